@@ -1,0 +1,54 @@
+#pragma once
+// The content records: story weeks, free-play songs, and the one record that
+// holds the playable data of all free-play songs. They are loaded from JSON
+// files by resource path ("Weeks/Week1", "Freeplay/3",
+// "Freeplay/AllFreePlaySongs") and shared; code never changes them.
+//
+// File forms (each path inside is a resource path):
+//   Weeks/WeekN.json   {"normal": [chart...], "easy": [...], "hard": [...],
+//                       "insts": [clip...], "voices": [clip or ""...]}
+//   Freeplay/N.json    {"songNames": "Name", "price": 1500, "week": 2,
+//                       "playerLogos": "Pictures/Freeplay/N"}
+//   Freeplay/AllFreePlaySongs.json
+//                      {"listSongData": [chart...], "listInst": [clip...],
+//                       "listVoices": [clip...]}
+#include <string>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/Render.h"
+#include "engine/Resources.h"
+
+namespace data {
+
+using ChartRef = engine::Asset<engine::TextAsset>;
+using ClipRef = engine::Asset<engine::AudioClip>;
+using PictureRef = engine::Asset<engine::Sprite>;
+
+struct Week {
+    std::vector<ChartRef> normal;
+    std::vector<ChartRef> easy;
+    std::vector<ChartRef> hard;
+    std::vector<ClipRef> insts;
+    std::vector<ClipRef> voices;  // an element may be empty in week 0
+};
+
+struct FreePlaySong {
+    PictureRef playerLogos;
+    std::string songNames;
+    int price = 0;
+    int week = 0;
+};
+
+struct AllFreePlaySongs {
+    std::vector<ChartRef> listSongData;
+    std::vector<ClipRef> listInst;
+    std::vector<ClipRef> listVoices;
+};
+
+inline constexpr int kFreePlaySongCount = 18;
+
+// Registers the JSON file loaders of the three records with the resource store.
+void RegisterCatalogueLoaders();
+
+}  // namespace data

@@ -1,0 +1,82 @@
+#pragma once
+// Animation controllers: named states made of frames, with bool and float
+// parameters.
+//
+// A frame shows a picture on the object's SpriteRenderer or UiImage and may
+// offset, scale, turn and tint how it is drawn (drawing only: the object's
+// transform is not touched). A state plays its frames in game time, then
+// loops, holds its last frame, or goes on to `next` (the idle a pose returns
+// to). A state with a motionTimeParameter does not advance with time: the
+// float parameter (0..1) picks the frame. Transitions on bool parameters
+// move from one state (or any) to another when the parameter takes a value.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Object.h"
+#include "engine/Render.h"
+
+namespace engine {
+
+struct AnimationFrame {
+    std::shared_ptr<const Sprite> sprite;  // null: keep the current picture
+    float duration = 0.1f;                 // seconds
+    Vec3 offset;                           // world units, added when drawn
+    Vec3 scale = Vec3::One();              // multiplies the drawn size
+    float rotation = 0;                    // degrees, added when drawn
+    Color tint;                            // multiplies the colours
+};
+
+struct AnimationState {
+    std::string name;
+    std::vector<AnimationFrame> frames;
+    bool loop = false;
+    std::string next;  // state entered when the last frame ends (if not looping)
+    std::string motionTimeParameter;
+};
+
+struct AnimatorTransition {
+    std::string from;  // empty: from any state
+    std::string to;
+    std::string boolParameter;
+    bool value = true;
+};
+
+struct AnimatorController {
+    std::string defaultState;
+    std::vector<AnimationState> states;
+    std::vector<AnimatorTransition> transitions;
+    std::unordered_map<std::string, float> floatDefaults;
+
+    const AnimationState* FindState(const std::string& name) const;
+};
+
+class Animator : public Component {
+public:
+    std::shared_ptr<const AnimatorController> controller;
+
+    // Switches to the state at once, from its first frame. An unknown name
+    // writes one log line naming the state and the object, and changes nothing.
+    void Play(const std::string& state);
+    void SetBool(const std::string& name, bool value);
+    bool GetBool(const std::string& name) const;
+    void SetFloat(const std::string& name, float value);
+    float GetFloat(const std::string& name) const;
+
+    const std::string& CurrentState() const { return state_; }
+    float StateTime() const { return stateTime_; }
+    // The frame being shown, or nullptr before any state.
+    const AnimationFrame* CurrentFrame() const;
+
+    void Awake() override;
+    void Update() override;
+
+private:
+    std::string state_;
+    float stateTime_ = 0;
+    std::unordered_map<std::string, bool> bools_;
+    std::unordered_map<std::string, float> floats_;
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// Sound clips and the players that play them.
+#include <memory>
+#include <string>
+
+#include "engine/Object.h"
+#include "platform/AudioDevice.h"
+
+namespace engine {
+
+struct AudioClip {
+    std::string name;
+    std::shared_ptr<platform::SoundClip> data;
+    double Length() const { return data ? data->Length() : 0.0; }
+
+    // A clip from generated samples, through the host's audio device.
+    static std::shared_ptr<AudioClip> FromSamples(std::string name, platform::PcmData pcm);
+};
+
+// Plays one clip. Stopping, disabling or deactivating the player stops it.
+class AudioSource : public Component {
+public:
+    std::shared_ptr<const AudioClip> clip;
+    bool loop = false;
+    bool playOnAwake = false;
+    float volume = 1;
+
+    void Play();  // from the start
+    void Stop();
+    bool IsPlaying() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    platform::VoiceId voice_ = -1;
+};
+
+// The global output.
+class AudioListener {
+public:
+    static void SetVolume(float volume);
+    static float Volume();
+    static void SetPause(bool paused);
+    static bool Paused();
+};
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+// The host: one running game. It owns the scenes, the clocks, physics,
+// routines, tweens, resources and the platform services, and runs frames.
+//
+// One frame, in order:
+//   1. Start for components created before this frame
+//   2. input events of this frame (keys; pointer presses to interface objects)
+//   3. physics steps for the game time that passed: FixedUpdate, then contacts
+//   4. Update of every component, then animators, tweens and trails
+//   5. routines that fall due (game clock, real clock, conditions, next frame)
+//   6. end-of-frame routines, destruction, scene changes, audio commit
+// and then the backend draws BuildDrawList().
+//
+// The static accessors of the engine (Time, Input, Store, Log, Random,
+// SceneManager, Resources, Camera::Main, ...) reach the current host: the one
+// made last that still exists.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/Math.h"
+#include "platform/Ads.h"
+#include "platform/AudioDevice.h"
+#include "platform/KeyValueStore.h"
+#include "platform/LogSink.h"
+#include "platform/Renderer.h"
+
+namespace engine {
+
+struct PlatformServices {
+    platform::KeyValueStore* store = nullptr;
+    platform::AudioDevice* audio = nullptr;
+    platform::LogSink* log = nullptr;
+    platform::Renderer* renderer = nullptr;  // textures; may be a headless stand-in
+    platform::Ads* ads = nullptr;
+};
+
+struct HostSettings {
+    int physicsStepsPerSecond = 500;
+    std::uint32_t randomSeed = 0;  // 0: seeded from the clock
+    int screenWidth = 540, screenHeight = 960;
+    // Longest game time one frame may advance physics by (a stalled frame
+    // does not make the physics catch up for seconds).
+    double maxPhysicsCatchUp = 0.25;
+};
+
+class HostImpl;
+
+class Host {
+public:
+    Host(PlatformServices services, HostSettings settings = {});
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    static Host& Current();
+    static bool HasCurrent();
+
+    const PlatformServices& Services() const;
+
+    // Input for the next frame, fed by the backend.
+    void KeyDown(Key key);
+    void KeyUp(Key key);
+    void PointerDown(int pointerId, Vec2 screenPixelsFromBottomLeft);
+    void PointerUp(int pointerId, Vec2 screenPixelsFromBottomLeft);
+    void ApplicationPause(bool paused);
+    void SetScreenSize(int width, int height);
+
+    // Runs one frame that advances real time by realDeltaSeconds.
+    void Frame(double realDeltaSeconds);
+    platform::DrawList BuildDrawList() const;
+
+    HostImpl& Impl() { return *impl_; }
+
+private:
+    std::unique_ptr<HostImpl> impl_;
+};
+
+}  // namespace engine

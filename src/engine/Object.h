@@ -1,0 +1,233 @@
+#pragma once
+// Scene objects and the components that hang on them.
+//
+// A GameObject is a node of the scene tree: a name, a tag, a layer, an active
+// flag, a parent and children, and a transform (position relative to the
+// parent, local scale, z rotation in degrees). Components carry all
+// behaviour; the host calls them at fixed moments:
+//
+//   Awake        once, when the component exists on an object active in the
+//                hierarchy (at Add, at Instantiate, or at its first activation)
+//   OnEnable     each time it becomes enabled and active in the hierarchy
+//   Start        once, before its first Update; a component created during a
+//                frame starts at the beginning of the next one
+//   FixedUpdate  every physics step (none while the clock rate is 0)
+//   Update       every frame
+//   OnDisable    each time it stops being enabled and active in the hierarchy
+//   OnDestroy    once, when the destruction is carried out (end of frame)
+//   OnTriggerEnter / OnTriggerExit   contacts of this object's colliders
+//   OnPointerDown / OnPointerUp      a pointer on this interface object
+//   OnApplicationPause(true/false)   the app goes to the background / returns
+//
+// Destroy() marks an object or component; from then on it gets no calls, and
+// at the end of the frame it is torn down and every Ref to it reads empty.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Collider;
+class Scene;
+
+struct PointerEvent {
+    int pointerId = 0;  // 0 for the mouse, touch fingers from 1
+    Vec2 position;      // screen pixels, from the lower-left corner
+};
+
+class Component : public Trackable {
+public:
+    Component() = default;
+    virtual ~Component();
+
+    GameObject& gameObject() const { return *owner_; }
+
+    bool IsEnabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled, on an object active in the hierarchy, and not being destroyed.
+    bool IsActiveAndEnabled() const;
+
+    // Starts a routine at once (it runs up to its first wait before this returns).
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+    // Host calls.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& other) { (void)other; }
+    virtual void OnTriggerExit(Collider& other) { (void)other; }
+    virtual void OnPointerDown(const PointerEvent& e) { (void)e; }
+    virtual void OnPointerUp(const PointerEvent& e) { (void)e; }
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
+
+protected:
+    // Copies carry the settings (fields) of the original, never its identity,
+    // its routines or its lifecycle state. References to other objects are
+    // copied as they are.
+    Component(const Component& other) : Trackable(other), enabled_(other.enabled_) {}
+    Component& operator=(const Component&) = delete;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend class Host;
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
+    bool destroyPending_ = false;
+};
+
+class GameObject : public Trackable {
+public:
+    ~GameObject() override;
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& Tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+    // Physics layer, 0 to 31 (see Physics::SetLayerCollision).
+    int Layer() const { return layer_; }
+    void SetLayer(int layer) { layer_ = layer; }
+
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active);
+    bool IsDestroyPending() const { return destroyPending_; }
+
+    // Tree.
+    GameObject* Parent() const { return parent_; }
+    // Moves this object under `parent` (nullptr: to the scene's root). With
+    // keepWorldPosition the world position stays; scale and rotation stay local.
+    void SetParent(GameObject* parent, bool keepWorldPosition = true);
+    size_t ChildCount() const { return children_.size(); }
+    GameObject& GetChild(size_t index) const { return *children_.at(index); }
+    // The first direct child with this name, or nullptr.
+    GameObject* Find(std::string_view childName) const;
+    const std::vector<std::unique_ptr<GameObject>>& Children() const { return children_; }
+    Scene& GetScene() const { return *scene_; }
+
+    // Transform. Positions are world units; an interface object's position is
+    // in screen pixels (see UiRect).
+    Vec3 Position() const;  // world
+    void SetPosition(Vec3 world);
+    Vec3 LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 local) { localPosition_ = local; }
+    Vec3 LocalScale() const { return localScale_; }
+    void SetLocalScale(Vec3 scale) { localScale_ = scale; }
+    Vec3 LossyScale() const;  // world scale: the product of the scales up the tree
+    float RotationZ() const;  // world, degrees counter-clockwise
+    void SetRotationZ(float degrees);
+    float LocalRotationZ() const { return localRotationZ_; }
+    void SetLocalRotationZ(float degrees) { localRotationZ_ = degrees; }
+    // Local point of this object to world, and back.
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+
+    // Components.
+    template <class T, class... Args>
+    T& Add(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        Cloner cloner = nullptr;
+        if constexpr (std::is_copy_constructible_v<T>) {
+            cloner = [](const Component& c) -> std::unique_ptr<Component> {
+                return std::unique_ptr<Component>(new T(static_cast<const T&>(c)));
+            };
+        }
+        Attach(std::move(component), cloner);
+        return ref;
+    }
+    // The first component of kind T on this object (not being destroyed), or nullptr.
+    template <class T>
+    T* Get() const {
+        for (auto& slot : components_)
+            if (!slot.component->destroyPending_)
+                if (auto* c = dynamic_cast<T*>(slot.component.get())) return c;
+        return nullptr;
+    }
+    template <class T>
+    T& GetOrAdd() {
+        if (T* c = Get<T>()) return *c;
+        return Add<T>();
+    }
+    // Depth first, this object first, inactive objects included.
+    template <class T>
+    T* GetInChildren() const {
+        if (T* c = Get<T>()) return c;
+        for (auto& child : children_)
+            if (T* c = child->GetInChildren<T>()) return c;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetAll() const {
+        std::vector<T*> out;
+        for (auto& slot : components_)
+            if (!slot.component->destroyPending_)
+                if (auto* c = dynamic_cast<T*>(slot.component.get())) out.push_back(c);
+        return out;
+    }
+    size_t ComponentCount() const { return components_.size(); }
+    Component& GetComponentAt(size_t index) const { return *components_.at(index).component; }
+
+private:
+    friend class Scene;
+    friend class Host;
+    friend class Component;
+    friend GameObject& Instantiate(const GameObject&, GameObject*);
+    using Cloner = std::unique_ptr<Component> (*)(const Component&);
+    struct Slot {
+        std::unique_ptr<Component> component;
+        Cloner cloner;
+    };
+    GameObject(Scene& scene, std::string name);
+    void Attach(std::unique_ptr<Component> component, Cloner cloner);
+
+    Scene* scene_;
+    GameObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    std::vector<Slot> components_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool destroyPending_ = false;
+    Vec3 localPosition_;
+    Vec3 localScale_ = Vec3::One();
+    float localRotationZ_ = 0;
+};
+
+// Copies a template (a scene object or a loaded piece's root) with all its
+// children and components, as a child of `parent` or at the root of the
+// active scene. The copy keeps the template's local transform and active
+// flags; its components are created (Awake, OnEnable) at once if it is active.
+GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
+// The same, then places the copy at a world position.
+GameObject& Instantiate(const GameObject& original, Vec3 worldPosition, GameObject* parent = nullptr);
+
+// Marks for destruction; carried out at the end of the frame.
+void Destroy(GameObject& object);
+void Destroy(Component& component);
+
+// Keeps a root object (and its subtree) alive across scene changes.
+void DontDestroyOnLoad(GameObject& object);
+
+}  // namespace engine

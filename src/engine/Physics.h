@@ -1,0 +1,34 @@
+#pragma once
+// Box colliders and trigger volumes.
+//
+// Each physics step (after every FixedUpdate of that step) the host tests the
+// boxes of enabled colliders on objects active in the hierarchy. Two colliders
+// touch when their boxes overlap, at least one of them is a trigger and their
+// objects' layers see each other. A new contact calls OnTriggerEnter on the
+// components of both objects (each with the other's collider), once; the end
+// of a contact calls OnTriggerExit once. A collider that is disabled,
+// deactivated or destroyed leaves its contacts silently (no exit call) and
+// makes no new ones.
+#include "engine/Math.h"
+#include "engine/Object.h"
+
+namespace engine {
+
+class Collider : public Component {
+public:
+    Vec2 size{1, 1};    // local units, scaled by the object's world scale
+    Vec2 offset{0, 0};  // local units from the object's position
+    bool isTrigger = false;
+
+    Rect WorldBounds() const;
+};
+
+class Physics {
+public:
+    // Whether objects on layer a and layer b can touch (all pairs can at first).
+    static void SetLayerCollision(int a, int b, bool collide);
+    static bool LayersCollide(int a, int b);
+    static int StepsPerSecond();  // of game time
+};
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+// Interface widgets, laid out in screen pixels over the world.
+//
+// An interface object carries a UiRect under an object with a Canvas. The
+// rectangle is placed like this: anchorMin/anchorMax are fractions of the
+// parent's rectangle (the whole screen for a canvas), anchoredPosition and
+// sizeDelta are reference pixels that the canvas scales to the screen. Its
+// object's Position() is the pivot's screen point (pixels from the lower-left
+// corner, z = 0). Widgets draw in tree order (later siblings on top), after
+// the whole world; canvases by sortingOrder.
+//
+// Pointer presses go to the topmost interface object under the pointer that
+// is a raycast target (a UiImage with raycastTarget, or a UiButton): all its
+// components get OnPointerDown, and OnPointerUp when that pointer lifts,
+// wherever it lifts.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Render.h"
+#include "platform/Renderer.h"
+
+namespace engine {
+
+class Canvas : public Component {
+public:
+    Vec2 referenceResolution{540, 960};
+    int sortingOrder = 0;
+    // Screen pixels per reference pixel: screen height / reference height.
+    float ScaleFactor() const;
+};
+
+class UiRect : public Component {
+public:
+    Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition;        // reference pixels, pivot from the anchors
+    Vec2 sizeDelta{100, 100};     // reference pixels, added to the anchors' span
+
+    Rect ScreenRect() const;      // pixels from the lower-left corner
+    Vec3 ScreenPosition() const;  // the pivot's screen point
+};
+
+class UiImage : public Component {
+public:
+    std::shared_ptr<const Sprite> sprite;  // null: a flat panel of `color`
+    Color color;
+    bool preserveAspect = true;
+    bool raycastTarget = false;
+};
+
+class UiText : public Component {
+public:
+    std::string text;
+    float fontSize = 28;  // reference pixels
+    Color color;
+    platform::TextAlign align = platform::TextAlign::Center;
+    bool bold = false;
+};
+
+// A horizontal bar, filled from the left up to Value().
+class UiSlider : public Component {
+public:
+    Color backgroundColor{40, 40, 40, 255};
+    Color fillColor{80, 220, 120, 255};
+
+    float Value() const { return value_; }
+    void SetValue(float v);  // clamped to 0..1
+private:
+    float value_ = 0;
+};
+
+class UiButton : public Component {
+public:
+    bool interactable = true;
+    std::vector<std::function<void()>> onPointerDown;
+    std::vector<std::function<void()>> onPointerUp;
+    std::vector<std::function<void()>> onClick;  // down and up on the button
+
+    void OnPointerDown(const PointerEvent& e) override;
+    void OnPointerUp(const PointerEvent& e) override;
+
+private:
+    bool pressedInside_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#pragma once
+// The controller of the game scene: reads what the menus handed over, builds
+// the stage, starts the music and the scheduler, runs the bar every frame and
+// decides the song. It is also the scene's blackboard: every gameplay
+// component reaches the shared state through GameManager::instance.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "data/Catalogue.h"
+#include "engine/Animator.h"
+#include "engine/Audio.h"
+#include "engine/Object.h"
+#include "engine/Ref.h"
+#include "engine/Render.h"
+
+namespace game {
+
+class ArrowSpawner;
+class ArrowTopFixed;
+class CameraCtrl;
+class CustomEvents;
+class OutputCompliment;
+class Player2;
+class SongReader;
+class UiManager;
+
+class GameManager : public engine::Component {
+public:
+    // Class-wide.
+    static engine::Ref<GameManager> instance;
+    static std::int32_t actualSong;
+
+    // Scene configuration.
+    bool isEdited = false;
+    std::string charName;
+    std::string bfName;
+    std::string backgroundName;
+    engine::Ref<CustomEvents> customEvents;
+    engine::Ref<CameraCtrl> cameraCtrl;
+    engine::Ref<UiManager> uiManager;
+    engine::Ref<engine::GameObject> arrowsLastPos;
+    engine::Ref<Player2> player2;
+    engine::Ref<ArrowTopFixed> left, right, up, down;
+    engine::Ref<SongReader> songReader;
+    engine::Ref<engine::AudioSource> instMusic;
+    engine::Ref<engine::AudioSource> voices;
+    std::shared_ptr<const data::AllFreePlaySongs> freeplaySongsData;
+    engine::Ref<engine::GameObject> backgroundsParent, bfParent, playerParent;
+    engine::Ref<engine::GameObject> outputObj;                 // the judgement popup template
+    engine::Ref<OutputCompliment> oc;                          // its three pictures
+    engine::Ref<engine::SpriteRenderer> complimentDisplay;     // the template's picture display
+
+    // Run-time state.
+    float score = 0.5f;
+    bool stopGame = false;
+    bool gameStarted = false;
+    std::int32_t actualWeekIndex = 0;
+    std::shared_ptr<const data::Week> actualWeek;
+    engine::Ref<ArrowSpawner> arrowSpawner;
+    engine::Ref<engine::GameObject> newBf_;
+    engine::Ref<engine::Animator> playerAnim;
+    std::int32_t totalClicked = 0, totalMissed = 0, perfectShot = 0, goodShot = 0, badShot = 0;
+    std::string cmp;
+
+    // Host calls.
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    engine::Routine WaitFewSecThenStartGame();
+    void Starting();
+    void SetupWeek();
+    void SetupFreePlayMode();
+    void SetupCharacters();
+    void SetupCharacters(const std::string& characterName);
+    void StartGame();
+    void ShowYouWinPanel();
+    void ShowYouLosePanel();
+    void PlayNext();
+    void NextLevelForFreePlayCallBack(bool val);
+    void ReplayButton();
+    void LoadMenu();
+    bool Claim();
+    void ClaimCallback(bool val);
+    void PauseGame();
+    void ResumeGame();
+
+    // Judgement (the lanes' side of the game manager).
+    void IncreaseScore();
+    void DecreaseScore();
+    void ShowCompliment();
+    void SpawnCompliment();
+
+private:
+    bool updatedEnabled = false;
+    bool claimed = false;
+    std::string songName;
+    void StopAllPendingWork();
+};
+
+}  // namespace game

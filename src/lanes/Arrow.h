@@ -1,0 +1,24 @@
+#pragma once
+// A falling note: 700 world units per second of real time, per physics step,
+// removed at the removal line; a hold note can be frozen at its receptor.
+#include "engine/Object.h"
+
+namespace game {
+
+class Arrow : public engine::Component {
+public:
+    float holdDuration = 0;  // seconds; 0 for a tap note
+    static constexpr float kSpeed = 700;  // world units per second of real time
+
+    void FixedUpdate() override;
+    void MoveUp();
+    void CheckPos();
+    void Freeze();
+    bool IsFrozen() const { return frozen; }
+
+private:
+    bool frozen = false;
+    engine::Routine waitthenKill();
+};
+
+}  // namespace game

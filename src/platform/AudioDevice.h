@@ -1,0 +1,49 @@
+#pragma once
+// Sound output. Clips are decoded or generated sample data; voices are clips
+// playing. Starts asked for within one frame are held until Commit(), which
+// the host calls once at the end of the frame, so that they begin on the same
+// sample.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct PcmData {
+    int sampleRate = 44100;
+    int channels = 1;
+    std::vector<float> samples;  // interleaved, -1..1
+};
+
+class SoundClip {
+public:
+    virtual ~SoundClip() = default;
+    virtual double Length() const = 0;  // seconds
+};
+
+using VoiceId = int;
+
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    virtual std::shared_ptr<SoundClip> CreateClip(PcmData pcm) = 0;
+    // OGG Vorbis or WAV. Null when it cannot be read.
+    virtual std::shared_ptr<SoundClip> LoadClip(const std::string& filePath) = 0;
+
+    virtual VoiceId Play(const std::shared_ptr<SoundClip>& clip, bool loop, float volume) = 0;
+    virtual void Stop(VoiceId voice) = 0;
+    // True from Play until the clip's end (or Stop); a voice keeps playing,
+    // and keeps time, while output is paused or silent.
+    virtual bool IsPlaying(VoiceId voice) const = 0;
+    virtual void SetVoiceVolume(VoiceId voice, float volume) = 0;
+
+    virtual void SetMasterVolume(float volume) = 0;  // 0..1
+    virtual void SetPaused(bool paused) = 0;         // pause or resume all voices
+
+    virtual void Commit() {}
+    // Called by the host at the start of each frame with the real time since
+    // the host started (the headless device keeps its clock with it).
+    virtual void Tick(double realTime) { (void)realTime; }
+};
+
+}  // namespace platform
