@@ -1,0 +1,41 @@
+#pragma once
+// The note scheduler: turns the loaded chart into timed notes and opponent
+// cues, and lays the two rows of lane sprites out on their interface anchors.
+#include "engine/Object.h"
+#include "engine/Ref.h"
+#include "engine/Render.h"
+
+namespace game {
+
+class ArrowSpawner : public engine::Component {
+public:
+    // Spawn row (notes are copied from these) and receptor row, per lane.
+    engine::Ref<engine::GameObject> arrowLeft, arrowDown, arrowTop, arrowRight;
+    engine::Ref<engine::GameObject> arrowLeft_t, arrowDown_t, arrowTop_t, arrowRight_t;
+    engine::Ref<engine::GameObject> arrowsParent;
+    engine::Camera* cam = nullptr;
+    int diff = 0;
+    float dur = 1.96f;
+    float dur2 = 0;
+
+    void Start() override;
+
+    // Layout.
+    void SetupSpritePositionBasedOnUi_bottom();
+    void SetupSpritePositionBasedOnUi_Top();
+
+    // Scheduling.
+    void SpawnArrows2();
+    void SpawnArrowLeft(float dur);
+    void SpawnArrowDown(float dur);
+    void SpawnArrowUp(float dur);
+    void SpawnArrowRight(float dur);
+    void SpawnArrows_();
+
+private:
+    void GetNewScale(engine::GameObject& trs_sprite, engine::GameObject& trs_ui);
+    engine::Routine waitThenSpawnAnArrow(float afterDuration, float arrowId, float holdDuration);
+    engine::Routine waitThenPlaySingerAnimation(float afterDuration, float arrowId, float holdDuration);
+};
+
+}  // namespace game

@@ -1,0 +1,37 @@
+#pragma once
+// The lanes' part of the game scene: the two rows of lane sprites, the
+// receptors with their trigger volumes, the judgement zones, the notes'
+// parent, the judgement popup template and the on-screen lane buttons.
+// The game scene's builder calls BuildLanes and wires what it returns.
+#include <array>
+
+#include "engine/Object.h"
+#include "engine/Ref.h"
+#include "engine/Render.h"
+#include "engine/Scene.h"
+
+namespace game {
+
+class ArrowButtonController;
+class ArrowTopFixed;
+class OutputCompliment;
+
+// Lanes are numbered 0 left, 1 down, 2 up, 3 right.
+struct LaneSet {
+    std::array<engine::Ref<engine::GameObject>, 4> spawnRow;
+    std::array<engine::Ref<engine::GameObject>, 4> receptorRow;
+    std::array<engine::Ref<ArrowTopFixed>, 4> receptors;
+    engine::Ref<engine::GameObject> arrowsParent;
+    engine::Ref<engine::GameObject> popupTemplate;
+    engine::Ref<OutputCompliment> popup;
+    engine::Ref<engine::SpriteRenderer> popupDisplay;
+    engine::Ref<ArrowButtonController> buttons;
+};
+
+// world: the parent of the lanes' world objects (unscaled, at the origin).
+// canvas: the gameplay interface, under which the lane buttons are made.
+// buttonsHost: the object that gets the ArrowButtonController (the UiManager's).
+LaneSet BuildLanes(engine::Scene& scene, engine::GameObject& world, engine::GameObject& canvas,
+                   engine::GameObject& buttonsHost);
+
+}  // namespace game

@@ -1,0 +1,5 @@
+#include "scenes/Scenes.h"
+
+namespace game {
+void RegisterGameScenes() {}
+}  // namespace game
