@@ -21,6 +21,8 @@
 //
 // Destroy() marks an object or component; from then on it gets no calls, and
 // at the end of the frame it is torn down and every Ref to it reads empty.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +39,8 @@ namespace engine {
 class GameObject;
 class Collider;
 class Scene;
+class HostImpl;
+struct RoutineNode;
 
 struct PointerEvent {
     int pointerId = 0;  // 0 for the mouse, touch fingers from 1
@@ -85,12 +89,20 @@ private:
     friend class GameObject;
     friend class Scene;
     friend class Host;
+    friend class HostImpl;
+    friend GameObject& Instantiate(const GameObject&, GameObject*);
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
     bool destroyPending_ = false;
+    bool tornDown_ = false;        // OnDisable/OnDestroy of the teardown delivered
+    bool heldBack_ = false;        // created in a scene builder, calls not delivered yet
+    std::uint8_t kind_ = 0;        // how the host schedules its per-frame call
+    HostImpl* host_ = nullptr;     // set while registered with a running host
+    std::size_t hostIndex_ = 0;
+    RoutineNode* routines_ = nullptr;  // the routines it owns (a list kept by the host)
 };
 
 class GameObject : public Trackable {
@@ -191,6 +203,7 @@ public:
 private:
     friend class Scene;
     friend class Host;
+    friend class HostImpl;
     friend class Component;
     friend GameObject& Instantiate(const GameObject&, GameObject*);
     using Cloner = std::unique_ptr<Component> (*)(const Component&);
@@ -213,6 +226,7 @@ private:
     Vec3 localPosition_;
     Vec3 localScale_ = Vec3::One();
     float localRotationZ_ = 0;
+    Component* uiRect_ = nullptr;  // the UiRect that places this object on the screen, if any
 };
 
 // Copies a template (a scene object or a loaded piece's root) with all its

@@ -27,6 +27,7 @@
 namespace engine {
 
 class Component;
+class HostImpl;
 
 class Routine {
 public:
@@ -34,6 +35,7 @@ public:
         Component* owner = nullptr;
         std::uint64_t id = 0;
         float lateness = 0;  // written by the scheduler before a timed wait resumes
+        HostImpl* host = nullptr;  // the scheduler that runs it
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

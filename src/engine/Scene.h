@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class HostImpl;
+
 class Scene {
 public:
     explicit Scene(std::string name);
@@ -42,9 +44,11 @@ public:
 private:
     friend class GameObject;
     friend class Host;
+    friend class HostImpl;
     friend GameObject& Instantiate(const GameObject&, GameObject*);
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> roots_;
+    HostImpl* host_ = nullptr;  // set for the scenes a host runs (not for templates)
 };
 
 // A background load. progress runs from 0 to 0.9 while the scene is being

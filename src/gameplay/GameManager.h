@@ -92,11 +92,24 @@ public:
     void ShowCompliment();
     void SpawnCompliment();
 
+    // True when the song could not be set up (a record, list position or
+    // chart was missing or unreadable): nothing plays in this scene.
+    bool SetupFailed() const { return setupFailed; }
+    // Real seconds after which a song that cannot start returns to "Main"
+    // (when that scene exists).
+    static constexpr float kLeaveUnplayableAfter = 3.0f;
+
 private:
     bool updatedEnabled = false;
     bool claimed = false;
     std::string songName;
+    bool setupFailed = false;
     void StopAllPendingWork();
+    void FailSetup(const std::string& why);
+    engine::Routine WaitThenLeaveUnplayableSong();
+    bool LoadChart();
+    void SetupStage();
+    void ShowRewardedVideo(void (GameManager::*callBack)(bool));
 };
 
 }  // namespace game

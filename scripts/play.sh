@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Sets up, builds and starts the game. Arguments go to the game
+# (try `bash scripts/play.sh --help`).
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+arrowduel_setup_and_configure
+cmake --build "$ARROWDUEL_BUILD_DIR" --target arrowduel
+exec "$ARROWDUEL_BUILD_DIR/src/app/arrowduel" "$@"

@@ -1,0 +1,249 @@
+#include "backends/sqlite/SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <system_error>
+
+namespace sqlite_store {
+namespace {
+
+constexpr int kKindInt = 0;
+constexpr int kKindText = 1;
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    "  key TEXT PRIMARY KEY NOT NULL,"
+    "  kind INTEGER NOT NULL,"
+    "  int_value INTEGER,"
+    "  text_value TEXT"
+    ") WITHOUT ROWID";
+constexpr const char* kSelect = "SELECT kind, int_value, text_value FROM prefs WHERE key = ?1";
+constexpr const char* kUpsert =
+    "INSERT INTO prefs (key, kind, int_value, text_value) VALUES (?1, ?2, ?3, ?4) "
+    "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, int_value = excluded.int_value, "
+    "text_value = excluded.text_value";
+
+bool IsDamage(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Runs a statement that returns at most one row of one text column (or none).
+int QueryText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(stmt, 0);
+        out = text ? reinterpret_cast<const char*>(text) : "";
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+// A free name beside `file` to move a damaged database to.
+std::filesystem::path AsideName(const std::filesystem::path& file) {
+    std::filesystem::path aside = file;
+    aside += ".corrupt";
+    std::error_code ec;
+    for (int n = 1; std::filesystem::exists(aside, ec) && n < 1000; ++n) {
+        aside = file;
+        aside += ".corrupt." + std::to_string(n);
+    }
+    return aside;
+}
+
+void MoveAside(const std::filesystem::path& file, const std::filesystem::path& aside) {
+    std::error_code ec;
+    std::filesystem::rename(file, aside, ec);
+    auto wal = file;
+    wal += "-wal";
+    if (std::filesystem::exists(wal, ec)) {
+        auto walAside = aside;
+        walAside += "-wal";
+        std::filesystem::rename(wal, walAside, ec);
+    }
+    auto shm = file;
+    shm += "-shm";
+    std::filesystem::remove(shm, ec);
+}
+
+}  // namespace
+
+enum class OpenResult { Ok, Damaged, Failed };
+
+SqliteStore::SqliteStore(std::filesystem::path file, platform::LogSink* log)
+    : file_(std::move(file)), log_(log) {
+    std::error_code ec;
+    if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
+
+    std::string error;
+    OpenResult first = OpenResult::Failed;
+    if (!ec) {
+        first = OpenAt(file_.string(), error) ? OpenResult::Ok : OpenResult::Failed;
+        if (first == OpenResult::Failed && damaged_) first = OpenResult::Damaged;
+    } else {
+        error = "cannot create folder " + file_.parent_path().string() + ": " + ec.message();
+    }
+    if (first == OpenResult::Ok) {
+        mode_ = Mode::File;
+        return;
+    }
+
+    if (first == OpenResult::Damaged) {
+        Close();
+        auto aside = AsideName(file_);
+        MoveAside(file_, aside);
+        std::string secondError;
+        if (OpenAt(file_.string(), secondError)) {
+            mode_ = Mode::FreshFile;
+            Report("Progress store: " + file_.string() + " was damaged (" + error + "); moved it to " +
+                   aside.string() + " and started a new one");
+            return;
+        }
+        error += "; a new file failed too: " + secondError;
+    }
+
+    Close();
+    mode_ = Mode::MemoryOnly;
+    std::string memoryError;
+    if (!OpenAt(":memory:", memoryError)) Close();  // the unsaved map below still answers
+    Report("Progress store: cannot use " + file_.string() + " (" + error +
+           "); progress is kept in memory for this session only");
+}
+
+SqliteStore::~SqliteStore() { Close(); }
+
+void SqliteStore::Close() {
+    if (select_) sqlite3_finalize(select_);
+    if (upsert_) sqlite3_finalize(upsert_);
+    select_ = upsert_ = nullptr;
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+bool SqliteStore::OpenAt(const std::string& where, std::string& error) {
+    damaged_ = false;
+    auto fail = [&](int rc, const std::string& what) {
+        damaged_ = IsDamage(rc);
+        error = what + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+        return false;
+    };
+    int rc = sqlite3_open_v2(where.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "open");
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 2000);
+
+    // WAL with a full sync at every commit: a returned write is on disk.
+    std::string journal;
+    rc = QueryText(db_, "PRAGMA journal_mode=WAL", journal);
+    if (rc != SQLITE_OK) return fail(rc, "journal mode");
+    rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "synchronous mode");
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        error = "the file is read-only";
+        return false;
+    }
+
+    std::string check;
+    rc = QueryText(db_, "PRAGMA quick_check", check);
+    if (rc != SQLITE_OK) return fail(rc, "check");
+    if (check != "ok") {
+        damaged_ = true;
+        error = "check: " + check;
+        return false;
+    }
+
+    rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "create table");
+    rc = sqlite3_prepare_v3(db_, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &select_, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "prepare read");
+    rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "prepare write");
+    return true;
+}
+
+void SqliteStore::Report(const std::string& line) {
+    if (log_)
+        log_->Write(line);
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void SqliteStore::WriteFailed(const char* what, const std::string& key) {
+    if (writeFailureReported_) return;
+    writeFailureReported_ = true;
+    Report(std::string("Progress store: could not save \"") + key + "\" (" + what +
+           "); this and later unsaved values are kept in memory for this session");
+}
+
+bool SqliteStore::Read(const std::string& key, Entry& out) {
+    if (auto it = unsaved_.find(key); it != unsaved_.end()) {
+        out = it->second;
+        return true;
+    }
+    if (!select_) return false;
+    bool found = false;
+    sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (sqlite3_step(select_) == SQLITE_ROW) {
+        found = true;
+        out.kind = sqlite3_column_int(select_, 0);
+        out.intValue = static_cast<std::int32_t>(sqlite3_column_int64(select_, 1));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 2));
+        out.textValue.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(select_, 2)));
+    }
+    sqlite3_reset(select_);
+    sqlite3_clear_bindings(select_);
+    return found;
+}
+
+void SqliteStore::Write(const std::string& key, const Entry& entry) {
+    if (!upsert_) {
+        unsaved_[key] = entry;
+        return;
+    }
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(upsert_, 2, entry.kind);
+    if (entry.kind == kKindInt) {
+        sqlite3_bind_int64(upsert_, 3, entry.intValue);
+        sqlite3_bind_null(upsert_, 4);
+    } else {
+        sqlite3_bind_null(upsert_, 3);
+        sqlite3_bind_text(upsert_, 4, entry.textValue.data(), static_cast<int>(entry.textValue.size()),
+                          SQLITE_STATIC);
+    }
+    int rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    if (rc == SQLITE_DONE) {
+        unsaved_.erase(key);
+    } else {
+        unsaved_[key] = entry;
+        WriteFailed(sqlite3_errstr(rc), key);
+    }
+}
+
+std::int32_t SqliteStore::GetInt(const std::string& key) {
+    Entry entry;
+    return Read(key, entry) && entry.kind == kKindInt ? entry.intValue : 0;
+}
+
+std::string SqliteStore::GetString(const std::string& key) {
+    Entry entry;
+    return Read(key, entry) && entry.kind == kKindText ? entry.textValue : std::string();
+}
+
+void SqliteStore::SetInt(const std::string& key, std::int32_t value) {
+    Write(key, Entry{kKindInt, value, {}});
+}
+
+void SqliteStore::SetString(const std::string& key, const std::string& value) {
+    Write(key, Entry{kKindText, 0, value});
+}
+
+}  // namespace sqlite_store

@@ -1,0 +1,272 @@
+// Reading a chart text into the chart records.
+//
+// The mapping follows the records' field names: keys match without regard to
+// letter case, unknown keys are skipped whatever they hold, absent keys leave
+// the field empty, whole numbers fill float fields, and key order does not
+// matter. Entries are read by position; numbers after the third are ignored.
+#include <simdjson.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "data/Chart.h"
+
+namespace data {
+namespace {
+
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+
+bool SameKey(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+const char* KindName(element_type t) {
+    switch (t) {
+        case element_type::ARRAY: return "an array";
+        case element_type::OBJECT: return "an object";
+        case element_type::INT64:
+        case element_type::UINT64:
+        case element_type::DOUBLE: return "a number";
+        case element_type::STRING: return "a text";
+        case element_type::BOOL: return "a boolean";
+        case element_type::NULL_VALUE: return "null";
+    }
+    return "a value";
+}
+
+// Reads one document into the records; the first fault ends the read.
+class Reader {
+public:
+    std::string error;
+    std::vector<std::string>* warnings = nullptr;
+
+    bool Fail(const std::string& where, const std::string& what) {
+        if (error.empty()) error = "value of " + where + " " + what;
+        return false;
+    }
+    bool WrongKind(const std::string& where, element v, const char* expected) {
+        return Fail(where, std::string("is ") + KindName(v.type()) + ", expected " + expected);
+    }
+    void Warn(std::string line) {
+        if (warnings) warnings->push_back(std::move(line));
+    }
+
+    bool ReadText(element v, const std::string& where, std::string& out) {
+        if (v.is_null()) { out.clear(); return true; }
+        if (!v.is_string()) return WrongKind(where, v, "a text");
+        out = std::string(std::string_view(v.get_string().value()));
+        return true;
+    }
+    bool ReadBool(element v, const std::string& where, bool& out) {
+        if (!v.is_bool()) return WrongKind(where, v, "a boolean");
+        out = v.get_bool().value();
+        return true;
+    }
+    bool ReadOptionalBool(element v, const std::string& where, std::optional<bool>& out) {
+        if (v.is_null()) { out.reset(); return true; }
+        bool b = false;
+        if (!ReadBool(v, where, b)) return false;
+        out = b;
+        return true;
+    }
+    bool ReadInt(element v, const std::string& where, int& out) {
+        double d = 0;
+        switch (v.type()) {
+            case element_type::INT64: d = static_cast<double>(v.get_int64().value()); break;
+            case element_type::UINT64: d = static_cast<double>(v.get_uint64().value()); break;
+            case element_type::DOUBLE: d = v.get_double().value(); break;
+            default: return WrongKind(where, v, "a whole number");
+        }
+        if (d != std::floor(d)) return Fail(where, "is not a whole number");
+        if (d < std::numeric_limits<std::int32_t>::min() || d > std::numeric_limits<std::int32_t>::max())
+            return Fail(where, "does not fit a 32-bit integer");
+        out = static_cast<int>(d);
+        return true;
+    }
+    bool ReadOptionalInt(element v, const std::string& where, std::optional<int>& out) {
+        if (v.is_null()) { out.reset(); return true; }
+        int i = 0;
+        if (!ReadInt(v, where, i)) return false;
+        out = i;
+        return true;
+    }
+    bool ReadFloat(element v, const std::string& where, float& out) {
+        double d = 0;
+        switch (v.type()) {
+            case element_type::INT64: d = static_cast<double>(v.get_int64().value()); break;
+            case element_type::UINT64: d = static_cast<double>(v.get_uint64().value()); break;
+            case element_type::DOUBLE: d = v.get_double().value(); break;
+            default: return WrongKind(where, v, "a number");
+        }
+        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+            return Fail(where, "does not fit a 32-bit float");
+        out = static_cast<float>(d);
+        return true;
+    }
+
+    bool ReadEntries(element v, const std::string& where, std::vector<std::vector<float>>& out) {
+        if (!v.is_array()) return WrongKind(where, v, "an array of entries");
+        size_t index = 0;
+        for (element entry : v.get_array().value()) {
+            std::string at = where + "[" + std::to_string(index) + "]";
+            ++index;
+            if (entry.is_null()) {
+                Warn("entry " + at + " is null, skipped");
+                continue;
+            }
+            if (!entry.is_array()) return WrongKind(at, entry, "an array of numbers");
+            std::vector<float> numbers;
+            size_t pos = 0;
+            for (element n : entry.get_array().value()) {
+                float f = 0;
+                if (!ReadFloat(n, at + "[" + std::to_string(pos) + "]", f)) return false;
+                numbers.push_back(f);
+                ++pos;
+            }
+            if (numbers.size() < 3) {
+                Warn("entry " + at + " has " + std::to_string(numbers.size()) +
+                     " numbers (time, lane and hold length are needed), skipped");
+                continue;
+            }
+            out.push_back(std::move(numbers));
+        }
+        return true;
+    }
+
+    // Reads one section; `keep` is false when it must be left out.
+    bool ReadSection(element v, const std::string& where, Note& out, bool& keep) {
+        keep = true;
+        if (v.is_null()) {
+            Warn("section " + where + " is null, skipped");
+            keep = false;
+            return true;
+        }
+        if (!v.is_object()) return WrongKind(where, v, "an object");
+        bool hasNotes = false;
+        for (auto field : v.get_object().value()) {
+            std::string_view key = field.key;
+            std::string at = where + "." + std::string(key);
+            element value = field.value;
+            bool ok = true;
+            if (SameKey(key, "mustHitSection")) ok = ReadBool(value, at, out.mustHitSection);
+            else if (SameKey(key, "typeOfSection")) ok = ReadInt(value, at, out.typeOfSection);
+            else if (SameKey(key, "lengthInSteps")) ok = ReadInt(value, at, out.lengthInSteps);
+            else if (SameKey(key, "sectionNotes")) {
+                out.sectionNotes.clear();
+                hasNotes = !value.is_null();
+                if (hasNotes) ok = ReadEntries(value, at, out.sectionNotes);
+            } else if (SameKey(key, "bpm")) ok = ReadOptionalInt(value, at, out.bpm);
+            else if (SameKey(key, "changeBPM")) ok = ReadOptionalBool(value, at, out.changeBPM);
+            else if (SameKey(key, "altAnim")) ok = ReadOptionalBool(value, at, out.altAnim);
+            if (!ok) return false;
+        }
+        if (!hasNotes) {
+            Warn("section " + where + " has no sectionNotes, skipped");
+            keep = false;
+        }
+        return true;
+    }
+
+    bool ReadSong(element v, const std::string& where, Song& out) {
+        if (!v.is_object()) return WrongKind(where, v, "an object");
+        for (auto field : v.get_object().value()) {
+            std::string_view key = field.key;
+            std::string at = where + "." + std::string(key);
+            element value = field.value;
+            bool ok = true;
+            if (SameKey(key, "player2")) ok = ReadText(value, at, out.player2);
+            else if (SameKey(key, "player1")) ok = ReadText(value, at, out.player1);
+            else if (SameKey(key, "speed")) ok = ReadFloat(value, at, out.speed);
+            else if (SameKey(key, "needsVoices")) ok = ReadBool(value, at, out.needsVoices);
+            else if (SameKey(key, "sectionLengths")) {
+                out.sectionLengths.clear();
+                if (!value.is_null()) {
+                    if (!value.is_array()) ok = WrongKind(at, value, "an array");
+                    else
+                        for (element item : value.get_array().value())
+                            out.sectionLengths.push_back(simdjson::minify(item));
+                }
+            } else if (SameKey(key, "song")) ok = ReadText(value, at, out.song);
+            else if (SameKey(key, "notes")) {
+                out.notes.clear();
+                if (!value.is_null()) {
+                    if (!value.is_array()) ok = WrongKind(at, value, "an array of sections");
+                    size_t index = 0;
+                    if (ok)
+                        for (element section : value.get_array().value()) {
+                            Note note;
+                            bool keep = true;
+                            if (!ReadSection(section, at + "[" + std::to_string(index) + "]", note, keep))
+                                return false;
+                            ++index;
+                            if (keep) out.notes.push_back(std::move(note));
+                        }
+                }
+            } else if (SameKey(key, "bpm")) ok = ReadInt(value, at, out.bpm);
+            else if (SameKey(key, "sections")) ok = ReadInt(value, at, out.sections);
+            else if (SameKey(key, "validScore")) ok = ReadBool(value, at, out.validScore);
+            if (!ok) return false;
+        }
+        return true;
+    }
+
+    bool ReadRoot(element v, Root& out) {
+        if (!v.is_object()) {
+            error = std::string("the chart is ") + KindName(v.type()) + ", expected an object";
+            return false;
+        }
+        bool seen = false;
+        for (auto field : v.get_object().value()) {
+            if (!SameKey(field.key, "song")) continue;
+            element value = field.value;
+            if (value.is_null()) {
+                out.song.reset();
+                seen = false;
+                continue;
+            }
+            Song song;
+            if (!ReadSong(value, std::string(field.key), song)) return false;
+            out.song = std::move(song);
+            seen = true;
+        }
+        if (!seen) {
+            error = "the chart has no song object";
+            return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+std::optional<Root> ReadChart(std::string_view text, std::string* error, std::vector<std::string>* warnings) {
+    simdjson::dom::parser parser;
+    simdjson::padded_string padded(text);
+    element doc;
+    auto parseError = parser.parse(padded).get(doc);
+    if (parseError) {
+        if (error) *error = std::string("not JSON: ") + simdjson::error_message(parseError);
+        return std::nullopt;
+    }
+    Reader reader;
+    std::vector<std::string> found;
+    reader.warnings = &found;
+    Root root;
+    if (!reader.ReadRoot(doc, root)) {
+        if (error) *error = reader.error;
+        return std::nullopt;
+    }
+    if (warnings) warnings->insert(warnings->end(), found.begin(), found.end());
+    return root;
+}
+
+}  // namespace data

@@ -1,0 +1,30 @@
+#include "data/SongReader.h"
+
+#include "engine/Log.h"
+
+namespace game {
+
+void SongReader::LoadSong() {
+    actualSong.reset();
+    const std::string& path = jsonFile.Path();
+    if (jsonFile.Empty()) {
+        engine::Log::Write("Chart cannot be read: no chart was given");
+        return;
+    }
+    auto text = jsonFile.Get();
+    if (!text) {
+        engine::Log::Write("Chart " + path + " cannot be read: the resource is missing");
+        return;
+    }
+    std::string error;
+    std::vector<std::string> warnings;
+    auto root = data::ReadChart(text->text, &error, &warnings);
+    if (!root) {
+        engine::Log::Write("Chart " + path + " cannot be read: " + error);
+        return;
+    }
+    for (const auto& w : warnings) engine::Log::Write("Chart " + path + ": " + w);
+    actualSong = std::move(*root->song);
+}
+
+}  // namespace game

@@ -1,0 +1,232 @@
+#pragma once
+// The inside of a host: clocks, the component registry, the routine
+// scheduler, physics contacts, scenes, tweens and resources. Only engine
+// sources include this file.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <queue>
+#include <random>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/Host.h"
+#include "engine/Object.h"
+#include "engine/Resources.h"
+#include "engine/Routine.h"
+#include "engine/Scene.h"
+
+namespace engine {
+
+class Collider;
+struct TweenState;
+
+// One started routine. Nodes of one component form a doubly linked list
+// hanging on the component, so that stopping them costs what they are.
+struct RoutineNode {
+    std::uint64_t id = 0;
+    Routine::Handle handle;
+    Component* owner = nullptr;
+    RoutineNode* prev = nullptr;
+    RoutineNode* next = nullptr;
+    std::uint64_t waitGeneration = 0;  // bumps at every wait: stale heap entries are skipped
+    bool running = false;              // inside resume(): destroy after it suspends
+    bool stopRequested = false;
+};
+
+// Component kinds the frame loop schedules apart (animators and trails run
+// after every other Update).
+enum ComponentKind : std::uint8_t { kPlainComponent = 0, kAnimatorComponent = 1, kTrailComponent = 2 };
+
+enum class FramePhase { Idle, Start, Input, Physics, Update, Routines, EndOfFrame, Teardown };
+
+class HostImpl {
+public:
+    HostImpl(Host& owner, PlatformServices services, HostSettings settings);
+    ~HostImpl();
+
+    Host& owner;
+    PlatformServices services;
+    HostSettings settings;
+
+    // ---- Log ------------------------------------------------------------
+    void Write(std::string_view line);
+
+    // ---- Clocks ----------------------------------------------------------
+    double gameTime = 0, realTime = 0;
+    float deltaTime = 0, unscaledDeltaTime = 0;
+    float timeScale = 1;
+    long frameCount = 0;
+    double fixedTime = 0;
+    float fixedDelta = 0, fixedUnscaledDelta = 0;
+    FramePhase phase = FramePhase::Idle;
+
+    // ---- Input -----------------------------------------------------------
+    struct InputEvent {
+        enum Kind { KeyDown, KeyUp, PointerDown, PointerUp } kind;
+        Key key = Key::Count;
+        int pointerId = 0;
+        Vec2 position;
+    };
+    std::vector<InputEvent> queuedInput;
+    std::array<bool, static_cast<int>(Key::Count)> keyHeld{}, keyDown{}, keyUp{};
+    std::map<int, Ref<GameObject>> pointerTargets;
+    void ApplyInput();
+    GameObject* HitTest(Vec2 screen) const;
+
+    // ---- Components and lifecycle ----------------------------------------
+    std::vector<Component*> components;  // registration order; null where freed
+    bool building = false;                // a scene builder is running
+    std::vector<Ref<Component>> heldBack; // created in a builder, calls due after it
+    void Register(Component& c);
+    void Unregister(Component& c);
+    // Awake (once) and OnEnable as the component's state asks for.
+    void Activate(Component& c);
+    void Deactivate(Component& c);
+    // Delivers the calls of components created in a builder or a copy.
+    void Deliver(const std::vector<Component*>& created);
+    // Active-state changes of a subtree (was / is active in the hierarchy).
+    void HierarchyChanged(GameObject& root, bool wasActive, bool isActive);
+    static bool Callable(const Component& c);  // may get every-frame calls
+    void RunStarts();
+    void RunUpdates();
+
+    // ---- Destruction -----------------------------------------------------
+    std::vector<Ref<GameObject>> doomedObjects;
+    std::vector<Ref<Component>> doomedComponents;
+    void MarkDestroy(GameObject& o);
+    void MarkDestroy(Component& c);
+    static void MarkDestroyAnywhere(GameObject& o);  // also templates outside running scenes
+    static void MarkDestroyAnywhere(Component& c);
+    void KeepAcrossLoads(GameObject& o);
+    void CarryOutDestruction();
+    // OnDisable/OnDestroy for every component of the subtree.
+    void TeardownCalls(GameObject& o);
+    void TeardownCalls(Component& c);
+    void CompactComponents();
+
+    // ---- Routines ----------------------------------------------------------
+    std::uint64_t nextRoutineId = 1;
+    std::uint64_t nextSequence = 1;
+    std::unordered_map<std::uint64_t, std::unique_ptr<RoutineNode>> routines;
+    struct TimerEntry {
+        double due;
+        std::uint64_t seq;
+        std::uint64_t id;
+        std::uint64_t generation;
+        double begin;
+        long frame;
+    };
+    struct TimerLater {
+        bool operator()(const TimerEntry& a, const TimerEntry& b) const {
+            return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+        }
+    };
+    using TimerHeap = std::priority_queue<TimerEntry, std::vector<TimerEntry>, TimerLater>;
+    TimerHeap gameTimers, realTimers;
+    struct PlainEntry {
+        std::uint64_t id;
+        std::uint64_t generation;
+        long frame;
+    };
+    struct ConditionEntry {
+        std::uint64_t id;
+        std::uint64_t generation;
+        long frame;
+        std::function<bool()> condition;
+    };
+    std::vector<ConditionEntry> conditions;
+    std::vector<PlainEntry> nextFrameWaits;
+    std::vector<PlainEntry> endOfFrameWaits;      // this frame's end (or the next one's)
+    std::vector<PlainEntry> endOfFrameNextWaits;  // asked for during the end-of-frame phase
+
+    RoutineId StartRoutine(Component& owner, Routine::Handle h);
+    void StopRoutine(Component& owner, RoutineId id);
+    void StopAllRoutines(Component& owner);
+    void KillRoutine(RoutineNode* n);
+    void Resume(RoutineNode* n);
+    RoutineNode* Waiting(Routine::Handle h);  // the node of a routine about to wait
+    void WaitTimed(Routine::Handle h, double seconds, Clock clock);
+    void WaitCondition(Routine::Handle h, std::function<bool()> condition);
+    void WaitFrame(Routine::Handle h, bool endOfFrame);
+    void RunDueTimers(TimerHeap& heap, double clock);
+    void RunRoutinePhase();
+    void RunEndOfFrameRoutines();
+    std::size_t PendingRoutineCount() const { return routines.size(); }
+
+    // ---- Physics -----------------------------------------------------------
+    std::array<std::uint32_t, 32> layerMasks;
+    std::uint64_t nextColliderSerial = 1;
+    std::vector<Collider*> colliders;  // registered colliders (null where freed)
+    struct Contact {
+        std::uint64_t a, b;  // serials, a < b
+        Ref<Collider> ca, cb;
+    };
+    std::vector<Contact> contacts;  // sorted by (a, b)
+    void PhysicsStep();
+    void ForgetContacts(const Collider& c);
+    void RunPhysics();
+
+    // ---- Scenes --------------------------------------------------------------
+    std::map<std::string, SceneManager::Builder, std::less<>> sceneBuilders;
+    std::unique_ptr<Scene> activeScene;
+    std::unique_ptr<Scene> keptScene;
+    std::string pendingLoad;
+    bool loadPending = false;
+    struct AsyncLoad {
+        std::string name;
+        std::shared_ptr<AsyncOperation> op;
+    };
+    std::vector<AsyncLoad> asyncLoads;
+    void RequestLoad(const std::string& name);
+    std::shared_ptr<AsyncOperation> RequestLoadAsync(const std::string& name);
+    void SwitchScene(const std::string& name);
+    void RunSceneChanges();
+    void DestroySceneSilently(std::unique_ptr<Scene>& scene);
+
+    // ---- Tweens ----------------------------------------------------------------
+    std::vector<std::shared_ptr<TweenState>> tweens;
+    void UpdateTweens();
+
+    // ---- Random ----------------------------------------------------------------
+    std::mt19937 random;
+
+    // ---- Audio listener ----------------------------------------------------------
+    float masterVolume = 1;
+    bool audioPaused = false;
+
+    // ---- Resources ---------------------------------------------------------------
+    struct FileLoaderEntry {
+        std::vector<std::string> extensions;
+        detail::ErasedFileLoader loader;
+    };
+    std::vector<std::filesystem::path> searchFolders;
+    std::unordered_map<std::type_index, std::vector<FileLoaderEntry>> fileLoaders;
+    std::map<std::pair<std::type_index, std::string>, detail::ErasedProvider> providers;
+    std::vector<std::tuple<std::type_index, std::string, detail::ErasedProvider>> prefixProviders;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> resourceCache;
+    std::shared_ptr<void> Load(std::type_index kind, const std::string& path);
+    void RegisterDefaultLoaders();
+
+    // ---- Fallback services when the backend gives none ------------------------------
+    std::unique_ptr<platform::KeyValueStore> ownStore;
+
+    // ---- Drawing -------------------------------------------------------------------------
+    platform::DrawList BuildDrawList() const;
+};
+
+// The current host's inside, or null when no host exists.
+HostImpl* CurrentImpl();
+// The host that runs the scene of this object (or the current one).
+HostImpl* ImplOf(const GameObject& o);
+
+// The readable name of a component's type (for log lines).
+std::string TypeName(const Component& c);
+
+}  // namespace engine

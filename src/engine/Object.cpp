@@ -1,0 +1,288 @@
+// Scene objects and components: the tree, the transform, and the lifecycle
+// calls the host makes when they change.
+#include "engine/Object.h"
+
+#include <cmath>
+#include <cxxabi.h>
+#include <typeinfo>
+
+#include "engine/HostImpl.h"
+#include "engine/Physics.h"
+#include "engine/Scene.h"
+#include "engine/Ui.h"
+
+namespace engine {
+
+namespace {
+constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+
+Vec2 Rotate(Vec2 p, float degrees) {
+    if (degrees == 0) return p;
+    float r = degrees * kDegToRad;
+    float c = std::cos(r), s = std::sin(r);
+    return {p.x * c - p.y * s, p.x * s + p.y * c};
+}
+}  // namespace
+
+std::string TypeName(const Component& c) {
+    const char* mangled = typeid(c).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string out = (status == 0 && demangled) ? demangled : mangled;
+    std::free(demangled);
+    return out;
+}
+
+HostImpl* ImplOf(const GameObject& o) {
+    if (HostImpl* h = o.GetScene().host_) return h;
+    return nullptr;
+}
+
+// ---- Component --------------------------------------------------------------
+
+Component::~Component() {
+    if (host_) {
+        host_->StopAllRoutines(*this);
+        host_->Unregister(*this);
+    }
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!host_ || heldBack_) return;
+    if (enabled) {
+        if (owner_->ActiveInHierarchy() && !destroyPending_ && !owner_->destroyPending_) host_->Activate(*this);
+    } else {
+        host_->Deactivate(*this);
+    }
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && !destroyPending_ && owner_ && !owner_->destroyPending_ && owner_->ActiveInHierarchy();
+}
+
+RoutineId Component::StartRoutine(Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    HostImpl* host = host_ ? host_ : CurrentImpl();
+    if (!host || !host_) {
+        if (host) host->Write("StartRoutine: " + TypeName(*this) + " is not in a running scene");
+        h.destroy();
+        return {};
+    }
+    return host->StartRoutine(*this, h);
+}
+
+void Component::StopRoutine(RoutineId id) {
+    if (host_) host_->StopRoutine(*this, id);
+}
+
+void Component::StopAllRoutines() {
+    if (host_) host_->StopAllRoutines(*this);
+}
+
+// ---- GameObject ----------------------------------------------------------------
+
+GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+
+GameObject::~GameObject() {
+    MarkDead();
+    // Children first, then this object's components, newest first.
+    while (!children_.empty()) children_.pop_back();
+    while (!components_.empty()) components_.pop_back();
+}
+
+bool GameObject::ActiveInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    bool was = ActiveInHierarchy();
+    activeSelf_ = active;
+    bool now = ActiveInHierarchy();
+    if (HostImpl* host = scene_->host_; host && was != now) host->HierarchyChanged(*this, was, now);
+}
+
+GameObject* GameObject::Find(std::string_view childName) const {
+    for (auto& c : children_)
+        if (c->name_ == childName) return c.get();
+    return nullptr;
+}
+
+namespace {
+void SetSceneRecursive(GameObject& o, Scene* scene, Scene*& field);
+}
+
+void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
+    if (parent == parent_) return;
+    for (GameObject* p = parent; p; p = p->parent_) {
+        if (p == this) {
+            if (HostImpl* h = ImplOf(*this)) h->Write("SetParent: " + name_ + " cannot go under its own child");
+            return;
+        }
+    }
+    Vec3 world = Position();
+    bool was = ActiveInHierarchy();
+    // Take this object out of its container.
+    std::vector<std::unique_ptr<GameObject>>& from = parent_ ? parent_->children_ : scene_->roots_;
+    std::unique_ptr<GameObject> self;
+    for (auto it = from.begin(); it != from.end(); ++it) {
+        if (it->get() == this) {
+            self = std::move(*it);
+            from.erase(it);
+            break;
+        }
+    }
+    if (!self) return;
+    Scene* target = parent ? parent->scene_ : scene_;
+    parent_ = parent;
+    if (target != scene_) {
+        std::function<void(GameObject&)> move = [&](GameObject& o) {
+            o.scene_ = target;
+            for (auto& c : o.children_) move(*c);
+        };
+        move(*this);
+    }
+    (parent ? parent->children_ : target->roots_).push_back(std::move(self));
+    if (keepWorldPosition) SetPosition(world);
+    bool now = ActiveInHierarchy();
+    if (HostImpl* host = scene_->host_; host && was != now) host->HierarchyChanged(*this, was, now);
+}
+
+Vec3 GameObject::Position() const {
+    if (uiRect_) return static_cast<const UiRect*>(uiRect_)->ScreenPosition();
+    if (!parent_) return localPosition_;
+    return parent_->TransformPoint(localPosition_);
+}
+
+void GameObject::SetPosition(Vec3 world) {
+    if (uiRect_) {
+        auto* rect = static_cast<UiRect*>(uiRect_);
+        Vec3 now = rect->ScreenPosition();
+        float scale = 1;
+        for (const GameObject* o = this; o; o = o->parent_)
+            if (auto* canvas = o->Get<Canvas>()) {
+                scale = canvas->ScaleFactor();
+                break;
+            }
+        if (scale == 0) scale = 1;
+        rect->anchoredPosition = rect->anchoredPosition + Vec2{(world.x - now.x) / scale, (world.y - now.y) / scale};
+        return;
+    }
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+Vec3 GameObject::LossyScale() const {
+    Vec3 s = localScale_;
+    for (const GameObject* p = parent_; p; p = p->parent_) s = s.Scaled(p->localScale_);
+    return s;
+}
+
+float GameObject::RotationZ() const {
+    float r = 0;
+    for (const GameObject* o = this; o; o = o->parent_) r += o->localRotationZ_;
+    return r;
+}
+
+void GameObject::SetRotationZ(float degrees) {
+    localRotationZ_ = parent_ ? degrees - parent_->RotationZ() : degrees;
+}
+
+Vec3 GameObject::TransformPoint(Vec3 local) const {
+    Vec3 scale = LossyScale();
+    Vec2 p = Rotate({local.x * scale.x, local.y * scale.y}, RotationZ());
+    Vec3 origin = Position();
+    return {origin.x + p.x, origin.y + p.y, origin.z + local.z * scale.z};
+}
+
+Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
+    Vec3 origin = Position();
+    Vec3 scale = LossyScale();
+    Vec2 p = Rotate({world.x - origin.x, world.y - origin.y}, -RotationZ());
+    auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+    return {div(p.x, scale.x), div(p.y, scale.y), div(world.z - origin.z, scale.z)};
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component, Cloner cloner) {
+    Component& c = *component;
+    c.owner_ = this;
+    if (!uiRect_ && dynamic_cast<UiRect*>(&c)) uiRect_ = &c;
+    components_.push_back(Slot{std::move(component), cloner});
+    HostImpl* host = scene_->host_;
+    if (!host) return;
+    host->Register(c);
+    if (host->building) {
+        c.heldBack_ = true;
+        host->heldBack.emplace_back(c);
+        return;
+    }
+    if (ActiveInHierarchy() && !destroyPending_) host->Activate(c);
+}
+
+// ---- Copies, destruction, kept objects ------------------------------------------
+
+GameObject& Instantiate(const GameObject& original, GameObject* parent) {
+    HostImpl* host = CurrentImpl();
+    Scene* scene = parent ? &parent->GetScene() : (host ? host->activeScene.get() : nullptr);
+    if (!scene) scene = &original.GetScene();
+    HostImpl* sceneHost = scene->host_;
+    HostImpl* logTo = sceneHost ? sceneHost : host;
+    std::vector<Component*> created;
+    // The whole tree is built first; the calls come after, in tree order.
+    std::function<GameObject&(const GameObject&, GameObject*)> copy = [&](const GameObject& src,
+                                                                         GameObject* under) -> GameObject& {
+        GameObject& o = scene->Create(src.name_, under);
+        o.tag_ = src.tag_;
+        o.layer_ = src.layer_;
+        o.activeSelf_ = src.activeSelf_;
+        o.localPosition_ = src.localPosition_;
+        o.localScale_ = src.localScale_;
+        o.localRotationZ_ = src.localRotationZ_;
+        for (auto& slot : src.components_) {
+            if (slot.component->destroyPending_) continue;
+            if (!slot.cloner) {
+                if (logTo)
+                    logTo->Write("Instantiate: " + TypeName(*slot.component) + " on " + src.name_ +
+                                 " cannot be copied; left out");
+                continue;
+            }
+            std::unique_ptr<Component> made = slot.cloner(*slot.component);
+            Component& c = *made;
+            c.owner_ = &o;
+            if (!o.uiRect_ && dynamic_cast<UiRect*>(&c)) o.uiRect_ = &c;
+            o.components_.push_back(GameObject::Slot{std::move(made), slot.cloner});
+            created.push_back(&c);
+        }
+        for (auto& child : src.children_) {
+            if (child->destroyPending_) continue;
+            copy(*child, &o);
+        }
+        return o;
+    };
+    GameObject& root = copy(original, parent);
+    if (sceneHost) {
+        for (Component* c : created) sceneHost->Register(*c);
+        sceneHost->Deliver(created);
+    }
+    return root;
+}
+
+GameObject& Instantiate(const GameObject& original, Vec3 worldPosition, GameObject* parent) {
+    GameObject& o = Instantiate(original, parent);
+    o.SetPosition(worldPosition);
+    return o;
+}
+
+void Destroy(GameObject& object) { HostImpl::MarkDestroyAnywhere(object); }
+
+void Destroy(Component& component) { HostImpl::MarkDestroyAnywhere(component); }
+
+void DontDestroyOnLoad(GameObject& object) {
+    if (HostImpl* host = ImplOf(object)) host->KeepAcrossLoads(object);
+}
+
+}  // namespace engine

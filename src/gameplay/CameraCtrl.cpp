@@ -1,0 +1,26 @@
+#include "gameplay/CameraCtrl.h"
+
+#include "engine/Tween.h"
+
+namespace game {
+
+void CameraCtrl::FocusOn(engine::GameObject& marker) {
+    // Scale and position run side by side; a later focus change starts its
+    // own pair without stopping these.
+    engine::Tweens::Scale(*wholeScene, marker.LocalScale(), kFocusSeconds);
+    engine::Tweens::Move(*wholeScene, marker.Position(), kFocusSeconds);
+}
+
+void CameraCtrl::FocusOnPlayer() {
+    if (focusedOnPlayer) return;
+    FocusOn(*playerPos);
+    focusedOnPlayer = true;
+}
+
+void CameraCtrl::FocusOnOpponent() {
+    if (!focusedOnPlayer) return;
+    FocusOn(*opponentPos);
+    focusedOnPlayer = false;
+}
+
+}  // namespace game

@@ -1,0 +1,62 @@
+#include "gameplay/CustomEvents.h"
+
+#include "data/SongReader.h"
+#include "engine/Animator.h"
+#include "engine/Log.h"
+#include "engine/Tween.h"
+#include "gameplay/GameManager.h"
+#include "lanes/ArrowButtonController.h"
+#include "screens/UiManager.h"
+
+namespace game {
+
+void CustomEvents::CustomEventStart() {
+    GameManager* gm = GameManager::instance.get();
+    if (!gm || !gm->songReader || !gm->songReader->actualSong) return;
+    if (gm->songReader->actualSong->song != kEventSong) return;
+    // The scripted song: scared pose, walk-on and character swap, each after
+    // its own delay from the start of the music.
+    if (durList.size() > 0) StartRoutine(WaitThenPlayScared());
+    if (durList.size() > 1) StartRoutine(WaitThenBlayBlue());
+    if (durList.size() > 2) StartRoutine(WaitThenPlayBox());
+}
+
+float CustomEvents::DelaySeconds(size_t index) const {
+    return index < durList.size() ? durList[index] * 0.001f : 0.0f;
+}
+
+engine::Routine CustomEvents::WaitThenPlayScared() {
+    co_await engine::wait_seconds(DelaySeconds(0));
+    GameManager::instance->playerAnim->Play("BF SCARED");
+    engine::Log::Write("bf scared");
+}
+
+engine::Routine CustomEvents::WaitThenBlayBlue() {
+    co_await engine::wait_seconds(DelaySeconds(1));
+    blueWalkObj->SetActive(true);
+    engine::Tweens::Move(*blueWalkObj, blueTargetPos->Position(), kWalkSeconds);
+    engine::Log::Write("blueWalk");
+}
+
+engine::Routine CustomEvents::WaitThenPlayBox() {
+    co_await engine::wait_seconds(DelaySeconds(2));
+    SwapCharacter();
+    engine::Log::Write("bf box");
+}
+
+engine::Routine CustomEvents::WaitThenPlayBox(float dur) {
+    co_await engine::wait_seconds(dur);
+    SwapCharacter();
+    engine::Log::Write("bf box");
+}
+
+void CustomEvents::SwapCharacter() {
+    GameManager& gm = *GameManager::instance;
+    gm.playerParent->SetActive(true);
+    boxPlayer->SetActive(true);
+    if (auto* buttons = gm.uiManager->gameObject().Get<ArrowButtonController>())
+        buttons->bfAnimC = boxPlayer->Get<engine::Animator>();
+    gm.playerAnim->gameObject().SetActive(false);
+}
+
+}  // namespace game

@@ -1,0 +1,298 @@
+// The game scene's controller: start-up, the bar, the end of the song and the
+// end panels' follow-up actions. The judgement operations live with the lanes.
+#include "gameplay/GameManager.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "data/SongReader.h"
+#include "engine/Log.h"
+#include "engine/Render.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/Store.h"
+#include "engine/Time.h"
+#include "engine/Ui.h"
+#include "gameplay/ArrowSpawner.h"
+#include "gameplay/AudioCntrl.h"
+#include "gameplay/CustomEvents.h"
+#include "gameplay/Player2.h"
+#include "lanes/ArrowButtonController.h"
+#include "screens/UiManager.h"
+#include "services/RewardedVideoAdManager.h"
+
+namespace game {
+
+engine::Ref<GameManager> GameManager::instance;
+std::int32_t GameManager::actualSong = 0;
+
+namespace {
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool IsFreePlay() { return engine::Store::GetString("gamemode") == "freeplay"; }
+
+// Creates an active copy of the piece at `path` under `parent`, or logs why not.
+engine::GameObject* CreatePiece(const std::string& path, engine::GameObject* parent) {
+    auto piece = engine::Resources::Load<engine::Prefab>(path);
+    if (!piece) {
+        engine::Log::Write("Stage piece " + path + " is missing");
+        return nullptr;
+    }
+    engine::GameObject& copy = engine::Instantiate(piece->Root(), parent);
+    copy.SetActive(true);
+    return &copy;
+}
+
+void ReloadActiveScene() {
+    engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().Name());
+}
+
+}  // namespace
+
+void GameManager::Awake() {
+    if (instance && instance.get() != this) {
+        engine::Destroy(gameObject());
+        return;
+    }
+    instance = this;
+}
+
+void GameManager::Start() {
+    engine::AudioListener::SetVolume(1);
+    StartRoutine(WaitFewSecThenStartGame());
+}
+
+engine::Routine GameManager::WaitFewSecThenStartGame() {
+    co_await engine::wait_seconds(1);
+    Starting();
+}
+
+void GameManager::Starting() {
+    arrowSpawner = gameObject().Get<ArrowSpawner>();
+    if (auto* menuMusic = engine::FindObjectOfType<AudioCntrl>()) menuMusic->gameObject().SetActive(false);
+    arrowsLastPos->SetPosition(engine::Camera::Main()->ScreenToWorldPoint(
+        engine::Vec3(0, -static_cast<float>(engine::Screen::Height()), 0)));
+    score = 0.5f;
+
+    setupFailed = false;
+    if (IsFreePlay()) {
+        SetupFreePlayMode();
+        if (setupFailed) return;
+        engine::Log::Write("Game mode : Freeplay");
+    } else {
+        SetupWeek();
+        if (setupFailed) return;
+        engine::Log::Write("Game mode : Story Mode");
+    }
+
+    arrowSpawner->SetupSpritePositionBasedOnUi_bottom();
+    arrowSpawner->SetupSpritePositionBasedOnUi_Top();
+    StartGame();
+}
+
+void GameManager::FailSetup(const std::string& why) {
+    setupFailed = true;
+    engine::Log::Write("The song cannot start: " + why);
+    StartRoutine(WaitThenLeaveUnplayableSong());
+}
+
+engine::Routine GameManager::WaitThenLeaveUnplayableSong() {
+    co_await engine::wait_seconds_realtime(kLeaveUnplayableAfter);
+    if (engine::SceneManager::IsRegistered("Main")) engine::SceneManager::LoadScene("Main");
+}
+
+void GameManager::SetupWeek() {
+    actualWeekIndex = engine::Store::GetInt("Week");
+    const std::string weekPath = "Weeks/Week" + std::to_string(actualWeekIndex);
+    actualWeek = engine::Resources::Load<data::Week>(weekPath);
+    if (!actualWeek || actualWeek->normal.empty()) {
+        FailSetup("the week record " + weekPath + " is missing or has no songs");
+        return;
+    }
+    // The position is kept across weeks; a week with fewer songs than the
+    // position plays its first song, and the position starts over there.
+    if (actualSong < 0 || static_cast<size_t>(actualSong) >= actualWeek->normal.size()) {
+        engine::Log::Write("Song position " + std::to_string(actualSong) + " is beyond the " +
+                           std::to_string(actualWeek->normal.size()) + " songs of " + weekPath +
+                           ", playing its first song");
+        actualSong = 0;
+    }
+    const size_t pos = static_cast<size_t>(actualSong);
+
+    const int diff = engine::Store::GetInt("diff");
+    const std::vector<data::ChartRef>* charts = nullptr;
+    if (diff == 0) charts = &actualWeek->normal;
+    else if (diff == 1) charts = &actualWeek->easy;
+    else if (diff == 2) charts = &actualWeek->hard;
+    if (charts) {
+        if (pos >= charts->size()) {
+            FailSetup("the chart list of difficulty " + std::to_string(diff) + " in " + weekPath +
+                      " has no song " + std::to_string(pos));
+            return;
+        }
+        songReader->jsonFile = (*charts)[pos];
+    }
+    if (pos >= actualWeek->insts.size() || pos >= actualWeek->voices.size()) {
+        FailSetup("the music lists of " + weekPath + " have no song " + std::to_string(pos));
+        return;
+    }
+    instMusic->clip = actualWeek->insts[pos].Get();
+    voices->clip = actualWeek->voices[pos].Get();
+
+    if (!LoadChart()) return;
+    SetupStage();
+}
+
+void GameManager::SetupFreePlayMode() {
+    actualWeekIndex = engine::Store::GetInt("Week");
+    const int i = engine::Store::GetInt("freeplaysong");
+    const bool inList = freeplaySongsData && i >= 0 &&
+                        static_cast<size_t>(i) < freeplaySongsData->listSongData.size();
+    if (inList) songReader->jsonFile = freeplaySongsData->listSongData[static_cast<size_t>(i)];
+    engine::Log::Write("We are debugging : ===> Week index = " + std::to_string(actualWeekIndex));
+    engine::Log::Write("We are debugging : ===> Free play soong index = " + std::to_string(i));
+    if (!inList || static_cast<size_t>(i) >= freeplaySongsData->listInst.size() ||
+        static_cast<size_t>(i) >= freeplaySongsData->listVoices.size()) {
+        FailSetup("the free-play catalogue has no song " + std::to_string(i));
+        return;
+    }
+    instMusic->clip = freeplaySongsData->listInst[static_cast<size_t>(i)].Get();
+    voices->clip = freeplaySongsData->listVoices[static_cast<size_t>(i)].Get();
+
+    if (!LoadChart()) return;
+    SetupStage();
+}
+
+bool GameManager::LoadChart() {
+    songReader->LoadSong();
+    if (!songReader->actualSong) {
+        // SongReader has named the chart and the fault.
+        setupFailed = true;
+        StartRoutine(WaitThenLeaveUnplayableSong());
+        return false;
+    }
+    songName = songReader->actualSong->song;
+    uiManager->songName->text = "SONG NAME : " + Upper(songName);
+    return true;
+}
+
+void GameManager::SetupStage() {
+    CreatePiece(isEdited ? "Backgrounds/" + backgroundName
+                         : "Backgrounds/Background _ Week" + std::to_string(actualWeekIndex),
+                backgroundsParent.get());
+    if (isEdited) SetupCharacters(charName);
+    else SetupCharacters();
+
+    engine::GameObject* bf = CreatePiece(isEdited ? "Bf/" + bfName : "Bf/PlayerBf", bfParent.get());
+    newBf_ = bf;
+    playerAnim = bf ? bf->Get<engine::Animator>() : nullptr;
+    if (auto* buttons = engine::FindObjectOfType<ArrowButtonController>()) buttons->bfAnimC = playerAnim;
+}
+
+void GameManager::SetupCharacters() { SetupCharacters(std::to_string(actualWeekIndex)); }
+
+void GameManager::SetupCharacters(const std::string& characterName) {
+    engine::GameObject* opponent = CreatePiece("Players/" + characterName, playerParent.get());
+    if (opponent) player2->animC = opponent->Get<engine::Animator>();
+}
+
+void GameManager::StartGame() {
+    instMusic->Play();
+    customEvents->CustomEventStart();
+    arrowSpawner->SpawnArrows2();
+    if (voices) voices->Play();
+    gameStarted = true;
+    updatedEnabled = true;
+}
+
+void GameManager::Update() {
+    if (!updatedEnabled || stopGame || !gameStarted) return;
+    score = std::clamp(score + 0.001f * engine::Time::DeltaTime(), 0.0f, 1.0f);
+    uiManager->slider->SetValue(score);
+    engine::AudioSource* deciding = actualWeekIndex <= 0 ? instMusic.get() : voices.get();
+    const float shown = uiManager->slider->Value();
+    if (deciding && deciding->IsPlaying() && shown <= 0.98f) return;
+    if (shown < 0.5f) ShowYouWinPanel();
+    else ShowYouLosePanel();
+    stopGame = true;
+}
+
+void GameManager::StopAllPendingWork() {
+    StopAllRoutines();
+    if (arrowSpawner) arrowSpawner->StopAllRoutines();
+    engine::AudioListener::SetVolume(0);
+}
+
+void GameManager::ShowYouWinPanel() {
+    StopAllPendingWork();
+    if (!IsFreePlay() && actualWeek) {
+        const auto songs = static_cast<std::int32_t>(actualWeek->normal.size());
+        actualSong = actualSong >= songs - 1 ? 0 : actualSong + 1;
+    }
+    uiManager->ShowWinPanel();
+}
+
+void GameManager::ShowYouLosePanel() {
+    StopAllPendingWork();
+    uiManager->ShowLosePanel();
+}
+
+void GameManager::ShowRewardedVideo(void (GameManager::*callBack)(bool)) {
+    auto* ads = RewardedVideoAdManager::Instance.get();
+    if (!ads) {
+        engine::Log::Write("No rewarded video manager in this scene");
+        return;
+    }
+    engine::Ref<GameManager> self(this);
+    ads->ShowRewardedVideoAd([self, callBack](bool val) {
+        if (GameManager* gm = self.get()) (gm->*callBack)(val);
+    });
+}
+
+void GameManager::PlayNext() {
+    if (IsFreePlay()) ShowRewardedVideo(&GameManager::NextLevelForFreePlayCallBack);
+    else ReloadActiveScene();
+}
+
+void GameManager::NextLevelForFreePlayCallBack(bool val) {
+    if (!val) return;
+    engine::Store::SetString("gamemode", "freeplay");
+    const int i = engine::Store::GetInt("freeplaysong");
+    const int next = i <= 16 ? i + 1 : 0;
+    engine::Store::SetInt("freeplaysong", next);
+    const std::string path = "Freeplay/" + std::to_string(next + 1);
+    if (auto record = engine::Resources::Load<data::FreePlaySong>(path))
+        engine::Store::SetInt("Week", record->week);
+    else
+        engine::Log::Write("Free-play song record " + path + " is missing; the week stays as it was");
+    ReloadActiveScene();
+}
+
+void GameManager::ReplayButton() { ReloadActiveScene(); }
+
+void GameManager::LoadMenu() { engine::SceneManager::LoadScene("Main"); }
+
+bool GameManager::Claim() {
+    ShowRewardedVideo(&GameManager::ClaimCallback);
+    return claimed;
+}
+
+void GameManager::ClaimCallback(bool val) {
+    if (val) claimed = true;
+}
+
+void GameManager::PauseGame() {
+    engine::Time::SetTimeScale(0);
+    engine::AudioListener::SetVolume(0);
+}
+
+void GameManager::ResumeGame() {
+    engine::Time::SetTimeScale(1);
+    engine::AudioListener::SetVolume(1);
+}
+
+}  // namespace game

@@ -1,0 +1,9 @@
+#pragma once
+#include "engine/Scene.h"
+
+namespace game {
+inline constexpr const char* kGameSceneName = "Prototype_Protrait";
+// Builds the game scene: camera, stage, interface, audio, the game manager
+// and its helpers, and the lanes.
+void BuildGameScene(engine::Scene& scene);
+}  // namespace game

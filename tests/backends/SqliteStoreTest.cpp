@@ -1,0 +1,225 @@
+#include "backends/sqlite/SqliteStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using sqlite_store::SqliteStore;
+
+struct LinesLog : platform::LogSink {
+    std::vector<std::string> lines;
+    void Write(std::string_view line) override { lines.emplace_back(line); }
+};
+
+class SqliteStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/arrowduel-store-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        file = dir / "nested" / "folder" / "progress.sqlite";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::string IntegrityCheck() {
+        sqlite3* db = nullptr;
+        std::string result = "cannot open";
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
+                sqlite3_step(stmt) == SQLITE_ROW)
+                result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close(db);
+        return result;
+    }
+
+    std::filesystem::path dir, file;
+    LinesLog log;
+};
+
+TEST_F(SqliteStoreTest, AbsentKeysReadZeroAndEmptyAndCreateTheFolders) {
+    SqliteStore store(file, &log);
+    EXPECT_EQ(store.OpenMode(), SqliteStore::Mode::File);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(store.GetInt("coins"), 0);
+    EXPECT_EQ(store.GetString("gamemode"), "");
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(SqliteStoreTest, ValuesRoundTripAndOverwrite) {
+    SqliteStore store(file, &log);
+    const std::vector<std::int32_t> ints = {0, 1, -1, 10000, INT32_MAX, INT32_MIN};
+    for (auto v : ints) {
+        store.SetInt("coins", v);
+        EXPECT_EQ(store.GetInt("coins"), v);
+    }
+    const std::vector<std::string> texts = {"freeplay", "", "storymode", "ünïcode ♪", std::string("nul\0inside", 10)};
+    for (const auto& t : texts) {
+        store.SetString("gamemode", t);
+        EXPECT_EQ(store.GetString("gamemode"), t);
+    }
+}
+
+TEST_F(SqliteStoreTest, AKeyHoldsOneKindAndTheOtherKindReadsAbsent) {
+    SqliteStore store(file, &log);
+    store.SetInt("Week", 3);
+    EXPECT_EQ(store.GetString("Week"), "");
+    store.SetString("Week", "three");
+    EXPECT_EQ(store.GetInt("Week"), 0);
+    EXPECT_EQ(store.GetString("Week"), "three");
+    store.SetInt("Week", 4);
+    EXPECT_EQ(store.GetInt("Week"), 4);
+    EXPECT_EQ(store.GetString("Week"), "");
+}
+
+TEST_F(SqliteStoreTest, KeysThatLookLikeSqlArePlainKeys) {
+    const std::vector<std::string> keys = {
+        "it's",          "\"quoted\"",   "x'); DROP TABLE prefs; --", "Robert'); DELETE FROM prefs;--",
+        "%", "_",        "a;b",          "   ",                          "",
+        "Week", "week",  "Bopeebo_price", "Song With Spaces"};
+    {
+        SqliteStore store(file, &log);
+        store.SetInt("sentinel", 77);
+        for (size_t i = 0; i < keys.size(); ++i) store.SetInt(keys[i], static_cast<std::int32_t>(i + 1));
+        for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(store.GetInt(keys[i]), static_cast<int>(i + 1)) << keys[i];
+        // Keys are compared exactly: no case folding, no pattern matching.
+        EXPECT_EQ(store.GetInt("WEEK"), 0);
+        EXPECT_EQ(store.GetInt("%x"), 0);
+    }
+    SqliteStore reopened(file, &log);
+    EXPECT_EQ(reopened.GetInt("sentinel"), 77);
+    for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(reopened.GetInt(keys[i]), static_cast<int>(i + 1)) << keys[i];
+    EXPECT_EQ(IntegrityCheck(), "ok");
+}
+
+TEST_F(SqliteStoreTest, ReopeningKeepsEveryValue) {
+    {
+        SqliteStore store(file, &log);
+        store.SetInt("coins", 12345);
+        store.SetString("gamemode", "freeplay");
+        store.SetInt("week3unlocked", 1);
+    }
+    SqliteStore store(file, &log);
+    EXPECT_EQ(store.OpenMode(), SqliteStore::Mode::File);
+    EXPECT_EQ(store.GetInt("coins"), 12345);
+    EXPECT_EQ(store.GetString("gamemode"), "freeplay");
+    EXPECT_EQ(store.GetInt("week3unlocked"), 1);
+}
+
+TEST_F(SqliteStoreTest, TwoStoresOnOneFileSeeEachOthersWrites) {
+    SqliteStore a(file, &log);
+    SqliteStore b(file, &log);
+    a.SetInt("coins", 5);
+    EXPECT_EQ(b.GetInt("coins"), 5);
+    b.SetInt("coins", 6);
+    EXPECT_EQ(a.GetInt("coins"), 6);
+}
+
+TEST_F(SqliteStoreTest, DamagedFileIsMovedAsideWithOneLogLine) {
+    std::filesystem::create_directories(file.parent_path());
+    {
+        std::ofstream junk(file, std::ios::binary);
+        for (int i = 0; i < 4096; ++i) junk << "not a database ";
+    }
+    SqliteStore store(file, &log);
+    EXPECT_EQ(store.OpenMode(), SqliteStore::Mode::FreshFile);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("damaged"), std::string::npos) << log.lines[0];
+    auto aside = file;
+    aside += ".corrupt";
+    EXPECT_TRUE(std::filesystem::exists(aside));
+
+    store.SetInt("coins", 9);
+    EXPECT_EQ(store.GetInt("coins"), 9);
+    SqliteStore reopened(file, &log);
+    EXPECT_EQ(reopened.OpenMode(), SqliteStore::Mode::File);
+    EXPECT_EQ(reopened.GetInt("coins"), 9);
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST_F(SqliteStoreTest, UnopenableLocationFallsBackToMemoryWithOneLogLine) {
+    if (geteuid() == 0) {
+        // root ignores permissions: block the folder with a plain file instead.
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "nested") << "a file where a folder should be";
+    } else {
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    }
+    SqliteStore store(file, &log);
+    EXPECT_EQ(store.OpenMode(), SqliteStore::Mode::MemoryOnly);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("in memory"), std::string::npos) << log.lines[0];
+    // The game keeps running on the values of this session.
+    EXPECT_EQ(store.GetInt("coins"), 0);
+    store.SetInt("coins", 300);
+    store.SetString("gamemode", "storymode");
+    EXPECT_EQ(store.GetInt("coins"), 300);
+    EXPECT_EQ(store.GetString("gamemode"), "storymode");
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+// A child process writes a burst of values and reports each write through a
+// pipe once the call has returned; it is killed in the middle of the burst.
+// Every reported write must be found afterwards, in an intact database.
+TEST_F(SqliteStoreTest, EveryReturnedWriteSurvivesAKillMidBurst) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    constexpr std::int32_t kBurst = 100000;   // far more than it can finish before the kill
+    constexpr std::int32_t kKillAfter = 300;  // reports read before the kill
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        SqliteStore store(file, nullptr);
+        for (std::int32_t i = 1; i <= kBurst; ++i) {
+            store.SetInt("key" + std::to_string(i), i * 7);
+            store.SetString("text" + std::to_string(i), "value " + std::to_string(i));
+            store.SetInt("counter", i);
+            if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    std::int32_t lastReported = 0, report = 0;
+    while (lastReported < kKillAfter && read(fds[0], &report, sizeof report) == sizeof report) lastReported = report;
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    // Writes reported between the last read and the kill count too.
+    while (read(fds[0], &report, sizeof report) == sizeof report) lastReported = report;
+    close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child finished the whole burst before the kill";
+    ASSERT_GE(lastReported, kKillAfter);
+
+    EXPECT_EQ(IntegrityCheck(), "ok");
+    SqliteStore store(file, &log);
+    EXPECT_EQ(store.OpenMode(), SqliteStore::Mode::File);
+    int lost = 0;
+    for (std::int32_t i = 1; i <= lastReported; ++i) {
+        if (store.GetInt("key" + std::to_string(i)) != i * 7) ++lost;
+        if (store.GetString("text" + std::to_string(i)) != "value " + std::to_string(i)) ++lost;
+    }
+    EXPECT_EQ(lost, 0) << "of " << lastReported << " reported write groups";
+    // The counter may be one write further than the last report, never behind.
+    EXPECT_GE(store.GetInt("counter"), lastReported);
+    EXPECT_LE(store.GetInt("counter"), lastReported + 1);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#pragma once
+// The song generator: a compact song description becomes note events, then
+// two tracks of sound (instrumental, voice) and three charts, all from the
+// same events so that what is heard and what is played agree.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace songgen {
+
+// content/songs/<id>.json
+struct SongDescription {
+    std::string id;         // resource folder name: "Songs/<id>/..."; also the chart's song name
+    std::string name;       // display name (menus, store key of a free-play song)
+    int week = 0;           // whose stage and voice the song belongs to
+    int tempo = 120;        // beats per minute (whole number, charts carry it)
+    std::string key = "C";  // tonic: C, C#, Db, D ... B
+    std::string scale = "major";  // major, minor, dorian, phrygian, mixolydian, harmonic, pentatonic
+    int bars = 32;          // length in 4/4 bars, intro and outro included
+    std::string style = "bounce";  // tutorial, bounce, funk, spooky, drive, storm
+    std::uint32_t seed = 1;
+};
+
+// Reads a description. On a fault returns nothing and sets `error` to one line.
+std::optional<SongDescription> ParseDescription(std::string_view json, std::string* error = nullptr);
+
+// One sung note of the melody. Times are in beats from the start of the music.
+struct MelodyNote {
+    double beat = 0;
+    double sungBeats = 0;  // how long the voice holds it
+    int midi = 60;
+    int lane = 0;          // 0 left, 1 down, 2 up, 3 right: follows the contour
+    int level = 0;         // 0: in every chart, 1: normal and hard, 2: hard only
+    bool player = false;   // sung in a player section (the player's answer)
+    bool accent = false;   // a strong note: hard doubles it on a second lane
+    int vowel = 0;         // 0..4, the syllable's colour
+};
+
+struct ChordEvent {
+    double beat = 0, beats = 4;
+    std::vector<int> midi;  // the chord tones
+    int bassMidi = 36;
+};
+
+struct DrumHit {
+    enum Kind { Kick, Snare, Hat, OpenHat, Clap } kind = Kick;
+    double beat = 0;
+    float velocity = 1;
+};
+
+struct BassNote {
+    double beat = 0, beats = 0.5;
+    int midi = 36;
+};
+
+struct Composition {
+    SongDescription desc;
+    int bars = 0;
+    std::vector<bool> playerBar;  // per bar: true when the bar is the player's
+    std::vector<MelodyNote> melody;
+    std::vector<ChordEvent> chords;
+    std::vector<DrumHit> drums;
+    std::vector<BassNote> bass;
+    std::vector<ChordEvent> stabs;  // short chord hits / arpeggio notes
+
+    double SecondsPerBeat() const { return 60.0 / desc.tempo; }
+    double BeatToMs(double beat) const { return beat * 60000.0 / desc.tempo; }
+    // Length of both tracks: the bars plus a short tail for the last ring.
+    double LengthSeconds() const { return bars * 4 * SecondsPerBeat() + 1.0; }
+};
+
+Composition Compose(const SongDescription& desc);
+
+// Mono float samples, -1..1.
+struct Pcm {
+    int sampleRate = 22050;
+    std::vector<float> samples;
+};
+
+inline constexpr int kSampleRate = 22050;
+
+Pcm SynthesizeInstrumental(const Composition& song, int sampleRate = kSampleRate);
+Pcm SynthesizeVoice(const Composition& song, int sampleRate = kSampleRate);
+
+enum class Difficulty { Normal = 0, Easy = 1, Hard = 2 };
+const char* DifficultyFile(Difficulty d);  // "normal", "easy", "hard"
+
+// The chart text (JSON) of one difficulty.
+std::string WriteChart(const Composition& song, Difficulty difficulty);
+
+// Who sings against the player in each week (the chart's player2).
+const char* OpponentName(int week);
+
+}  // namespace songgen
