@@ -4,7 +4,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-arrowduel_setup_and_configure
+arrowduel_setup_and_configure -DARROWDUEL_BUILD_TESTS=ON -DARROWDUEL_BUILD_BENCH=ON
 cmake --build "$ARROWDUEL_BUILD_DIR"
 
 status=0

@@ -1,14 +1,513 @@
+// `arrowduel simulate`: the real game scene, headless, playing a chart of
+// the author's choice with scripted presses or the autoplay bot, reporting
+// every hit and miss as one JSON object per line. The headless demo is the
+// same run with the bot on the first song of week 1, told in plain lines.
+//
+// The chart (and, with --audio-seconds, the two tracks) are handed to the
+// game through a temporary content folder searched before the shipped
+// content: the game scene loads them under the week's own resource paths,
+// exactly as it would load a player's own song.
 #include "app/Simulate.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/Flags.h"
+#include "app/Startup.h"
+#include "backends/headless/Headless.h"
+#include "data/Catalogue.h"
+#include "data/Chart.h"
+#include "engine/Host.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/Ui.h"
+#include "gameplay/ArrowSpawner.h"
+#include "gameplay/GameManager.h"
+#include "lanes/ArrowButtonController.h"
+#include "scenes/GameScene.h"
+#include "screens/UiManager.h"
 
 namespace app {
-int RunSimulate(int, char**) {
-    std::fprintf(stderr, "simulate: not available in this build\n");
-    return 2;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ScriptedPress {
+    int lane = 0;
+    double ms = 0;
+    double holdMs = 50;
+};
+
+struct SimConfig {
+    std::string chartFile;  // empty: the week's own chart
+    int week = 1;
+    int diff = 0;
+    int fps = 60;
+    std::uint32_t seed = 1;
+    double audioSeconds = -1;  // < 0: the week's own tracks
+    bool autoplay = false;
+    std::vector<ScriptedPress> presses;
+    bool json = true;  // false: the demo's plain progress lines
+    bool echoLog = true;
+};
+
+const char* kUsage =
+    "usage: arrowduel simulate --chart FILE [--week N] [--diff N] [--fps F] [--seed N]\n"
+    "                          [--audio-seconds S] [--autoplay] [--press LANE@MS[:HOLDMS]]...\n"
+    "  Plays FILE in place of the first song's chart of week N (default 1) at\n"
+    "  difficulty N (default 0), headless, and writes one JSON object per line:\n"
+    "  {\"event\":\"hit\",...} and {\"event\":\"miss\",...} as they happen, then\n"
+    "  {\"event\":\"end\",...}. Times are ms since the instrumental started.\n"
+    "  --press 2@1500:80  presses lane 2 (0 left, 1 down, 2 up, 3 right) at 1500 ms\n"
+    "                     and releases it 80 ms later (default 50)\n"
+    "  --autoplay         presses every note when it reaches its receptor\n"
+    "  --audio-seconds S  both tracks are silent clips of S seconds\n"
+    "  --fps F            frames per second of the virtual clock (default 60)\n"
+    "  --seed N           the random seed (default 1)\n"
+    "Exit status: 0 when the song was decided, 2 for a bad command line or a\n"
+    "chart that cannot be read, 1 when the song did not end.\n";
+
+bool ParseNumber(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(out);
 }
+
+bool ParseInt(const std::string& text, long& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtol(text.c_str(), &end, 10);
+    return end && *end == '\0';
+}
+
+// LANE@MS[:HOLDMS]
+bool ParsePress(const std::string& text, ScriptedPress& press) {
+    auto at = text.find('@');
+    if (at == std::string::npos) return false;
+    long lane = 0;
+    if (!ParseInt(text.substr(0, at), lane) || lane < 0 || lane > 3) return false;
+    std::string rest = text.substr(at + 1);
+    std::string hold;
+    if (auto colon = rest.find(':'); colon != std::string::npos) {
+        hold = rest.substr(colon + 1);
+        rest = rest.substr(0, colon);
+    }
+    double ms = 0, holdMs = 50;
+    if (!ParseNumber(rest, ms) || ms < 0) return false;
+    if (!hold.empty() && (!ParseNumber(hold, holdMs) || holdMs < 0)) return false;
+    press = {int(lane), ms, holdMs};
+    return true;
+}
+
+// Returns "" when fine, else the fault.
+std::string ParseArgs(int argc, char** argv, SimConfig& config, bool& help) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool inlineValue = false;
+        if (arg.rfind("--", 0) == 0) {
+            if (auto eq = arg.find('='); eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+                inlineValue = true;
+            }
+        }
+        auto next = [&](std::string& out) {
+            if (inlineValue) {
+                out = value;
+                return true;
+            }
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            help = true;
+        } else if (arg == "--autoplay") {
+            config.autoplay = true;
+        } else if (arg == "--chart") {
+            if (!next(v) || v.empty()) return "--chart needs a file";
+            config.chartFile = v;
+        } else if (arg == "--week" || arg == "--diff" || arg == "--fps" || arg == "--seed") {
+            long n = 0;
+            if (!next(v) || !ParseInt(v, n)) return arg + " needs a whole number";
+            if (arg == "--week") {
+                if (n < 0) return "--week must not be negative";
+                config.week = int(n);
+            } else if (arg == "--diff") {
+                config.diff = int(n);
+            } else if (arg == "--fps") {
+                if (n < 1 || n > 1000) return "--fps must be from 1 to 1000";
+                config.fps = int(n);
+            } else {
+                if (n < 0) return "--seed must not be negative";
+                config.seed = std::uint32_t(n);
+            }
+        } else if (arg == "--audio-seconds") {
+            double s = 0;
+            if (!next(v) || !ParseNumber(v, s) || s <= 0 || s > 3600) return "--audio-seconds needs a length in seconds";
+            config.audioSeconds = s;
+        } else if (arg == "--press") {
+            ScriptedPress p;
+            if (!next(v) || !ParsePress(v, p)) return "--press needs LANE@MS[:HOLDMS] with LANE 0 to 3";
+            config.presses.push_back(p);
+        } else {
+            return "unknown argument " + arg;
+        }
+    }
+    if (!help && config.chartFile.empty() && config.json) return "--chart FILE is required";
+    return "";
+}
+
+// A silent mono 8-bit WAV file of the given length.
+bool WriteSilentWav(const fs::path& file, double seconds) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    std::ofstream out(file, std::ios::binary);
+    if (!out) return false;
+    const std::uint32_t rate = 1000;
+    const std::uint32_t samples = std::uint32_t(std::llround(seconds * rate));
+    auto u32 = [&](std::uint32_t v) {
+        char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+        out.write(b, 4);
+    };
+    auto u16 = [&](std::uint16_t v) {
+        char b[2] = {char(v), char(v >> 8)};
+        out.write(b, 2);
+    };
+    out.write("RIFF", 4);
+    u32(36 + samples);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);     // PCM
+    u16(1);     // mono
+    u32(rate);  // sample rate
+    u32(rate);  // bytes per second
+    u16(1);     // block align
+    u16(8);     // bits per sample
+    out.write("data", 4);
+    u32(samples);
+    std::string silence(samples, char(128));
+    out.write(silence.data(), std::streamsize(silence.size()));
+    return bool(out);
+}
+
+bool WriteText(const fs::path& file, const std::string& text) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+    return bool(out);
+}
+
+// A folder of its own under the system's temporary folder, removed on exit.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "arrowduel-simulate-XXXXXX").string();
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        if (::mkdtemp(buf.data())) path_ = buf.data();
+    }
+    ~TempFolder() {
+        if (path_.empty()) return;
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& Path() const { return path_; }
+    bool Ok() const { return !path_.empty(); }
+
+private:
+    fs::path path_;
+};
+
+std::string Number(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.4f", v);
+    std::string s = buf;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
+}
+
+long Ms(double seconds) { return std::lround(seconds * 1000); }
+
+// The run: frames of 1/fps on a virtual clock; a scripted key event ends a
+// frame at its own time, so a press lands exactly where it was asked for.
+class Simulation {
+public:
+    explicit Simulation(const SimConfig& config) : config_(config) {}
+
+    int Run() {
+        std::string chartText;
+        if (!config_.chartFile.empty()) {
+            std::ifstream in(config_.chartFile, std::ios::binary);
+            if (!in) {
+                std::fprintf(stderr, "simulate: cannot open chart %s: %s\n", config_.chartFile.c_str(),
+                             std::strerror(errno));
+                return 2;
+            }
+            std::stringstream buf;
+            buf << in.rdbuf();
+            chartText = buf.str();
+            std::string error;
+            if (!data::ReadChart(chartText, &error)) {
+                std::fprintf(stderr, "simulate: chart %s cannot be read: %s\n", config_.chartFile.c_str(),
+                             error.empty() ? "not a chart" : error.c_str());
+                return 2;
+            }
+        }
+
+        game::GameManager::actualSong = 0;  // a run of its own: the week's first song
+        headless::HeadlessOptions options;
+        options.fps = config_.fps;
+        options.settings.randomSeed = config_.seed == 0 ? 1 : config_.seed;
+        options.echoLog = config_.echoLog;
+        headless::HeadlessRunner run(options);
+        runner_ = &run;
+        if (SetUpGame(Options{}).empty()) {
+            std::fprintf(stderr, "simulate: the game could not be set up\n");
+            return 2;
+        }
+        auto& store = run.store();
+        store.SetString("gamemode", "storymode");
+        store.SetInt("Week", config_.week);
+        store.SetInt("diff", config_.diff);
+
+        TempFolder temp;
+        if (!config_.chartFile.empty() || config_.audioSeconds > 0) {
+            if (!temp.Ok()) {
+                std::fprintf(stderr, "simulate: no temporary folder for the chart\n");
+                return 2;
+            }
+            const std::string weekPath = "Weeks/Week" + std::to_string(config_.week);
+            auto week = engine::Resources::Load<data::Week>(weekPath);
+            if (!week) {
+                std::fprintf(stderr, "simulate: there is no week %d\n", config_.week);
+                return 2;
+            }
+            const size_t song = size_t(std::max(0, game::GameManager::actualSong));
+            const std::vector<data::ChartRef>* list = config_.diff == 1 ? &week->easy
+                                                      : config_.diff == 2 ? &week->hard
+                                                                          : &week->normal;
+            std::string chartPath;
+            if (config_.diff >= 0 && config_.diff <= 2) {
+                if (song < list->size()) chartPath = (*list)[song].Path();
+            } else if (auto week0 = engine::Resources::Load<data::Week>("Weeks/Week0"); week0 && !week0->normal.empty()) {
+                chartPath = week0->normal.front().Path();  // the scene's own chart
+            }
+            if (!config_.chartFile.empty()) {
+                if (chartPath.empty() || !WriteText(temp.Path() / (chartPath + ".json"), chartText)) {
+                    std::fprintf(stderr, "simulate: week %d has no chart to replace\n", config_.week);
+                    return 2;
+                }
+            }
+            if (config_.audioSeconds > 0) {
+                for (const auto* clips : {&week->insts, &week->voices})
+                    if (song < clips->size() && !(*clips)[song].Empty())
+                        WriteSilentWav(temp.Path() / ((*clips)[song].Path() + ".wav"), config_.audioSeconds);
+            }
+            std::vector<fs::path> folders = {temp.Path()};
+            for (auto& f : engine::Resources::SearchFolders()) folders.push_back(f);
+            engine::Resources::SetSearchFolders(folders);
+        }
+
+        game::ArrowButtonController::onJudged = [this](int lane, bool hit, const std::string& judgement) {
+            OnJudged(lane, hit, judgement);
+        };
+        if (config_.autoplay) {
+            game::ArrowSpawner::onNoteSpawned = [this](int lane, float holdMs, double arrival) {
+                const double hold = holdMs > 0 ? holdMs * 0.001 : 0.05;
+                Schedule(arrival, lane, true);
+                Schedule(arrival + hold, lane, false);
+            };
+        }
+        struct Unhook {
+            ~Unhook() {
+                game::ArrowButtonController::onJudged = nullptr;
+                game::ArrowSpawner::onNoteSpawned = nullptr;
+            }
+        } unhook;
+
+        engine::SceneManager::LoadScene(game::kGameSceneName);
+        Frame(1.0 / config_.fps);
+
+        // Up to the start of the song (the game waits a second first).
+        while (!Started()) {
+            if (now_ > 30) {
+                std::fprintf(stderr, "simulate: the song did not start (see the log above)\n");
+                return 2;
+            }
+            Step();
+        }
+        start_ = spawner_->songStartRealTime;
+        for (const ScriptedPress& p : config_.presses) {
+            Schedule(start_ + p.ms * 0.001, p.lane, true);
+            Schedule(start_ + (p.ms + p.holdMs) * 0.001, p.lane, false);
+        }
+
+        double limit = start_ + 60;
+        if (auto* gm = game::GameManager::instance.get()) {
+            for (auto* src : {gm->instMusic.get(), gm->voices.get()})
+                if (src && src->clip) limit = std::max(limit, start_ + src->clip->Length() + 10);
+        }
+        double nextReport = start_ + 10;
+        while (!Ended()) {
+            if (now_ > limit) {
+                End("unfinished");
+                return 1;
+            }
+            Step();
+            if (!config_.json && now_ >= nextReport) {
+                Report();
+                nextReport += 10;
+            }
+        }
+        End(nullptr);
+        return 0;
+    }
+
+private:
+    const SimConfig& config_;
+    headless::HeadlessRunner* runner_ = nullptr;
+    game::ArrowSpawner* spawner_ = nullptr;
+    double now_ = 0;
+    double start_ = 0;
+    std::multimap<double, std::pair<int, bool>> keys_;
+
+    static engine::Key KeyOf(int lane) {
+        constexpr engine::Key keys[4] = {engine::Key::Left, engine::Key::Down, engine::Key::Up, engine::Key::Right};
+        return keys[lane & 3];
+    }
+
+    void Schedule(double t, int lane, bool down) { keys_.emplace(t, std::make_pair(lane, down)); }
+
+    void Frame(double dt) {
+        runner_->host().Frame(dt);
+        now_ += dt;
+    }
+
+    void Step() {
+        const double fps = config_.fps;
+        double next = (std::floor(now_ * fps + 1e-6) + 1) / fps;
+        if (!keys_.empty() && keys_.begin()->first > now_ + 1e-12) next = std::min(next, keys_.begin()->first);
+        while (!keys_.empty() && keys_.begin()->first <= next + 1e-12) {
+            auto [lane, down] = keys_.begin()->second;
+            keys_.erase(keys_.begin());
+            if (down)
+                runner_->host().KeyDown(KeyOf(lane));
+            else
+                runner_->host().KeyUp(KeyOf(lane));
+        }
+        Frame(next - now_);
+    }
+
+    bool Started() {
+        auto* gm = game::GameManager::instance.get();
+        if (!gm || !gm->gameStarted) return false;
+        spawner_ = gm->arrowSpawner.get();
+        return spawner_ && spawner_->songStartRealTime >= 0;
+    }
+
+    bool Ended() {
+        auto* gm = game::GameManager::instance.get();
+        return !gm || gm->stopGame;
+    }
+
+    double Bar() {
+        auto* gm = game::GameManager::instance.get();
+        if (!gm) return 0;
+        if (gm->uiManager && gm->uiManager->slider) return gm->uiManager->slider->Value();
+        return gm->score;
+    }
+
+    void OnJudged(int lane, bool hit, const std::string& judgement) {
+        if (!config_.json) return;
+        const long t = Ms(engine::Time::RealTime() - start_);
+        if (hit)
+            std::printf("{\"event\":\"hit\",\"lane\":%d,\"t\":%ld,\"judgement\":\"%s\"}\n", lane, t, judgement.c_str());
+        else
+            std::printf("{\"event\":\"miss\",\"lane\":%d,\"t\":%ld}\n", lane, t);
+        std::fflush(stdout);
+    }
+
+    void Report() {
+        auto* gm = game::GameManager::instance.get();
+        if (!gm) return;
+        std::printf("%6.1f s  bar %.3f  hits %d (perfect %d, good %d, bad %d)  misses %d\n", now_ - start_, Bar(),
+                    gm->totalClicked, gm->perfectShot, gm->goodShot, gm->badShot, gm->totalMissed);
+        std::fflush(stdout);
+    }
+
+    void End(const char* forced) {
+        auto* gm = game::GameManager::instance.get();
+        const double bar = Bar();
+        const char* result = forced ? forced : (bar < 0.5 ? "win" : "lose");
+        const long t = Ms(now_ - start_);
+        int clicked = gm ? gm->totalClicked : 0, missed = gm ? gm->totalMissed : 0;
+        int perfect = gm ? gm->perfectShot : 0, good = gm ? gm->goodShot : 0, bad = gm ? gm->badShot : 0;
+        if (config_.json) {
+            std::printf(
+                "{\"event\":\"end\",\"result\":\"%s\",\"bar\":%s,\"t\":%ld,\"totalClicked\":%d,\"totalMissed\":%d,"
+                "\"perfectShot\":%d,\"goodShot\":%d,\"badShot\":%d}\n",
+                result, Number(bar).c_str(), t, clicked, missed, perfect, good, bad);
+        } else {
+            Report();
+            std::printf("Result: %s with the bar at %.3f after %.1f s: %d hits (perfect %d, good %d, bad %d), %d misses\n",
+                        forced ? forced : (bar < 0.5 ? "won" : "lost"), bar, t / 1000.0, clicked, perfect, good, bad,
+                        missed);
+        }
+        std::fflush(stdout);
+    }
+};
+
+}  // namespace
+
+int RunSimulate(int argc, char** argv) {
+    SimConfig config;
+    bool help = false;
+    std::string error = ParseArgs(argc, argv, config, help);
+    if (help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!error.empty()) {
+        std::fprintf(stderr, "simulate: %s (see arrowduel simulate --help)\n", error.c_str());
+        return 2;
+    }
+    return Simulation(config).Run();
+}
+
 int RunHeadlessDemo() {
-    std::printf("Headless demo: not available in this build\n");
-    return 0;
+    SimConfig config;
+    config.week = 1;
+    config.autoplay = true;
+    config.json = false;
+    config.echoLog = false;
+    std::printf("Headless demo: the first song of week 1, played by the autoplay bot.\n");
+    std::fflush(stdout);
+    return Simulation(config).Run();
 }
+
 }  // namespace app

@@ -16,6 +16,20 @@ namespace {
 
 using simdjson::dom::element;
 
+// A range-for straight over `x.get_object().value()` would read a dead
+// temporary: the object and array views are taken by value first.
+simdjson::dom::object AsObject(simdjson::dom::element v) {
+    simdjson::dom::object o;
+    if (v.get_object().get(o)) return {};
+    return o;
+}
+simdjson::dom::array AsArray(simdjson::dom::element v) {
+    simdjson::dom::array a;
+    if (v.get_array().get(a)) return {};
+    return a;
+}
+
+
 bool SameKey(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -58,7 +72,7 @@ bool ReadRefs(element v, const std::string& key, const std::string& path, std::v
         engine::Log::Write("Record " + path + " cannot be read: " + key + " is not a list");
         return false;
     }
-    for (element item : v.get_array().value()) {
+    for (element item : AsArray(v)) {
         if (item.is_null()) {
             out.emplace_back();
         } else if (item.is_string()) {
@@ -89,7 +103,7 @@ std::shared_ptr<Week> LoadWeek(const std::filesystem::path& file, const std::str
     element doc;
     if (!ParseFile(file, path, parser, doc)) return nullptr;
     auto week = std::make_shared<Week>();
-    for (auto field : doc.get_object().value()) {
+    for (auto field : AsObject(doc)) {
         std::string key(field.key);
         bool ok = true;
         if (SameKey(key, "normal")) ok = ReadRefs(field.value, key, path, week->normal);
@@ -107,7 +121,7 @@ std::shared_ptr<FreePlaySong> LoadFreePlaySong(const std::filesystem::path& file
     element doc;
     if (!ParseFile(file, path, parser, doc)) return nullptr;
     auto song = std::make_shared<FreePlaySong>();
-    for (auto field : doc.get_object().value()) {
+    for (auto field : AsObject(doc)) {
         std::string key(field.key);
         element v = field.value;
         bool ok = true;
@@ -130,7 +144,7 @@ std::shared_ptr<AllFreePlaySongs> LoadAllFreePlaySongs(const std::filesystem::pa
     element doc;
     if (!ParseFile(file, path, parser, doc)) return nullptr;
     auto all = std::make_shared<AllFreePlaySongs>();
-    for (auto field : doc.get_object().value()) {
+    for (auto field : AsObject(doc)) {
         std::string key(field.key);
         bool ok = true;
         if (SameKey(key, "listSongData")) ok = ReadRefs(field.value, key, path, all->listSongData);

@@ -18,6 +18,20 @@ namespace {
 using simdjson::dom::element;
 using simdjson::dom::element_type;
 
+// A range-for straight over `x.get_object().value()` would read a dead
+// temporary: the object and array views are taken by value first.
+simdjson::dom::object AsObject(simdjson::dom::element v) {
+    simdjson::dom::object o;
+    if (v.get_object().get(o)) return {};
+    return o;
+}
+simdjson::dom::array AsArray(simdjson::dom::element v) {
+    simdjson::dom::array a;
+    if (v.get_array().get(a)) return {};
+    return a;
+}
+
+
 bool SameKey(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -116,7 +130,7 @@ public:
     bool ReadEntries(element v, const std::string& where, std::vector<std::vector<float>>& out) {
         if (!v.is_array()) return WrongKind(where, v, "an array of entries");
         size_t index = 0;
-        for (element entry : v.get_array().value()) {
+        for (element entry : AsArray(v)) {
             std::string at = where + "[" + std::to_string(index) + "]";
             ++index;
             if (entry.is_null()) {
@@ -126,7 +140,7 @@ public:
             if (!entry.is_array()) return WrongKind(at, entry, "an array of numbers");
             std::vector<float> numbers;
             size_t pos = 0;
-            for (element n : entry.get_array().value()) {
+            for (element n : AsArray(entry)) {
                 float f = 0;
                 if (!ReadFloat(n, at + "[" + std::to_string(pos) + "]", f)) return false;
                 numbers.push_back(f);
@@ -152,7 +166,7 @@ public:
         }
         if (!v.is_object()) return WrongKind(where, v, "an object");
         bool hasNotes = false;
-        for (auto field : v.get_object().value()) {
+        for (auto field : AsObject(v)) {
             std::string_view key = field.key;
             std::string at = where + "." + std::string(key);
             element value = field.value;
@@ -178,7 +192,7 @@ public:
 
     bool ReadSong(element v, const std::string& where, Song& out) {
         if (!v.is_object()) return WrongKind(where, v, "an object");
-        for (auto field : v.get_object().value()) {
+        for (auto field : AsObject(v)) {
             std::string_view key = field.key;
             std::string at = where + "." + std::string(key);
             element value = field.value;
@@ -192,7 +206,7 @@ public:
                 if (!value.is_null()) {
                     if (!value.is_array()) ok = WrongKind(at, value, "an array");
                     else
-                        for (element item : value.get_array().value())
+                        for (element item : AsArray(value))
                             out.sectionLengths.push_back(simdjson::minify(item));
                 }
             } else if (SameKey(key, "song")) ok = ReadText(value, at, out.song);
@@ -202,7 +216,7 @@ public:
                     if (!value.is_array()) ok = WrongKind(at, value, "an array of sections");
                     size_t index = 0;
                     if (ok)
-                        for (element section : value.get_array().value()) {
+                        for (element section : AsArray(value)) {
                             Note note;
                             bool keep = true;
                             if (!ReadSection(section, at + "[" + std::to_string(index) + "]", note, keep))
@@ -225,7 +239,7 @@ public:
             return false;
         }
         bool seen = false;
-        for (auto field : v.get_object().value()) {
+        for (auto field : AsObject(v)) {
             if (!SameKey(field.key, "song")) continue;
             element value = field.value;
             if (value.is_null()) {

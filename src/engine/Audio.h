@@ -25,6 +25,11 @@ public:
     bool playOnAwake = false;
     float volume = 1;
 
+    AudioSource() = default;
+    // A copy has the settings, not the voice.
+    AudioSource(const AudioSource& o)
+        : Component(o), clip(o.clip), loop(o.loop), playOnAwake(o.playOnAwake), volume(o.volume) {}
+
     void Play();  // from the start
     void Stop();
     bool IsPlaying() const;

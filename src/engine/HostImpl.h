@@ -42,7 +42,12 @@ struct RoutineNode {
 
 // Component kinds the frame loop schedules apart (animators and trails run
 // after every other Update).
-enum ComponentKind : std::uint8_t { kPlainComponent = 0, kAnimatorComponent = 1, kTrailComponent = 2 };
+enum ComponentKind : std::uint8_t {
+    kPlainComponent = 0,
+    kAnimatorComponent = 1,
+    kTrailComponent = 2,
+    kColliderComponent = 3,
+};
 
 enum class FramePhase { Idle, Start, Input, Physics, Update, Routines, EndOfFrame, Teardown };
 
@@ -171,6 +176,7 @@ public:
     std::vector<Contact> contacts;  // sorted by (a, b)
     void PhysicsStep();
     void ForgetContacts(const Collider& c);
+    void ForgetContactPair(std::uint64_t a, std::uint64_t b);
     void RunPhysics();
 
     // ---- Scenes --------------------------------------------------------------

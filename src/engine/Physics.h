@@ -9,6 +9,8 @@
 // of a contact calls OnTriggerExit once. A collider that is disabled,
 // deactivated or destroyed leaves its contacts silently (no exit call) and
 // makes no new ones.
+#include <cstdint>
+
 #include "engine/Math.h"
 #include "engine/Object.h"
 
@@ -21,6 +23,11 @@ public:
     bool isTrigger = false;
 
     Rect WorldBounds() const;
+
+private:
+    friend class HostImpl;
+    std::uint64_t serial_ = 0;  // identifies the collider in the host's contact list
+    bool registered_ = false;
 };
 
 class Physics {

@@ -46,6 +46,7 @@ private:
     friend class Host;
     friend class HostImpl;
     friend GameObject& Instantiate(const GameObject&, GameObject*);
+    friend HostImpl* ImplOf(const GameObject&);
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> roots_;
     HostImpl* host_ = nullptr;  // set for the scenes a host runs (not for templates)

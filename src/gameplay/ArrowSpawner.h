@@ -1,6 +1,8 @@
 #pragma once
 // The note scheduler: turns the loaded chart into timed notes and opponent
 // cues, and lays the two rows of lane sprites out on their interface anchors.
+#include <functional>
+
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "engine/Render.h"
@@ -18,6 +20,14 @@ public:
     float dur = 1.96f;
     float dur2 = 0;
 
+    // Real time (s) at which the song started (SpawnArrows2), -1 before.
+    double songStartRealTime = -1;
+
+    // Told of every note made by the chart: its lane, its hold length (ms)
+    // and the real time at which it reaches its receptor. For tools (the
+    // simulator's bot).
+    static std::function<void(int lane, float holdMs, double arrivalRealTime)> onNoteSpawned;
+
     void Start() override;
 
     // Layout.
@@ -33,9 +43,15 @@ public:
     void SpawnArrows_();
 
 private:
+    // How far (s) the note being made has already fallen: a note that fell
+    // due between two frames starts where it would be by now.
+    double spawnLead_ = 0;
+
     void GetNewScale(engine::GameObject& trs_sprite, engine::GameObject& trs_ui);
+    void SpawnArrow(engine::GameObject* sprite, engine::GameObject* receptor, int lane, float dur);
     engine::Routine waitThenSpawnAnArrow(float afterDuration, float arrowId, float holdDuration);
     engine::Routine waitThenPlaySingerAnimation(float afterDuration, float arrowId, float holdDuration);
+    engine::Routine spawnDemoArrows(int lane);
 };
 
 }  // namespace game

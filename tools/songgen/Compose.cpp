@@ -200,21 +200,21 @@ private:
             if (on) slots[s] = {true, level};
         }
         // Holds on some beats: the voice sustains, the steps under it stay empty.
-        for (int s = 0; s < steps - 16; s += 4) {
+        for (int s = 0; s < steps - 8; s += 4) {
             if (!slots[s].on || !rng_.Chance(style_.pHold)) continue;
             static const double lengths[] = {1.0, 1.5, 2.0, 3.0};
             double beats = lengths[rng_.Below(4)];
             int span = int(beats * 4);
-            if (s + span + 2 > steps - 16) continue;
+            if (s + span + 2 > steps - 9) continue;
             slots[s].held = true;
             slots[s].holdBeats = beats;
             slots[s].level = 0;
             for (int t = s + 1; t < s + span + 2 && t < steps; ++t) slots[t] = {};
         }
-        // The phrase ends on a long note in its last bar.
-        int last = steps - 16;
-        for (int t = last; t < steps; ++t) slots[t] = {};
-        slots[last] = {true, 0, true, 3.0};
+        // The phrase ends on a long note in the second half of its last bar.
+        int last = steps - 8;
+        for (int t = last - 1; t < steps; ++t) slots[t] = {};
+        slots[last] = {true, 0, true, 1.5};
         // Accents.
         for (int s = 0; s < steps; s += 4)
             if (slots[s].on && (s == 0 || rng_.Chance(style_.pAccent))) slots[s].accent = true;
@@ -252,7 +252,7 @@ private:
         for (int s = 0; s < steps; ++s)
             if (slots[s].on && slots[s].held)
                 for (int t = s; t < std::min(steps, s + int(slots[s].holdBeats * 4) + 2); ++t) covered[t] = true;
-        for (int s = 2; s < steps - 16; s += 4) {
+        for (int s = 2; s < steps - 9; s += 4) {
             if (!slots[s].on && !slots[s - 1].on && !slots[s + 1].on && !covered[s] && rng_.Chance(0.15 * style_.p8 + 0.05))
                 slots[s] = {true, 1};
         }
@@ -274,7 +274,7 @@ private:
             prev = d;
             prevStep = s;
         }
-        int last = steps - 16;
+        int last = steps - 8;
         int home = 0;
         while (home + int(scale_.melody.size()) <= slots[last].degree - 3) home += int(scale_.melody.size());
         slots[last].degree = IsChordTone(home, firstBar + P - 1) ? home : NearestChordTone(home, firstBar + P - 1);
@@ -294,7 +294,8 @@ private:
             lo = std::min(lo, slots[s].degree);
             hi = std::max(hi, slots[s].degree);
         }
-        int pos = hi > lo ? (slots[on[0]].degree - lo) * 4 / (hi - lo + 1) : 1;
+        auto heightBin = [&](int degree) { return hi > lo ? (degree - lo) * 4 / (hi - lo + 1) : 1; };
+        int pos = heightBin(slots[on[0]].degree);
         int prevMidi = 0;
         for (size_t i = 0; i < on.size(); ++i) {
             const Slot& slot = slots[on[i]];
@@ -304,11 +305,14 @@ private:
             n.sungBeats = slot.held ? slot.holdBeats : std::min(toNext, 0.75) * 0.85;
             n.midi = DegreeToMidi(scale_.melody, tonic_, slot.degree);
             if (i > 0) {
+                // The lane of the note's height, moved if needed so that a rise
+                // goes to a higher lane and a fall to a lower one.
                 int d = n.midi - prevMidi;
-                if (d != 0) pos += (d > 0 ? 1 : -1) * (std::abs(d) >= 5 ? 2 : 1);
-                if (pos > 3) pos = 6 - pos;
-                if (pos < 0) pos = -pos;
-                pos = std::clamp(pos, 0, 3);
+                int target = heightBin(slot.degree);
+                if (d > 0 && target <= pos) target = std::min(3, pos + 1);
+                if (d < 0 && target >= pos) target = std::max(0, pos - 1);
+                if (d == 0) target = pos;
+                pos = target;
             }
             prevMidi = n.midi;
             n.lane = kLaneByHeight[pos];

@@ -196,9 +196,10 @@ struct Formant {
     float gain;
     float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     Formant(float freq, float gain_, int rate) : gain(gain_) {
+        freq = std::min(freq, rate * 0.45f);
         float bw = 70.0f + freq * 0.07f;
-        float w0 = float(kTwoPi) * std::min(freq, rate * 0.45f) / rate;
-        float alpha = std::sin(w0) * std::sinh(std::log(2.0f) / 2.0f * (bw / freq) * w0 / std::sin(w0));
+        float w0 = float(kTwoPi) * freq / rate;
+        float alpha = std::sin(w0) * bw / (2.0f * freq);
         float a0 = 1.0f + alpha;
         b0 = alpha / a0;
         a1 = -2.0f * std::cos(w0) / a0;

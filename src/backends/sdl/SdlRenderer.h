@@ -20,17 +20,22 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace sdl {
 
+// A texture of one SdlRenderer. It may outlive its renderer (a resource still
+// holds it): it then reads as empty and frees nothing, since SDL freed it
+// with the renderer.
 class SdlTexture : public platform::Texture {
 public:
-    SdlTexture(SDL_Texture* texture, int width, int height) : texture_(texture), width_(width), height_(height) {}
+    SdlTexture(SDL_Texture* texture, int width, int height, std::shared_ptr<bool> rendererAlive)
+        : texture_(texture), width_(width), height_(height), rendererAlive_(std::move(rendererAlive)) {}
     ~SdlTexture() override;
     int Width() const override { return width_; }
     int Height() const override { return height_; }
-    SDL_Texture* Handle() const { return texture_; }
+    SDL_Texture* Handle() const { return *rendererAlive_ ? texture_ : nullptr; }
 
 private:
     SDL_Texture* texture_;
     int width_, height_;
+    std::shared_ptr<bool> rendererAlive_;
 };
 
 // The font files of the game's text: regular and bold.
@@ -87,7 +92,7 @@ private:
     std::map<std::pair<int, bool>, TTF_Font*> fontCache_;
     std::map<TextKey, CachedText> textCache_;
     std::uint64_t frame_ = 0;
-    std::vector<char> scratch_;  // vertices converted for SDL, reused
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace sdl

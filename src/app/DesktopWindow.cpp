@@ -1,0 +1,127 @@
+#include "app/DesktopWindow.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+
+#include "app/EventRouter.h"
+#include "backends/sdl/SdlRenderer.h"
+
+namespace app {
+
+std::unique_ptr<DesktopWindow> DesktopWindow::Open(const DesktopOptions& options, platform::LogSink* log,
+                                                   std::string& error) {
+    std::unique_ptr<DesktopWindow> w(new DesktopWindow());
+    w->options_ = options;
+    w->log_ = log;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    w->videoStarted_ = true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                  options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w->window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(w->window_, options.width / 4, options.height / 4);
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, flags);
+    if (!w->sdlRenderer_) w->sdlRenderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!w->sdlRenderer_) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(w->sdlRenderer_, &info) == 0) w->vsyncActive_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_RenderSetLogicalSize(w->sdlRenderer_, options.width, options.height);
+    w->renderer_ = std::make_unique<sdl::SdlRenderer>(w->sdlRenderer_, log);
+    return w;
+}
+
+DesktopWindow::~DesktopWindow() {
+    renderer_.reset();
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool DesktopWindow::SaveScreenshot(const std::string& file, std::string& error) {
+    SDL_Surface* pixels = renderer_->ReadPixels();
+    if (!pixels) {
+        error = SDL_GetError();
+        return false;
+    }
+    bool ok = IMG_SavePNG(pixels, file.c_str()) == 0;
+    if (!ok) error = IMG_GetError();
+    SDL_FreeSurface(pixels);
+    return ok;
+}
+
+int DesktopWindow::Run(engine::Host& host) {
+    host.SetScreenSize(options_.width, options_.height);
+    HostInput input(host);
+    EventRouter router(input, options_.width, options_.height);
+
+    // Without vsync (or with a cap) frames are paced by sleeping.
+    int cap = options_.fpsCap > 0 ? options_.fpsCap : (vsyncActive_ ? 0 : 60);
+    if (options_.fixedFps > 0 && !options_.screenshot.empty()) cap = 0;  // a screenshot run goes as fast as it can
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double nextFrameAt = 0;
+    bool fullscreen = false;
+
+    for (long frame = 1;; ++frame) {
+        SDL_Event event;
+        bool quit = false;
+        while (SDL_PollEvent(&event)) {
+            switch (router.Handle(event)) {
+                case EventRouter::Action::Quit: quit = true; break;
+                case EventRouter::Action::ToggleFullscreen:
+                    fullscreen = !fullscreen;
+                    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                    break;
+                case EventRouter::Action::None: break;
+            }
+        }
+        if (quit) return 0;
+
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = static_cast<double>(now - last) / frequency;
+        last = now;
+        if (options_.fixedFps > 0) dt = 1.0 / options_.fixedFps;
+        else if (frame == 1) dt = 1.0 / 60;
+
+        host.Frame(dt);
+        platform::DrawList list = host.BuildDrawList();
+        renderer_->Draw(list);
+
+        bool lastFrame = options_.frames > 0 && frame >= options_.frames;
+        if (lastFrame && !options_.screenshot.empty()) {
+            std::string error;
+            if (!SaveScreenshot(options_.screenshot, error)) {
+                std::fprintf(stderr, "arrowduel: cannot save the screenshot %s (%s)\n", options_.screenshot.c_str(),
+                             error.c_str());
+                return 1;
+            }
+            std::printf("Saved frame %ld to %s\n", frame, options_.screenshot.c_str());
+        }
+        SDL_RenderPresent(sdlRenderer_);
+        if (lastFrame) return 0;
+
+        // A minimised window shows nothing: no need to draw at full speed.
+        int frameCap = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) ? 20 : cap;
+        if (frameCap > 0) {
+            double t = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
+            if (nextFrameAt <= 0 || t - nextFrameAt > 0.25) nextFrameAt = t;
+            nextFrameAt += 1.0 / frameCap;
+            double wait = nextFrameAt - t;
+            if (wait > 0.0005) SDL_Delay(static_cast<Uint32>(wait * 1000));
+        }
+    }
+}
+
+}  // namespace app

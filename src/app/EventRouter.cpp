@@ -1,0 +1,117 @@
+#include "app/EventRouter.h"
+
+#include <optional>
+
+namespace app {
+namespace {
+
+std::optional<engine::Key> KeyOf(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_LEFT: return engine::Key::Left;
+        case SDLK_RIGHT: return engine::Key::Right;
+        case SDLK_UP: return engine::Key::Up;
+        case SDLK_DOWN: return engine::Key::Down;
+        case SDLK_SPACE: return engine::Key::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return engine::Key::Enter;
+        case SDLK_ESCAPE: return engine::Key::Escape;
+        case SDLK_BACKSPACE: return engine::Key::Backspace;
+        case SDLK_p: return engine::Key::P;
+        case SDLK_F11: return engine::Key::F11;
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+void EventRouter::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    target_.ApplicationPause(paused);
+}
+
+int EventRouter::FingerPointer(SDL_FingerID finger, bool create) {
+    if (auto it = fingers_.find(finger); it != fingers_.end()) return it->second;
+    if (!create) return -1;
+    // The smallest pointer number not held by another finger.
+    int id = 1;
+    for (bool taken = true; taken; ) {
+        taken = false;
+        for (auto& [f, p] : fingers_)
+            if (p == id) {
+                taken = true;
+                ++id;
+            }
+    }
+    fingers_[finger] = id;
+    return id;
+}
+
+EventRouter::Action EventRouter::Handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            return Action::Quit;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: return Action::Quit;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN: SetPaused(true); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN: SetPaused(false); break;
+                default: break;
+            }
+            return Action::None;
+        case SDL_APP_WILLENTERBACKGROUND:
+            SetPaused(true);
+            return Action::None;
+        case SDL_APP_DIDENTERFOREGROUND:
+            SetPaused(false);
+            return Action::None;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (event.key.repeat) return Action::None;
+            auto key = KeyOf(event.key.keysym.sym);
+            if (!key) return Action::None;
+            if (event.type == SDL_KEYDOWN) {
+                target_.KeyDown(*key);
+                if (*key == engine::Key::F11) return Action::ToggleFullscreen;
+            } else {
+                target_.KeyUp(*key);
+            }
+            return Action::None;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            // Touches also arrive as mouse clicks; the finger events carry them.
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return Action::None;
+            engine::Vec2 p{static_cast<float>(event.button.x), static_cast<float>(height_ - event.button.y)};
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                mouseDown_ = true;
+                target_.PointerDown(0, p);
+            } else if (mouseDown_) {
+                mouseDown_ = false;
+                target_.PointerUp(0, p);
+            }
+            return Action::None;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP: {
+            engine::Vec2 p{event.tfinger.x * static_cast<float>(width_), (1.0f - event.tfinger.y) * static_cast<float>(height_)};
+            if (event.type == SDL_FINGERDOWN) {
+                target_.PointerDown(FingerPointer(event.tfinger.fingerId, true), p);
+            } else {
+                int id = FingerPointer(event.tfinger.fingerId, false);
+                if (id < 0) return Action::None;
+                fingers_.erase(event.tfinger.fingerId);
+                target_.PointerUp(id, p);
+            }
+            return Action::None;
+        }
+        default:
+            return Action::None;
+    }
+}
+
+}  // namespace app

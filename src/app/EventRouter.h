@@ -1,0 +1,65 @@
+#pragma once
+// Turns SDL's window, key, mouse and touch events into the host's input
+// calls: arrow keys (and a few others) as key down and up, the mouse as
+// pointer 0 and each finger as its own pointer from 1 on, in logical pixels
+// from the lower-left corner, and focus loss / minimising as app pause.
+#include <SDL_events.h>
+
+#include <cstdint>
+#include <map>
+
+#include "engine/Host.h"
+#include "engine/Input.h"
+#include "engine/Math.h"
+
+namespace app {
+
+// What the router calls: the host, or a recorder in tests.
+class InputTarget {
+public:
+    virtual ~InputTarget() = default;
+    virtual void KeyDown(engine::Key key) = 0;
+    virtual void KeyUp(engine::Key key) = 0;
+    virtual void PointerDown(int pointerId, engine::Vec2 screenPixelsFromBottomLeft) = 0;
+    virtual void PointerUp(int pointerId, engine::Vec2 screenPixelsFromBottomLeft) = 0;
+    virtual void ApplicationPause(bool paused) = 0;
+};
+
+class HostInput : public InputTarget {
+public:
+    explicit HostInput(engine::Host& host) : host_(host) {}
+    void KeyDown(engine::Key key) override { host_.KeyDown(key); }
+    void KeyUp(engine::Key key) override { host_.KeyUp(key); }
+    void PointerDown(int id, engine::Vec2 p) override { host_.PointerDown(id, p); }
+    void PointerUp(int id, engine::Vec2 p) override { host_.PointerUp(id, p); }
+    void ApplicationPause(bool paused) override { host_.ApplicationPause(paused); }
+
+private:
+    engine::Host& host_;
+};
+
+class EventRouter {
+public:
+    enum class Action { None, Quit, ToggleFullscreen };
+
+    // The logical screen the game is laid out on (mouse events arrive in
+    // its pixels already; finger events as 0..1 of it).
+    EventRouter(InputTarget& target, int logicalWidth, int logicalHeight)
+        : target_(target), width_(logicalWidth), height_(logicalHeight) {}
+
+    Action Handle(const SDL_Event& event);
+    bool Paused() const { return paused_; }
+    int FingersDown() const { return static_cast<int>(fingers_.size()); }
+
+private:
+    void SetPaused(bool paused);
+    int FingerPointer(SDL_FingerID finger, bool create);
+
+    InputTarget& target_;
+    int width_, height_;
+    bool paused_ = false;
+    bool mouseDown_ = false;
+    std::map<SDL_FingerID, int> fingers_;
+};
+
+}  // namespace app

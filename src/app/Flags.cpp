@@ -1,0 +1,107 @@
+#include "app/Flags.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace app {
+namespace {
+
+bool ParseCount(const std::string& text, int& out) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value <= 0) return false;
+    out = value;
+    return true;
+}
+
+}  // namespace
+
+ParseResult ParseFlags(int argc, const char* const* argv) {
+    ParseResult result;
+    Options& o = result.options;
+    for (int i = 1; i < argc && result.ok(); ++i) {
+        std::string arg = argv[i];
+        std::string name = arg, value;
+        bool inlineValue = false;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            inlineValue = true;
+        }
+        auto takeValue = [&]() -> bool {
+            if (inlineValue) return true;
+            if (i + 1 >= argc) {
+                result.error = name + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+            return true;
+        };
+        auto noValue = [&]() -> bool {
+            if (inlineValue) result.error = name + " takes no value";
+            return !inlineValue;
+        };
+
+        if (name == "--help" || name == "-h") {
+            if (noValue()) o.help = true;
+        } else if (name == "--headless") {
+            if (noValue()) o.headless = true;
+        } else if (name == "--scene") {
+            if (takeValue()) o.scene = value;
+        } else if (name == "--content") {
+            if (takeValue()) o.content = value;
+        } else if (name == "--data") {
+            if (takeValue()) o.data = value;
+        } else if (name == "--screenshot") {
+            if (takeValue()) o.screenshot = value;
+        } else if (name == "--fps") {
+            if (takeValue() && !ParseCount(value, o.fps)) result.error = "--fps needs a whole number above 0, not \"" + value + "\"";
+        } else if (name == "--frames") {
+            if (takeValue() && !ParseCount(value, o.frames))
+                result.error = "--frames needs a whole number above 0, not \"" + value + "\"";
+        } else {
+            result.error = "unknown argument \"" + arg + "\"";
+        }
+        if (result.ok() && (name == "--scene" || name == "--content" || name == "--data" || name == "--screenshot") &&
+            value.empty())
+            result.error = name + " needs a value";
+    }
+    if (result.ok() && o.headless && !o.screenshot.empty())
+        result.error = "--screenshot needs the window: it cannot be used with --headless";
+    return result;
+}
+
+std::string Usage() {
+    return "Usage: arrowduel [flags]\n"
+           "       arrowduel simulate [simulate flags]   (plays a chart headless, see: arrowduel simulate --help)\n"
+           "\n"
+           "  --scene NAME        start in this scene (default: Main, else the game scene, else Demo)\n"
+           "  --content DIR       your own content folder, searched before the shipped content\n"
+           "  --data DIR          where the progress store lives (default: $ARROWDUEL_DATA_DIR,\n"
+           "                      else $XDG_DATA_HOME/arrowduel, else ~/.local/share/arrowduel)\n"
+           "  --fps N             frame rate cap in a window; frame rate of --headless and --screenshot (60)\n"
+           "  --headless          no window and no sound card: run the scene on a virtual clock\n"
+           "  --frames N          how many frames --headless (default: 5 seconds) or --screenshot (60) runs\n"
+           "  --screenshot FILE   run --frames N frames in the window, save the last as a PNG, quit\n"
+           "  --help              this text\n"
+           "\n"
+           "Keys: arrow keys play the lanes, F11 toggles full screen.\n";
+}
+
+int FramesToRun(const Options& options) {
+    if (options.frames > 0) return options.frames;
+    if (!options.screenshot.empty()) return 60;
+    if (options.headless) return 5 * FixedFps(options);
+    return 0;
+}
+
+int FixedFps(const Options& options) { return options.fps > 0 ? options.fps : 60; }
+
+std::string ChooseStartScene(const std::string& requested, const std::function<bool(std::string_view)>& isRegistered) {
+    if (!requested.empty()) return isRegistered(requested) ? requested : std::string();
+    for (const char* name : {"Main", "Prototype_Protrait"})
+        if (isRegistered(name)) return name;
+    return kDemoSceneName;
+}
+
+}  // namespace app

@@ -1,0 +1,47 @@
+#include "app/Startup.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "app/DemoScene.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "scenes/Scenes.h"
+#ifdef ARROWDUEL_HAS_CONTENT
+#include "content/ShippedContent.h"
+#endif
+
+namespace app {
+
+std::string SetUpGame(const Options& options) {
+#ifdef ARROWDUEL_HAS_CONTENT
+    content::RegisterShippedContent();
+#endif
+    game::RegisterGameScenes();
+    if (!engine::SceneManager::IsRegistered(kDemoSceneName)) RegisterDemoScene();
+
+    // The player's own folder is searched first, then whatever the shipped
+    // content registered (or its folder).
+    std::vector<std::filesystem::path> folders;
+    if (!options.content.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(options.content, ec))
+            engine::Log::Write("Content folder " + options.content + " does not exist; using the shipped content only");
+        folders.push_back(options.content);
+    }
+    const auto& registered = engine::Resources::SearchFolders();
+    folders.insert(folders.end(), registered.begin(), registered.end());
+#ifdef ARROWDUEL_HAS_CONTENT
+    if (registered.empty()) folders.push_back(content::ShippedContentFolder());
+#endif
+    engine::Resources::SetSearchFolders(folders);
+
+    std::string scene = ChooseStartScene(options.scene, [](std::string_view name) {
+        return engine::SceneManager::IsRegistered(name);
+    });
+    if (scene.empty()) std::fprintf(stderr, "arrowduel: there is no scene called \"%s\"\n", options.scene.c_str());
+    return scene;
+}
+
+}  // namespace app

@@ -1,0 +1,120 @@
+// arrowduel: the game in a desktop window, or headless.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/DesktopWindow.h"
+#include "app/Flags.h"
+#include "app/Simulate.h"
+#include "app/Startup.h"
+#include "backends/headless/Headless.h"
+#include "backends/sdl/SdlAudio.h"
+#include "backends/sdl/SdlRenderer.h"
+#include "backends/sqlite/DataFolder.h"
+#include "backends/sqlite/SqliteStore.h"
+#include "engine/Host.h"
+#include "engine/Scene.h"
+
+namespace {
+
+bool HasDisplay() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    // An explicit SDL video driver (offscreen, kmsdrm...) needs no display server.
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+}
+
+int RunHeadless(const app::Options& options, platform::KeyValueStore& store) {
+    headless::HeadlessOptions settings;
+    settings.fps = app::FixedFps(options);
+    settings.echoLog = true;
+    settings.store = &store;
+    headless::HeadlessRunner run(settings);
+    std::string scene = app::SetUpGame(options);
+    if (scene.empty()) return 2;
+    run.LoadScene(scene);
+    const int frames = app::FramesToRun(options);
+    for (int frame = 1; frame <= frames; ++frame) {
+        run.RunFrame();
+        if (frame % settings.fps == 0 || frame == frames)
+            std::printf("headless: %s, frame %d of %d, %.1f s\n", engine::SceneManager::GetActiveScene().Name().c_str(),
+                        frame, frames, run.Now());
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+int RunDesktop(const app::Options& options, platform::KeyValueStore& store, platform::LogSink& log) {
+    app::DesktopOptions desktop;
+    desktop.fpsCap = options.fps;
+    desktop.frames = app::FramesToRun(options);
+    desktop.screenshot = options.screenshot;
+    if (!options.screenshot.empty()) {
+        // A screenshot run steps a fixed time per frame, so it shows the same
+        // moment of the scene however fast the machine draws.
+        desktop.fixedFps = app::FixedFps(options);
+        desktop.vsync = false;
+    }
+    std::string error;
+    auto window = app::DesktopWindow::Open(desktop, &log, error);
+    if (!window) {
+        if (!options.screenshot.empty()) {
+            std::fprintf(stderr, "arrowduel: --screenshot needs a window (%s)\n", error.c_str());
+            return 1;
+        }
+        std::printf("No window can be opened (%s): running the headless demo instead.\n", error.c_str());
+        std::fflush(stdout);
+        return app::RunHeadlessDemo();
+    }
+    sdl::SdlAudio audio(&log);
+    headless::ScriptedAds ads;  // no advert service on the desktop: nothing is ever available
+    ads.SetAvailable(false);
+    engine::PlatformServices services;
+    services.store = &store;
+    services.audio = &audio;
+    services.log = &log;
+    services.renderer = &window->Renderer();
+    services.ads = &ads;
+    engine::HostSettings settings;
+    settings.screenWidth = desktop.width;
+    settings.screenHeight = desktop.height;
+    if (!options.screenshot.empty()) settings.randomSeed = 1;
+    engine::Host host(services, settings);
+    std::string scene = app::SetUpGame(options);
+    if (scene.empty()) return 2;
+    engine::SceneManager::LoadScene(scene);
+    return window->Run(host);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "simulate") return app::RunSimulate(argc - 1, argv + 1);
+
+    app::ParseResult parsed = app::ParseFlags(argc, argv);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "arrowduel: %s\n\n%s", parsed.error.c_str(), app::Usage().c_str());
+        return 2;
+    }
+    const app::Options& options = parsed.options;
+    if (options.help) {
+        std::printf("%s", app::Usage().c_str());
+        return 0;
+    }
+    if (!options.headless && !HasDisplay()) {
+        if (!options.screenshot.empty()) {
+            std::fprintf(stderr, "arrowduel: --screenshot needs a display (try: xvfb-run arrowduel ...)\n");
+            return 1;
+        }
+        std::printf("No display (DISPLAY and WAYLAND_DISPLAY are not set): running the headless demo instead.\n");
+        std::fflush(stdout);
+        return app::RunHeadlessDemo();
+    }
+
+    app::StderrLog log;
+    sqlite_store::SqliteStore store(sqlite_store::ProgressFile(sqlite_store::ResolveDataFolder(options.data)), &log);
+    if (options.headless) return RunHeadless(options, store);
+    return RunDesktop(options, store, log);
+}

@@ -1,0 +1,277 @@
+#pragma once
+// The headless backend: platform services with no window and no sound card,
+// and a runner that drives a host frame by frame on a virtual clock with
+// scripted input. Tests, CI, simulation and bots run on it.
+//
+//     headless::HeadlessRunner run({.fps = 60, .settings = {.randomSeed = 7}});
+//     game::RegisterGameScenes();
+//     run.LoadScene("Main");
+//     run.PressKey(engine::Key::Left, 2.0);   // down at 2.0 s, up 0.05 s later
+//     run.RunSeconds(3);
+//     EXPECT_TRUE(run.log().Contains("pressed + collided"));
+//
+// Frame k (k = 1, 2, ...) ends at virtual time k / fps; an input event
+// scripted at time t is fed just before the first frame whose end time is at
+// or after t. Nothing here reads the wall clock or sleeps.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Host.h"
+#include "engine/Input.h"
+#include "engine/Math.h"
+#include "platform/Ads.h"
+#include "platform/AudioDevice.h"
+#include "platform/KeyValueStore.h"
+#include "platform/LogSink.h"
+#include "platform/Renderer.h"
+
+namespace headless {
+
+// The key-value store in memory (lost with the process).
+class MemoryStore : public platform::KeyValueStore {
+public:
+    std::int32_t GetInt(const std::string& key) override;
+    void SetInt(const std::string& key, std::int32_t value) override;
+    std::string GetString(const std::string& key) override;
+    void SetString(const std::string& key, const std::string& value) override;
+
+    bool HasInt(const std::string& key) const { return ints_.count(key) != 0; }
+    bool HasString(const std::string& key) const { return strings_.count(key) != 0; }
+    void Clear();
+
+private:
+    std::unordered_map<std::string, std::int32_t> ints_;
+    std::unordered_map<std::string, std::string> strings_;
+};
+
+// The developer log kept as lines, for tests to read.
+class MemoryLog : public platform::LogSink {
+public:
+    explicit MemoryLog(bool echoToStderr = false) : echo_(echoToStderr) {}
+    void Write(std::string_view line) override;
+
+    const std::vector<std::string>& Lines() const { return lines_; }
+    // Whether some line contains the text.
+    bool Contains(std::string_view text) const;
+    // How many lines contain the text.
+    int Count(std::string_view text) const;
+    // Lines written since the given count of lines (Lines().size() earlier).
+    std::vector<std::string> Since(std::size_t count) const;
+    void Clear() { lines_.clear(); }
+    void SetEcho(bool echo) { echo_ = echo; }
+
+private:
+    std::vector<std::string> lines_;
+    bool echo_;
+};
+
+// Sound that keeps time but makes none: a voice plays for its clip's length
+// on the real clock the host passes to Tick, loops if asked, and keeps time
+// while paused or silent.
+class HeadlessAudio : public platform::AudioDevice {
+public:
+    struct Voice {
+        platform::VoiceId id = -1;
+        std::shared_ptr<platform::SoundClip> clip;
+        double length = 0;
+        bool loop = false;
+        float volume = 1;
+        double startedAt = 0;   // real time of the frame that asked for it
+        long commit = -1;       // index of the Commit that started it (-1 before)
+        bool stopped = false;
+        double stoppedAt = 0;
+    };
+
+    std::shared_ptr<platform::SoundClip> CreateClip(platform::PcmData pcm) override;
+    // WAV files: the length is read from the header. Other formats: null.
+    std::shared_ptr<platform::SoundClip> LoadClip(const std::string& filePath) override;
+    platform::VoiceId Play(const std::shared_ptr<platform::SoundClip>& clip, bool loop, float volume) override;
+    void Stop(platform::VoiceId voice) override;
+    bool IsPlaying(platform::VoiceId voice) const override;
+    void SetVoiceVolume(platform::VoiceId voice, float volume) override;
+    void SetMasterVolume(float volume) override { masterVolume_ = volume; }
+    void SetPaused(bool paused) override { paused_ = paused; }
+    void Commit() override;
+    void Tick(double realTime) override { now_ = realTime; }
+
+    // A clip of a given length without samples (handy in tests).
+    std::shared_ptr<platform::SoundClip> MakeClip(double seconds);
+
+    float MasterVolume() const { return masterVolume_; }
+    bool Paused() const { return paused_; }
+    double Now() const { return now_; }
+    const Voice* Find(platform::VoiceId voice) const;
+    // Every voice ever started, in order.
+    const std::vector<Voice>& Voices() const { return voices_; }
+    // The voices started by the same Commit (the same frame) as `voice`.
+    std::vector<platform::VoiceId> VoicesStartedWith(platform::VoiceId voice) const;
+    // The voices started at this real time.
+    std::vector<platform::VoiceId> VoicesStartedAt(double realTime) const;
+    int PlayingCount() const;
+    long Commits() const { return commits_; }
+
+private:
+    std::vector<Voice> voices_;
+    float masterVolume_ = 1;
+    bool paused_ = false;
+    double now_ = 0;
+    long commits_ = 0;
+};
+
+// Textures that only know their size; Present keeps the last list.
+class HeadlessRenderer : public platform::Renderer {
+public:
+    class SizedTexture : public platform::Texture {
+    public:
+        SizedTexture(int w, int h, std::string source) : w_(w), h_(h), source_(std::move(source)) {}
+        int Width() const override { return w_; }
+        int Height() const override { return h_; }
+        const std::string& Source() const { return source_; }
+
+    private:
+        int w_, h_;
+        std::string source_;
+    };
+
+    // PNG: the size from its header; other pictures that exist: 1 x 1. Null
+    // when the file does not exist.
+    std::shared_ptr<platform::Texture> LoadTexture(const std::string& filePath) override;
+    std::shared_ptr<platform::Texture> CreateTexture(int width, int height, const unsigned char* rgba) override;
+    void Present(const platform::DrawList& list) override;
+
+    const platform::DrawList& LastFrame() const { return last_; }
+    long PresentCount() const { return presents_; }
+    // The texts of the last frame, in drawing order.
+    std::vector<std::string> Texts() const;
+    bool ShowsText(std::string_view text) const;
+
+private:
+    platform::DrawList last_;
+    long presents_ = 0;
+};
+
+// Adverts by script: availability is a flag; each rewarded show reports the
+// next queued outcome (or the default) on a later Tick.
+class ScriptedAds : public platform::Ads {
+public:
+    bool IsRewardedVideoAvailable() override { return available_; }
+    void ShowRewardedVideo(const std::string& placement, std::function<void(bool)> done) override;
+    void Tick(double realTime) override;
+
+    void SetAvailable(bool available) { available_ = available; }
+    void QueueOutcome(bool watched) { outcomes_.push_back(watched); }
+    void SetDefaultOutcome(bool watched) { defaultOutcome_ = watched; }
+    // Ticks between the show and its report (at least 1).
+    void SetDelayTicks(int ticks) { delayTicks_ = ticks < 1 ? 1 : ticks; }
+    // Placements shown, in order.
+    const std::vector<std::string>& Shows() const { return shows_; }
+    int PendingReports() const { return static_cast<int>(pending_.size()); }
+
+private:
+    struct Pending {
+        std::function<void(bool)> done;
+        bool outcome;
+        int ticksLeft;
+    };
+    bool available_ = true;
+    bool defaultOutcome_ = true;
+    int delayTicks_ = 1;
+    std::deque<bool> outcomes_;
+    std::vector<std::string> shows_;
+    std::vector<Pending> pending_;
+};
+
+struct HeadlessOptions {
+    int fps = 60;
+    engine::HostSettings settings{};
+    bool echoLog = false;             // also write log lines to stderr
+    bool presentEveryFrame = false;   // build and present the draw list after every frame
+    platform::KeyValueStore* store = nullptr;  // an outside store (else a MemoryStore)
+};
+
+class HeadlessRunner {
+public:
+    explicit HeadlessRunner(HeadlessOptions options = {});
+    ~HeadlessRunner();
+    HeadlessRunner(const HeadlessRunner&) = delete;
+    HeadlessRunner& operator=(const HeadlessRunner&) = delete;
+
+    engine::Host& host() { return *host_; }
+    MemoryLog& log() { return log_; }
+    platform::KeyValueStore& store() { return *store_; }
+    // The runner's own store (null when an outside store was given).
+    MemoryStore* memoryStore() { return ownStore_.get(); }
+    HeadlessAudio& audio() { return audio_; }
+    ScriptedAds& ads() { return ads_; }
+    HeadlessRenderer& renderer() { return renderer_; }
+
+    int Fps() const { return fps_; }
+    double FrameLength() const { return 1.0 / fps_; }
+    long Frames() const { return frames_; }
+    // Virtual real seconds: the end time of the last frame run.
+    double Now() const;
+
+    // Scripted input. An event at time t is fed before the first frame whose
+    // end time is at or after t; events at the same time keep their order.
+    void KeyDownAt(engine::Key key, double t);
+    void KeyUpAt(engine::Key key, double t);
+    void PressKey(engine::Key key, double t, double hold = 0.05);
+    void PointerDownAt(int pointerId, engine::Vec2 screenPixelsFromBottomLeft, double t);
+    void PointerUpAt(int pointerId, engine::Vec2 screenPixelsFromBottomLeft, double t);
+    // Down at t, up `hold` seconds later, at the same point.
+    void Tap(int pointerId, engine::Vec2 screenPixelsFromBottomLeft, double t, double hold = 0.05);
+    // Taps the centre of the first active object with this name (it must
+    // carry a UiRect) at the next frame.
+    bool TapObject(std::string_view name, int pointerId = 0, double hold = 0.05);
+    void PauseAppAt(double t);
+    void ResumeAppAt(double t);
+    // Any action at a time (run before that frame, in order with input).
+    void At(double t, std::function<void()> action);
+
+    // Asks for the scene and runs one frame, so it is in place on return.
+    void LoadScene(const std::string& name);
+    void RunFrame();
+    void RunFrames(int n);
+    void RunSeconds(double seconds);
+    // Runs to the virtual time t (no frame if already there).
+    void RunUntilTime(double t);
+    // Runs frames until pred() holds (tested before each frame and after
+    // the last); false if maxSeconds passed first.
+    bool RunUntil(const std::function<bool()>& pred, double maxSeconds);
+
+    // Builds the draw list of the current state and presents it.
+    const platform::DrawList& Draw();
+
+private:
+    struct Scripted {
+        double t;
+        std::uint64_t seq;
+        std::function<void()> action;
+    };
+    void Schedule(double t, std::function<void()> action);
+    void FeedDue(double frameEnd);
+
+    int fps_;
+    bool present_;
+    long frames_ = 0;
+    std::uint64_t seq_ = 0;
+    std::multimap<std::pair<double, std::uint64_t>, std::function<void()>> scripted_;
+
+    MemoryLog log_;
+    std::unique_ptr<MemoryStore> ownStore_;
+    platform::KeyValueStore* store_;
+    HeadlessAudio audio_;
+    HeadlessRenderer renderer_;
+    ScriptedAds ads_;
+    std::unique_ptr<engine::Host> host_;
+};
+
+}  // namespace headless

@@ -1,0 +1,303 @@
+#include "backends/sdl/SdlAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace sdl {
+namespace {
+
+// Sound libraries print their own complaints while SDL probes for a device
+// (ALSA on a machine without a sound card); the reason SDL gives is kept and
+// reported in one line instead.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        int null = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+
+private:
+    int saved_ = -1;
+};
+
+int MixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+}  // namespace
+
+SdlClip::~SdlClip() {
+    if (chunk_) Mix_FreeChunk(chunk_);
+}
+
+SdlAudio::SdlAudio(platform::LogSink* log, int channels) : log_(log) {
+    clockOrigin_ = SDL_GetPerformanceCounter();
+    std::string error;
+    bool opened = false;
+    {
+        QuietStderr quiet;
+        opened = OpenMixer(nullptr, error);
+    }
+    if (opened) {
+        const char* name = SDL_GetCurrentAudioDriver();
+        driver_ = name ? name : "";
+        output_ = driver_ == "dummy" ? Output::Dummy : Output::Device;
+    } else {
+        std::string dummyError;
+        if (OpenMixer("dummy", dummyError)) {
+            driver_ = "dummy";
+            output_ = Output::Dummy;
+            Report("Audio: no sound device (" + error + "); playing silently on SDL's dummy driver");
+        } else {
+            output_ = Output::ClockOnly;
+            Report("Audio: no sound output at all (" + error + "; dummy driver: " + dummyError +
+                   "); sounds only keep time");
+        }
+    }
+    if (output_ != Output::ClockOnly) {
+        channelCount_ = Mix_AllocateChannels(channels);
+        Mix_Init(MIX_INIT_OGG);
+    } else {
+        channelCount_ = channels;
+    }
+    channelOwner_.assign(static_cast<size_t>(std::max(channelCount_, 0)), 0);
+}
+
+SdlAudio::~SdlAudio() {
+    if (output_ != Output::ClockOnly) {
+        Mix_HaltChannel(-1);
+        Mix_CloseAudio();
+        Mix_Quit();
+    }
+    if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudio::OpenMixer(const char* driver, std::string& error) {
+    if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    if (Mix_OpenAudio(48000, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        error = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    audioStarted_ = true;
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    frequency_ = frequency;
+    format_ = format;
+    channelsOut_ = channels;
+    // The mixer does not tell which device it opened: it is the one running.
+    for (SDL_AudioDeviceID id = 1; id < 64; ++id) {
+        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) {
+            deviceId_ = id;
+            break;
+        }
+    }
+    return true;
+}
+
+void SdlAudio::LockDevice() const {
+    if (deviceId_) SDL_LockAudioDevice(deviceId_);
+}
+
+void SdlAudio::UnlockDevice() const {
+    if (deviceId_) SDL_UnlockAudioDevice(deviceId_);
+}
+
+void SdlAudio::Report(const std::string& line) {
+    if (log_)
+        log_->Write(line);
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+std::shared_ptr<platform::SoundClip> SdlAudio::CreateClip(platform::PcmData pcm) {
+    auto clip = std::make_shared<SdlClip>();
+    if (pcm.channels <= 0 || pcm.sampleRate <= 0) return clip;
+    size_t frames = pcm.samples.size() / static_cast<size_t>(pcm.channels);
+    clip->length_ = static_cast<double>(frames) / pcm.sampleRate;
+    if (output_ == Output::ClockOnly || frames == 0) return clip;
+
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(pcm.channels), pcm.sampleRate,
+                                                 format_, static_cast<Uint8>(channelsOut_), frequency_);
+    if (!stream) {
+        Report(std::string("Audio: cannot convert generated sound (") + SDL_GetError() + ")");
+        return clip;
+    }
+    SDL_AudioStreamPut(stream, pcm.samples.data(), static_cast<int>(frames * pcm.channels * sizeof(float)));
+    SDL_AudioStreamFlush(stream);
+    int available = SDL_AudioStreamAvailable(stream);
+    clip->samples_.resize(static_cast<size_t>(std::max(available, 0)));
+    int got = SDL_AudioStreamGet(stream, clip->samples_.data(), available);
+    SDL_FreeAudioStream(stream);
+    clip->samples_.resize(static_cast<size_t>(std::max(got, 0)));
+    if (!clip->samples_.empty())
+        clip->chunk_ = Mix_QuickLoad_RAW(clip->samples_.data(), static_cast<Uint32>(clip->samples_.size()));
+    return clip;
+}
+
+std::shared_ptr<platform::SoundClip> SdlAudio::LoadClip(const std::string& filePath) {
+    if (output_ == Output::ClockOnly) {
+        // Without a mixer nothing decodes; the length is unknown.
+        Report("Audio: cannot read " + filePath + " without a sound output");
+        return nullptr;
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV(filePath.c_str());
+    if (!chunk) {
+        Report("Audio: cannot read " + filePath + " (" + Mix_GetError() + ")");
+        return nullptr;
+    }
+    auto clip = std::make_shared<SdlClip>();
+    clip->chunk_ = chunk;
+    int bytesPerFrame = SDL_AUDIO_BITSIZE(format_) / 8 * channelsOut_;
+    clip->length_ = bytesPerFrame > 0 ? static_cast<double>(chunk->alen) / bytesPerFrame / frequency_ : 0.0;
+    return clip;
+}
+
+double SdlAudio::OutputClock() const {
+    std::uint64_t now = paused_ ? pauseStartedAt_ : SDL_GetPerformanceCounter();
+    double seconds = static_cast<double>(now - clockOrigin_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return seconds - pausedTotal_;
+}
+
+platform::VoiceId SdlAudio::Play(const std::shared_ptr<platform::SoundClip>& clip, bool loop, float volume) {
+    auto own = std::dynamic_pointer_cast<SdlClip>(clip);
+    if (!own) return -1;
+    platform::VoiceId id = nextVoice_++;
+    Voice voice;
+    voice.clip = std::move(own);
+    voice.loop = loop;
+    voice.volume = volume;
+    voices_.emplace(id, std::move(voice));
+    queue_.push_back(id);
+    return id;
+}
+
+void SdlAudio::Commit() {
+    if (queue_.empty()) return;
+    DropFinishedVoices();
+    double clockNow = OutputClock();
+    LockDevice();  // every start of this frame lands in the same mix
+    for (platform::VoiceId id : queue_) {
+        auto it = voices_.find(id);
+        if (it == voices_.end()) continue;  // stopped before it started
+        Voice& voice = it->second;
+        voice.queued = false;
+        voice.clockStart = clockNow;
+        if (output_ == Output::ClockOnly || !voice.clip->Chunk()) continue;
+        int channel = Mix_PlayChannel(-1, voice.clip->Chunk(), voice.loop ? -1 : 0);
+        if (channel < 0 || channel >= static_cast<int>(channelOwner_.size())) {
+            if (!channelsFullReported_)
+                Report("Audio: all " + std::to_string(channelCount_) + " channels are busy; a sound was dropped");
+            channelsFullReported_ = true;
+            continue;
+        }
+        Mix_Volume(channel, MixVolume(voice.volume));
+        if (paused_ && !deviceId_) Mix_Pause(channel);
+        voice.channel = channel;
+        channelOwner_[static_cast<size_t>(channel)] = id;
+    }
+    UnlockDevice();
+    queue_.clear();
+}
+
+bool SdlAudio::VoicePlaying(platform::VoiceId id, const Voice& voice) const {
+    if (voice.queued) return true;
+    if (output_ == Output::ClockOnly || !voice.clip->Chunk()) {
+        // Kept time only: a clip that could not be turned into sound still
+        // lasts its length.
+        return voice.loop || OutputClock() - voice.clockStart < voice.clip->Length();
+    }
+    if (voice.channel < 0) return false;
+    if (channelOwner_[static_cast<size_t>(voice.channel)] != id) return false;
+    return Mix_Playing(voice.channel) != 0;
+}
+
+bool SdlAudio::IsPlaying(platform::VoiceId voice) const {
+    auto it = voices_.find(voice);
+    return it != voices_.end() && VoicePlaying(voice, it->second);
+}
+
+std::vector<bool> SdlAudio::ArePlaying(const std::vector<platform::VoiceId>& voices) const {
+    std::vector<bool> out;
+    out.reserve(voices.size());
+    LockDevice();
+    for (auto id : voices) out.push_back(IsPlaying(id));
+    UnlockDevice();
+    return out;
+}
+
+void SdlAudio::Stop(platform::VoiceId id) {
+    auto it = voices_.find(id);
+    if (it == voices_.end()) return;
+    int channel = it->second.channel;
+    if (channel >= 0 && channelOwner_[static_cast<size_t>(channel)] == id) {
+        Mix_HaltChannel(channel);
+        channelOwner_[static_cast<size_t>(channel)] = 0;
+    }
+    voices_.erase(it);
+    queue_.erase(std::remove(queue_.begin(), queue_.end(), id), queue_.end());
+}
+
+void SdlAudio::SetVoiceVolume(platform::VoiceId id, float volume) {
+    auto it = voices_.find(id);
+    if (it == voices_.end()) return;
+    it->second.volume = volume;
+    int channel = it->second.channel;
+    if (channel >= 0 && channelOwner_[static_cast<size_t>(channel)] == id) Mix_Volume(channel, MixVolume(volume));
+}
+
+void SdlAudio::SetMasterVolume(float volume) {
+    masterVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (output_ != Output::ClockOnly) Mix_MasterVolume(MixVolume(masterVolume_));
+}
+
+void SdlAudio::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    if (paused) {
+        pauseStartedAt_ = SDL_GetPerformanceCounter();
+    } else {
+        pausedTotal_ += static_cast<double>(SDL_GetPerformanceCounter() - pauseStartedAt_) /
+                        static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+    paused_ = paused;
+    if (output_ == Output::ClockOnly) return;
+    // Pausing the device itself freezes every channel at once, voices started
+    // during the pause included; each keeps its place and its playing state.
+    if (deviceId_)
+        SDL_PauseAudioDevice(deviceId_, paused ? 1 : 0);
+    else if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
+void SdlAudio::DropFinishedVoices() {
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        if (!it->second.queued && !VoicePlaying(it->first, it->second))
+            it = voices_.erase(it);
+        else
+            ++it;
+    }
+}
+
+}  // namespace sdl

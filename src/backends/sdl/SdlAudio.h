@@ -1,0 +1,105 @@
+#pragma once
+// Sound through SDL2_mixer. Each voice plays on a mixer channel; voices asked
+// for during a frame are started together in Commit(), inside one lock of the
+// audio device, so they begin on the same sample.
+//
+// Output, in order of preference: the machine's sound device; SDL's dummy
+// driver (no sound, but real time passes and clips end when they should);
+// and, if even that cannot start, a plain clock that only keeps time.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/AudioDevice.h"
+#include "platform/LogSink.h"
+
+struct Mix_Chunk;
+
+namespace sdl {
+
+class SdlClip : public platform::SoundClip {
+public:
+    ~SdlClip() override;
+    double Length() const override { return length_; }
+    Mix_Chunk* Chunk() const { return chunk_; }
+
+private:
+    friend class SdlAudio;
+    Mix_Chunk* chunk_ = nullptr;
+    std::vector<std::uint8_t> samples_;  // owned here for generated clips
+    double length_ = 0;
+};
+
+class SdlAudio : public platform::AudioDevice {
+public:
+    enum class Output { Device, Dummy, ClockOnly };
+
+    // `log` may be null (stderr). `channels`: voices that can sound at once.
+    explicit SdlAudio(platform::LogSink* log = nullptr, int channels = 64);
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    std::shared_ptr<platform::SoundClip> CreateClip(platform::PcmData pcm) override;
+    std::shared_ptr<platform::SoundClip> LoadClip(const std::string& filePath) override;
+
+    platform::VoiceId Play(const std::shared_ptr<platform::SoundClip>& clip, bool loop, float volume) override;
+    void Stop(platform::VoiceId voice) override;
+    bool IsPlaying(platform::VoiceId voice) const override;
+    void SetVoiceVolume(platform::VoiceId voice, float volume) override;
+    void SetMasterVolume(float volume) override;
+    void SetPaused(bool paused) override;
+    void Commit() override;
+
+    // The playing state of several voices read at one instant (between two
+    // mixes of the device).
+    std::vector<bool> ArePlaying(const std::vector<platform::VoiceId>& voices) const;
+
+    Output OutputKind() const { return output_; }
+    const std::string& DriverName() const { return driver_; }
+    float MasterVolume() const { return masterVolume_; }
+    bool Paused() const { return paused_; }
+
+private:
+    struct Voice {
+        std::shared_ptr<SdlClip> clip;
+        bool loop = false;
+        float volume = 1;
+        bool queued = true;
+        int channel = -1;       // mixer channel once started
+        double clockStart = 0;  // ClockOnly: output time at the start
+    };
+    bool OpenMixer(const char* driver, std::string& error);
+    void LockDevice() const;
+    void UnlockDevice() const;
+    bool VoicePlaying(platform::VoiceId id, const Voice& voice) const;
+    double OutputClock() const;  // seconds of output time (stands still while paused)
+    void DropFinishedVoices();
+    void Report(const std::string& line);
+
+    platform::LogSink* log_;
+    Output output_ = Output::ClockOnly;
+    std::string driver_;
+    std::uint32_t deviceId_ = 0;
+    int frequency_ = 48000, channelsOut_ = 2;
+    std::uint16_t format_ = 0;
+    int channelCount_ = 0;
+    bool audioStarted_ = false;
+    bool channelsFullReported_ = false;
+
+    std::unordered_map<platform::VoiceId, Voice> voices_;
+    std::vector<platform::VoiceId> queue_;
+    std::vector<platform::VoiceId> channelOwner_;
+    platform::VoiceId nextVoice_ = 1;
+    float masterVolume_ = 1;
+    bool paused_ = false;
+
+    // ClockOnly output time.
+    std::uint64_t clockOrigin_ = 0;
+    double pausedTotal_ = 0;
+    std::uint64_t pauseStartedAt_ = 0;
+};
+
+}  // namespace sdl

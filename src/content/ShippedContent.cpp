@@ -1,0 +1,167 @@
+// Registers everything the game ships with the resource store: the song audio
+// (made from the song descriptions on first load), the stage pieces, the lane
+// pieces and the pictures. Files (charts, records) come from the content
+// folder; a file of the same path in the player's folder wins over all of it.
+#include "content/ShippedContent.h"
+
+#include <algorithm>
+#include <string>
+
+#include "Song.h"
+#include "SongFiles.h"
+#include "content/Art.h"
+#include "content/Characters.h"
+#include "content/Stage.h"
+#include "engine/Animator.h"
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "engine/Render.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "gameplay/SpriteScaler.h"
+
+#ifndef ARROWDUEL_CONTENT_DIR
+#define ARROWDUEL_CONTENT_DIR "content"
+#endif
+
+namespace content {
+namespace {
+
+using engine::Resources;
+
+void SpritePiece(const std::string& path, art::Shapes shapes) {
+    auto sprite = art::MakeSprite(path, std::move(shapes));
+    Resources::RegisterProvider<engine::Sprite>(path, [sprite] { return sprite; });
+}
+
+// A character: a picture on a SpriteRenderer, played by an Animator.
+void CharacterPiece(const std::string& path, std::shared_ptr<engine::AnimatorController> controller, int sortingOrder) {
+    Resources::RegisterPrefab(path, [controller, sortingOrder, path](engine::GameObject& root) {
+        root.SetName(path.substr(path.rfind('/') + 1));
+        auto& renderer = root.Add<engine::SpriteRenderer>();
+        renderer.sortingOrder = sortingOrder;
+        if (const auto* state = controller->FindState(controller->defaultState); state && !state->frames.empty())
+            renderer.sprite = state->frames.front().sprite;
+        root.Add<engine::Animator>().controller = controller;
+    });
+}
+
+// "Songs/<id>/Inst" or "Songs/<id>/Voices": made from songs/<id>.json, looked
+// for in each content folder in turn (so a player may add descriptions too).
+std::shared_ptr<engine::AudioClip> SongAudio(const std::string& path) {
+    const std::string prefix = "Songs/";
+    auto slash = path.find('/', prefix.size());
+    if (slash == std::string::npos) return nullptr;
+    std::string id = path.substr(prefix.size(), slash - prefix.size());
+    std::string track = path.substr(slash + 1);
+    if ((track != "Inst" && track != "Voices") || id.empty() || id.find_first_of("./\\") != std::string::npos) return nullptr;
+    std::vector<std::filesystem::path> folders = Resources::SearchFolders();
+    folders.push_back(ShippedContentFolder());
+    for (const auto& folder : folders) {
+        auto file = folder / "songs" / (id + ".json");
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) continue;
+        std::string error;
+        auto desc = songgen::LoadDescription(file, &error);
+        if (!desc) {
+            engine::Log::Write("song description not usable: " + error);
+            return nullptr;
+        }
+        auto song = songgen::Compose(*desc);
+        songgen::Pcm pcm = track == "Inst" ? songgen::SynthesizeInstrumental(song) : songgen::SynthesizeVoice(song);
+        platform::PcmData data;
+        data.sampleRate = pcm.sampleRate;
+        data.channels = 1;
+        data.samples = std::move(pcm.samples);
+        return engine::AudioClip::FromSamples(path, std::move(data));
+    }
+    return nullptr;
+}
+
+void RegisterStage() {
+    for (int week = 0; week < kWeeks; ++week) {
+        auto background = art::MakeSprite("Background " + std::to_string(week), Background(week));
+        Resources::RegisterPrefab("Backgrounds/Background _ Week" + std::to_string(week), [background, week](engine::GameObject& root) {
+            root.SetName("Background _ Week" + std::to_string(week));
+            auto& renderer = root.Add<engine::SpriteRenderer>();
+            renderer.sprite = background;
+            renderer.sortingOrder = -100;
+            root.Add<game::SpriteScaler>().offset = 1;
+        });
+        CharacterPiece("Players/" + std::to_string(week), OpponentController(OpponentLook(week)), 10);
+    }
+    CharacterPiece("Bf/PlayerBf", PlayerController(PlayerLook()), 10);
+    CharacterPiece("Bf/PlayerBox", PlayerController(BoxLook()), 10);
+    CharacterPiece("Stage/Walker", WalkerController(WalkerLook()), 9);
+}
+
+void RegisterLanes() {
+    static const char* names[4] = {"Left", "Down", "Up", "Right"};
+    for (int lane = 0; lane < 4; ++lane) {
+        auto arrow = art::MakeSprite(std::string("arrow ") + names[lane], LaneArrow(lane));
+        engine::Color color = LaneColor(lane);
+        Resources::RegisterPrefab(std::string("Lanes/Arrow") + names[lane], [arrow, color, lane](engine::GameObject& root) {
+            root.SetName(std::string("Arrow") + names[lane]);
+            auto& renderer = root.Add<engine::SpriteRenderer>();
+            renderer.sprite = arrow;
+            renderer.sortingOrder = 20;
+            // The hold tail: shown by the game for hold notes only.
+            auto& tail = root.GetScene().Create("Trail", &root);
+            auto& trail = tail.Add<engine::TrailRenderer>();
+            trail.startColor = color.WithAlpha(220);
+            trail.endColor = color.WithAlpha(60);
+            trail.startWidth = 46;
+            trail.endWidth = 34;
+            trail.sortingOrder = 19;
+            tail.SetActive(false);
+        });
+        auto controller = ReceptorController(lane);
+        Resources::RegisterPrefab(std::string("Lanes/Receptor") + names[lane], [controller, lane](engine::GameObject& root) {
+            root.SetName(std::string("Receptor") + names[lane]);
+            auto& renderer = root.Add<engine::SpriteRenderer>();
+            renderer.sortingOrder = 18;
+            renderer.sprite = controller->FindState(controller->defaultState)->frames.front().sprite;
+            root.Add<engine::Animator>().controller = controller;
+        });
+    }
+    auto juicy = JuicyController();
+    Resources::RegisterPrefab("Lanes/Juicy", [juicy](engine::GameObject& root) {
+        root.SetName("Juicy");
+        auto& renderer = root.Add<engine::SpriteRenderer>();
+        renderer.sortingOrder = 25;
+        renderer.sprite = juicy->FindState("idle")->frames.front().sprite;
+        root.Add<engine::Animator>().controller = juicy;
+    });
+}
+
+void RegisterPictures() {
+    SpritePiece("Pictures/Judgement/Perfect", JudgementPicture("PERFECT!", engine::Color::Hex(0xFFD23F), engine::Color::Hex(0xFF5C8A)));
+    SpritePiece("Pictures/Judgement/Good", JudgementPicture("GOOD", engine::Color::Hex(0x9BE564), engine::Color::Hex(0x2E8B57)));
+    SpritePiece("Pictures/Judgement/Bad", JudgementPicture("BAD", engine::Color::Hex(0xB8BECC), engine::Color::Hex(0x8A3B52)));
+    for (int week = 0; week < kWeeks; ++week) {
+        SpritePiece("Pictures/Weeks/Week" + std::to_string(week), WeekPicture(week));
+        SpritePiece("Pictures/Weeks/Emblem" + std::to_string(week), WeekEmblem(week));
+    }
+    // The free-play songs' weeks, by index (the catalogue's Freeplay/<n> records agree).
+    static const int songWeeks[18] = {0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 1, 5};
+    for (int i = 0; i < 18; ++i) SpritePiece("Pictures/Freeplay/" + std::to_string(i + 1), SongPicture(i, songWeeks[i]));
+}
+
+}  // namespace
+
+std::filesystem::path ShippedContentFolder() { return std::filesystem::path(ARROWDUEL_CONTENT_DIR); }
+
+void RegisterShippedContent() {
+    // The shipped folder goes after whatever folders are set (the player's first).
+    auto folders = Resources::SearchFolders();
+    if (std::find(folders.begin(), folders.end(), ShippedContentFolder()) == folders.end()) {
+        folders.push_back(ShippedContentFolder());
+        Resources::SetSearchFolders(folders);
+    }
+    Resources::RegisterPrefixProvider<engine::AudioClip>("Songs/", SongAudio);
+    RegisterStage();
+    RegisterLanes();
+    RegisterPictures();
+}
+
+}  // namespace content

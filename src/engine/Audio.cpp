@@ -1,0 +1,73 @@
+// Audio players and the global output, through the host's audio device.
+#include "engine/Audio.h"
+
+#include "engine/HostImpl.h"
+
+namespace engine {
+
+namespace {
+platform::AudioDevice* Device() {
+    HostImpl* h = CurrentImpl();
+    return h ? h->services.audio : nullptr;
+}
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, platform::PcmData pcm) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    if (platform::AudioDevice* d = Device()) clip->data = d->CreateClip(std::move(pcm));
+    return clip;
+}
+
+void AudioSource::Play() {
+    platform::AudioDevice* d = Device();
+    if (!d) return;
+    if (voice_ >= 0) d->Stop(voice_);
+    voice_ = -1;
+    if (!clip || !clip->data) return;
+    voice_ = d->Play(clip->data, loop, volume);
+}
+
+void AudioSource::Stop() {
+    if (voice_ < 0) return;
+    if (platform::AudioDevice* d = Device()) d->Stop(voice_);
+    voice_ = -1;
+}
+
+bool AudioSource::IsPlaying() const {
+    if (voice_ < 0) return false;
+    platform::AudioDevice* d = Device();
+    return d && d->IsPlaying(voice_);
+}
+
+void AudioSource::OnEnable() {
+    if (playOnAwake) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+void AudioListener::SetVolume(float volume) {
+    HostImpl* h = CurrentImpl();
+    if (!h) return;
+    h->masterVolume = volume < 0 ? 0 : (volume > 1 ? 1 : volume);
+    if (h->services.audio) h->services.audio->SetMasterVolume(h->masterVolume);
+}
+
+float AudioListener::Volume() {
+    HostImpl* h = CurrentImpl();
+    return h ? h->masterVolume : 1.0f;
+}
+
+void AudioListener::SetPause(bool paused) {
+    HostImpl* h = CurrentImpl();
+    if (!h) return;
+    h->audioPaused = paused;
+    if (h->services.audio) h->services.audio->SetPaused(paused);
+}
+
+bool AudioListener::Paused() {
+    HostImpl* h = CurrentImpl();
+    return h && h->audioPaused;
+}
+
+}  // namespace engine

@@ -1,0 +1,597 @@
+// The host: the frame loop, the lifecycle calls, destruction, input, and the
+// static accessors that reach the current host.
+#include "engine/Host.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <unordered_map>
+
+#include "engine/Animator.h"
+#include "engine/Audio.h"
+#include "engine/HostImpl.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Physics.h"
+#include "engine/Random.h"
+#include "engine/Render.h"
+#include "engine/Store.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+namespace {
+std::vector<Host*>& Hosts() {
+    static std::vector<Host*> hosts;
+    return hosts;
+}
+
+// Used when a backend gives no store: progress lives as long as the host.
+class ProcessStore : public platform::KeyValueStore {
+public:
+    std::int32_t GetInt(const std::string& key) override {
+        auto it = ints_.find(key);
+        return it == ints_.end() ? 0 : it->second;
+    }
+    void SetInt(const std::string& key, std::int32_t value) override { ints_[key] = value; }
+    std::string GetString(const std::string& key) override {
+        auto it = strings_.find(key);
+        return it == strings_.end() ? std::string() : it->second;
+    }
+    void SetString(const std::string& key, const std::string& value) override { strings_[key] = value; }
+
+private:
+    std::unordered_map<std::string, std::int32_t> ints_;
+    std::unordered_map<std::string, std::string> strings_;
+};
+}  // namespace
+
+HostImpl* CurrentImpl() {
+    auto& hosts = Hosts();
+    return hosts.empty() ? nullptr : &hosts.back()->Impl();
+}
+
+// ---- Host ---------------------------------------------------------------------
+
+Host::Host(PlatformServices services, HostSettings settings)
+    : impl_(std::make_unique<HostImpl>(*this, services, settings)) {
+    Hosts().push_back(this);
+    impl_->RegisterDefaultLoaders();
+}
+
+Host::~Host() {
+    auto& hosts = Hosts();
+    hosts.erase(std::remove(hosts.begin(), hosts.end(), this), hosts.end());
+    // While tearing down, the static accessors still reach this host.
+    hosts.push_back(this);
+    impl_.reset();
+    hosts.erase(std::remove(hosts.begin(), hosts.end(), this), hosts.end());
+}
+
+Host& Host::Current() {
+    auto& hosts = Hosts();
+    if (hosts.empty()) {
+        std::fprintf(stderr, "engine: no host exists\n");
+        std::abort();
+    }
+    return *hosts.back();
+}
+
+bool Host::HasCurrent() { return !Hosts().empty(); }
+
+const PlatformServices& Host::Services() const { return impl_->services; }
+
+void Host::KeyDown(Key key) { impl_->queuedInput.push_back({HostImpl::InputEvent::KeyDown, key, 0, {}}); }
+void Host::KeyUp(Key key) { impl_->queuedInput.push_back({HostImpl::InputEvent::KeyUp, key, 0, {}}); }
+void Host::PointerDown(int pointerId, Vec2 p) {
+    impl_->queuedInput.push_back({HostImpl::InputEvent::PointerDown, Key::Count, pointerId, p});
+}
+void Host::PointerUp(int pointerId, Vec2 p) {
+    impl_->queuedInput.push_back({HostImpl::InputEvent::PointerUp, Key::Count, pointerId, p});
+}
+
+void Host::ApplicationPause(bool paused) {
+    HostImpl& h = *impl_;
+    std::vector<Ref<Component>> all;
+    all.reserve(h.components.size());
+    for (Component* c : h.components)
+        if (c) all.emplace_back(*c);
+    for (auto& r : all) {
+        Component* c = r.get();
+        if (c && c->awoken_ && c->IsActiveAndEnabled() && !c->heldBack_) c->OnApplicationPause(paused);
+    }
+}
+
+void Host::SetScreenSize(int width, int height) {
+    impl_->settings.screenWidth = width;
+    impl_->settings.screenHeight = height;
+}
+
+void Host::Frame(double realDeltaSeconds) {
+    HostImpl& h = *impl_;
+    if (realDeltaSeconds < 0) realDeltaSeconds = 0;
+    h.frameCount++;
+    h.unscaledDeltaTime = static_cast<float>(realDeltaSeconds);
+    h.deltaTime = static_cast<float>(realDeltaSeconds * h.timeScale);
+    h.realTime += realDeltaSeconds;
+    h.gameTime += realDeltaSeconds * h.timeScale;
+    if (h.services.audio) h.services.audio->Tick(h.realTime);
+    if (h.services.ads) h.services.ads->Tick(h.realTime);
+
+    h.phase = FramePhase::Start;
+    h.RunStarts();
+    h.phase = FramePhase::Input;
+    h.ApplyInput();
+    h.phase = FramePhase::Physics;
+    h.RunPhysics();
+    h.phase = FramePhase::Update;
+    h.RunUpdates();
+    h.phase = FramePhase::Routines;
+    h.RunRoutinePhase();
+    h.phase = FramePhase::EndOfFrame;
+    h.RunEndOfFrameRoutines();
+    h.phase = FramePhase::Teardown;
+    h.CarryOutDestruction();
+    h.RunSceneChanges();
+    h.CarryOutDestruction();
+    h.CompactComponents();
+    // End-of-frame waits asked for from here on belong to the next frame.
+    for (auto& e : h.endOfFrameNextWaits) h.endOfFrameWaits.push_back(e);
+    h.endOfFrameNextWaits.clear();
+    if (h.services.audio) h.services.audio->Commit();
+    h.phase = FramePhase::Idle;
+}
+
+platform::DrawList Host::BuildDrawList() const { return impl_->BuildDrawList(); }
+
+// ---- HostImpl: set-up ------------------------------------------------------------
+
+HostImpl::HostImpl(Host& o, PlatformServices s, HostSettings st) : owner(o), services(s), settings(st) {
+    layerMasks.fill(0xFFFFFFFFu);
+    if (settings.physicsStepsPerSecond <= 0) settings.physicsStepsPerSecond = 500;
+    std::uint32_t seed = settings.randomSeed;
+    if (seed == 0) seed = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    random.seed(seed);
+    if (!services.store) {
+        ownStore = std::make_unique<ProcessStore>();
+        services.store = ownStore.get();
+    }
+    activeScene = std::make_unique<Scene>("Untitled");
+    activeScene->host_ = this;
+    keptScene = std::make_unique<Scene>("DontDestroyOnLoad");
+    keptScene->host_ = this;
+}
+
+HostImpl::~HostImpl() {
+    // Silent teardown: routines first (their frames may refer to components),
+    // then the objects.
+    phase = FramePhase::Teardown;
+    while (!routines.empty()) {
+        RoutineNode* n = routines.begin()->second.get();
+        n->running = false;
+        KillRoutine(n);
+    }
+    DestroySceneSilently(activeScene);
+    DestroySceneSilently(keptScene);
+    tweens.clear();
+}
+
+void HostImpl::DestroySceneSilently(std::unique_ptr<Scene>& scene) {
+    if (!scene) return;
+    scene->roots_.clear();
+    scene.reset();
+}
+
+void HostImpl::Write(std::string_view line) {
+    if (services.log) {
+        services.log->Write(line);
+    } else {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    }
+}
+
+// ---- Registry and lifecycle ------------------------------------------------------------
+
+void HostImpl::Register(Component& c) {
+    c.host_ = this;
+    c.hostIndex_ = components.size();
+    components.push_back(&c);
+    if (dynamic_cast<Animator*>(&c)) c.kind_ = kAnimatorComponent;
+    else if (dynamic_cast<TrailRenderer*>(&c)) c.kind_ = kTrailComponent;
+    if (auto* col = dynamic_cast<Collider*>(&c)) {
+        c.kind_ = kColliderComponent;
+        col->serial_ = nextColliderSerial++;
+        col->registered_ = true;
+        colliders.push_back(col);
+    }
+}
+
+void HostImpl::Unregister(Component& c) {
+    if (c.hostIndex_ < components.size() && components[c.hostIndex_] == &c) components[c.hostIndex_] = nullptr;
+    if (c.kind_ == kColliderComponent) {
+        auto* col = static_cast<Collider*>(&c);
+        ForgetContacts(*col);
+        std::replace(colliders.begin(), colliders.end(), col, static_cast<Collider*>(nullptr));
+    }
+    c.host_ = nullptr;
+}
+
+void HostImpl::CompactComponents() {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        if (Component* c = components[i]) {
+            c->hostIndex_ = out;
+            components[out++] = c;
+        }
+    }
+    components.resize(out);
+    colliders.erase(std::remove(colliders.begin(), colliders.end(), nullptr), colliders.end());
+}
+
+bool HostImpl::Callable(const Component& c) {
+    return c.started_ && c.enabled_ && !c.destroyPending_ && !c.heldBack_ && !c.owner_->destroyPending_ &&
+           c.owner_->ActiveInHierarchy();
+}
+
+void HostImpl::Activate(Component& c) {
+    if (c.heldBack_ || c.destroyPending_ || c.tornDown_) return;
+    GameObject& o = *c.owner_;
+    if (o.destroyPending_ || !o.ActiveInHierarchy()) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    if (c.enabled_ && !c.enabledCalled_ && !c.destroyPending_ && !o.destroyPending_ && o.ActiveInHierarchy()) {
+        c.enabledCalled_ = true;
+        c.OnEnable();
+    }
+}
+
+void HostImpl::Deactivate(Component& c) {
+    if (c.kind_ == kColliderComponent) ForgetContacts(static_cast<Collider&>(c));
+    if (!c.enabledCalled_) return;
+    c.enabledCalled_ = false;
+    c.OnDisable();
+}
+
+void HostImpl::Deliver(const std::vector<Component*>& created) {
+    if (building) {
+        for (Component* c : created) {
+            c->heldBack_ = true;
+            heldBack.emplace_back(*c);
+        }
+        return;
+    }
+    std::vector<Ref<Component>> refs(created.begin(), created.end());
+    for (auto& r : refs)
+        if (Component* c = r.get()) Activate(*c);
+}
+
+void HostImpl::HierarchyChanged(GameObject& root, bool wasActive, bool isActive) {
+    (void)wasActive;
+    // Objects of the subtree whose own flag is on changed state with the root.
+    std::vector<Ref<Component>> touched;
+    std::function<void(GameObject&, bool)> collect = [&](GameObject& o, bool isRoot) {
+        if (!isRoot && !o.activeSelf_) return;
+        for (auto& slot : o.components_) touched.emplace_back(*slot.component);
+        for (auto& child : o.children_) collect(*child, false);
+    };
+    collect(root, true);
+    for (auto& r : touched) {
+        Component* c = r.get();
+        if (!c || c->heldBack_) continue;
+        if (isActive) {
+            Activate(*c);
+        } else if (!c->owner_->ActiveInHierarchy()) {
+            Deactivate(*c);
+        }
+    }
+}
+
+void HostImpl::RunStarts() {
+    std::size_t n = components.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components[i];
+        if (!c || c->started_ || !c->awoken_ || c->heldBack_) continue;
+        if (!c->IsActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+void HostImpl::RunUpdates() {
+    std::size_t n = components.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components[i];
+        if (c && c->kind_ != kAnimatorComponent && c->kind_ != kTrailComponent && Callable(*c)) c->Update();
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components[i];
+        if (c && c->kind_ == kAnimatorComponent && Callable(*c)) c->Update();
+    }
+    UpdateTweens();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components[i];
+        if (c && c->kind_ == kTrailComponent && Callable(*c)) c->Update();
+    }
+}
+
+// ---- Destruction ------------------------------------------------------------------------
+
+void HostImpl::MarkDestroyAnywhere(GameObject& o) {
+    if (o.destroyPending_) return;
+    if (HostImpl* h = o.scene_->host_) {
+        h->MarkDestroy(o);
+        return;
+    }
+    std::function<void(GameObject&)> flag = [&](GameObject& x) {
+        x.destroyPending_ = true;
+        for (auto& c : x.children_) flag(*c);
+    };
+    flag(o);
+}
+
+void HostImpl::MarkDestroyAnywhere(Component& c) {
+    if (c.destroyPending_) return;
+    if (c.host_) {
+        c.host_->MarkDestroy(c);
+        return;
+    }
+    c.destroyPending_ = true;
+}
+
+void HostImpl::MarkDestroy(GameObject& o) {
+    if (o.destroyPending_) return;
+    std::function<void(GameObject&)> flag = [&](GameObject& x) {
+        x.destroyPending_ = true;
+        for (auto& c : x.children_) flag(*c);
+    };
+    flag(o);
+    doomedObjects.emplace_back(o);
+}
+
+void HostImpl::MarkDestroy(Component& c) {
+    if (c.destroyPending_) return;
+    c.destroyPending_ = true;
+    doomedComponents.emplace_back(c);
+}
+
+void HostImpl::TeardownCalls(Component& c) {
+    if (c.tornDown_) return;
+    c.tornDown_ = true;
+    if (c.kind_ == kColliderComponent) ForgetContacts(static_cast<Collider&>(c));
+    if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        c.OnDisable();
+    }
+    if (c.awoken_) c.OnDestroy();
+}
+
+void HostImpl::TeardownCalls(GameObject& o) {
+    std::vector<Ref<Component>> all;
+    std::function<void(GameObject&)> collect = [&](GameObject& x) {
+        for (auto& slot : x.components_) all.emplace_back(*slot.component);
+        for (auto& child : x.children_) collect(*child);
+    };
+    collect(o);
+    for (auto& r : all)
+        if (Component* c = r.get()) TeardownCalls(*c);
+}
+
+void HostImpl::CarryOutDestruction() {
+    FramePhase saved = phase;
+    phase = FramePhase::Teardown;
+    for (int round = 0; round < 64 && (!doomedObjects.empty() || !doomedComponents.empty()); ++round) {
+        std::vector<Ref<GameObject>> objects = std::move(doomedObjects);
+        std::vector<Ref<Component>> comps = std::move(doomedComponents);
+        doomedObjects.clear();
+        doomedComponents.clear();
+        for (auto& r : comps)
+            if (Component* c = r.get()) TeardownCalls(*c);
+        for (auto& r : objects)
+            if (GameObject* o = r.get()) TeardownCalls(*o);
+        for (auto& r : comps) {
+            Component* c = r.get();
+            if (!c) continue;
+            StopAllRoutines(*c);
+            GameObject& o = *c->owner_;
+            if (o.uiRect_ == c) o.uiRect_ = nullptr;
+            for (auto it = o.components_.begin(); it != o.components_.end(); ++it) {
+                if (it->component.get() == c) {
+                    std::unique_ptr<Component> dying = std::move(it->component);
+                    o.components_.erase(it);
+                    dying.reset();
+                    break;
+                }
+            }
+        }
+        for (auto& r : objects) {
+            GameObject* o = r.get();
+            if (!o) continue;
+            // Routines go before the objects they might refer to.
+            std::function<void(GameObject&)> stop = [&](GameObject& x) {
+                for (auto& slot : x.components_) StopAllRoutines(*slot.component);
+                for (auto& child : x.children_) stop(*child);
+            };
+            stop(*o);
+            auto& container = o->parent_ ? o->parent_->children_ : o->scene_->roots_;
+            for (auto it = container.begin(); it != container.end(); ++it) {
+                if (it->get() == o) {
+                    std::unique_ptr<GameObject> dying = std::move(*it);
+                    container.erase(it);
+                    dying.reset();
+                    break;
+                }
+            }
+        }
+    }
+    phase = saved;
+}
+
+void HostImpl::KeepAcrossLoads(GameObject& object) {
+    GameObject* root = &object;
+    while (root->parent_) root = root->parent_;
+    if (root != &object)
+        Write("DontDestroyOnLoad: " + object.name_ + " is not a root object; keeping its root " + root->name_);
+    if (root->scene_ == keptScene.get()) return;
+    auto& from = root->scene_->roots_;
+    for (auto it = from.begin(); it != from.end(); ++it) {
+        if (it->get() != root) continue;
+        std::unique_ptr<GameObject> moved = std::move(*it);
+        from.erase(it);
+        std::function<void(GameObject&)> retag = [&](GameObject& o) {
+            o.scene_ = keptScene.get();
+            for (auto& c : o.children_) retag(*c);
+        };
+        retag(*moved);
+        keptScene->roots_.push_back(std::move(moved));
+        return;
+    }
+}
+
+// ---- Input ---------------------------------------------------------------------------------
+
+void HostImpl::ApplyInput() {
+    keyDown.fill(false);
+    keyUp.fill(false);
+    std::vector<InputEvent> events = std::move(queuedInput);
+    queuedInput.clear();
+    for (const InputEvent& e : events) {
+        switch (e.kind) {
+            case InputEvent::KeyDown: {
+                int k = static_cast<int>(e.key);
+                if (k < 0 || k >= static_cast<int>(Key::Count)) break;
+                if (!keyHeld[k]) {
+                    keyHeld[k] = true;
+                    keyDown[k] = true;
+                }
+                break;
+            }
+            case InputEvent::KeyUp: {
+                int k = static_cast<int>(e.key);
+                if (k < 0 || k >= static_cast<int>(Key::Count)) break;
+                if (keyHeld[k]) {
+                    keyHeld[k] = false;
+                    keyUp[k] = true;
+                }
+                break;
+            }
+            case InputEvent::PointerDown: {
+                GameObject* target = HitTest(e.position);
+                if (!target) {
+                    pointerTargets.erase(e.pointerId);
+                    break;
+                }
+                pointerTargets[e.pointerId] = Ref<GameObject>(target);
+                std::vector<Ref<Component>> comps;
+                for (auto& slot : target->components_) comps.emplace_back(*slot.component);
+                PointerEvent pe{e.pointerId, e.position};
+                for (auto& r : comps)
+                    if (Component* c = r.get(); c && c->awoken_ && c->IsActiveAndEnabled()) c->OnPointerDown(pe);
+                break;
+            }
+            case InputEvent::PointerUp: {
+                auto it = pointerTargets.find(e.pointerId);
+                if (it == pointerTargets.end()) break;
+                Ref<GameObject> target = it->second;
+                pointerTargets.erase(it);
+                GameObject* o = target.get();
+                if (!o || o->destroyPending_) break;
+                std::vector<Ref<Component>> comps;
+                for (auto& slot : o->components_) comps.emplace_back(*slot.component);
+                PointerEvent pe{e.pointerId, e.position};
+                for (auto& r : comps)
+                    if (Component* c = r.get(); c && c->awoken_ && c->IsActiveAndEnabled()) c->OnPointerUp(pe);
+                break;
+            }
+        }
+    }
+}
+
+// ---- Static accessors ---------------------------------------------------------------------------
+
+float Time::DeltaTime() { return CurrentImpl() ? CurrentImpl()->deltaTime : 0.0f; }
+float Time::UnscaledDeltaTime() { return CurrentImpl() ? CurrentImpl()->unscaledDeltaTime : 0.0f; }
+double Time::GameTime() { return CurrentImpl() ? CurrentImpl()->gameTime : 0.0; }
+double Time::RealTime() { return CurrentImpl() ? CurrentImpl()->realTime : 0.0; }
+float Time::TimeScale() { return CurrentImpl() ? CurrentImpl()->timeScale : 1.0f; }
+void Time::SetTimeScale(float rate) {
+    if (HostImpl* h = CurrentImpl()) h->timeScale = rate < 0 ? 0 : rate;
+}
+long Time::FrameCount() { return CurrentImpl() ? CurrentImpl()->frameCount : 0; }
+float Time::FixedDeltaTime() {
+    HostImpl* h = CurrentImpl();
+    return h ? 1.0f / static_cast<float>(h->settings.physicsStepsPerSecond) : 0.002f;
+}
+float Time::FixedUnscaledDeltaTime() {
+    HostImpl* h = CurrentImpl();
+    if (!h) return 0.002f;
+    return h->fixedUnscaledDelta > 0 ? h->fixedUnscaledDelta
+                                     : 1.0f / static_cast<float>(h->settings.physicsStepsPerSecond);
+}
+double Time::FixedTime() { return CurrentImpl() ? CurrentImpl()->fixedTime : 0.0; }
+
+bool Input::GetKeyDown(Key key) {
+    HostImpl* h = CurrentImpl();
+    int k = static_cast<int>(key);
+    return h && k >= 0 && k < static_cast<int>(Key::Count) && h->keyDown[k];
+}
+bool Input::GetKeyUp(Key key) {
+    HostImpl* h = CurrentImpl();
+    int k = static_cast<int>(key);
+    return h && k >= 0 && k < static_cast<int>(Key::Count) && h->keyUp[k];
+}
+bool Input::GetKey(Key key) {
+    HostImpl* h = CurrentImpl();
+    int k = static_cast<int>(key);
+    return h && k >= 0 && k < static_cast<int>(Key::Count) && h->keyHeld[k];
+}
+
+void Log::Write(std::string_view line) {
+    if (HostImpl* h = CurrentImpl()) {
+        h->Write(line);
+    } else {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    }
+}
+
+int Random::Range(int lo, int hi) {
+    if (hi <= lo) return lo;
+    HostImpl* h = CurrentImpl();
+    if (!h) return lo;
+    std::uniform_int_distribution<int> d(lo, hi - 1);
+    return d(h->random);
+}
+
+float Random::Range(float lo, float hi) {
+    HostImpl* h = CurrentImpl();
+    if (!h || hi == lo) return lo;
+    // Both ends included: a 32-bit draw over [0, 2^32 - 1].
+    double u = static_cast<double>(h->random()) / static_cast<double>(std::mt19937::max());
+    float v = static_cast<float>(lo + (static_cast<double>(hi) - lo) * u);
+    return std::clamp(v, std::min(lo, hi), std::max(lo, hi));
+}
+
+void Random::InitState(std::uint32_t seed) {
+    if (HostImpl* h = CurrentImpl()) h->random.seed(seed);
+}
+
+std::int32_t Store::GetInt(const std::string& key) {
+    HostImpl* h = CurrentImpl();
+    return h ? h->services.store->GetInt(key) : 0;
+}
+void Store::SetInt(const std::string& key, std::int32_t value) {
+    if (HostImpl* h = CurrentImpl()) h->services.store->SetInt(key, value);
+}
+std::string Store::GetString(const std::string& key) {
+    HostImpl* h = CurrentImpl();
+    return h ? h->services.store->GetString(key) : std::string();
+}
+void Store::SetString(const std::string& key, const std::string& value) {
+    if (HostImpl* h = CurrentImpl()) h->services.store->SetString(key, value);
+}
+
+int Screen::Width() { return CurrentImpl() ? CurrentImpl()->settings.screenWidth : 540; }
+int Screen::Height() { return CurrentImpl() ? CurrentImpl()->settings.screenHeight : 960; }
+
+}  // namespace engine

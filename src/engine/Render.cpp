@@ -1,0 +1,459 @@
+// Pictures, renderers, trails and the camera, and the draw list the host
+// hands to the backend each frame.
+#include "engine/Render.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Animator.h"
+#include "engine/HostImpl.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "engine/Ui.h"
+
+namespace engine {
+
+namespace {
+constexpr float kPi = 3.14159265358979323846f;
+constexpr int kEllipseSegments = 32;
+constexpr int kCornerSegments = 6;
+
+Vec2 Rotated(Vec2 p, float degrees) {
+    if (degrees == 0) return p;
+    float r = degrees * kPi / 180;
+    float c = std::cos(r), s = std::sin(r);
+    return {p.x * c - p.y * s, p.x * s + p.y * c};
+}
+
+Color Multiply(Color a, Color b) {
+    auto m = [](uint8_t x, uint8_t y) { return static_cast<uint8_t>((x * y + 127) / 255); };
+    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
+}
+
+Color Mix(Color a, Color b, float t) {
+    auto l = [t](uint8_t x, uint8_t y) { return static_cast<uint8_t>(std::lround(x + (y - x) * t)); };
+    return {l(a.r, b.r), l(a.g, b.g), l(a.b, b.b), l(a.a, b.a)};
+}
+
+// The outline of a shape in picture units, counter-clockwise.
+std::vector<Vec2> Outline(const Shape& s) {
+    std::vector<Vec2> pts;
+    switch (s.kind) {
+        case Shape::Kind::Polygon: return s.points;
+        case Shape::Kind::Ellipse:
+            for (int i = 0; i < kEllipseSegments; ++i) {
+                float a = 2 * kPi * static_cast<float>(i) / kEllipseSegments;
+                pts.push_back({std::cos(a) * s.size.x / 2, std::sin(a) * s.size.y / 2});
+            }
+            break;
+        case Shape::Kind::Rect: {
+            float hx = s.size.x / 2, hy = s.size.y / 2;
+            pts = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+            break;
+        }
+        case Shape::Kind::RoundRect: {
+            float hx = s.size.x / 2, hy = s.size.y / 2;
+            float r = std::clamp(s.cornerRadius, 0.0f, std::min(hx, hy));
+            Vec2 centres[4] = {{hx - r, -hy + r}, {hx - r, hy - r}, {-hx + r, hy - r}, {-hx + r, -hy + r}};
+            float starts[4] = {-90, 0, 90, 180};
+            for (int c = 0; c < 4; ++c)
+                for (int i = 0; i <= kCornerSegments; ++i) {
+                    float a = (starts[c] + 90.0f * static_cast<float>(i) / kCornerSegments) * kPi / 180;
+                    pts.push_back({centres[c].x + std::cos(a) * r, centres[c].y + std::sin(a) * r});
+                }
+            break;
+        }
+    }
+    for (auto& p : pts) p = Rotated(p, s.rotation) + s.center;
+    return pts;
+}
+
+float SignedArea(const std::vector<Vec2>& p) {
+    float a = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const Vec2& u = p[i];
+        const Vec2& v = p[(i + 1) % p.size()];
+        a += u.x * v.y - v.x * u.y;
+    }
+    return a / 2;
+}
+
+// Triangles of a simple polygon by ear clipping (a fan for the convex case
+// falls out of it). Indices into `p`.
+std::vector<int> Triangulate(const std::vector<Vec2>& p) {
+    std::vector<int> out;
+    int n = static_cast<int>(p.size());
+    if (n < 3) return out;
+    std::vector<int> idx(n);
+    for (int i = 0; i < n; ++i) idx[i] = i;
+    if (SignedArea(p) < 0) std::reverse(idx.begin(), idx.end());
+    auto cross = [](Vec2 a, Vec2 b, Vec2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); };
+    auto inside = [&](Vec2 q, Vec2 a, Vec2 b, Vec2 c) {
+        return cross(a, b, q) >= 0 && cross(b, c, q) >= 0 && cross(c, a, q) >= 0;
+    };
+    int guard = 0;
+    while (idx.size() > 3 && guard++ < 10000) {
+        bool clipped = false;
+        int m = static_cast<int>(idx.size());
+        for (int i = 0; i < m; ++i) {
+            int ia = idx[(i + m - 1) % m], ib = idx[i], ic = idx[(i + 1) % m];
+            Vec2 a = p[ia], b = p[ib], c = p[ic];
+            if (cross(a, b, c) <= 0) continue;  // reflex or flat
+            bool ear = true;
+            for (int j = 0; j < m && ear; ++j) {
+                int k = idx[j];
+                if (k == ia || k == ib || k == ic) continue;
+                if (inside(p[k], a, b, c)) ear = false;
+            }
+            if (!ear) continue;
+            out.insert(out.end(), {ia, ib, ic});
+            idx.erase(idx.begin() + i);
+            clipped = true;
+            break;
+        }
+        if (!clipped) break;  // not simple: fan the rest
+    }
+    for (std::size_t i = 1; i + 1 < idx.size(); ++i) out.insert(out.end(), {idx[0], idx[i], idx[i + 1]});
+    return out;
+}
+
+struct Bounds {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+Bounds PictureBounds(const Sprite& s) {
+    if (s.texture || s.shapes.empty()) {
+        Vec2 size = s.Size();
+        return {-s.pivot.x * size.x, -s.pivot.y * size.y, (1 - s.pivot.x) * size.x, (1 - s.pivot.y) * size.y};
+    }
+    Bounds b{1e30f, 1e30f, -1e30f, -1e30f};
+    for (auto& shape : s.shapes)
+        for (auto& p : Outline(shape)) {
+            b.x0 = std::min(b.x0, p.x);
+            b.y0 = std::min(b.y0, p.y);
+            b.x1 = std::max(b.x1, p.x);
+            b.y1 = std::max(b.y1, p.y);
+        }
+    if (b.x0 > b.x1) return {};
+    return b;
+}
+
+// Appends a picture: `map` turns picture units into top-left screen pixels.
+template <class Map>
+void AppendSprite(platform::DrawList& list, const Sprite& sprite, Color tint, Map map) {
+    if (sprite.texture) {
+        Bounds b = PictureBounds(sprite);
+        float tw = static_cast<float>(std::max(1, sprite.texture->Width()));
+        float th = static_cast<float>(std::max(1, sprite.texture->Height()));
+        float u0 = sprite.textureRect.x / tw, u1 = (sprite.textureRect.x + sprite.textureRect.w) / tw;
+        float v0 = sprite.textureRect.y / th, v1 = (sprite.textureRect.y + sprite.textureRect.h) / th;
+        platform::DrawGeometry g;
+        g.texture = sprite.texture;
+        auto vert = [&](float x, float y, float u, float v) {
+            Vec2 s = map(Vec2{x, y});
+            g.vertices.push_back({s.x, s.y, tint, u, v});
+        };
+        vert(b.x0, b.y1, u0, v0);
+        vert(b.x1, b.y1, u1, v0);
+        vert(b.x1, b.y0, u1, v1);
+        vert(b.x0, b.y0, u0, v1);
+        g.indices = {0, 1, 2, 0, 2, 3};
+        list.items.emplace_back(std::move(g));
+        return;
+    }
+    if (sprite.shapes.empty()) return;
+    platform::DrawGeometry g;
+    for (auto& shape : sprite.shapes) {
+        std::vector<Vec2> pts = Outline(shape);
+        std::vector<int> tris = Triangulate(pts);
+        int base = static_cast<int>(g.vertices.size());
+        Color c = Multiply(shape.color, tint);
+        for (auto& p : pts) {
+            Vec2 s = map(p);
+            g.vertices.push_back({s.x, s.y, c, 0, 0});
+        }
+        for (int i : tris) g.indices.push_back(base + i);
+    }
+    list.items.emplace_back(std::move(g));
+}
+
+void AppendRect(platform::DrawList& list, Rect r, int screenHeight, Color color) {
+    platform::DrawGeometry g;
+    float top = static_cast<float>(screenHeight) - (r.y + r.h);
+    g.vertices = {{r.x, top, color, 0, 0},
+                  {r.x + r.w, top, color, 1, 0},
+                  {r.x + r.w, top + r.h, color, 1, 1},
+                  {r.x, top + r.h, color, 0, 1}};
+    g.indices = {0, 1, 2, 0, 2, 3};
+    list.items.emplace_back(std::move(g));
+}
+
+// The pose an animator on the object gives its display.
+const AnimationFrame* PoseOf(const GameObject& o) {
+    if (auto* a = o.Get<Animator>()) return a->CurrentFrame();
+    return nullptr;
+}
+}  // namespace
+
+// ---- Sprite ---------------------------------------------------------------------
+
+std::shared_ptr<Sprite> Sprite::FromTexture(std::shared_ptr<platform::Texture> texture, Rect rect, Vec2 pivot,
+                                            float pixelsPerUnit) {
+    auto s = std::make_shared<Sprite>();
+    s->texture = std::move(texture);
+    s->textureRect = rect;
+    s->pivot = pivot;
+    s->pixelsPerUnit = pixelsPerUnit > 0 ? pixelsPerUnit : 100;
+    return s;
+}
+
+Vec2 Sprite::Size() const {
+    if (texture || shapes.empty()) {
+        float ppu = pixelsPerUnit > 0 ? pixelsPerUnit : 100;
+        return {textureRect.w / ppu, textureRect.h / ppu};
+    }
+    Bounds b = PictureBounds(*this);
+    return {b.x1 - b.x0, b.y1 - b.y0};
+}
+
+// ---- Trails ----------------------------------------------------------------------------
+
+void TrailRenderer::Clear() {
+    points_.clear();
+    stamps_.clear();
+}
+
+void TrailRenderer::OnEnable() { Clear(); }
+
+void TrailRenderer::Update() {
+    double now = Time::GameTime();
+    points_.insert(points_.begin(), gameObject().Position());
+    stamps_.insert(stamps_.begin(), now);
+    while (!stamps_.empty() && stamps_.back() < now - time) {
+        stamps_.pop_back();
+        points_.pop_back();
+    }
+}
+
+// ---- Camera ---------------------------------------------------------------------------------
+
+Camera* Camera::Main() {
+    HostImpl* h = CurrentImpl();
+    if (!h) return nullptr;
+    Camera* found = nullptr;
+    auto search = [&](Scene& s) {
+        s.ForEachObject([&](GameObject& o) {
+            if (found || !o.CompareTag("MainCamera") || !o.ActiveInHierarchy() || o.IsDestroyPending()) return;
+            for (Camera* c : o.GetAll<Camera>())
+                if (c->IsEnabled()) {
+                    found = c;
+                    return;
+                }
+        });
+    };
+    search(*h->activeScene);
+    if (!found) search(*h->keptScene);
+    return found;
+}
+
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
+    float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+    float k = h > 0 ? 2 * orthographicSize / h : 1;
+    Vec3 cam = gameObject().Position();
+    return {cam.x + (screen.x - w / 2) * k, cam.y + (screen.y - h / 2) * k, cam.z + screen.z};
+}
+
+Vec3 Camera::ViewportToWorldPoint(Vec3 viewport) const {
+    return ScreenToWorldPoint({viewport.x * static_cast<float>(Screen::Width()),
+                               viewport.y * static_cast<float>(Screen::Height()), viewport.z});
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+    float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+    float k = h > 0 ? 2 * orthographicSize / h : 1;
+    if (k == 0) k = 1;
+    Vec3 cam = gameObject().Position();
+    return {(world.x - cam.x) / k + w / 2, (world.y - cam.y) / k + h / 2, world.z - cam.z};
+}
+
+// ---- The draw list ------------------------------------------------------------------------------
+
+platform::DrawList HostImpl::BuildDrawList() const {
+    platform::DrawList list;
+    const int W = settings.screenWidth, H = settings.screenHeight;
+    list.width = W;
+    list.height = H;
+    const Camera* cam = Camera::Main();
+    Vec3 camPos = cam ? cam->gameObject().Position() : Vec3{};
+    float size = cam ? cam->orthographicSize : static_cast<float>(H) / 2;
+    list.clear = cam ? cam->backgroundColor : Color{0, 0, 0, 255};
+    float pxPerUnit = size != 0 ? static_cast<float>(H) / (2 * size) : 1;
+    auto toScreen = [&](float wx, float wy) {
+        return Vec2{(wx - camPos.x) * pxPerUnit + static_cast<float>(W) / 2,
+                    static_cast<float>(H) / 2 - (wy - camPos.y) * pxPerUnit};
+    };
+
+    // World: sprites and trails of both scenes, by sorting order, far first, tree order.
+    struct Item {
+        const Component* c;
+        bool trail;
+        int order;
+        float z;
+        std::size_t index;
+    };
+    std::vector<Item> items;
+    std::size_t index = 0;
+    auto gather = [&](Scene& scene) {
+        std::function<void(GameObject&)> walk = [&](GameObject& o) {
+            if (!o.ActiveSelf() || o.IsDestroyPending()) return;
+            float z = -1;
+            bool zKnown = false;
+            for (auto& slot : o.components_) {
+                const Component* c = slot.component.get();
+                if (!c->IsEnabled() || c->destroyPending_) continue;
+                if (!zKnown) {
+                    z = o.Position().z;
+                    zKnown = true;
+                }
+                if (auto* sr = dynamic_cast<const SpriteRenderer*>(c)) {
+                    items.push_back({c, false, sr->sortingOrder, z, index++});
+                } else if (auto* tr = dynamic_cast<const TrailRenderer*>(c)) {
+                    items.push_back({c, true, tr->sortingOrder, z, index++});
+                }
+            }
+            for (auto& child : o.children_) walk(*child);
+        };
+        for (auto& root : scene.roots_) walk(*root);
+    };
+    gather(*activeScene);
+    gather(*keptScene);
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.z != b.z) return a.z > b.z;
+        return a.index < b.index;
+    });
+    for (const Item& it : items) {
+        const GameObject& o = it.c->gameObject();
+        if (!it.trail) {
+            auto* sr = static_cast<const SpriteRenderer*>(it.c);
+            const AnimationFrame* pose = PoseOf(o);
+            std::shared_ptr<const Sprite> sprite = (pose && pose->sprite) ? pose->sprite : sr->sprite;
+            if (!sprite) continue;
+            Vec3 pos = o.Position();
+            Vec3 scale = o.LossyScale();
+            float rot = o.RotationZ();
+            Color tint = sr->color;
+            if (pose) {
+                pos = pos + pose->offset;
+                scale = scale.Scaled(pose->scale);
+                rot += pose->rotation;
+                tint = Multiply(tint, pose->tint);
+            }
+            if (sr->flipX) scale.x = -scale.x;
+            AppendSprite(list, *sprite, tint, [&](Vec2 p) {
+                Vec2 w = Rotated({p.x * scale.x, p.y * scale.y}, rot);
+                return toScreen(pos.x + w.x, pos.y + w.y);
+            });
+        } else {
+            auto* tr = static_cast<const TrailRenderer*>(it.c);
+            const auto& pts = tr->Points();
+            if (pts.size() < 2) continue;
+            platform::DrawGeometry g;
+            std::size_t n = pts.size();
+            for (std::size_t i = 0; i < n; ++i) {
+                float t = static_cast<float>(i) / static_cast<float>(n - 1);
+                Vec3 prev = pts[i == 0 ? 0 : i - 1], next = pts[i + 1 < n ? i + 1 : i];
+                Vec2 dir{next.x - prev.x, next.y - prev.y};
+                float len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
+                Vec2 normal = len > 0 ? Vec2{-dir.y / len, dir.x / len} : Vec2{1, 0};
+                float half = Lerp(tr->startWidth, tr->endWidth, t) / 2;
+                Color c = Mix(tr->startColor, tr->endColor, t);
+                Vec2 a = toScreen(pts[i].x + normal.x * half, pts[i].y + normal.y * half);
+                Vec2 b = toScreen(pts[i].x - normal.x * half, pts[i].y - normal.y * half);
+                g.vertices.push_back({a.x, a.y, c, 0, 0});
+                g.vertices.push_back({b.x, b.y, c, 0, 0});
+                if (i > 0) {
+                    int k = static_cast<int>(2 * i);
+                    g.indices.insert(g.indices.end(), {k - 2, k - 1, k, k - 1, k + 1, k});
+                }
+            }
+            list.items.emplace_back(std::move(g));
+        }
+    }
+
+    // Interface: canvases by sorting order, widgets in tree order.
+    struct CanvasRoot {
+        const Canvas* canvas;
+        GameObject* object;
+        std::size_t order;
+    };
+    std::vector<CanvasRoot> canvases;
+    std::size_t corder = 0;
+    auto gatherCanvases = [&](Scene& scene) {
+        scene.ForEachObject([&](GameObject& o) {
+            if (!o.ActiveInHierarchy() || o.IsDestroyPending()) return;
+            const Canvas* c = o.Get<Canvas>();
+            if (!c || !c->IsEnabled()) return;
+            for (GameObject* p = o.Parent(); p; p = p->Parent())
+                if (p->Get<Canvas>()) return;
+            canvases.push_back({c, &o, corder++});
+        });
+    };
+    gatherCanvases(*activeScene);
+    gatherCanvases(*keptScene);
+    std::stable_sort(canvases.begin(), canvases.end(), [](const CanvasRoot& a, const CanvasRoot& b) {
+        return a.canvas->sortingOrder < b.canvas->sortingOrder;
+    });
+    std::function<void(const GameObject&, float)> drawWidgets = [&](const GameObject& o, float scale) {
+        if (!o.ActiveSelf() || o.IsDestroyPending()) return;
+        if (const Canvas* inner = o.Get<Canvas>()) scale = inner->ScaleFactor();
+        if (const UiRect* rect = o.Get<UiRect>()) {
+            Rect r = rect->ScreenRect();
+            const AnimationFrame* pose = PoseOf(o);
+            for (auto& slot : o.components_) {
+                const Component* c = slot.component.get();
+                if (!c->IsEnabled() || c->destroyPending_) continue;
+                if (auto* img = dynamic_cast<const UiImage*>(c)) {
+                    std::shared_ptr<const Sprite> sprite = (pose && pose->sprite) ? pose->sprite : img->sprite;
+                    Color tint = pose ? Multiply(img->color, pose->tint) : img->color;
+                    if (!sprite) {
+                        AppendRect(list, r, H, tint);
+                        continue;
+                    }
+                    Bounds b = PictureBounds(*sprite);
+                    float bw = b.x1 - b.x0, bh = b.y1 - b.y0;
+                    if (bw <= 0 || bh <= 0) continue;
+                    float sx = r.w / bw, sy = r.h / bh;
+                    float ox = r.x, oy = r.y;
+                    if (img->preserveAspect) {
+                        float s = std::min(sx, sy);
+                        ox += (r.w - bw * s) / 2;
+                        oy += (r.h - bh * s) / 2;
+                        sx = sy = s;
+                    }
+                    AppendSprite(list, *sprite, tint, [&](Vec2 p) {
+                        float x = ox + (p.x - b.x0) * sx, y = oy + (p.y - b.y0) * sy;
+                        return Vec2{x, static_cast<float>(H) - y};
+                    });
+                } else if (auto* slider = dynamic_cast<const UiSlider*>(c)) {
+                    AppendRect(list, r, H, slider->backgroundColor);
+                    AppendRect(list, {r.x, r.y, r.w * slider->Value(), r.h}, H, slider->fillColor);
+                } else if (auto* text = dynamic_cast<const UiText*>(c)) {
+                    platform::DrawText d;
+                    d.text = text->text;
+                    d.box = {r.x, static_cast<float>(H) - (r.y + r.h), r.w, r.h};
+                    d.pixelSize = text->fontSize * scale;
+                    d.color = text->color;
+                    d.align = text->align;
+                    d.bold = text->bold;
+                    list.items.emplace_back(std::move(d));
+                }
+            }
+        }
+        for (auto& child : o.children_) drawWidgets(*child, scale);
+    };
+    for (auto& c : canvases) drawWidgets(*c.object, c.canvas->ScaleFactor());
+    return list;
+}
+
+}  // namespace engine

@@ -1,0 +1,162 @@
+// The resource store: files in the search folders (user content first), then
+// providers registered in code; loads are shared per host.
+#include "engine/Resources.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/Audio.h"
+#include "engine/HostImpl.h"
+#include "engine/Render.h"
+#include "engine/Scene.h"
+
+namespace engine {
+
+// ---- Prefab -------------------------------------------------------------------
+
+Prefab::Prefab(std::string name) : holder_(std::make_unique<Scene>("Prefab " + name)) {
+    root_ = &holder_->Create(std::move(name));
+}
+
+Prefab::~Prefab() = default;
+
+// ---- Registration ------------------------------------------------------------------
+
+namespace detail {
+
+void RegisterFileLoader(std::type_index kind, std::vector<std::string> extensions, ErasedFileLoader loader) {
+    HostImpl* h = CurrentImpl();
+    if (!h) return;
+    h->fileLoaders[kind].push_back({std::move(extensions), std::move(loader)});
+}
+
+void RegisterProvider(std::type_index kind, std::string path, ErasedProvider make) {
+    HostImpl* h = CurrentImpl();
+    if (!h) return;
+    h->resourceCache.erase({kind, path});
+    h->providers[{kind, std::move(path)}] = std::move(make);
+}
+
+void RegisterPrefixProvider(std::type_index kind, std::string prefix, ErasedProvider make) {
+    HostImpl* h = CurrentImpl();
+    if (!h) return;
+    h->prefixProviders.emplace_back(kind, std::move(prefix), std::move(make));
+    // Longest prefix first; equal lengths keep their order.
+    std::stable_sort(h->prefixProviders.begin(), h->prefixProviders.end(), [](const auto& a, const auto& b) {
+        return std::get<1>(a).size() > std::get<1>(b).size();
+    });
+}
+
+std::shared_ptr<void> LoadErased(std::type_index kind, const std::string& path) {
+    HostImpl* h = CurrentImpl();
+    if (!h) return nullptr;
+    return h->Load(kind, path);
+}
+
+}  // namespace detail
+
+void Resources::SetSearchFolders(std::vector<std::filesystem::path> folders) {
+    if (HostImpl* h = CurrentImpl()) h->searchFolders = std::move(folders);
+}
+
+const std::vector<std::filesystem::path>& Resources::SearchFolders() {
+    static const std::vector<std::filesystem::path> none;
+    HostImpl* h = CurrentImpl();
+    return h ? h->searchFolders : none;
+}
+
+void Resources::RegisterPrefab(std::string path, std::function<void(GameObject& root)> build) {
+    std::string name = path;
+    if (auto slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
+    RegisterProvider<Prefab>(std::move(path), [build, name]() {
+        auto prefab = std::make_shared<Prefab>(name);
+        if (build) build(prefab->Root());
+        return prefab;
+    });
+}
+
+// ---- Loading ------------------------------------------------------------------------------
+
+std::shared_ptr<void> HostImpl::Load(std::type_index kind, const std::string& path) {
+    auto key = std::make_pair(kind, path);
+    if (auto it = resourceCache.find(key); it != resourceCache.end()) return it->second;
+    std::shared_ptr<void> found;
+    // 1. Files, folder by folder.
+    if (auto loaders = fileLoaders.find(kind); loaders != fileLoaders.end() && !path.empty()) {
+        for (const auto& folder : searchFolders) {
+            for (const auto& entry : loaders->second) {
+                for (const auto& ext : entry.extensions) {
+                    std::filesystem::path file = folder / (path + ext);
+                    std::error_code ec;
+                    if (!std::filesystem::is_regular_file(file, ec)) continue;
+                    found = entry.loader(file, path);
+                    if (found) break;
+                }
+                if (found) break;
+            }
+            if (found) break;
+        }
+    }
+    // 2. A provider for exactly this path.
+    if (!found) {
+        if (auto it = providers.find(key); it != providers.end()) found = it->second(path);
+    }
+    // 3. Providers for a prefix, longest first.
+    if (!found) {
+        for (auto& [k, prefix, make] : prefixProviders) {
+            if (k != kind || path.compare(0, prefix.size(), prefix) != 0) continue;
+            found = make(path);
+            if (found) break;
+        }
+    }
+    if (!found) {
+        Write("Resource not found: \"" + path + "\"");
+        return nullptr;
+    }
+    resourceCache[key] = found;
+    return found;
+}
+
+namespace {
+std::string ReadFile(const std::filesystem::path& file, bool& ok) {
+    std::ifstream in(file, std::ios::binary);
+    ok = static_cast<bool>(in);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+}  // namespace
+
+void HostImpl::RegisterDefaultLoaders() {
+    fileLoaders[typeid(TextAsset)].push_back(
+        {{".json", ".txt"}, [](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<void> {
+             bool ok = false;
+             std::string text = ReadFile(file, ok);
+             if (!ok) return nullptr;
+             return std::make_shared<TextAsset>(TextAsset{path, std::move(text)});
+         }});
+    fileLoaders[typeid(Sprite)].push_back(
+        {{".png", ".jpg", ".jpeg"},
+         [this](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<void> {
+             if (!services.renderer) return nullptr;
+             auto texture = services.renderer->LoadTexture(file.string());
+             if (!texture) return nullptr;
+             Rect rect{0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
+             auto sprite = Sprite::FromTexture(texture, rect, {0.5f, 0.5f}, 100);
+             sprite->name = path;
+             return sprite;
+         }});
+    fileLoaders[typeid(AudioClip)].push_back(
+        {{".ogg", ".wav"}, [this](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<void> {
+             if (!services.audio) return nullptr;
+             auto data = services.audio->LoadClip(file.string());
+             if (!data) return nullptr;
+             auto clip = std::make_shared<AudioClip>();
+             clip->name = path;
+             clip->data = std::move(data);
+             return clip;
+         }});
+}
+
+}  // namespace engine

@@ -1,0 +1,242 @@
+// The routine scheduler: timers ordered by due time per clock (a frame pays
+// for what falls due, not for what waits), conditions tested once per frame,
+// next-frame and end-of-frame lists.
+#include "engine/Routine.h"
+
+#include <algorithm>
+
+#include "engine/HostImpl.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+
+namespace engine {
+
+namespace {
+// Frame clocks are sums of frame lengths: a due time that the sums reach up
+// to rounding counts as reached.
+constexpr double kClockSlack = 1e-9;
+
+HostImpl* HostOf(Routine::Handle h) {
+    if (HostImpl* host = h.promise().host) return host;
+    return CurrentImpl();
+}
+}  // namespace
+
+// ---- Routine ------------------------------------------------------------------------
+
+Routine& Routine::operator=(Routine&& other) noexcept {
+    if (this != &other) {
+        if (handle_) handle_.destroy();
+        handle_ = other.handle_;
+        other.handle_ = {};
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (handle_) handle_.destroy();
+}
+
+void Routine::promise_type::unhandled_exception() noexcept {
+    std::string what = "unknown error";
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    std::string line = "Routine failed";
+    if (owner) line += " in " + TypeName(*owner) + " on " + owner->gameObject().Name();
+    line += ": " + what;
+    if (host) host->Write(line);
+    else Log::Write(line);
+}
+
+void TimedWait::await_suspend(Routine::Handle h) {
+    promise = &h.promise();
+    if (HostImpl* host = HostOf(h)) host->WaitTimed(h, seconds, clock);
+}
+
+void ConditionWait::await_suspend(Routine::Handle h) {
+    if (HostImpl* host = HostOf(h)) host->WaitCondition(h, std::move(condition));
+}
+
+void FrameWait::await_suspend(Routine::Handle h) {
+    if (HostImpl* host = HostOf(h)) host->WaitFrame(h, endOfFrame);
+}
+
+// ---- Starting and stopping ------------------------------------------------------------
+
+RoutineId HostImpl::StartRoutine(Component& owner, Routine::Handle h) {
+    auto node = std::make_unique<RoutineNode>();
+    RoutineNode* n = node.get();
+    n->id = nextRoutineId++;
+    n->handle = h;
+    n->owner = &owner;
+    h.promise().owner = &owner;
+    h.promise().id = n->id;
+    h.promise().host = this;
+    n->next = owner.routines_;
+    if (owner.routines_) owner.routines_->prev = n;
+    owner.routines_ = n;
+    routines.emplace(n->id, std::move(node));
+    RoutineId id{n->id};
+    Resume(n);
+    return id;
+}
+
+void HostImpl::KillRoutine(RoutineNode* n) {
+    if (n->owner) {
+        if (n->prev) n->prev->next = n->next;
+        else if (n->owner->routines_ == n) n->owner->routines_ = n->next;
+        if (n->next) n->next->prev = n->prev;
+        n->prev = n->next = nullptr;
+        n->owner = nullptr;
+    }
+    if (n->running) {
+        n->stopRequested = true;  // destroyed as soon as it suspends
+        return;
+    }
+    Routine::Handle h = n->handle;
+    routines.erase(n->id);
+    if (h) h.destroy();
+}
+
+void HostImpl::StopRoutine(Component& owner, RoutineId id) {
+    auto it = routines.find(id.value);
+    if (it == routines.end() || it->second->owner != &owner) return;
+    KillRoutine(it->second.get());
+}
+
+void HostImpl::StopAllRoutines(Component& owner) {
+    while (RoutineNode* n = owner.routines_) KillRoutine(n);
+}
+
+void HostImpl::Resume(RoutineNode* n) {
+    n->running = true;
+    n->handle.resume();
+    n->running = false;
+    if (n->stopRequested || n->handle.done()) KillRoutine(n);
+}
+
+RoutineNode* HostImpl::Waiting(Routine::Handle h) {
+    auto it = routines.find(h.promise().id);
+    if (it == routines.end()) return nullptr;
+    RoutineNode* n = it->second.get();
+    ++n->waitGeneration;
+    return n;
+}
+
+// ---- Waits --------------------------------------------------------------------------------
+
+void HostImpl::WaitTimed(Routine::Handle h, double seconds, Clock clock) {
+    RoutineNode* n = Waiting(h);
+    if (!n) return;
+    double begin = clock == Clock::Game ? gameTime : realTime;
+    TimerEntry e{begin + seconds, nextSequence++, n->id, n->waitGeneration, begin, frameCount};
+    (clock == Clock::Game ? gameTimers : realTimers).push(e);
+}
+
+void HostImpl::WaitCondition(Routine::Handle h, std::function<bool()> condition) {
+    RoutineNode* n = Waiting(h);
+    if (!n) return;
+    conditions.push_back({n->id, n->waitGeneration, frameCount, std::move(condition)});
+}
+
+void HostImpl::WaitFrame(Routine::Handle h, bool endOfFrame) {
+    RoutineNode* n = Waiting(h);
+    if (!n) return;
+    PlainEntry e{n->id, n->waitGeneration, frameCount};
+    if (!endOfFrame) {
+        nextFrameWaits.push_back(e);
+    } else if (phase == FramePhase::EndOfFrame || phase == FramePhase::Teardown) {
+        endOfFrameNextWaits.push_back(e);
+    } else {
+        endOfFrameWaits.push_back(e);
+    }
+}
+
+// ---- The routine phase ------------------------------------------------------------------------
+
+void HostImpl::RunDueTimers(TimerHeap& heap, double clock) {
+    std::vector<TimerEntry> deferred;
+    while (!heap.empty() && heap.top().due <= clock + kClockSlack) {
+        TimerEntry e = heap.top();
+        heap.pop();
+        auto it = routines.find(e.id);
+        if (it == routines.end() || it->second->waitGeneration != e.generation) continue;  // stopped or moved on
+        if (e.frame >= frameCount) {
+            deferred.push_back(e);  // never in the frame that started the wait
+            continue;
+        }
+        RoutineNode* n = it->second.get();
+        double late = clock - std::max(e.due, e.begin);
+        n->handle.promise().lateness = static_cast<float>(std::max(0.0, late));
+        Resume(n);
+    }
+    for (auto& e : deferred) heap.push(e);
+}
+
+void HostImpl::RunRoutinePhase() {
+    RunDueTimers(gameTimers, gameTime);
+    RunDueTimers(realTimers, realTime);
+
+    if (!conditions.empty()) {
+        std::vector<ConditionEntry> list = std::move(conditions);
+        conditions.clear();
+        std::vector<ConditionEntry> kept;
+        for (auto& e : list) {
+            auto it = routines.find(e.id);
+            if (it == routines.end() || it->second->waitGeneration != e.generation) continue;
+            if (e.frame >= frameCount) {
+                kept.push_back(std::move(e));
+                continue;
+            }
+            bool holds = false;
+            try {
+                holds = !e.condition || e.condition();
+            } catch (...) {
+                Write("Routine condition failed; the wait ends");
+                holds = true;
+            }
+            if (!holds) {
+                kept.push_back(std::move(e));
+                continue;
+            }
+            it = routines.find(e.id);  // the condition may have stopped it
+            if (it == routines.end() || it->second->waitGeneration != e.generation) continue;
+            Resume(it->second.get());
+        }
+        for (auto& e : conditions) kept.push_back(std::move(e));
+        conditions = std::move(kept);
+    }
+
+    if (!nextFrameWaits.empty()) {
+        std::vector<PlainEntry> list = std::move(nextFrameWaits);
+        nextFrameWaits.clear();
+        std::vector<PlainEntry> kept;
+        for (auto& e : list) {
+            auto it = routines.find(e.id);
+            if (it == routines.end() || it->second->waitGeneration != e.generation) continue;
+            if (e.frame >= frameCount) {
+                kept.push_back(e);
+                continue;
+            }
+            Resume(it->second.get());
+        }
+        for (auto& e : nextFrameWaits) kept.push_back(e);
+        nextFrameWaits = std::move(kept);
+    }
+}
+
+void HostImpl::RunEndOfFrameRoutines() {
+    std::vector<PlainEntry> list = std::move(endOfFrameWaits);
+    endOfFrameWaits.clear();
+    for (auto& e : list) {
+        auto it = routines.find(e.id);
+        if (it == routines.end() || it->second->waitGeneration != e.generation) continue;
+        Resume(it->second.get());
+    }
+}
+
+}  // namespace engine

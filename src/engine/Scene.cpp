@@ -1,0 +1,171 @@
+// Scenes and the scene manager: the registry of builders, scene changes at
+// the end of the frame, background loads and the objects kept across loads.
+#include "engine/Scene.h"
+
+#include <exception>
+
+#include "engine/HostImpl.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+// ---- Scene ------------------------------------------------------------------------
+
+Scene::Scene(std::string name) : name_(std::move(name)) {}
+
+Scene::~Scene() {
+    while (!roots_.empty()) roots_.pop_back();
+}
+
+GameObject& Scene::Create(std::string name, GameObject* parent) {
+    Scene& home = parent ? *parent->scene_ : *this;
+    std::unique_ptr<GameObject> object(new GameObject(home, std::move(name)));
+    GameObject& ref = *object;
+    if (parent) {
+        ref.parent_ = parent;
+        ref.destroyPending_ = parent->destroyPending_;
+        parent->children_.push_back(std::move(object));
+    } else {
+        roots_.push_back(std::move(object));
+    }
+    return ref;
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+    GameObject* found = nullptr;
+    ForEachObject([&](GameObject& o) {
+        if (!found && o.Name() == name) found = &o;
+    });
+    return found;
+}
+
+void Scene::ForEachObject(const std::function<void(GameObject&)>& visit) const {
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+        visit(o);
+        for (auto& child : o.Children()) walk(*child);
+    };
+    for (auto& root : roots_) walk(*root);
+}
+
+// ---- Scene changes --------------------------------------------------------------------
+
+void HostImpl::RequestLoad(const std::string& name) {
+    if (sceneBuilders.find(name) == sceneBuilders.end()) {
+        Write("Scene \"" + name + "\" is not registered; nothing loaded");
+        return;
+    }
+    pendingLoad = name;
+    loadPending = true;
+}
+
+std::shared_ptr<AsyncOperation> HostImpl::RequestLoadAsync(const std::string& name) {
+    auto op = std::make_shared<AsyncOperation>();
+    if (sceneBuilders.find(name) == sceneBuilders.end()) {
+        Write("Scene \"" + name + "\" is not registered; nothing loaded");
+        return op;  // never progresses
+    }
+    asyncLoads.push_back({name, op});
+    return op;
+}
+
+void HostImpl::SwitchScene(const std::string& name) {
+    auto it = sceneBuilders.find(name);
+    if (it == sceneBuilders.end()) return;
+    SceneManager::Builder builder = it->second;  // the builder may register scenes
+    // The old scene's components hear OnDisable and OnDestroy, then it goes.
+    std::vector<GameObject*> roots;
+    for (auto& r : activeScene->roots_) roots.push_back(r.get());
+    for (GameObject* r : roots) TeardownCalls(*r);
+    CarryOutDestruction();
+    std::unique_ptr<Scene> old = std::move(activeScene);
+    activeScene = std::make_unique<Scene>(name);
+    activeScene->host_ = this;
+    for (auto& r : old->roots_) {
+        std::function<void(GameObject&)> stop = [&](GameObject& x) {
+            for (auto& slot : x.components_) StopAllRoutines(*slot.component);
+            for (auto& child : x.children_) stop(*child);
+        };
+        stop(*r);
+    }
+    old.reset();
+
+    building = true;
+    try {
+        builder(*activeScene);
+    } catch (const std::exception& e) {
+        Write("Scene \"" + name + "\" builder failed: " + e.what());
+    } catch (...) {
+        Write("Scene \"" + name + "\" builder failed");
+    }
+    building = false;
+    std::vector<Ref<Component>> held = std::move(heldBack);
+    heldBack.clear();
+    for (auto& r : held) {
+        Component* c = r.get();
+        if (!c) continue;
+        c->heldBack_ = false;
+        Activate(*c);
+    }
+}
+
+void HostImpl::RunSceneChanges() {
+    if (loadPending) {
+        loadPending = false;
+        std::string name = pendingLoad;
+        SwitchScene(name);
+        return;  // a background load goes on next frame
+    }
+    if (asyncLoads.empty()) return;
+    AsyncLoad& load = asyncLoads.front();
+    AsyncOperation& op = *load.op;
+    if (op.progress < 0.9f) {
+        op.progress = std::min(0.9f, op.progress + 0.3f);
+        return;
+    }
+    if (!op.allowSceneActivation) return;
+    AsyncLoad done = load;
+    asyncLoads.erase(asyncLoads.begin());
+    SwitchScene(done.name);
+    done.op->progress = 1;
+    done.op->isDone = true;
+}
+
+// ---- SceneManager -------------------------------------------------------------------------
+
+void SceneManager::Register(std::string name, Builder builder) {
+    if (HostImpl* h = CurrentImpl()) h->sceneBuilders[std::move(name)] = std::move(builder);
+}
+
+bool SceneManager::IsRegistered(std::string_view name) {
+    HostImpl* h = CurrentImpl();
+    return h && h->sceneBuilders.find(name) != h->sceneBuilders.end();
+}
+
+void SceneManager::LoadScene(const std::string& name) {
+    if (HostImpl* h = CurrentImpl()) h->RequestLoad(name);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+    if (HostImpl* h = CurrentImpl()) return h->RequestLoadAsync(name);
+    return std::make_shared<AsyncOperation>();
+}
+
+Scene& SceneManager::GetActiveScene() {
+    HostImpl* h = CurrentImpl();
+    if (!h) {
+        static Scene none("None");
+        return none;
+    }
+    return *h->activeScene;
+}
+
+Scene& SceneManager::KeptObjects() {
+    HostImpl* h = CurrentImpl();
+    if (!h) {
+        static Scene none("None");
+        return none;
+    }
+    return *h->keptScene;
+}
+
+}  // namespace engine

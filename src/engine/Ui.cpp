@@ -1,0 +1,124 @@
+// Interface widgets: canvas scaling, rectangle layout, buttons and the
+// pointer hit test.
+#include "engine/Ui.h"
+
+#include <algorithm>
+
+#include "engine/HostImpl.h"
+#include "engine/Render.h"
+#include "engine/Scene.h"
+
+namespace engine {
+
+namespace {
+Rect ScreenArea() { return {0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}; }
+
+const Canvas* CanvasOf(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->Parent())
+        if (auto* c = p->Get<Canvas>()) return c;
+    return nullptr;
+}
+}  // namespace
+
+float Canvas::ScaleFactor() const {
+    if (referenceResolution.y <= 0) return 1;
+    return static_cast<float>(Screen::Height()) / referenceResolution.y;
+}
+
+Rect UiRect::ScreenRect() const {
+    const GameObject& self = gameObject();
+    if (self.Get<Canvas>()) return ScreenArea();
+    Rect parent = ScreenArea();
+    for (const GameObject* p = self.Parent(); p; p = p->Parent()) {
+        if (p->Get<Canvas>()) break;
+        if (auto* r = p->Get<UiRect>()) {
+            parent = r->ScreenRect();
+            break;
+        }
+    }
+    const Canvas* canvas = CanvasOf(self);
+    float scale = canvas ? canvas->ScaleFactor() : 1;
+    float ax0 = parent.x + anchorMin.x * parent.w, ax1 = parent.x + anchorMax.x * parent.w;
+    float ay0 = parent.y + anchorMin.y * parent.h, ay1 = parent.y + anchorMax.y * parent.h;
+    float w = (ax1 - ax0) + sizeDelta.x * scale;
+    float h = (ay1 - ay0) + sizeDelta.y * scale;
+    float px = ax0 + (ax1 - ax0) * pivot.x + anchoredPosition.x * scale;
+    float py = ay0 + (ay1 - ay0) * pivot.y + anchoredPosition.y * scale;
+    return {px - pivot.x * w, py - pivot.y * h, w, h};
+}
+
+Vec3 UiRect::ScreenPosition() const {
+    Rect r = ScreenRect();
+    return {r.x + pivot.x * r.w, r.y + pivot.y * r.h, 0};
+}
+
+void UiSlider::SetValue(float v) { value_ = std::clamp(v, 0.0f, 1.0f); }
+
+void UiButton::OnPointerDown(const PointerEvent&) {
+    if (!interactable) return;
+    pressedInside_ = true;
+    auto calls = onPointerDown;
+    for (auto& f : calls)
+        if (f) f();
+}
+
+void UiButton::OnPointerUp(const PointerEvent& e) {
+    bool wasPressed = pressedInside_;
+    pressedInside_ = false;
+    if (!interactable) return;
+    auto calls = onPointerUp;
+    for (auto& f : calls)
+        if (f) f();
+    if (!wasPressed) return;
+    const UiRect* rect = gameObject().Get<UiRect>();
+    if (rect && !rect->ScreenRect().Contains(e.position)) return;
+    auto clicks = onClick;
+    for (auto& f : clicks)
+        if (f) f();
+}
+
+// The topmost raycast target under the point: canvases by sorting order (the
+// last drawn wins), widgets in tree order (later siblings on top).
+GameObject* HostImpl::HitTest(Vec2 point) const {
+    struct CanvasRoot {
+        const Canvas* canvas;
+        GameObject* object;
+        std::size_t order;
+    };
+    std::vector<CanvasRoot> canvases;
+    std::size_t order = 0;
+    auto gather = [&](Scene& scene) {
+        scene.ForEachObject([&](GameObject& o) {
+            if (!o.ActiveInHierarchy() || o.IsDestroyPending()) return;
+            const Canvas* c = o.Get<Canvas>();
+            if (!c || !c->IsEnabled()) return;
+            // A canvas inside another canvas is drawn as part of the outer one.
+            for (GameObject* p = o.Parent(); p; p = p->Parent())
+                if (p->Get<Canvas>()) return;
+            canvases.push_back({c, &o, order++});
+        });
+    };
+    gather(*activeScene);
+    gather(*keptScene);
+    std::stable_sort(canvases.begin(), canvases.end(), [](const CanvasRoot& a, const CanvasRoot& b) {
+        return a.canvas->sortingOrder < b.canvas->sortingOrder;
+    });
+    GameObject* hit = nullptr;
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+        if (!o.ActiveSelf() || o.IsDestroyPending()) return;
+        const UiRect* rect = o.Get<UiRect>();
+        if (rect) {
+            bool target = false;
+            for (auto* b : o.GetAll<UiButton>())
+                if (b->IsEnabled()) target = true;
+            for (auto* img : o.GetAll<UiImage>())
+                if (img->IsEnabled() && img->raycastTarget) target = true;
+            if (target && rect->ScreenRect().Contains(point)) hit = &o;
+        }
+        for (auto& child : o.Children()) walk(*child);
+    };
+    for (auto& c : canvases) walk(*c.object);
+    return hit;
+}
+
+}  // namespace engine

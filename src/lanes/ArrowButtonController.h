@@ -1,0 +1,58 @@
+#pragma once
+// The player's lanes: the on-screen lane buttons and the arrow keys. A press
+// is a hit while the lane's receptor window is open and a miss otherwise.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Animator.h"
+#include "engine/Object.h"
+
+namespace game {
+
+class ArrowTopFixed;
+
+class ArrowButtonController : public engine::Component {
+public:
+    engine::Ref<engine::Animator> bfAnimC;  // the player character's poses
+
+    // Presses (lane button down, or the lane's key going down).
+    void ArrowButtonClicked_left();
+    void ArrowButtonClicked_down();
+    void ArrowButtonClicked_up();
+    void ArrowButtonClicked_right();
+    // Releases.
+    void PointerUp_Left();
+    void PointerUp_Down();
+    void PointerUp_Up();
+    void PointerUp_Right();
+
+    // The lane buttons' bindings. A touch is taken in this frame's update,
+    // after the physics of the frame, exactly where a key press is taken,
+    // so touches and keys are judged against the same moment.
+    void PointerDownOnLane(int lane);
+    void PointerUpOnLane(int lane);
+
+    void Update() override;
+
+    // Told of every judged press: lane 0-3, hit, and "perfect", "good",
+    // "bad" for a hit ("" for a miss). For tools (the simulator, the bot).
+    static std::function<void(int lane, bool hit, const std::string& judgement)> onJudged;
+
+private:
+    struct LaneEvent {
+        int lane;
+        bool down;
+    };
+    std::vector<LaneEvent> pendingTouches;
+
+    void Press(int lane);
+    void Release(int lane);
+    void PressAndHold(int lane);  // the press, then the receptor's hold check
+    void IncreaseScore();
+};
+
+// The receptor of a lane (0 left, 1 down, 2 up, 3 right) from the game manager.
+ArrowTopFixed* LaneReceptor(int lane);
+
+}  // namespace game

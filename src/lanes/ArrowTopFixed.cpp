@@ -1,0 +1,69 @@
+#include "lanes/ArrowTopFixed.h"
+
+#include <algorithm>
+
+#include "engine/Render.h"
+#include "engine/Time.h"
+#include "lanes/Arrow.h"
+#include "lanes/TimingVolumes.h"
+
+namespace game {
+
+void ArrowTopFixed::OnTriggerEnter(engine::Collider& other) {
+    engine::GameObject& note = other.gameObject();
+    obj = note;
+    collided = true;
+    other.SetEnabled(false);  // the note triggers nothing more
+
+    Arrow* arrow = note.Get<Arrow>();
+    if (arrow && arrow->holdDuration > 0) {
+        needToHold = true;
+        holdDur = arrow->holdDuration;
+        // The probe keeps the note's timeline: it stays where it is while
+        // its note snaps onto the receptor, and falls on by itself.
+        engine::GameObject* probe = nullptr;
+        engine::Vec3 probeAt;
+        for (auto& child : note.Children())
+            if (child->Get<TimingProbe>()) {
+                probe = child.get();
+                probeAt = probe->Position();
+                break;
+            }
+        note.SetPosition(gameObject().Position());
+        if (probe) probe->SetPosition(probeAt);
+        if (auto* sprite = note.Get<engine::SpriteRenderer>()) sprite->SetEnabled(false);
+        arrow->Freeze();
+    }
+    StartRoutine(waitThenResetCollided());
+}
+
+engine::Routine ArrowTopFixed::waitThenResetCollided() {
+    // The contact happened at the physics step, which stands a little
+    // behind this frame's clock: the 0.4 s count from the contact itself.
+    const double sinceContact = std::clamp(engine::Time::GameTime() - engine::Time::FixedTime(), 0.0, 0.25);
+    co_await engine::wait_seconds(kWindowSeconds - sinceContact);
+    collided = false;
+    holdDur = 0;
+    // The window is over: tap notes of this lane are hidden again on a hit.
+    needToHold = false;
+}
+
+void ArrowTopFixed::HideObject() {
+    if (!needToHold && IsObjActive()) obj->SetActive(false);
+}
+
+bool ArrowTopFixed::IsObjActive() const { return obj.get() != nullptr; }
+
+void ArrowTopFixed::CheckIfNeedToHold() {
+    if (needToHold && collided && isUserHolding) {
+        if (animC) animC->SetFloat("motionT", 0);
+        StartRoutine(waitthenKill());
+    }
+}
+
+engine::Routine ArrowTopFixed::waitthenKill() {
+    co_await engine::wait_until([this] { return !isUserHolding; });
+    if (animC) animC->SetFloat("motionT", 1);
+}
+
+}  // namespace game

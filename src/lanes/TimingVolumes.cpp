@@ -1,0 +1,42 @@
+#include "lanes/TimingVolumes.h"
+
+#include "engine/Time.h"
+#include "lanes/Arrow.h"
+
+namespace game {
+
+namespace lanes {
+
+void SetupLaneLayers() {
+    using engine::Physics;
+    for (int other = 0; other < 32; ++other) {
+        Physics::SetLayerCollision(kNoteLayer, other, other == kReceptorLayer);
+        Physics::SetLayerCollision(kReceptorLayer, other, other == kNoteLayer);
+        Physics::SetLayerCollision(kProbeLayer, other, other == kZoneLayer);
+        Physics::SetLayerCollision(kZoneLayer, other, other == kProbeLayer);
+    }
+}
+
+}  // namespace lanes
+
+void TimingBox::Fit() {
+    auto* box = gameObject().Get<engine::Collider>();
+    if (!box) return;
+    engine::Vec3 s = gameObject().LossyScale();
+    float sx = s.x != 0 ? s.x : 1;
+    float sy = s.y != 0 ? s.y : 1;
+    box->size = {worldSize.x / sx, worldSize.y / sy};
+    box->offset = {worldOffset.x / sx, worldOffset.y / sy};
+}
+
+void TimingProbe::FixedUpdate() {
+    engine::GameObject* note = gameObject().Parent();
+    if (!note) return;
+    auto* arrow = note->Get<Arrow>();
+    if (!arrow || !arrow->IsFrozen()) return;
+    engine::Vec3 p = gameObject().Position();
+    p.y -= Arrow::kSpeed * engine::Time::FixedUnscaledDeltaTime();
+    gameObject().SetPosition(p);
+}
+
+}  // namespace game

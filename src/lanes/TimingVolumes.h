@@ -1,0 +1,81 @@
+#pragma once
+// The timing geometry of the lanes. A note is seen by its receptor through
+// its own collider (it opens the hit window) and by the judgement zones
+// through a small timing probe child (it names how close a press is), each on
+// a physics layer of its own so that neither sees the other's volumes.
+//
+// Sizes are in world units, where a note falls 700 units per second: 7 units
+// are 10 ms. The lane sprites are scaled by the layout, so every timing box
+// keeps its world size through TimingBox, whatever the scale of its object.
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Physics.h"
+
+namespace game {
+
+namespace lanes {
+
+// Physics layers.
+inline constexpr int kNoteLayer = 8;      // a note's own collider
+inline constexpr int kReceptorLayer = 9;  // the receptors' trigger volumes
+inline constexpr int kProbeLayer = 10;    // the notes' timing probes
+inline constexpr int kZoneLayer = 11;     // the judgement zones
+
+// Notes touch receptors only, probes touch zones only.
+void SetupLaneLayers();
+
+inline constexpr float kUnitsPerSecond = 700;
+inline constexpr float kLeadSeconds = 1.96f;       // spawn row to receptor row
+inline constexpr float kSpawnDistance = 1372;      // world units, 1.96 s of fall
+inline constexpr float kWindowLead = 0.2f;         // the window opens this long before the beat
+inline constexpr float kPerfectSeconds = 0.045f;   // |press - beat| within: perfect
+inline constexpr float kGoodSeconds = 0.090f;      // within: good; beyond: bad
+
+// A note's collider is kNoteHeight tall; the receptor volume reaches
+// kReceptorHalfHeight above the receptor's centre, so the two first overlap
+// when the note's centre is 140 units (0.2 s) above the receptor.
+inline constexpr float kNoteHeight = 40;
+inline constexpr float kReceptorHalfHeight = kWindowLead * kUnitsPerSecond - kNoteHeight / 2;  // 120
+inline constexpr float kLaneBoxWidth = 30;
+inline constexpr float kProbeHeight = 2;
+
+// One judgement zone: the probe's centre enters it when it is `enterAt`
+// seconds from the beat (positive: before the beat) and it reaches down to
+// `leaveAt`.
+struct ZoneSpec {
+    const char* value;
+    float enterAt;
+    float leaveAt;
+};
+// Early to late, top to bottom along the lane.
+inline constexpr ZoneSpec kZones[5] = {
+    {"bad", kWindowLead + 0.05f, kGoodSeconds},
+    {"good", kGoodSeconds, kPerfectSeconds},
+    {"perfect", kPerfectSeconds, -kPerfectSeconds},
+    {"good", -kPerfectSeconds, -kGoodSeconds},
+    {"bad", -kGoodSeconds, -(kWindowLead + 0.3f)},
+};
+
+}  // namespace lanes
+
+// Keeps a collider of its object at a size and offset given in world units.
+class TimingBox : public engine::Component {
+public:
+    engine::Vec2 worldSize{1, 1};
+    engine::Vec2 worldOffset;
+
+    void Fit();
+    void Awake() override { Fit(); }
+    void FixedUpdate() override { Fit(); }
+};
+
+// The timing probe of a note: a child that stands where the note would be if
+// it kept falling. It moves with its note, and falls on by itself once a
+// hold note is frozen at its receptor, so a hold note is judged by the same
+// clock as a tap note.
+class TimingProbe : public engine::Component {
+public:
+    void FixedUpdate() override;
+};
+
+}  // namespace game

@@ -1,0 +1,275 @@
+// The game scene "Prototype_Protrait", top to bottom as it stands:
+//
+//   Main Camera            orthographic, 960 half-height, at (0, 0, -10)
+//   WholeScene             the stage, moved and scaled by the focus control
+//     Backgrounds          the background's attachment point
+//     PlayerParent         the opponent's attachment point (with Player2)
+//     BfParent             the player's attachment point (with the box player)
+//     Walker, WalkerTarget the walking figure of the scripted events
+//   PlayerPos, OpponentPos the two framings of the stage
+//   Lanes                  the lanes' world objects (made by BuildLanes)
+//   ArrowsLastPos          the removal line (placed at start)
+//   Canvas                 the interface, with the UiManager
+//     GamePlayPanel        bar, song name, the eight lane anchors, lane buttons
+//     WinPanel, LosePanel  end panels with their score lines and controls
+//   InstMusic, Voices      the two tracks
+//   SongReader, CameraCtrl, CustomEvents, Ads
+//   GameManager            with the ArrowSpawner
+#include "scenes/GameScene.h"
+
+#include "data/Catalogue.h"
+#include "data/SongReader.h"
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "engine/Render.h"
+#include "engine/Resources.h"
+#include "engine/Ui.h"
+#include "gameplay/ArrowSpawner.h"
+#include "gameplay/CameraCtrl.h"
+#include "gameplay/CustomEvents.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/Player2.h"
+#include "lanes/LaneScene.h"
+#include "screens/UiManager.h"
+#include "services/RewardedVideoAdManager.h"
+
+namespace game {
+namespace {
+
+using engine::GameObject;
+using engine::Ref;
+using engine::Scene;
+using engine::Vec2;
+using engine::Vec3;
+
+// Lane rows, as fractions of the screen height from the bottom. With the
+// camera's half-height fixed at 960 the view is 1920 world units tall on
+// every screen, so rows kept this far apart are 1372 world units apart: the
+// 1.96 s a note travels at 700 units per second.
+constexpr float kViewHeight = 1920.0f;
+constexpr float kRowDistance = 1372.0f;
+constexpr float kReceptorRowHeight = 0.13f;
+constexpr float kSpawnRowHeight = kReceptorRowHeight + kRowDistance / kViewHeight;
+// Lanes left, down, up, right across the screen.
+constexpr float kLaneX[4] = {0.2f, 0.4f, 0.6f, 0.8f};
+
+// Characters are drawn about 4 units tall with their feet at the origin.
+constexpr float kCharacterScale = 100.0f;
+
+GameObject& Marker(Scene& scene, const char* name, GameObject* parent, Vec3 position, Vec3 scale = Vec3::One()) {
+    GameObject& o = scene.Create(name, parent);
+    o.SetPosition(position);
+    o.SetLocalScale(scale);
+    return o;
+}
+
+// An inactive copy of a shipped piece, or an empty stand-in when it is missing.
+GameObject& Piece(Scene& scene, const std::string& path, const char* name, GameObject& parent) {
+    if (auto piece = engine::Resources::Load<engine::Prefab>(path)) {
+        GameObject& copy = engine::Instantiate(piece->Root(), &parent);
+        copy.SetName(name);
+        copy.SetActive(false);
+        return copy;
+    }
+    GameObject& stand_in = scene.Create(name, &parent);
+    stand_in.SetActive(false);
+    return stand_in;
+}
+
+GameObject& Rect(Scene& scene, const char* name, GameObject& parent, Vec2 anchor, Vec2 size) {
+    GameObject& o = scene.Create(name, &parent);
+    auto& r = o.Add<engine::UiRect>();
+    r.anchorMin = r.anchorMax = anchor;
+    r.sizeDelta = size;
+    return o;
+}
+
+GameObject& FullScreen(Scene& scene, const char* name, GameObject& parent) {
+    GameObject& o = scene.Create(name, &parent);
+    auto& r = o.Add<engine::UiRect>();
+    r.anchorMin = Vec2(0, 0);
+    r.anchorMax = Vec2(1, 1);
+    r.sizeDelta = Vec2(0, 0);
+    return o;
+}
+
+engine::UiText& Text(Scene& scene, const char* name, GameObject& parent, Vec2 anchor, const std::string& text,
+                     float fontSize = 26) {
+    auto& t = Rect(scene, name, parent, anchor, Vec2(480, fontSize * 1.6f)).Add<engine::UiText>();
+    t.text = text;
+    t.fontSize = fontSize;
+    return t;
+}
+
+void Button(Scene& scene, const char* name, GameObject& parent, Vec2 anchor, const std::string& label,
+            std::function<void()> onClick) {
+    GameObject& o = Rect(scene, name, parent, anchor, Vec2(220, 64));
+    auto& image = o.Add<engine::UiImage>();
+    image.color = engine::Color::Hex(0x3a7bd5);
+    image.raycastTarget = true;
+    o.Add<engine::UiButton>().onClick.push_back(std::move(onClick));
+    auto& t = FullScreen(scene, "Text", o).Add<engine::UiText>();
+    t.text = label;
+    t.fontSize = 26;
+    t.bold = true;
+}
+
+struct EndPanelTexts {
+    Ref<engine::UiText> coins, perfect, good, bad, miss;
+};
+
+GameObject& EndPanel(Scene& scene, const char* name, GameObject& canvas, const std::string& title,
+                     EndPanelTexts& texts) {
+    GameObject& panel = FullScreen(scene, name, canvas);
+    panel.Add<engine::UiImage>().color = engine::Color(0, 0, 0, 200);
+    Text(scene, "Title_txt", panel, Vec2(0.5f, 0.78f), title, 48).bold = true;
+    texts.coins = &Text(scene, "Coins_txt", panel, Vec2(0.5f, 0.68f), "0", 32);
+    texts.perfect = &Text(scene, "Perfect_txt", panel, Vec2(0.5f, 0.60f), "Perfect : 0");
+    texts.good = &Text(scene, "Good_txt", panel, Vec2(0.5f, 0.55f), "Good : 0");
+    texts.bad = &Text(scene, "Bad_txt", panel, Vec2(0.5f, 0.50f), "Bad : 0");
+    texts.miss = &Text(scene, "Miss_txt", panel, Vec2(0.5f, 0.45f), "Miss : 0");
+    panel.SetActive(false);
+    return panel;
+}
+
+}  // namespace
+
+void BuildGameScene(Scene& scene) {
+    // Camera.
+    GameObject& cameraObject = scene.Create("Main Camera");
+    cameraObject.SetTag("MainCamera");
+    cameraObject.SetPosition(Vec3(0, 0, -10));
+    cameraObject.Add<engine::Camera>().orthographicSize = kViewHeight / 2;
+
+    // Stage: framings first, the stage starts framed on the opponent.
+    GameObject& playerPos = Marker(scene, "PlayerPos", nullptr, Vec3(-50, 30, 0), Vec3(1.1f, 1.1f, 1));
+    GameObject& opponentPos = Marker(scene, "OpponentPos", nullptr, Vec3(50, 30, 0), Vec3(1.1f, 1.1f, 1));
+    GameObject& wholeScene = Marker(scene, "WholeScene", nullptr, opponentPos.Position(), opponentPos.LocalScale());
+    GameObject& backgrounds = scene.Create("Backgrounds", &wholeScene);
+    backgrounds.SetLocalPosition(Vec3(0, 0, 50));
+    GameObject& playerParent = scene.Create("PlayerParent", &wholeScene);  // the opponent
+    playerParent.SetLocalPosition(Vec3(-240, -180, 0));
+    playerParent.SetLocalScale(Vec3(kCharacterScale, kCharacterScale, 1));
+    GameObject& bfParent = scene.Create("BfParent", &wholeScene);
+    bfParent.SetLocalPosition(Vec3(240, -180, 0));
+    bfParent.SetLocalScale(Vec3(kCharacterScale, kCharacterScale, 1));
+    GameObject& boxPlayer = Piece(scene, "Bf/PlayerBox", "PlayerBox", bfParent);
+    GameObject& walkerParent = scene.Create("WalkerParent", &wholeScene);
+    walkerParent.SetLocalPosition(Vec3(-760, -180, 0));
+    walkerParent.SetLocalScale(Vec3(kCharacterScale, kCharacterScale, 1));
+    GameObject& walker = Piece(scene, "Stage/Walker", "Walker", walkerParent);
+    GameObject& walkerTarget = scene.Create("WalkerTarget", &wholeScene);
+    walkerTarget.SetLocalPosition(Vec3(-20, -180, 0));
+
+    auto& cameraCtrl = scene.Create("CameraCtrl").Add<CameraCtrl>();
+    cameraCtrl.playerPos = playerPos;
+    cameraCtrl.opponentPos = opponentPos;
+    cameraCtrl.wholeScene = wholeScene;
+    cameraCtrl.focusedOnPlayer = false;
+    auto& player2 = playerParent.Add<Player2>();
+
+    // Lanes' world and the removal line.
+    GameObject& lanesWorld = scene.Create("Lanes");
+    GameObject& arrowsLastPos = scene.Create("ArrowsLastPos");
+
+    // Interface.
+    GameObject& canvas = scene.Create("Canvas");
+    canvas.Add<engine::Canvas>();
+    auto& ui = canvas.Add<UiManager>();
+    GameObject& gamePlayPanel = FullScreen(scene, "GamePlayPanel", canvas);
+    ui.gamePlayPanel = gamePlayPanel;
+    GameObject& bar = Rect(scene, "Bar_Elt", gamePlayPanel, Vec2(0.5f, 0.955f), Vec2(420, 22));
+    ui.slider = bar.Add<engine::UiSlider>();
+    ui.slider->SetValue(0.5f);
+    ui.songName = Text(scene, "SongName_txt", gamePlayPanel, Vec2(0.5f, 0.92f), "SONG NAME : ", 22);
+    const char* spawnNames[4] = {"arrowLeft_ui", "arrowDown_ui", "arrowTop_ui", "arrowRight_ui"};
+    const char* receptorNames[4] = {"arrowLeft_ui_t", "arrowDown_ui_t", "arrowTop_ui_t", "arrowRight_ui_t"};
+    Ref<GameObject>* spawnAnchors[4] = {&ui.arrowLeft_ui, &ui.arrowDown_ui, &ui.arrowTop_ui, &ui.arrowRight_ui};
+    Ref<GameObject>* receptorAnchors[4] = {&ui.arrowLeft_ui_t, &ui.arrowDown_ui_t, &ui.arrowTop_ui_t,
+                                           &ui.arrowRight_ui_t};
+    for (int lane = 0; lane < 4; ++lane) {
+        *spawnAnchors[lane] = Rect(scene, spawnNames[lane], gamePlayPanel, Vec2(kLaneX[lane], kSpawnRowHeight),
+                                   Vec2(90, 90));
+        *receptorAnchors[lane] = Rect(scene, receptorNames[lane], gamePlayPanel,
+                                      Vec2(kLaneX[lane], kReceptorRowHeight), Vec2(90, 90));
+    }
+
+    Ref<UiManager> uiRef(ui);
+    EndPanelTexts win, lose;
+    GameObject& winPanel = EndPanel(scene, "WinPanel", canvas, "YOU WIN", win);
+    GameObject& losePanel = EndPanel(scene, "LosePanel", canvas, "YOU LOSE", lose);
+    ui.winPanel = winPanel;
+    ui.losePanel = losePanel;
+    ui.coinsTxt_win = win.coins;
+    ui.perfect_txt_Win = win.perfect;
+    ui.good_txt_Win = win.good;
+    ui.bad_txt_Win = win.bad;
+    ui.miss_txt_Win = win.miss;
+    ui.coinsTxt_lose = lose.coins;
+    ui.perfect_txt_lose = lose.perfect;
+    ui.good_txt_lose = lose.good;
+    ui.bad_txt_lose = lose.bad;
+    ui.miss_txt_lose = lose.miss;
+    Button(scene, "NextBtn", winPanel, Vec2(0.5f, 0.32f), "NEXT", [uiRef] { if (uiRef) uiRef->NextLevel(); });
+    Button(scene, "ReplayBtn", winPanel, Vec2(0.5f, 0.24f), "REPLAY", [uiRef] { if (uiRef) uiRef->ReplayLevel(); });
+    Button(scene, "MenuBtn", winPanel, Vec2(0.5f, 0.16f), "MENU", [uiRef] { if (uiRef) uiRef->MainMenu(); });
+    Button(scene, "ReplayBtn", losePanel, Vec2(0.5f, 0.28f), "REPLAY", [uiRef] { if (uiRef) uiRef->ReplayLevel(); });
+    Button(scene, "MenuBtn", losePanel, Vec2(0.5f, 0.20f), "MENU", [uiRef] { if (uiRef) uiRef->MainMenu(); });
+    ui.nextButton = winPanel.Find("NextBtn");
+
+    // Audio.
+    auto& instMusic = scene.Create("InstMusic").Add<engine::AudioSource>();
+    auto& voices = scene.Create("Voices").Add<engine::AudioSource>();
+
+    // The chart loader; its scene chart is the first song of week 0.
+    auto& songReader = scene.Create("SongReader").Add<SongReader>();
+    if (auto week0 = engine::Resources::Load<data::Week>("Weeks/Week0"); week0 && !week0->normal.empty())
+        songReader.jsonFile = week0->normal.front();
+
+    // Scripted events (the song "odd-friend"): scared pose, walk-on, swap.
+    auto& customEvents = scene.Create("CustomEvents").Add<CustomEvents>();
+    customEvents.durList = {20000, 30000, 45000};
+    customEvents.blueWalkObj = walker;
+    customEvents.blueTargetPos = walkerTarget;
+    customEvents.boxPlayer = boxPlayer;
+
+    scene.Create("Ads").Add<RewardedVideoAdManager>();
+
+    // The game manager and the scheduler on one object.
+    GameObject& managerObject = scene.Create("GameManager");
+    auto& gm = managerObject.Add<GameManager>();
+    auto& spawner = managerObject.Add<ArrowSpawner>();
+    gm.customEvents = customEvents;
+    gm.cameraCtrl = cameraCtrl;
+    gm.uiManager = ui;
+    gm.arrowsLastPos = arrowsLastPos;
+    gm.player2 = player2;
+    gm.songReader = songReader;
+    gm.instMusic = instMusic;
+    gm.voices = voices;
+    gm.freeplaySongsData = engine::Resources::Load<data::AllFreePlaySongs>("Freeplay/AllFreePlaySongs");
+    gm.backgroundsParent = backgrounds;
+    gm.bfParent = bfParent;
+    gm.playerParent = playerParent;
+
+    // Lanes: the two rows of lane sprites, receptors, zones, popup, buttons.
+    LaneSet lanes = BuildLanes(scene, lanesWorld, gamePlayPanel, canvas);
+    gm.left = lanes.receptors[0];
+    gm.down = lanes.receptors[1];
+    gm.up = lanes.receptors[2];
+    gm.right = lanes.receptors[3];
+    gm.outputObj = lanes.popupTemplate;
+    gm.oc = lanes.popup;
+    gm.complimentDisplay = lanes.popupDisplay;
+    spawner.arrowLeft = lanes.spawnRow[0];
+    spawner.arrowDown = lanes.spawnRow[1];
+    spawner.arrowTop = lanes.spawnRow[2];
+    spawner.arrowRight = lanes.spawnRow[3];
+    spawner.arrowLeft_t = lanes.receptorRow[0];
+    spawner.arrowDown_t = lanes.receptorRow[1];
+    spawner.arrowTop_t = lanes.receptorRow[2];
+    spawner.arrowRight_t = lanes.receptorRow[3];
+    spawner.arrowsParent = lanes.arrowsParent;
+}
+
+}  // namespace game

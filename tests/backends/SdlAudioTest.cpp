@@ -1,0 +1,174 @@
+// Sound through SDL2_mixer on SDL's dummy driver: no sound card needed, but
+// time passes for real, so these tests wait (with generous deadlines) for
+// short clips to end.
+#include "backends/sdl/SdlAudio.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct LinesLog : platform::LogSink {
+    std::vector<std::string> lines;
+    void Write(std::string_view line) override { lines.emplace_back(line); }
+};
+
+platform::PcmData Tone(double seconds, int rate = 44100, int channels = 1, double hz = 440) {
+    platform::PcmData pcm;
+    pcm.sampleRate = rate;
+    pcm.channels = channels;
+    auto frames = static_cast<size_t>(seconds * rate);
+    for (size_t i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            pcm.samples.push_back(0.3f * static_cast<float>(std::sin(6.2831853 * hz * double(i) / rate)));
+    return pcm;
+}
+
+double Now() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+
+// Polls until `done` holds or `deadline` seconds pass; returns the seconds waited.
+double WaitFor(const std::function<bool()>& done, double deadline = 5.0) {
+    double start = Now();
+    while (!done() && Now() - start < deadline) SDL_Delay(1);
+    return Now() - start;
+}
+
+class SdlAudioTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 0); }
+    void SetUp() override { SDL_Init(0); }
+    void TearDown() override { SDL_Quit(); }
+    LinesLog log;
+};
+
+TEST_F(SdlAudioTest, GeneratedClipHasItsLengthAndPlaysForIt) {
+    sdl::SdlAudio audio(&log);
+    ASSERT_NE(audio.OutputKind(), sdl::SdlAudio::Output::ClockOnly);
+    const std::pair<int, int> formats[] = {{44100, 1}, {22050, 2}, {48000, 2}};
+    for (auto [rate, channels] : formats) {
+        auto clip = audio.CreateClip(Tone(0.25, rate, channels));
+        EXPECT_NEAR(clip->Length(), 0.25, 1e-3) << rate << " Hz, " << channels << " channels";
+    }
+    auto clip = audio.CreateClip(Tone(0.2));
+    auto voice = audio.Play(clip, false, 1.0f);
+    EXPECT_TRUE(audio.IsPlaying(voice)) << "playing from the call on, before the frame's commit";
+    audio.Commit();
+    EXPECT_TRUE(audio.IsPlaying(voice));
+    double waited = WaitFor([&] { return !audio.IsPlaying(voice); });
+    EXPECT_FALSE(audio.IsPlaying(voice));
+    // The mixer works a buffer ahead; the clip cannot end much before its length.
+    EXPECT_GT(waited, 0.2 - 0.06);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(SdlAudioTest, ClipsStartedInOneFrameStartTogether) {
+    sdl::SdlAudio audio(&log);
+    auto instrumental = audio.CreateClip(Tone(0.3, 44100, 2, 220));
+    auto voices = audio.CreateClip(Tone(0.3, 44100, 1, 330));
+    // Several rounds: a start that slipped into the next mix would end one
+    // mix later than its partner at least once.
+    for (int round = 0; round < 5; ++round) {
+        auto a = audio.Play(instrumental, false, 1.0f);
+        auto b = audio.Play(voices, false, 0.8f);
+        audio.Commit();
+        std::vector<bool> states;
+        WaitFor([&] {
+            states = audio.ArePlaying({a, b});
+            return !states[0] || !states[1];
+        });
+        ASSERT_EQ(states.size(), 2u);
+        EXPECT_EQ(states[0], states[1]) << "round " << round << ": one clip ended before the other";
+        WaitFor([&] { return !audio.IsPlaying(a) && !audio.IsPlaying(b); });
+    }
+}
+
+TEST_F(SdlAudioTest, PausedVoicesKeepPlayingAndResumeWhereTheyWere) {
+    sdl::SdlAudio audio(&log);
+    auto clip = audio.CreateClip(Tone(0.15));
+    auto voice = audio.Play(clip, false, 1.0f);
+    audio.Commit();
+    audio.SetPaused(true);
+    auto startedWhilePaused = audio.Play(clip, false, 1.0f);
+    audio.Commit();
+    SDL_Delay(400);  // well past the clip's length
+    EXPECT_TRUE(audio.IsPlaying(voice)) << "a paused voice still counts as playing";
+    EXPECT_TRUE(audio.IsPlaying(startedWhilePaused));
+    audio.SetPaused(false);
+    WaitFor([&] { return !audio.IsPlaying(voice) && !audio.IsPlaying(startedWhilePaused); });
+    EXPECT_FALSE(audio.IsPlaying(voice));
+    EXPECT_FALSE(audio.IsPlaying(startedWhilePaused));
+}
+
+TEST_F(SdlAudioTest, StopLoopAndVolume) {
+    sdl::SdlAudio audio(&log);
+    auto clip = audio.CreateClip(Tone(0.05));
+    auto looping = audio.Play(clip, true, 0.5f);
+    auto stoppedBeforeCommit = audio.Play(clip, false, 1.0f);
+    audio.Stop(stoppedBeforeCommit);
+    audio.Commit();
+    EXPECT_FALSE(audio.IsPlaying(stoppedBeforeCommit));
+    SDL_Delay(200);
+    EXPECT_TRUE(audio.IsPlaying(looping)) << "a looping voice plays on past its clip's length";
+    audio.SetVoiceVolume(looping, 0.1f);
+    audio.Stop(looping);
+    EXPECT_FALSE(audio.IsPlaying(looping));
+    EXPECT_FALSE(audio.IsPlaying(12345)) << "unknown voices are not playing";
+
+    audio.SetMasterVolume(1.7f);
+    EXPECT_FLOAT_EQ(audio.MasterVolume(), 1.0f);
+    audio.SetMasterVolume(0.25f);
+    EXPECT_FLOAT_EQ(audio.MasterVolume(), 0.25f);
+}
+
+TEST_F(SdlAudioTest, WavFilesLoadAndMissingFilesLogOneLine) {
+    // A short 16-bit mono WAV file written by hand: 0.1 s at 22050 Hz.
+    std::filesystem::path file = std::filesystem::temp_directory_path() / "arrowduel-audio-test.wav";
+    {
+        const std::uint32_t rate = 22050, frames = 2205, dataBytes = frames * 2;
+        std::ofstream out(file, std::ios::binary);
+        auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        out.write("RIFF", 4); u32(36 + dataBytes); out.write("WAVE", 4);
+        out.write("fmt ", 4); u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
+        out.write("data", 4); u32(dataBytes);
+        for (std::uint32_t i = 0; i < frames; ++i) u16(static_cast<std::uint16_t>(std::int16_t(8000 * std::sin(i * 0.1))));
+    }
+    sdl::SdlAudio audio(&log);
+    auto clip = audio.LoadClip(file.string());
+    ASSERT_NE(clip, nullptr);
+    EXPECT_NEAR(clip->Length(), 0.1, 2e-3);
+    auto voice = audio.Play(clip, false, 1.0f);
+    audio.Commit();
+    WaitFor([&] { return !audio.IsPlaying(voice); });
+    EXPECT_FALSE(audio.IsPlaying(voice));
+
+    EXPECT_EQ(audio.LoadClip("/no/such/song.ogg"), nullptr);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("/no/such/song.ogg"), std::string::npos);
+    std::filesystem::remove(file);
+}
+
+TEST_F(SdlAudioTest, WithoutASoundDeviceItFallsBackToTheDummyDriver) {
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "no-such-sound-driver", SDL_HINT_OVERRIDE);
+    sdl::SdlAudio audio(&log);
+    EXPECT_EQ(audio.OutputKind(), sdl::SdlAudio::Output::Dummy);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("dummy"), std::string::npos) << log.lines[0];
+    // Songs still end when their track does.
+    auto voice = audio.Play(audio.CreateClip(Tone(0.1)), false, 1.0f);
+    audio.Commit();
+    EXPECT_TRUE(audio.IsPlaying(voice));
+    WaitFor([&] { return !audio.IsPlaying(voice); });
+    EXPECT_FALSE(audio.IsPlaying(voice));
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+// The desktop renderer draws a DrawList the same way every time: with SDL's
+// software renderer the pixels are reproducible, so they are compared with a
+// committed golden picture. Set ARROWDUEL_UPDATE_GOLDEN=1 to rewrite it.
+#include "backends/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Color;
+using platform::DrawGeometry;
+using platform::DrawList;
+using platform::DrawText;
+using platform::TextAlign;
+using platform::Vertex;
+
+struct LinesLog : platform::LogSink {
+    std::vector<std::string> lines;
+    void Write(std::string_view line) override { lines.emplace_back(line); }
+};
+
+DrawGeometry Quad(float x, float y, float w, float h, Color a, Color b, Color c, Color d) {
+    DrawGeometry g;
+    g.vertices = {{x, y, a, 0, 0}, {x + w, y, b, 1, 0}, {x + w, y + h, c, 1, 1}, {x, y + h, d, 0, 1}};
+    g.indices = {0, 1, 2, 0, 2, 3};
+    return g;
+}
+
+DrawGeometry Disc(float cx, float cy, float r, Color color, int segments = 24) {
+    DrawGeometry g;
+    g.vertices.push_back({cx, cy, color, 0, 0});
+    for (int i = 0; i <= segments; ++i) {
+        float t = 6.2831853f * i / segments;
+        g.vertices.push_back({cx + r * std::cos(t), cy + r * std::sin(t), color, 0, 0});
+    }
+    for (int i = 1; i <= segments; ++i) g.indices.insert(g.indices.end(), {0, i, i + 1});
+    return g;
+}
+
+// A small scene of everything the renderer draws: flat and blended
+// triangles, vertex colours, a texture, and text in three alignments.
+DrawList SampleList(platform::Renderer& renderer) {
+    DrawList list;
+    list.width = 135;
+    list.height = 240;
+    list.clear = Color{24, 26, 44, 255};
+    const Color red{220, 60, 70, 255}, blue{60, 120, 230, 255}, green{70, 200, 110, 255}, gold{240, 200, 60, 255};
+    list.items.push_back(Quad(0, 180, 135, 60, blue, blue, Color{10, 10, 30, 255}, Color{10, 10, 30, 255}));
+    // Four lane arrows as triangles, one per lane colour.
+    const Color lanes[4] = {Color{200, 80, 200, 255}, Color{80, 200, 220, 255}, green, red};
+    for (int lane = 0; lane < 4; ++lane) {
+        DrawGeometry arrow;
+        float cx = 20 + lane * 32.0f, cy = 40;
+        arrow.vertices = {{cx, cy - 12, lanes[lane], 0, 0}, {cx + 12, cy + 10, lanes[lane], 0, 0},
+                          {cx - 12, cy + 10, lanes[lane], 0, 0}};
+        arrow.indices = {0, 1, 2};
+        list.items.push_back(arrow);
+    }
+    list.items.push_back(Disc(45, 110, 28, gold));
+    list.items.push_back(Disc(80, 120, 30, Color{60, 120, 230, 140}));  // half see-through over the gold
+    // A 4x4 checker texture stretched over a square.
+    std::vector<unsigned char> pixels;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            bool on = (x + y) % 2 == 0;
+            pixels.insert(pixels.end(), {static_cast<unsigned char>(on ? 255 : 30), static_cast<unsigned char>(on ? 255 : 30),
+                                         static_cast<unsigned char>(on ? 255 : 30), 255});
+        }
+    auto checker = renderer.CreateTexture(4, 4, pixels.data());
+    auto textured = Quad(95, 150, 32, 32, Color{}, Color{}, Color{}, Color{});
+    textured.texture = checker;
+    list.items.push_back(textured);
+    list.items.emplace_back(std::in_place_type<DrawText>, DrawText{"Arrow Duel", engine::Rect{0, 60, 135, 24}, 18, Color{255, 255, 255, 255}, TextAlign::Center, true});
+    list.items.emplace_back(std::in_place_type<DrawText>, DrawText{"left", engine::Rect{4, 200, 127, 16}, 12, gold, TextAlign::Left, false});
+    list.items.emplace_back(std::in_place_type<DrawText>, DrawText{"right", engine::Rect{4, 200, 127, 16}, 12, green, TextAlign::Right, false});
+    list.items.emplace_back(std::in_place_type<DrawText>, DrawText{"two\nlines", engine::Rect{4, 150, 80, 30}, 11, Color{255, 255, 255, 200}, TextAlign::Center, false});
+    return list;
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+};
+
+Picture FromSurface(SDL_Surface* surface) {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    Picture p{converted->w, converted->h, {}};
+    for (int y = 0; y < converted->h; ++y) {
+        auto* row = static_cast<unsigned char*>(converted->pixels) + y * converted->pitch;
+        p.rgba.insert(p.rgba.end(), row, row + converted->w * 4);
+    }
+    SDL_FreeSurface(converted);
+    return p;
+}
+
+// Draws `list` with a software renderer into a surface of the given size.
+Picture Render(int width, int height, const std::function<DrawList(platform::Renderer&)>& make, LinesLog* log = nullptr) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdlRenderer = SDL_CreateSoftwareRenderer(target);
+    Picture picture;
+    {
+        sdl::SdlRenderer renderer(sdlRenderer, log);
+        DrawList list = make(renderer);
+        renderer.Draw(list);
+        SDL_Surface* read = renderer.ReadPixels();
+        picture = FromSurface(read);
+        SDL_FreeSurface(read);
+    }
+    SDL_DestroyRenderer(sdlRenderer);
+    SDL_FreeSurface(target);
+    return picture;
+}
+
+TEST(SdlRenderer, FindsTheDejaVuFonts) {
+    auto fonts = sdl::FindFontFiles();
+    ASSERT_FALSE(fonts.regular.empty()) << "install fonts-dejavu-core";
+    EXPECT_NE(fonts.regular.find("DejaVuSans"), std::string::npos) << fonts.regular;
+    EXPECT_NE(fonts.bold.find("Bold"), std::string::npos) << fonts.bold;
+}
+
+TEST(SdlRenderer, SameListGivesTheSamePixelsAndMatchesTheGolden) {
+    LinesLog log;
+    Picture first = Render(135, 240, SampleList, &log);
+    Picture second = Render(135, 240, SampleList);
+    ASSERT_EQ(first.rgba.size(), 135u * 240u * 4u);
+    EXPECT_EQ(first.rgba, second.rgba) << "two runs drew different pixels";
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+
+    // Something of each kind was drawn: text is white on the dark clear colour,
+    // the gold disc is gold.
+    auto at = [&](int x, int y) { return &first.rgba[static_cast<size_t>((y * 135 + x) * 4)]; };
+    EXPECT_EQ(at(30, 110)[0], 240);
+    EXPECT_EQ(at(30, 110)[1], 200);
+    int bright = 0;
+    for (int y = 60; y < 84; ++y)
+        for (int x = 0; x < 135; ++x) bright += at(x, y)[0] > 200 && at(x, y)[2] > 200;
+    EXPECT_GT(bright, 40) << "the title text is missing";
+
+    std::filesystem::path golden = std::filesystem::path(ARROWDUEL_GOLDEN_DIR) / "drawlist.png";
+    const char* update = std::getenv("ARROWDUEL_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormatFrom(first.rgba.data(), 135, 240, 32, 135 * 4, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_EQ(IMG_SavePNG(out, golden.c_str()), 0) << IMG_GetError();
+        SDL_FreeSurface(out);
+    }
+    SDL_Surface* loaded = IMG_Load(golden.c_str());
+    ASSERT_NE(loaded, nullptr) << "no golden picture at " << golden << " (run with ARROWDUEL_UPDATE_GOLDEN=1)";
+    Picture expected = FromSurface(loaded);
+    SDL_FreeSurface(loaded);
+    ASSERT_EQ(expected.width, first.width);
+    ASSERT_EQ(expected.height, first.height);
+    // A small tolerance for font rasteriser updates: few pixels may differ,
+    // and none by much on average.
+    long total = 0;
+    int farOff = 0;
+    for (size_t i = 0; i < first.rgba.size(); ++i) {
+        int d = std::abs(int(first.rgba[i]) - int(expected.rgba[i]));
+        total += d;
+        farOff += d > 48;
+    }
+    double mean = double(total) / double(first.rgba.size());
+    EXPECT_LT(mean, 0.5) << "mean channel difference from the golden";
+    EXPECT_LT(farOff, 200) << "channels far from the golden";
+}
+
+TEST(SdlRenderer, AWiderOutputLetterboxesTheGameArea) {
+    Picture plain = Render(135, 240, SampleList);
+    Picture boxed = Render(270, 240, SampleList);
+    ASSERT_EQ(boxed.width, 270);
+    // The game keeps its shape in the middle, with black bars either side.
+    int barWidth = (270 - 135) / 2;
+    for (int y = 0; y < 240; y += 7) {
+        const unsigned char* left = &boxed.rgba[static_cast<size_t>((y * 270 + 3) * 4)];
+        const unsigned char* right = &boxed.rgba[static_cast<size_t>((y * 270 + 266) * 4)];
+        EXPECT_EQ(left[0] + left[1] + left[2], 0) << "row " << y;
+        EXPECT_EQ(right[0] + right[1] + right[2], 0) << "row " << y;
+    }
+    int differing = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 135; ++x)
+            for (int c = 0; c < 3; ++c)
+                differing += std::abs(int(plain.rgba[static_cast<size_t>((y * 135 + x) * 4 + c)]) -
+                                      int(boxed.rgba[static_cast<size_t>((y * 270 + x + barWidth) * 4 + c)])) > 8;
+    EXPECT_LT(differing, 135 * 240 / 100);
+}
+
+TEST(SdlRenderer, PicturesLoadFromPngAndMissingOnesLogOneLine) {
+    std::filesystem::path file = std::filesystem::temp_directory_path() / "arrowduel-picture-test.png";
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 7, 5, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 200, 30, 255));
+    ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0);
+    SDL_FreeSurface(s);
+
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdlRenderer = SDL_CreateSoftwareRenderer(target);
+    {
+        LinesLog log;
+        sdl::SdlRenderer renderer(sdlRenderer, &log);
+        auto texture = renderer.LoadTexture(file.string());
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->Width(), 7);
+        EXPECT_EQ(texture->Height(), 5);
+        EXPECT_EQ(renderer.LoadTexture("/no/such/picture.png"), nullptr);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("/no/such/picture.png"), std::string::npos);
+        EXPECT_EQ(renderer.CreateTexture(0, 4, nullptr), nullptr);
+    }
+    SDL_DestroyRenderer(sdlRenderer);
+    SDL_FreeSurface(target);
+    std::filesystem::remove(file);
+}
+
+}  // namespace

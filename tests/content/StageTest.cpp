@@ -1,0 +1,150 @@
+// The stage and lane pieces: what the game scene finds on them, and that the
+// poses it plays exist and come back to idle.
+#include <gtest/gtest.h>
+
+#include "backends/headless/Headless.h"
+#include "content/ShippedContent.h"
+#include "engine/Animator.h"
+#include "engine/Render.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "gameplay/SpriteScaler.h"
+
+namespace {
+
+using engine::Resources;
+
+class Stage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        content::RegisterShippedContent();
+        engine::SceneManager::Register("Empty", [](engine::Scene&) {});
+        runner.LoadScene("Empty");
+    }
+
+    engine::GameObject& Make(const std::string& path) {
+        auto prefab = Resources::Load<engine::Prefab>(path);
+        EXPECT_TRUE(prefab) << path;
+        return engine::Instantiate(prefab->Root());
+    }
+
+    // Plays a state, runs the clock, and tells which state the animator is in.
+    std::string AfterPlaying(engine::Animator& animator, const std::string& state, double seconds) {
+        animator.Play(state);
+        EXPECT_EQ(animator.CurrentState(), state);
+        runner.RunSeconds(seconds);
+        return animator.CurrentState();
+    }
+
+    headless::HeadlessRunner runner;
+};
+
+TEST_F(Stage, BackgroundsFillTheViewWidth) {
+    for (int w = 0; w < 6; ++w) {
+        auto& bg = Make("Backgrounds/Background _ Week" + std::to_string(w));
+        auto* renderer = bg.Get<engine::SpriteRenderer>();
+        ASSERT_TRUE(renderer && renderer->sprite);
+        engine::Vec2 size = renderer->sprite->Size();
+        EXPECT_NEAR(size.x, 1.0f, 0.01f);
+        EXPECT_NEAR(size.y, 2.4f, 0.01f);
+        auto* scaler = bg.Get<game::SpriteScaler>();
+        ASSERT_TRUE(scaler);
+        EXPECT_EQ(scaler->offset, 1.0f);
+    }
+}
+
+TEST_F(Stage, OpponentsSingAndReturnToIdle) {
+    for (int w = 0; w < 6; ++w) {
+        SCOPED_TRACE("Players/" + std::to_string(w));
+        auto& opponent = Make("Players/" + std::to_string(w));
+        ASSERT_TRUE(opponent.Get<engine::SpriteRenderer>());
+        auto* animator = opponent.Get<engine::Animator>();
+        ASSERT_TRUE(animator && animator->controller);
+        for (const char* pose : {"LEFT", "DOWN", "UP", "RIGHT"}) EXPECT_EQ(AfterPlaying(*animator, pose, 1.0), "IDLE") << pose;
+        // Feet at the origin, about four units tall.
+        engine::Vec2 size = animator->controller->FindState("IDLE")->frames[0].sprite->Size();
+        EXPECT_GT(size.y, 3.5f);
+        EXPECT_LT(size.y, 4.8f);
+    }
+}
+
+TEST_F(Stage, PlayersHaveEveryPose) {
+    for (const char* path : {"Bf/PlayerBf", "Bf/PlayerBox"}) {
+        SCOPED_TRACE(path);
+        auto& player = Make(path);
+        auto* animator = player.Get<engine::Animator>();
+        ASSERT_TRUE(animator && animator->controller && player.Get<engine::SpriteRenderer>());
+        EXPECT_EQ(animator->controller->defaultState, "BF IDLE");
+        EXPECT_EQ(animator->GetFloat("motionT"), 1.0f);
+        for (const char* lane : {"LEFT", "DOWN", "UP", "RIGHT"}) {
+            EXPECT_EQ(AfterPlaying(*animator, std::string("BF NOTE ") + lane, 1.0), "BF IDLE");
+            EXPECT_EQ(AfterPlaying(*animator, std::string("BF NOTE ") + lane + " MISS", 1.0), "BF IDLE");
+        }
+        EXPECT_EQ(AfterPlaying(*animator, "BF SCARED", 0.5), "BF SCARED");
+        runner.RunSeconds(1.5);
+        EXPECT_EQ(animator->CurrentState(), "BF IDLE");
+    }
+}
+
+TEST_F(Stage, WalkerWalks) {
+    auto& walker = Make("Stage/Walker");
+    auto* animator = walker.Get<engine::Animator>();
+    ASSERT_TRUE(animator && walker.Get<engine::SpriteRenderer>());
+    runner.RunSeconds(0.2);
+    EXPECT_EQ(animator->CurrentState(), "WALK");
+    const auto* state = animator->controller->FindState("WALK");
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->loop);
+}
+
+TEST_F(Stage, LaneArrowsCarryAHiddenTail) {
+    for (const char* lane : {"Left", "Down", "Up", "Right"}) {
+        SCOPED_TRACE(lane);
+        auto& arrow = Make(std::string("Lanes/Arrow") + lane);
+        auto* renderer = arrow.Get<engine::SpriteRenderer>();
+        ASSERT_TRUE(renderer && renderer->sprite);
+        engine::Vec2 size = renderer->sprite->Size();
+        EXPECT_NEAR(size.x, 2.2f, 0.3f);
+        EXPECT_NEAR(size.y, 2.2f, 0.3f);
+        ASSERT_GE(arrow.ChildCount(), 1u);
+        auto& tail = arrow.GetChild(0);
+        EXPECT_TRUE(tail.Get<engine::TrailRenderer>());
+        EXPECT_FALSE(tail.ActiveSelf());
+    }
+}
+
+TEST_F(Stage, ReceptorsPressAndConfirm) {
+    for (const char* lane : {"left", "down", "up", "right"}) {
+        std::string name = lane;
+        name[0] = char(name[0] - 'a' + 'A');
+        auto& receptor = Make("Lanes/Receptor" + name);
+        auto* animator = receptor.Get<engine::Animator>();
+        ASSERT_TRUE(animator && receptor.Get<engine::SpriteRenderer>());
+        EXPECT_EQ(animator->CurrentState(), std::string(lane) + " idle");
+        EXPECT_EQ(animator->GetFloat("motionT"), 1.0f);
+        EXPECT_EQ(AfterPlaying(*animator, std::string(lane) + " press", 0.5), std::string(lane) + " idle");
+        EXPECT_EQ(AfterPlaying(*animator, std::string(lane) + " confirm", 0.5), std::string(lane) + " idle");
+        EXPECT_TRUE(animator->controller->FindState(std::string(lane) + " confirm")->motionTimeParameter.empty());
+    }
+}
+
+TEST_F(Stage, JuicyBurstsThenHides) {
+    auto& juicy = Make("Lanes/Juicy");
+    auto* animator = juicy.Get<engine::Animator>();
+    ASSERT_TRUE(animator);
+    const auto* idle = animator->controller->FindState(animator->controller->defaultState);
+    ASSERT_TRUE(idle);
+    EXPECT_TRUE(idle->frames[0].sprite->shapes.empty() || idle->frames[0].tint.a == 0);
+    EXPECT_EQ(AfterPlaying(*animator, "JUICY", 0.5), animator->controller->defaultState);
+}
+
+TEST_F(Stage, Pictures) {
+    for (const char* path : {"Pictures/Judgement/Perfect", "Pictures/Judgement/Good", "Pictures/Judgement/Bad"}) {
+        auto picture = Resources::Load<engine::Sprite>(path);
+        ASSERT_TRUE(picture) << path;
+        EXPECT_GT(picture->Size().x, picture->Size().y * 2) << path;
+    }
+    for (int i = 1; i <= 18; ++i) EXPECT_TRUE(Resources::Load<engine::Sprite>("Pictures/Freeplay/" + std::to_string(i))) << i;
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// The chart text's mapping onto the chart records.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/Chart.h"
+
+namespace {
+
+using data::ReadChart;
+
+data::Song ReadOk(const std::string& text, std::vector<std::string>* warnings = nullptr) {
+    std::string error;
+    auto root = ReadChart(text, &error, warnings);
+    EXPECT_TRUE(root.has_value()) << error;
+    if (!root || !root->song) return {};
+    return *root->song;
+}
+
+TEST(ChartReader, ReadsEveryFieldOfAFullChart) {
+    const std::string text = R"({"song": {
+        "player1": "bf", "player2": "dad", "speed": 2.5, "needsVoices": true,
+        "sectionLengths": [16, "x", null], "song": "Opening Act",
+        "notes": [
+          {"mustHitSection": true, "typeOfSection": 1, "lengthInSteps": 16,
+           "sectionNotes": [[900, 2, 400], [1200.5, 0, 0]],
+           "bpm": 140, "changeBPM": true, "altAnim": false},
+          {"mustHitSection": false, "sectionNotes": [], "bpm": null, "changeBPM": null, "altAnim": null}
+        ],
+        "bpm": 120, "sections": 2, "validScore": true}})";
+    data::Song s = ReadOk(text);
+    EXPECT_EQ(s.player1, "bf");
+    EXPECT_EQ(s.player2, "dad");
+    EXPECT_FLOAT_EQ(s.speed, 2.5f);
+    EXPECT_TRUE(s.needsVoices);
+    EXPECT_EQ(s.sectionLengths, (std::vector<std::string>{"16", "\"x\"", "null"}));
+    EXPECT_EQ(s.song, "Opening Act");
+    EXPECT_EQ(s.bpm, 120);
+    EXPECT_EQ(s.sections, 2);
+    EXPECT_TRUE(s.validScore);
+    ASSERT_EQ(s.notes.size(), 2u);
+    const data::Note& a = s.notes[0];
+    EXPECT_TRUE(a.mustHitSection);
+    EXPECT_EQ(a.typeOfSection, 1);
+    EXPECT_EQ(a.lengthInSteps, 16);
+    ASSERT_EQ(a.sectionNotes.size(), 2u);
+    EXPECT_EQ(a.sectionNotes[0], (std::vector<float>{900, 2, 400}));
+    EXPECT_FLOAT_EQ(a.sectionNotes[1][0], 1200.5f);
+    EXPECT_EQ(a.bpm, 140);
+    EXPECT_EQ(a.changeBPM, true);
+    EXPECT_EQ(a.altAnim, false);
+    const data::Note& b = s.notes[1];
+    EXPECT_FALSE(b.mustHitSection);
+    EXPECT_TRUE(b.sectionNotes.empty());
+    EXPECT_FALSE(b.bpm.has_value());
+    EXPECT_FALSE(b.changeBPM.has_value());
+    EXPECT_FALSE(b.altAnim.has_value());
+}
+
+TEST(ChartReader, KeysMatchWithoutRegardToCaseAndInAnyOrder) {
+    data::Song s = ReadOk(R"({"SONG": {"Notes": [{"SectionNotes": [[25, 1, 0]], "MustHitSection": true}],
+                              "BPM": 90, "Song": "Loud"}})");
+    EXPECT_EQ(s.song, "Loud");
+    EXPECT_EQ(s.bpm, 90);
+    ASSERT_EQ(s.notes.size(), 1u);
+    EXPECT_TRUE(s.notes[0].mustHitSection);
+    EXPECT_EQ(s.notes[0].sectionNotes[0], (std::vector<float>{25, 1, 0}));
+}
+
+TEST(ChartReader, UnknownKeysAreSkippedAtEveryLevel) {
+    data::Song s = ReadOk(R"({"generatedBy": {"deep": [1, {"x": null}]},
+        "song": {"events": [[1, [2]]], "song": "Extra", "stage": "park",
+                 "notes": [{"gfSection": true, "sectionBeats": 4.5, "sectionNotes": [[10, 3, 0]]}]}})");
+    EXPECT_EQ(s.song, "Extra");
+    ASSERT_EQ(s.notes.size(), 1u);
+    EXPECT_EQ(s.notes[0].sectionNotes.size(), 1u);
+}
+
+TEST(ChartReader, AbsentKeysLeaveFieldsEmpty) {
+    data::Song s = ReadOk(R"({"song": {"notes": [{"sectionNotes": [[0, 0, 0]]}]}})");
+    EXPECT_EQ(s.song, "");
+    EXPECT_EQ(s.player1, "");
+    EXPECT_EQ(s.speed, 0.0f);
+    EXPECT_EQ(s.bpm, 0);
+    EXPECT_FALSE(s.needsVoices);
+    EXPECT_TRUE(s.sectionLengths.empty());
+    ASSERT_EQ(s.notes.size(), 1u);
+    // A section without mustHitSection belongs to the opponent.
+    EXPECT_FALSE(s.notes[0].mustHitSection);
+    EXPECT_FALSE(s.notes[0].bpm.has_value());
+    // No notes at all is a song with no sections.
+    EXPECT_TRUE(ReadOk(R"({"song": {"song": "Silent"}})").notes.empty());
+}
+
+TEST(ChartReader, WholeNumbersFillFloatFieldsAndEntriesReadByPosition) {
+    data::Song s = ReadOk(R"({"song": {"speed": 3, "notes": [{"mustHitSection": true,
+        "sectionNotes": [[25, 1, 0], [25.0, 1.0, 0.0], [500, 2, 100, 7, 8.5], [-40, 1.5, 0]]}]}})");
+    EXPECT_FLOAT_EQ(s.speed, 3.0f);
+    const auto& e = s.notes[0].sectionNotes;
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_EQ(e[0], e[1]);
+    // Extra numbers are carried but only the first three are used by play.
+    EXPECT_EQ(e[2][0], 500);
+    EXPECT_EQ(e[2][1], 2);
+    EXPECT_EQ(e[2][2], 100);
+    EXPECT_EQ(e[3][0], -40);
+    EXPECT_EQ(e[3][1], 1.5f);
+}
+
+TEST(ChartReader, SkipsSectionsWithoutEntriesListAndShortEntriesWithOneLineEach) {
+    std::vector<std::string> warnings;
+    data::Song s = ReadOk(R"({"song": {"notes": [
+        {"mustHitSection": true},
+        {"mustHitSection": true, "sectionNotes": null},
+        {"mustHitSection": true, "sectionNotes": [[100, 0], [200, 1, 0], [], [300]]}
+      ]}})", &warnings);
+    ASSERT_EQ(s.notes.size(), 1u);
+    ASSERT_EQ(s.notes[0].sectionNotes.size(), 1u);
+    EXPECT_EQ(s.notes[0].sectionNotes[0], (std::vector<float>{200, 1, 0}));
+    ASSERT_EQ(warnings.size(), 5u);
+    EXPECT_NE(warnings[0].find("notes[0]"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("sectionNotes"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[2].find("notes[2].sectionNotes[0]"), std::string::npos) << warnings[2];
+    EXPECT_NE(warnings[2].find("2 numbers"), std::string::npos) << warnings[2];
+}
+
+TEST(ChartReader, SameKeyTwiceKeepsTheLastValue) {
+    EXPECT_EQ(ReadOk(R"({"song": {"song": "first", "SONG": "second"}})").song, "second");
+}
+
+struct BadChart {
+    const char* name;
+    const char* text;
+    const char* fault;  // a piece of the error line
+};
+
+class ChartReaderFaults : public testing::TestWithParam<BadChart> {};
+
+TEST_P(ChartReaderFaults, GivesNoSongAndOneLineNamingTheFault) {
+    const BadChart& c = GetParam();
+    std::string error;
+    std::vector<std::string> warnings;
+    auto root = ReadChart(c.text, &error, &warnings);
+    EXPECT_FALSE(root.has_value());
+    EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    // Warnings of a chart that cannot be read are not reported.
+    EXPECT_TRUE(warnings.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChartReaderFaults,
+    testing::Values(
+        BadChart{"Empty", "", "not JSON"},
+        BadChart{"NotJson", "this is not a chart", "not JSON"},
+        BadChart{"Truncated", R"({"song": {"notes": [)", "not JSON"},
+        BadChart{"TopLevelArray", "[1, 2, 3]", "expected an object"},
+        BadChart{"NoSong", R"({"notes": []})", "no song"},
+        BadChart{"NullSong", R"({"song": null})", "no song"},
+        BadChart{"SongIsText", R"({"song": "Opening"})", "song is a text, expected an object"},
+        BadChart{"NameIsNumber", R"({"song": {"song": 12}})", "song.song is a number"},
+        BadChart{"BoolAsText", R"({"song": {"notes": [{"mustHitSection": "yes", "sectionNotes": []}]}})",
+                 "song.notes[0].mustHitSection is a text, expected a boolean"},
+        BadChart{"NullBool", R"({"song": {"validScore": null}})", "validScore is null"},
+        BadChart{"FractionalInt", R"({"song": {"bpm": 120.5}})", "bpm is not a whole number"},
+        BadChart{"HugeInt", R"({"song": {"sections": 9999999999}})", "32-bit integer"},
+        BadChart{"EntryHoldsText", R"({"song": {"notes": [{"sectionNotes": [[100, "left", 0]]}]}})",
+                 "sectionNotes[0][1] is a text"},
+        BadChart{"EntryNotArray", R"({"song": {"notes": [{"sectionNotes": [100]}]}})",
+                 "sectionNotes[0] is a number"},
+        BadChart{"NumberTooBigForFloat", R"({"song": {"notes": [{"sectionNotes": [[1e300, 0, 0]]}]}})",
+                 "32-bit float"},
+        BadChart{"NotesIsObject", R"({"song": {"notes": {"a": 1}}})", "notes is an object"},
+        BadChart{"SectionIsNumber", R"({"song": {"notes": [3]}})", "notes[0] is a number"}),
+    [](const testing::TestParamInfo<BadChart>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,189 @@
+// Clocks and physics: the step rate, no steps at rate 0, box contacts with
+// layers, entry and exit once, disabled colliders.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "engine/Time.h"
+
+using namespace engine;
+using enginetest::Calls;
+using enginetest::CallsOf;
+using enginetest::Recorder;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+class PhysicsTest : public enginetest::EngineTest {
+protected:
+    // A box at x (1 unit wide) with a recorder labelled with its name.
+    Collider& Box(const std::string& name, float x, bool trigger, int layer = 0) {
+        GameObject& o = Make(name);
+        o.SetLocalPosition({x, 0, 0});
+        o.SetLayer(layer);
+        o.Add<Recorder>(name);
+        auto& c = o.Add<Collider>();
+        c.isTrigger = trigger;
+        return c;
+    }
+};
+
+// Moves its object by a fixed speed each physics step, using the step's real length.
+class Mover : public Component {
+public:
+    float speed = 0;
+    float lastRealStep = 0;
+    void FixedUpdate() override {
+        lastRealStep = Time::FixedUnscaledDeltaTime();
+        Vec3 p = gameObject().Position();
+        gameObject().SetPosition({p.x + speed * Time::FixedDeltaTime(), p.y, p.z});
+    }
+};
+
+TEST_F(PhysicsTest, StepsAtAFixedRateOfGameTimeAndNoneAtRateZero) {
+    GameObject& o = Make("o");
+    auto& r = Rec(o, "A");
+    auto& m = o.Add<Mover>();
+    run.RunFrame();  // Start
+    int before = r.fixedSteps;
+    run.RunSeconds(1);
+    EXPECT_GE(Physics::StepsPerSecond(), 240);
+    EXPECT_NEAR(r.fixedSteps - before, Physics::StepsPerSecond(), 1);
+    EXPECT_NEAR(m.lastRealStep, 1.0f / Physics::StepsPerSecond(), 1e-6);
+    EXPECT_LT(Time::GameTime() - Time::FixedTime(), 1.0 / Physics::StepsPerSecond() + 1e-9);
+
+    Time::SetTimeScale(0);
+    int paused = r.fixedSteps;
+    run.RunSeconds(1);
+    EXPECT_EQ(r.fixedSteps, paused);
+    Time::SetTimeScale(1);
+    run.RunSeconds(0.5);
+    EXPECT_NEAR(r.fixedSteps - paused, Physics::StepsPerSecond() / 2, 1);
+}
+
+TEST_F(PhysicsTest, AStalledFrameCatchesUpAtMostTheCap) {
+    GameObject& o = Make("o");
+    auto& r = Rec(o, "A");
+    run.RunFrame();
+    int before = r.fixedSteps;
+    run.host().Frame(3.0);  // a three-second stall
+    EXPECT_NEAR(r.fixedSteps - before, 0.25 * Physics::StepsPerSecond(), 1);
+}
+
+TEST_F(PhysicsTest, EntryAndExitAreReportedOncePerContact) {
+    Collider& zone = Box("zone", 0, true);
+    Collider& note = Box("note", -3, false);
+    auto& m = note.gameObject().Add<Mover>();
+    m.speed = 3;  // crosses the zone in about 2/3 s
+    (void)zone;
+    run.RunSeconds(3);
+    EXPECT_EQ(CallsOf("zone"), (Strings{"Awake", "OnEnable", "Start", "Enter:note", "Exit:note"}));
+    EXPECT_EQ(CallsOf("note"), (Strings{"Awake", "OnEnable", "Start", "Enter:zone", "Exit:zone"}));
+}
+
+TEST_F(PhysicsTest, TwoSolidBoxesDoNotTouch) {
+    Box("a", 0, false);
+    Box("b", 0.5f, false);
+    run.RunSeconds(0.1);
+    EXPECT_EQ(CallsOf("a").size(), 3u);
+}
+
+struct LayerCase {
+    const char* name;
+    int layerA, layerB;
+    bool blockPair;
+    bool touch;
+};
+
+class LayerTest : public PhysicsTest, public ::testing::WithParamInterface<LayerCase> {};
+
+TEST_P(LayerTest, LayersDecideWhoSeesWhom) {
+    const LayerCase& c = GetParam();
+    if (c.blockPair) Physics::SetLayerCollision(c.layerA, c.layerB, false);
+    Box("a", 0, true, c.layerA);
+    Box("b", 0.5f, false, c.layerB);
+    run.RunSeconds(0.1);
+    bool touched = !CallsOf("a").empty() && CallsOf("a").back() == "Enter:b";
+    EXPECT_EQ(touched, c.touch);
+    EXPECT_EQ(Physics::LayersCollide(c.layerA, c.layerB), !c.blockPair);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LayerTest,
+                         ::testing::Values(LayerCase{"sameLayer", 0, 0, false, true},
+                                           LayerCase{"otherLayers", 3, 8, false, true},
+                                           LayerCase{"blockedPair", 3, 8, true, false},
+                                           LayerCase{"blockedSelf", 5, 5, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, BlockingOnePairLeavesTheOthers) {
+    Physics::SetLayerCollision(1, 2, false);
+    Box("zone", 0, true, 1);
+    Box("blocked", 0.2f, false, 2);
+    Box("seen", -0.2f, false, 3);
+    run.RunSeconds(0.1);
+    EXPECT_EQ(CallsOf("zone").back(), "Enter:seen");
+    EXPECT_EQ(CallsOf("blocked").size(), 3u);
+}
+
+// Disables the other collider on entry, like a receptor taking a note.
+class Taker : public Component {
+public:
+    void OnTriggerEnter(Collider& other) override { other.SetEnabled(false); }
+};
+
+TEST_F(PhysicsTest, DisabledColliderLeavesSilentlyAndMakesNoNewContacts) {
+    Physics::SetLayerCollision(1, 2, false);  // the zones do not see each other
+    Collider& zone = Box("zone", 0, true, 1);
+    zone.gameObject().Add<Taker>();
+    Collider& note = Box("note", 0.2f, false);
+    Box("zone2", 0.4f, true, 2);
+    run.RunSeconds(0.5);
+    EXPECT_FALSE(note.IsEnabled());
+    // The contact that disabled it was still reported on both sides; no exit follows,
+    // and the second zone, met in the same step after it, never saw it.
+    EXPECT_EQ(CallsOf("note"), (Strings{"Awake", "OnEnable", "Start", "Enter:zone"}));
+    EXPECT_EQ(CallsOf("zone2"), (Strings{"Awake", "OnEnable", "Start"}));
+    EXPECT_EQ(CallsOf("zone").back(), "Enter:note");
+}
+
+TEST_F(PhysicsTest, DeactivatedOrDestroyedColliderLeavesSilently) {
+    Box("zone", 0, true);
+    Collider& a = Box("a", 0.1f, false);
+    Collider& b = Box("b", -0.1f, false);
+    run.RunSeconds(0.1);
+    a.gameObject().SetActive(false);
+    Destroy(b.gameObject());
+    run.RunSeconds(0.1);
+    Strings zone = CallsOf("zone");
+    EXPECT_EQ(std::count(zone.begin(), zone.end(), "Exit:a"), 0);
+    EXPECT_EQ(std::count(zone.begin(), zone.end(), "Exit:b"), 0);
+    // Back again: a new contact.
+    a.gameObject().SetActive(true);
+    run.RunSeconds(0.1);
+    EXPECT_EQ(CallsOf("zone").back(), "Enter:a");
+}
+
+TEST_F(PhysicsTest, BoxesFollowScaleAndOffset) {
+    GameObject& o = Make("o");
+    o.SetLocalPosition({10, 20, 0});
+    o.SetLocalScale({2, 4, 1});
+    auto& c = o.Add<Collider>();
+    c.size = {1, 1};
+    c.offset = {1, 0};
+    EXPECT_EQ(c.WorldBounds(), (Rect{11, 18, 2, 4}));
+}
+
+TEST_F(PhysicsTest, ManyMovingCollidersStayCheap) {
+    // 100 notes falling through 8 zones for a simulated minute: the run must
+    // just finish (this is a correctness check of the sweep with many boxes).
+    for (int i = 0; i < 8; ++i) Box("zone" + std::to_string(i), static_cast<float>(i) * 2, true);
+    for (int i = 0; i < 100; ++i) {
+        Collider& n = Box("n" + std::to_string(i), -5.0f - static_cast<float>(i), false);
+        n.gameObject().Add<Mover>().speed = 2;
+    }
+    run.RunSeconds(60);
+    Strings z0 = CallsOf("zone0");
+    EXPECT_EQ(std::count_if(z0.begin(), z0.end(), [](auto& s) { return s.rfind("Enter:", 0) == 0; }), 100);
+    EXPECT_EQ(std::count_if(z0.begin(), z0.end(), [](auto& s) { return s.rfind("Exit:", 0) == 0; }), 100);
+}
+
+}  // namespace

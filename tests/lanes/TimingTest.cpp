@@ -1,0 +1,147 @@
+// When a note arrives and how a press is judged: the notes meet their
+// receptors at their chart times at any frame rate, and a press placed at a
+// given distance from the beat is judged perfect, good, bad or missed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "LaneRig.h"
+
+namespace {
+
+using lanetest::LaneRig;
+
+constexpr double kBeat = 3.0;  // chart time of the note in these tests
+
+// ---- Arrival ----------------------------------------------------------------
+
+class Arrival : public ::testing::TestWithParam<int> {};
+
+TEST_P(Arrival, NoteMeetsItsReceptorAtItsChartTimeWhateverTheFrameRate) {
+    LaneRig rig(GetParam());
+    rig.RunTo(0.013);  // start the song off the frame grid
+    rig.PlayNotes({{3000, 1, 0}, {4217, 3, 0}, {500, 2, 0}});
+    struct Probe {
+        double songTime;
+        int lane;
+        float expectedAbove;  // units above the receptor at that time
+    };
+    // Mid-flight and at the beat; the early note (due at 0.5 s) starts on the
+    // spawn row at the song's start and arrives 1.96 s later.
+    const Probe probes[] = {
+        {1.96, 2, 0}, {2.5, 1, 350}, {3.0, 1, 0}, {3.5, 3, 700 * 0.717f}, {4.217, 3, 0},
+    };
+    for (const Probe& p : probes) {
+        rig.exact = true;
+        rig.At(p.songTime, [] {});
+        rig.RunTo(p.songTime);
+        engine::GameObject* note = nullptr;
+        for (auto* n : rig.Notes())
+            if (std::fabs(n->Position().x - lanetest::kLaneX[p.lane]) < 1) note = n;
+        ASSERT_NE(note, nullptr) << "lane " << p.lane << " at " << p.songTime;
+        // Frozen notes aside, the physics clock may stand up to one 2 ms step
+        // behind the frame: 1.4 units.
+        EXPECT_NEAR(note->Position().y - lanetest::kReceptorY, p.expectedAbove, 1.5)
+            << "lane " << p.lane << " at " << p.songTime << " s, " << GetParam() << " fps";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, Arrival, ::testing::Values(60, 30, 144, 24, 7));
+
+// ---- Judgement by press time ---------------------------------------------------
+
+struct PressCase {
+    int offsetMs;  // press time minus the beat
+    const char* expected;  // "perfect", "good", "bad" or "miss"
+};
+
+constexpr PressCase kPressCases[] = {
+    {-260, "miss"}, {-195, "bad"},   {-95, "bad"},  {-85, "good"}, {-49, "good"}, {-41, "perfect"},
+    {0, "perfect"}, {41, "perfect"}, {49, "good"},  {85, "good"},  {95, "bad"},   {185, "bad"},
+};
+
+struct Timing {
+    int fps;
+    PressCase press;
+};
+
+class PressTiming : public ::testing::TestWithParam<Timing> {};
+
+TEST_P(PressTiming, PressIsJudgedByItsDistanceFromTheBeat) {
+    const Timing param = GetParam();
+    LaneRig rig(param.fps);
+    rig.RunTo(0.005);
+    rig.PlayNotes({{float(kBeat * 1000), 2, 0}});
+    rig.Press(2, kBeat + param.press.offsetMs / 1000.0);
+    rig.RunTo(kBeat + 0.5);
+
+    ASSERT_EQ(rig.judged.size(), 1u);
+    const auto& j = rig.judged[0];
+    const std::string got = j.hit ? j.judgement : "miss";
+    EXPECT_EQ(got, param.press.expected) << param.press.offsetMs << " ms at " << param.fps << " fps";
+    EXPECT_NEAR(j.t, kBeat + param.press.offsetMs / 1000.0, 1e-6) << "the press is taken at its own time";
+    EXPECT_EQ(rig.gm->totalClicked, rig.gm->perfectShot + rig.gm->goodShot + rig.gm->badShot);
+}
+
+std::vector<Timing> AllTimings() {
+    std::vector<Timing> out;
+    for (int fps : {60, 30, 144, 50})
+        for (const PressCase& c : kPressCases) out.push_back({fps, c});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowEdges, PressTiming, ::testing::ValuesIn(AllTimings()),
+                         [](const ::testing::TestParamInfo<Timing>& info) {
+                             int ms = info.param.press.offsetMs;
+                             return std::to_string(info.param.fps) + "fps_" + (ms < 0 ? "early" : "late") +
+                                    std::to_string(std::abs(ms)) + "ms";
+                         });
+
+// The window stays open 0.4 s from the contact, 0.2 s before the beat: a press
+// just inside its late end hits, one a frame past it misses.
+TEST(PressTiming, WindowClosesFourTenthsOfASecondAfterContact) {
+    for (int fps : {60, 30}) {
+        for (double offset : {0.195, 0.2 + 1.0 / fps + 0.005}) {
+            LaneRig rig(fps);
+            rig.RunTo(0.005);
+            rig.PlayNotes({{float(kBeat * 1000), 0, 0}});
+            rig.Press(0, kBeat + offset);
+            rig.RunTo(kBeat + 0.6);
+            ASSERT_EQ(rig.judged.size(), 1u);
+            EXPECT_EQ(rig.judged[0].hit, offset < 0.2) << offset << " s late at " << fps << " fps";
+        }
+    }
+}
+
+// Presses on the frame grid, as a real display takes them: the press is seen
+// at the end of its frame, so at most one frame late.
+TEST(PressTiming, PressOnTheFrameGridIsSeenAtTheEndOfItsFrame) {
+    LaneRig rig(60);
+    rig.exact = false;
+    rig.PlayNotes({{float(kBeat * 1000), 1, 0}});
+    rig.Press(1, kBeat - 0.030);
+    rig.RunTo(kBeat + 0.5);
+    ASSERT_EQ(rig.judged.size(), 1u);
+    EXPECT_TRUE(rig.judged[0].hit);
+    EXPECT_EQ(rig.judged[0].judgement, "perfect");
+    EXPECT_GE(rig.judged[0].t, kBeat - 0.030 - 1e-9);
+    EXPECT_LT(rig.judged[0].t, kBeat - 0.030 + 1.0 / 60 + 1e-9);
+}
+
+// A hold note snaps onto its receptor at the contact, but its timing probe
+// keeps falling, so it is judged by the same clock as a tap note.
+TEST(PressTiming, HoldNoteIsJudgedByTheBeatNotByWhereItStands) {
+    for (auto [offsetMs, expected] : {std::pair{-150, "bad"}, {-60, "good"}, {10, "perfect"}, {70, "good"}}) {
+        LaneRig rig(60);
+        rig.RunTo(0.005);
+        rig.PlayNotes({{float(kBeat * 1000), 3, 1000}});
+        rig.Press(3, kBeat + offsetMs / 1000.0, 0.8);
+        rig.RunTo(kBeat + 0.5);
+        ASSERT_EQ(rig.judged.size(), 1u);
+        EXPECT_TRUE(rig.judged[0].hit);
+        EXPECT_EQ(rig.judged[0].judgement, expected) << offsetMs << " ms";
+    }
+}
+
+}  // namespace
