@@ -1,4 +1,6 @@
 // arrowduel: the game in a desktop window, or headless.
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -116,5 +118,7 @@ int main(int argc, char** argv) {
     app::StderrLog log;
     sqlite_store::SqliteStore store(sqlite_store::ProgressFile(sqlite_store::ResolveDataFolder(options.data)), &log);
     if (options.headless) return RunHeadless(options, store);
-    return RunDesktop(options, store, log);
+    int status = RunDesktop(options, store, log);
+    SDL_Quit();
+    return status;
 }

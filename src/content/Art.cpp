@@ -195,6 +195,77 @@ Shapes Rotated(const Shapes& shapes, float degrees) {
 
 void Append(Shapes& out, const Shapes& more) { out.insert(out.end(), more.begin(), more.end()); }
 
+namespace {
+
+std::vector<Vec2> OutlineOf(const Shape& s) {
+    std::vector<Vec2> pts;
+    switch (s.kind) {
+        case Shape::Kind::Polygon: return s.points;
+        case Shape::Kind::Ellipse:
+            for (int i = 0; i < 48; ++i) {
+                float a = 2 * kPi * i / 48;
+                pts.push_back({std::cos(a) * s.size.x / 2, std::sin(a) * s.size.y / 2});
+            }
+            break;
+        case Shape::Kind::Rect: {
+            float hx = s.size.x / 2, hy = s.size.y / 2;
+            pts = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+            break;
+        }
+        case Shape::Kind::RoundRect: {
+            float hx = s.size.x / 2, hy = s.size.y / 2;
+            float r = std::clamp(s.cornerRadius, 0.0f, std::min(hx, hy));
+            Vec2 centres[4] = {{hx - r, -hy + r}, {hx - r, hy - r}, {-hx + r, hy - r}, {-hx + r, -hy + r}};
+            for (int c = 0; c < 4; ++c)
+                for (int i = 0; i <= 6; ++i) {
+                    float a = (-90.0f + 90.0f * c + 15.0f * i) * kPi / 180;
+                    pts.push_back({centres[c].x + std::cos(a) * r, centres[c].y + std::sin(a) * r});
+                }
+            break;
+        }
+    }
+    for (auto& p : pts) p = Turn(p, s.rotation) + s.center;
+    return pts;
+}
+
+// One side of the box at a time (the shapes cut are convex or nearly so).
+std::vector<Vec2> ClipSide(const std::vector<Vec2>& in, int axis, float limit, bool keepBelow) {
+    std::vector<Vec2> out;
+    auto value = [axis](Vec2 p) { return axis == 0 ? p.x : p.y; };
+    auto inside = [&](Vec2 p) { return keepBelow ? value(p) <= limit : value(p) >= limit; };
+    for (size_t i = 0; i < in.size(); ++i) {
+        Vec2 a = in[i], b = in[(i + 1) % in.size()];
+        bool ia = inside(a), ib = inside(b);
+        if (ia) out.push_back(a);
+        if (ia != ib) {
+            float t = (limit - value(a)) / (value(b) - value(a));
+            out.push_back(a + (b - a) * t);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+Shapes ClippedToBox(const Shapes& shapes, Vec2 lo, Vec2 hi) {
+    Shapes out;
+    for (const Shape& s : shapes) {
+        std::vector<Vec2> pts = OutlineOf(s);
+        bool inside = true;
+        for (const Vec2& p : pts) inside = inside && p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
+        if (inside) {
+            out.push_back(s);
+            continue;
+        }
+        pts = ClipSide(pts, 0, lo.x, false);
+        pts = ClipSide(pts, 0, hi.x, true);
+        pts = ClipSide(pts, 1, lo.y, false);
+        pts = ClipSide(pts, 1, hi.y, true);
+        if (pts.size() >= 3 && std::fabs(SignedArea(pts)) > 1e-6f) out.push_back(Poly(pts, s.color));
+    }
+    return out;
+}
+
 Shapes Gradient(float left, float right, float bottom, float top, Color bottomColor, Color topColor, int bands) {
     Shapes out;
     float h = (top - bottom) / bands;

@@ -34,6 +34,8 @@ Shapes Transformed(const Shapes& shapes, Vec2 scale, Vec2 offset);
 // Turns shapes about the origin by degrees counter-clockwise.
 Shapes Rotated(const Shapes& shapes, float degrees);
 void Append(Shapes& out, const Shapes& more);
+// Cuts every shape to the box [lo, hi]: what lies outside is dropped.
+Shapes ClippedToBox(const Shapes& shapes, Vec2 lo, Vec2 hi);
 
 // Horizontal bands from `top` colour to `bottom` colour over a rectangle.
 Shapes Gradient(float left, float right, float bottom, float top, Color bottomColor, Color topColor, int bands);

@@ -42,7 +42,7 @@ void AddSpeakers(Shapes& s, const WeekPalette& p, float floorY) {
 
 const WeekPalette& PaletteOf(int week) {
     static const WeekPalette palettes[kWeeks] = {
-        {Color::Hex(0xF7E3C3), Color::Hex(0xF2C48D), Color::Hex(0xB7773F), Color::Hex(0xF07A2A), Color::Hex(0xD93A3A)},
+        {Color::Hex(0xB5654A), Color::Hex(0xE8A46A), Color::Hex(0xB7773F), Color::Hex(0xF07A2A), Color::Hex(0xD93A3A)},
         {Color::Hex(0x59B8FF), Color::Hex(0xBDE8FF), Color::Hex(0x6F7B8C), Color::Hex(0xFFD23F), Color::Hex(0x2BB673)},
         {Color::Hex(0x1A0B3D), Color::Hex(0x55217A), Color::Hex(0x24123F), Color::Hex(0xFF71CE), Color::Hex(0x01CDFE)},
         {Color::Hex(0x081C22), Color::Hex(0x1D4A4A), Color::Hex(0x2A2530), Color::Hex(0xB6FFEA), Color::Hex(0xF2D16B)},
@@ -60,13 +60,14 @@ Shapes Background(int week) {
     switch (week) {
         case 0: {  // the warm-up studio: a wall with a big clock and a mirror strip
             s.push_back(Box({0, 0.1f}, {1.0f, 0.02f}, Darker(p.skyBottom, 0.15f)));
-            s.push_back(Circle({0, 0.55f}, 0.17f, kInk));
-            s.push_back(Circle({0, 0.55f}, 0.15f, Color::Hex(0xFFFDF5)));
-            s.push_back(Stroke({0, 0.55f}, {0, 0.66f}, 0.018f, kInk));
-            s.push_back(Stroke({0, 0.55f}, {0.07f, 0.5f}, 0.018f, kInk));
+            const float cy = 0.3f;  // low on the wall, clear of the song's name above
+            s.push_back(Circle({0, cy}, 0.12f, kInk));
+            s.push_back(Circle({0, cy}, 0.105f, Color::Hex(0xFFF1DC)));
+            s.push_back(Stroke({0, cy}, {0, cy + 0.075f}, 0.014f, kInk));
+            s.push_back(Stroke({0, cy}, {0.05f, cy - 0.035f}, 0.014f, kInk));
             for (int i = 0; i < 12; ++i) {
                 float a = i * kPi / 6;
-                s.push_back(Circle({0.125f * std::cos(a), 0.55f + 0.125f * std::sin(a)}, 0.008f, kInk));
+                s.push_back(Circle({0.088f * std::cos(a), cy + 0.088f * std::sin(a)}, 0.006f, kInk));
             }
             for (float x : {-0.33f, 0.33f}) {
                 s.push_back(Round({x, 0.45f}, {0.2f, 0.42f}, 0.03f, Darker(p.skyBottom, 0.25f)));
@@ -169,7 +170,7 @@ Shapes Background(int week) {
         for (int i = 1; i < 5; ++i) s.push_back(Box({0, floorY - i * 0.15f}, {1.0f, 0.005f}, Darker(p.floor, 0.25f)));
     }
     AddSpeakers(s, p, floorY);
-    return s;
+    return ClippedToBox(s, {-0.5f, -1.2f}, {0.5f, 1.2f});
 }
 
 Shapes WeekPicture(int week) {

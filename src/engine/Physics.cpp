@@ -61,6 +61,12 @@ struct Box {
     int layer;
     bool trigger;
 };
+
+// Kept between steps so that a step allocates nothing in the usual case.
+std::vector<Box>& scratchBoxes_() {
+    thread_local std::vector<Box> boxes;
+    return boxes;
+}
 }  // namespace
 
 void HostImpl::PhysicsStep() {
@@ -71,30 +77,58 @@ void HostImpl::PhysicsStep() {
     }
 
     // Boxes of the colliders that take part now.
-    std::vector<Box> boxes;
-    boxes.reserve(colliders.size());
+    std::vector<Box>& boxes = scratchBoxes_();
+    boxes.clear();
+    float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f, sumW = 0, sumH = 0;
     for (Collider* c : colliders) {
         if (!c || !c->awoken_ || c->heldBack_ || !c->IsActiveAndEnabled()) continue;
         int layer = std::clamp(c->gameObject().Layer(), 0, 31);
-        boxes.push_back({c, c->WorldBounds(), c->serial_, layer, c->isTrigger});
+        Box b{c, c->WorldBounds(), c->serial_, layer, c->isTrigger};
+        float cx = b.r.x + b.r.w / 2, cy = b.r.y + b.r.h / 2;
+        minX = std::min(minX, cx), maxX = std::max(maxX, cx), sumW += b.r.w;
+        minY = std::min(minY, cy), maxY = std::max(maxY, cy), sumH += b.r.h;
+        boxes.push_back(b);
     }
-    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.r.x < b.r.x; });
+    // Sweep along the axis on which the boxes are spread out the most for
+    // their size (notes falling down lanes: along y).
+    float count = boxes.empty() ? 1.0f : static_cast<float>(boxes.size());
+    float spreadX = (maxX - minX) / std::max(1e-6f, sumW / count);
+    float spreadY = (maxY - minY) / std::max(1e-6f, sumH / count);
+    bool alongY = spreadY > spreadX;
+    auto lo = [alongY](const Box& b) { return alongY ? b.r.y : b.r.x; };
+    auto hi = [alongY](const Box& b) { return alongY ? b.r.y + b.r.h : b.r.x + b.r.w; };
+    std::sort(boxes.begin(), boxes.end(), [&](const Box& a, const Box& b) { return lo(a) < lo(b); });
     struct Pair {
         std::uint64_t a, b;
         Collider *ca, *cb;
     };
-    std::vector<Pair> now;
+    thread_local std::vector<Pair> now;
+    thread_local std::vector<std::size_t> triggers;  // positions of the triggers in `boxes`
+    now.clear();
+    triggers.clear();
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        if (boxes[i].trigger) triggers.push_back(i);
+    auto test = [&](const Box& bi, const Box& bj) {
+        if (!((layerMasks[bi.layer] >> bj.layer) & 1u)) return;
+        if (!(bi.r.x < bj.r.x + bj.r.w && bj.r.x < bi.r.x + bi.r.w)) return;
+        if (!(bi.r.y < bj.r.y + bj.r.h && bj.r.y < bi.r.y + bi.r.h)) return;
+        if (bi.collider->owner_ == bj.collider->owner_) return;  // an object does not touch itself
+        if (bi.serial < bj.serial) now.push_back({bi.serial, bj.serial, bi.collider, bj.collider});
+        else now.push_back({bj.serial, bi.serial, bj.collider, bi.collider});
+    };
+    // Each pair is found by the one of the two that comes first along the
+    // axis: a trigger looks at every box after it, a solid box only at the
+    // triggers after it (two solid boxes never touch).
+    std::size_t k = 0;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
+        while (k < triggers.size() && triggers[k] <= i) ++k;
         const Box& bi = boxes[i];
-        float right = bi.r.x + bi.r.w;
-        for (std::size_t j = i + 1; j < boxes.size() && boxes[j].r.x < right; ++j) {
-            const Box& bj = boxes[j];
-            if (!bi.trigger && !bj.trigger) continue;
-            if (!((layerMasks[bi.layer] >> bj.layer) & 1u)) continue;
-            if (!(bi.r.y < bj.r.y + bj.r.h && bj.r.y < bi.r.y + bi.r.h)) continue;
-            if (bi.collider->owner_ == bj.collider->owner_) continue;  // an object does not touch itself
-            if (bi.serial < bj.serial) now.push_back({bi.serial, bj.serial, bi.collider, bj.collider});
-            else now.push_back({bj.serial, bi.serial, bj.collider, bi.collider});
+        float end = hi(bi);
+        if (bi.trigger) {
+            for (std::size_t j = i + 1; j < boxes.size() && lo(boxes[j]) < end; ++j) test(bi, boxes[j]);
+        } else {
+            for (std::size_t m = k; m < triggers.size() && lo(boxes[triggers[m]]) < end; ++m)
+                test(bi, boxes[triggers[m]]);
         }
     }
     std::sort(now.begin(), now.end(), [](const Pair& x, const Pair& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });

@@ -180,9 +180,11 @@ void ArrowSpawner::SpawnArrowRight(float d) { SpawnArrow(arrowRight.get(), Recep
 
 namespace {
 
-// A copy of a spawn-row sprite becomes a live note: its collider and its
-// timing probe are switched on (the sprites themselves keep theirs off).
+// A copy of a spawn-row sprite becomes a live note: it is drawn, and its
+// collider and its timing probe are switched on (the spawn-row sprites
+// themselves stay hidden and touch nothing).
 void WakeNote(engine::GameObject& note) {
+    if (auto* sprite = note.Get<engine::SpriteRenderer>()) sprite->SetEnabled(true);
     if (auto* box = note.Get<engine::Collider>()) box->SetEnabled(true);
     for (auto& child : note.Children())
         if (child->Get<TimingProbe>())

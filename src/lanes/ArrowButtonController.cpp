@@ -96,7 +96,22 @@ void ArrowButtonController::Release(int lane) {
 
 void ArrowButtonController::PressAndHold(int lane) {
     Press(lane);
-    if (ArrowTopFixed* r = LaneReceptor(lane)) r->CheckIfNeedToHold();
+    ArrowTopFixed* r = LaneReceptor(lane);
+    if (!r) return;
+    const bool holding = r->NeedToHold() && r->collided && r->isUserHolding;
+    r->CheckIfNeedToHold();
+    if (holding) StartRoutine(keepPoseWhileHeld(lane, r->LastNote()));
+}
+
+// While the lane holds a hold note, the player keeps singing its pose.
+engine::Routine ArrowButtonController::keepPoseWhileHeld(int lane, engine::Ref<engine::GameObject> held) {
+    const std::string pose = kLanes[lane].hitPose;
+    for (;;) {
+        ArrowTopFixed* r = LaneReceptor(lane);
+        if (!r || !r->isUserHolding || !held) co_return;
+        if (bfAnimC && bfAnimC->CurrentState() != pose) bfAnimC->Play(pose);
+        co_await engine::next_frame();
+    }
 }
 
 void ArrowButtonController::IncreaseScore() {

@@ -50,6 +50,7 @@ private:
     void Release(int lane);
     void PressAndHold(int lane);  // the press, then the receptor's hold check
     void IncreaseScore();
+    engine::Routine keepPoseWhileHeld(int lane, engine::Ref<engine::GameObject> held);
 };
 
 // The receptor of a lane (0 left, 1 down, 2 up, 3 right) from the game manager.

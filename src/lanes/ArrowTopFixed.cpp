@@ -58,12 +58,25 @@ void ArrowTopFixed::CheckIfNeedToHold() {
     if (needToHold && collided && isUserHolding) {
         if (animC) animC->SetFloat("motionT", 0);
         StartRoutine(waitthenKill());
+        StartRoutine(keepConfirmWhileHeld());
     }
 }
 
 engine::Routine ArrowTopFixed::waitthenKill() {
     co_await engine::wait_until([this] { return !isUserHolding; });
     if (animC) animC->SetFloat("motionT", 1);
+}
+
+}  // namespace game
+
+namespace game {
+
+engine::Routine ArrowTopFixed::keepConfirmWhileHeld() {
+    engine::Ref<engine::GameObject> held = obj;
+    while (isUserHolding && held) {
+        if (animC && !confirmState.empty() && animC->CurrentState() != confirmState) animC->Play(confirmState);
+        co_await engine::next_frame();
+    }
 }
 
 }  // namespace game

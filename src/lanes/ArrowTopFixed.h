@@ -1,6 +1,8 @@
 #pragma once
 // A lane receptor: a note's contact opens the 0.4 s hit window that the
 // lane's presses are judged against.
+#include <string>
+
 #include "engine/Animator.h"
 #include "engine/Object.h"
 #include "engine/Physics.h"
@@ -17,6 +19,9 @@ public:
     float holdDur = 0;
     bool isUserHolding = false;
     engine::Ref<engine::Animator> animC_juicy;
+    // The lane's confirm state ("left confirm" ...), kept showing while a
+    // hold note is being held.
+    std::string confirmState;
 
     void OnTriggerEnter(engine::Collider& other) override;
     void HideObject();
@@ -36,6 +41,7 @@ private:
     bool needToHold = false;
     engine::Routine waitThenResetCollided();
     engine::Routine waitthenKill();
+    engine::Routine keepConfirmWhileHeld();
 };
 
 }  // namespace game

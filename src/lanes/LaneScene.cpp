@@ -188,6 +188,8 @@ GameObject& MakeSpawnSprite(engine::Scene& scene, GameObject& world, const LaneL
             tail.SetActive(false);
         }
     }
+    // The spawn row itself is not drawn: notes appear there.
+    if (auto* sprite = obj->Get<engine::SpriteRenderer>()) sprite->SetEnabled(false);
     // The note's own collider: it opens its receptor's window.
     AddBox(*obj, lanes::kNoteLayer, false, {lanes::kLaneBoxWidth, lanes::kNoteHeight}, {}, false);
     // The timing probe: only the judgement zones see it.
@@ -211,6 +213,7 @@ GameObject& MakeReceptor(engine::Scene& scene, GameObject& world, const LaneLook
     AddBox(*obj, lanes::kReceptorLayer, true, {lanes::kLaneBoxWidth, 2 * lanes::kReceptorHalfHeight}, {}, true);
     auto& receptor = obj->GetOrAdd<ArrowTopFixed>();
     receptor.animC = obj->GetInChildren<engine::Animator>();
+    receptor.confirmState = std::string(look.state) + " confirm";
 
     GameObject* juicy = FromContent("Lanes/Juicy", *obj);
     if (!juicy) {
@@ -290,7 +293,7 @@ LaneSet BuildLanes(engine::Scene& scene, GameObject& world, GameObject& canvas, 
         rect.anchorMax = {(lane + 1) / 4.0f, 0.42f};
         rect.sizeDelta = {0, 0};
         auto& image = button.Add<engine::UiImage>();
-        image.color = kLook[lane].color.WithAlpha(14);
+        image.color = kLook[lane].color.WithAlpha(10);
         image.raycastTarget = true;
         auto& b = button.Add<engine::UiButton>();
         b.onPointerDown.push_back([ctrl, lane] {

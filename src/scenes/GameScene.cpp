@@ -5,7 +5,8 @@
 //     Backgrounds          the background's attachment point
 //     PlayerParent         the opponent's attachment point (with Player2)
 //     BfParent             the player's attachment point (with the box player)
-//     Walker, WalkerTarget the walking figure of the scripted events
+//     WalkerParent         the walking figure of the scripted events (Walker)
+//     WalkerTarget         where it walks to
 //   PlayerPos, OpponentPos the two framings of the stage
 //   Lanes                  the lanes' world objects (made by BuildLanes)
 //   ArrowsLastPos          the removal line (placed at start)

@@ -73,7 +73,7 @@ TEST_F(SdlAudioTest, GeneratedClipHasItsLengthAndPlaysForIt) {
 TEST_F(SdlAudioTest, ClipsStartedInOneFrameStartTogether) {
     sdl::SdlAudio audio(&log);
     auto instrumental = audio.CreateClip(Tone(0.3, 44100, 2, 220));
-    auto voices = audio.CreateClip(Tone(0.3, 44100, 1, 330));
+    auto voices = audio.CreateClip(Tone(0.3, 44100, 2, 330));  // same length to the sample
     // Several rounds: a start that slipped into the next mix would end one
     // mix later than its partner at least once.
     for (int round = 0; round < 5; ++round) {

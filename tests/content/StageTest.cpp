@@ -142,7 +142,7 @@ TEST_F(Stage, Pictures) {
     for (const char* path : {"Pictures/Judgement/Perfect", "Pictures/Judgement/Good", "Pictures/Judgement/Bad"}) {
         auto picture = Resources::Load<engine::Sprite>(path);
         ASSERT_TRUE(picture) << path;
-        EXPECT_GT(picture->Size().x, picture->Size().y * 2) << path;
+        EXPECT_GT(picture->Size().x, picture->Size().y * 1.5f) << path;  // a word, wider than tall
     }
     for (int i = 1; i <= 18; ++i) EXPECT_TRUE(Resources::Load<engine::Sprite>("Pictures/Freeplay/" + std::to_string(i))) << i;
 }

@@ -176,3 +176,35 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadChart>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+// Every cut of a good chart, and every byte of it flipped to a stray
+// character, reads as a song or as one fault line; nothing is read past its end.
+TEST(ChartReader, DamagedChartsNeverBreakTheReader) {
+    const std::string good = R"({"song": {"song": "Cut", "bpm": 100, "notes": [
+        {"mustHitSection": true, "sectionNotes": [[100, 0, 0], [200, 1, 50, 9]]},
+        {"mustHitSection": false, "sectionNotes": [[300, 3, 0]], "altAnim": null}]}})";
+    for (size_t cut = 0; cut <= good.size(); ++cut) {
+        std::string error;
+        auto root = data::ReadChart(good.substr(0, cut), &error);
+        if (cut == good.size()) {
+            EXPECT_TRUE(root.has_value()) << error;
+        } else if (!root) {
+            EXPECT_FALSE(error.empty()) << cut;
+        }
+    }
+    for (size_t at = 0; at < good.size(); ++at) {
+        for (char stray : {'"', '}', ']', ',', 'x', '\0'}) {
+            std::string damaged = good;
+            damaged[at] = stray;
+            std::string error;
+            std::vector<std::string> warnings;
+            auto root = data::ReadChart(damaged, &error, &warnings);
+            if (!root) EXPECT_FALSE(error.empty()) << at;
+            else EXPECT_TRUE(root->song.has_value());
+        }
+    }
+}
+
+}  // namespace

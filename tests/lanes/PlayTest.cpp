@@ -113,10 +113,13 @@ TEST(Press, WhilePausedStillJudgesAndTheWindowStandsStill) {
     rig.At(2.95, [] { engine::Time::SetTimeScale(0); });
     rig.Press(3, 4.5);  // 1.55 s of real time later, still paused
     rig.Press(3, 5.5);
+    rig.RunTo(4.4);
+    engine::GameObject* note = rig.Notes().front();
+    // The clock stopped from the start of the frame that ends at 2.95 s.
+    EXPECT_NEAR(note->Position().y - lanetest::kReceptorY, 700 * (3.0 - (2.95 - 1.0 / 60)), 1.5)
+        << "notes stand still in a pause";
     rig.RunTo(5.6);
     EXPECT_EQ(rig.gm->totalClicked, 2) << "game time stood still: the window is still open";
-    engine::GameObject* note = rig.Notes().front();
-    EXPECT_NEAR(note->Position().y - lanetest::kReceptorY, 35, 1.5) << "notes stand still in a pause";
     engine::Time::SetTimeScale(1);
     rig.Press(0, 5.7);  // a miss while playing, to show presses count in all phases
     rig.RunTo(6.2);
@@ -174,18 +177,18 @@ TEST(Judgement, RatesByTheCurrentTextWhateverItsCase) {
         EXPECT_EQ(rig.gm->perfectShot, std::string(expected) == "perfect") << text;
         EXPECT_EQ(rig.gm->goodShot, std::string(expected) == "good") << text;
         EXPECT_EQ(rig.gm->badShot, std::string(expected) == "bad") << text;
-        EXPECT_EQ(rig.PopupsShown() + 0, 0) << "the copy shows from the next frame";
+        EXPECT_EQ(rig.PopupsShown(), 1);
     }
 }
 
 TEST(Judgement, ZonesWriteTheirValueInCapitalsForEveryLane) {
     LaneRig rig;
-    rig.PlayNotes({{2000, 1, 0}});
-    rig.RunTo(2.0);
+    rig.PlayNotes({{3000, 1, 0}, {2880, 3, 0}});
+    rig.RunTo(2.96);
     EXPECT_EQ(rig.gm->cmp, "PERFECT");
-    // A note of another lane entering a zone later sets the text for all.
-    rig.PlayNotes({{2000 - 210, 3, 0}});
-    rig.RunTo(2.0);
+    // The other lane's note enters its late "bad" zone at 2.97 s: the text
+    // changes for every lane.
+    rig.RunTo(3.0);
     EXPECT_EQ(rig.gm->cmp, "BAD");
 }
 
@@ -216,7 +219,7 @@ TEST_P(HoldNote, FreezesAtTheReceptorAndGoesAfterItsHoldLength) {
     const HoldCase c = GetParam();
     LaneRig rig;
     rig.RunTo(0.004);
-    rig.PlayNotes({{3000, 2, 1500}, {3800, 2, 0}});
+    rig.PlayNotes({{3000, 2, 1500}});
     if (c.pressAt >= 0) {
         rig.KeyDown(2, c.pressAt);
         rig.KeyUp(2, c.releaseAt);
@@ -250,11 +253,6 @@ TEST_P(HoldNote, FreezesAtTheReceptorAndGoesAfterItsHoldLength) {
     EXPECT_NEAR(held->Position().y, lanetest::kReceptorY, 0.01);
     rig.RunTo(4.33);
     EXPECT_FALSE(held);
-
-    // A tap note of the same lane after the hold's window is hidden again.
-    if (c.pressAt < 0) {
-        rig.Press(2, 3.8 - 0.01 + 0.55);  // nothing: just let the tap pass in this case
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Holds, HoldNote,

@@ -127,6 +127,18 @@ TEST_F(GameFlow, BarAboveTheLimitEndsAtOnceWithMusicLeft) {
     EXPECT_TRUE(h.gm()->voices->IsPlaying());
 }
 
+TEST_F(GameFlow, EndDropsTheCuesNotYetDue) {
+    h.StoryMode(1);
+    ASSERT_TRUE(h.StartSong());
+    h.gm()->cameraCtrl->focusedOnPlayer = true;
+    h.gm()->score = 0.99f;  // lost at once, before the cue at 0.5 s
+    h.Frame();
+    ASSERT_TRUE(h.Ended());
+    h.RunFor(1);
+    EXPECT_EQ(h.gm()->player2->animC->CurrentState(), "IDLE");
+    EXPECT_TRUE(h.gm()->cameraCtrl->focusedOnPlayer);
+}
+
 TEST_F(GameFlow, DecidedExactlyOnce) {
     h.StoryMode(0);
     ASSERT_TRUE(h.StartSong());
@@ -177,7 +189,7 @@ TEST_F(GameFlow, StoryPositionWrapsAtTheEndOfTheWeek) {
     EXPECT_EQ(game::GameManager::actualSong, 0);
     // Next plays the week's first song again.
     ui().NextLevel();
-    ASSERT_TRUE(h.RunUntil([&] { return h.Started(); }, 3));
+    ASSERT_TRUE(h.RunToTheNextSong());
     EXPECT_EQ(Label(), "SONG NAME : CHARTS/W1S0-NORMAL");
 }
 
@@ -226,8 +238,7 @@ TEST_P(ReplayAfterTheEnd, PlaysTheSongAtTheCurrentPosition) {
     ASSERT_TRUE(h.RunUntil([&] { return h.Ended(); }, 5));
     ASSERT_EQ(WinShown(), GetParam().win);
     ui().ReplayLevel();
-    h.Frame();
-    ASSERT_TRUE(h.RunUntil([&] { return h.Started(); }, 3));
+    ASSERT_TRUE(h.RunToTheNextSong());
     EXPECT_EQ(Label(), GetParam().next);
     EXPECT_FALSE(h.Ended());
     EXPECT_FLOAT_EQ(h.gm()->score, 0.5f);
@@ -272,7 +283,7 @@ TEST_P(FreePlayNext, AfterARewardedVideoTakesTheNextSongAndItsWeek) {
     ui().NextLevel();
     EXPECT_EQ(h.ads().Shows().size(), 1u);
     EXPECT_EQ(h.store().GetInt("freeplaysong"), GetParam().song) << "nothing before the video reports";
-    ASSERT_TRUE(h.RunUntil([&] { return h.Started(); }, 3));
+    ASSERT_TRUE(h.RunToTheNextSong());
     EXPECT_EQ(h.store().GetInt("freeplaysong"), GetParam().next);
     EXPECT_EQ(h.store().GetInt("Week"), GetParam().next % 3);
     EXPECT_EQ(h.store().GetString("gamemode"), "freeplay");

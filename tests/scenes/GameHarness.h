@@ -193,6 +193,12 @@ public:
         OpenGameScene();
         return RunUntil([this] { return Started(); }, 3);
     }
+    // Runs until the current game scene has been replaced and the new one's
+    // song has started.
+    bool RunToTheNextSong(double limit = 4) {
+        engine::Ref<game::GameManager> old = game::GameManager::instance;
+        return RunUntil([this, old] { return !old && Started(); }, limit);
+    }
     engine::GameObject* Find(const std::string& name) const {
         return engine::SceneManager::GetActiveScene().Find(name);
     }

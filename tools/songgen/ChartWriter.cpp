@@ -29,7 +29,7 @@ struct Rules {
 Rules RulesFor(Difficulty d) {
     switch (d) {
         case Difficulty::Easy: return {0, 1.9, false};
-        case Difficulty::Hard: return {2, 0.9, true};
+        case Difficulty::Hard: return {2, 0.6, true};
         default: return {1, 1.4, false};
     }
 }
@@ -64,7 +64,7 @@ std::string WriteChart(const Composition& song, Difficulty difficulty) {
             if (n.player && n.level > rules.maxLevel) continue;
             double hold = n.sungBeats >= rules.holdBeats ? song.BeatToMs(n.sungBeats) : 0.0;
             add(song.BeatToMs(n.beat), n.lane, hold);
-            if (n.player && rules.doubles && n.accent && week >= 2) {
+            if (n.player && rules.doubles && n.accent) {
                 static const int across[4] = {3, 2, 1, 0};  // the mirror lane
                 add(song.BeatToMs(n.beat), across[n.lane], hold);
             }

@@ -1,0 +1,193 @@
+// The headless backend: virtual clock, scripted keys and presses, audio that
+// keeps time, scripted adverts, the in-memory store and log.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "engine/Audio.h"
+#include "engine/Input.h"
+#include "engine/Store.h"
+#include "engine/Time.h"
+#include "engine/Ui.h"
+
+using namespace engine;
+
+namespace {
+
+// Notes what the keyboard said in each frame.
+class KeyWatcher : public Component {
+public:
+    std::vector<std::string> seen;
+    void Update() override {
+        std::string f = std::to_string(Time::FrameCount());
+        if (Input::GetKeyDown(Key::Left)) seen.push_back("down@" + f);
+        if (Input::GetKeyUp(Key::Left)) seen.push_back("up@" + f);
+        if (Input::GetKey(Key::Left)) seen.push_back("held@" + f);
+    }
+};
+
+class HeadlessTest : public enginetest::EngineTest {};
+
+TEST_F(HeadlessTest, FramesEndAtWholeStepsOfTheVirtualClock) {
+    EXPECT_EQ(run.Now(), 0);
+    run.RunFrames(3);
+    EXPECT_DOUBLE_EQ(run.Now(), 3.0 / 60);
+    EXPECT_EQ(Time::FrameCount(), 3);
+    EXPECT_NEAR(Time::RealTime(), 3.0 / 60, 1e-12);
+    EXPECT_NEAR(Time::UnscaledDeltaTime(), 1.0 / 60, 1e-7);
+    run.RunSeconds(1);
+    EXPECT_EQ(run.Frames(), 63);
+    EXPECT_TRUE(run.RunUntil([] { return Time::FrameCount() >= 70; }, 1));
+    EXPECT_EQ(Time::FrameCount(), 70);
+    EXPECT_FALSE(run.RunUntil([] { return false; }, 0.5));
+    EXPECT_EQ(Time::FrameCount(), 100);
+}
+
+struct KeyCase {
+    const char* name;
+    double down, up;
+    std::vector<std::string> expected;  // at 60 fps; frame k ends at k/60
+};
+
+class KeyScriptTest : public HeadlessTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeyScriptTest, KeyEventsArriveInTheFirstFrameAtOrAfterTheirTime) {
+    const KeyCase& c = GetParam();
+    auto& w = Make("w").Add<KeyWatcher>();
+    run.KeyDownAt(Key::Left, c.down);
+    run.KeyUpAt(Key::Left, c.up);
+    run.RunSeconds(0.2);
+    EXPECT_EQ(w.seen, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyScriptTest,
+    ::testing::Values(KeyCase{"exactFrameEnd", 2.0 / 60, 4.0 / 60, {"down@2", "held@2", "held@3", "up@4"}},
+                      KeyCase{"midFrame", 1.5 / 60, 2.2 / 60, {"down@2", "held@2", "up@3"}},
+                      KeyCase{"downAndUpBeforeOneFrame", 1.1 / 60, 1.9 / 60, {"down@2", "up@2"}},
+                      KeyCase{"atTimeZero", 0, 1.0 / 60, {"down@1", "up@1"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HeadlessTest, PressKeyHoldsForItsTime) {
+    auto& w = Make("w").Add<KeyWatcher>();
+    run.PressKey(Key::Left, 0.1, 0.05);
+    run.RunSeconds(0.3);
+    EXPECT_EQ(w.seen.front(), "down@6");
+    EXPECT_EQ(w.seen.back(), "up@9");
+}
+
+TEST_F(HeadlessTest, AudioPlaysForItsLengthOnTheRealClock) {
+    auto clip = AudioClip::FromSamples("beep", {1000, 2, std::vector<float>(1000, 0.0f)});  // 0.5 s stereo
+    EXPECT_NEAR(clip->Length(), 0.5, 1e-12);
+    GameObject& o = Make("players");
+    auto& inst = o.Add<AudioSource>();
+    auto& voice = o.Add<AudioSource>();
+    inst.clip = voice.clip = clip;
+    run.RunFrame();
+    inst.Play();
+    voice.Play();
+    run.RunFrame();
+    const auto* first = run.audio().Find(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(run.audio().VoicesStartedWith(0), (std::vector<platform::VoiceId>{0, 1})) << "same frame, same commit";
+    EXPECT_TRUE(inst.IsPlaying());
+    Time::SetTimeScale(0);  // a paused game keeps real time
+    AudioListener::SetPause(true);
+    EXPECT_TRUE(run.audio().Paused());
+    run.RunSeconds(0.4);
+    EXPECT_TRUE(inst.IsPlaying());
+    run.RunSeconds(0.12);
+    EXPECT_FALSE(inst.IsPlaying());
+    EXPECT_FALSE(voice.IsPlaying());
+    AudioListener::SetVolume(0.25f);
+    EXPECT_FLOAT_EQ(run.audio().MasterVolume(), 0.25f);
+    EXPECT_FLOAT_EQ(AudioListener::Volume(), 0.25f);
+    Time::SetTimeScale(1);
+}
+
+TEST_F(HeadlessTest, LoopingVoicesPlayUntilStopped) {
+    GameObject& o = Make("music");
+    auto& src = o.Add<AudioSource>();
+    auto clip = std::make_shared<AudioClip>();
+    clip->data = run.audio().MakeClip(0.2);
+    src.clip = clip;
+    src.loop = true;
+    src.Play();
+    run.RunSeconds(1);
+    EXPECT_TRUE(src.IsPlaying());
+    src.Stop();
+    EXPECT_FALSE(src.IsPlaying());
+    EXPECT_EQ(run.audio().PlayingCount(), 0);
+}
+
+TEST_F(HeadlessTest, PlayOnAwakeStartsWithTheObject) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->data = run.audio().MakeClip(5);
+    SceneManager::Register("Menu", [&](Scene& s) {
+        auto& a = s.Create("menu music").Add<AudioSource>();
+        a.clip = clip;
+        a.playOnAwake = true;
+    });
+    run.LoadScene("Menu");
+    ASSERT_NE(FindObjectOfType<AudioSource>(), nullptr);
+    EXPECT_TRUE(FindObjectOfType<AudioSource>()->IsPlaying());
+}
+
+TEST_F(HeadlessTest, ScriptedAdsReportOnALaterFrame) {
+    std::vector<bool> results;
+    run.ads().QueueOutcome(false);
+    run.host().Services().ads->ShowRewardedVideo("DoubleCoins", [&](bool ok) { results.push_back(ok); });
+    EXPECT_TRUE(results.empty()) << "never inside the show call";
+    run.RunFrame();
+    EXPECT_EQ(results, (std::vector<bool>{false}));
+    run.host().Services().ads->ShowRewardedVideo("Coins", [&](bool ok) { results.push_back(ok); });
+    run.RunFrame();
+    EXPECT_EQ(results, (std::vector<bool>{false, true})) << "the default outcome";
+    run.ads().SetAvailable(false);
+    EXPECT_FALSE(run.host().Services().ads->IsRewardedVideoAvailable());
+    run.host().Services().ads->ShowRewardedVideo("Coins", [&](bool ok) { results.push_back(ok); });
+    run.RunFrame();
+    EXPECT_EQ(results.back(), false);
+    EXPECT_EQ(run.ads().Shows(), (std::vector<std::string>{"DoubleCoins", "Coins", "Coins"}));
+}
+
+TEST_F(HeadlessTest, TapObjectPressesAWidgetByName) {
+    GameObject& canvas = Make("Canvas");
+    canvas.Add<Canvas>();
+    GameObject& btn = Make("PlayBtn", &canvas);
+    btn.Add<UiRect>().anchoredPosition = {100, -300};
+    int clicks = 0;
+    btn.Add<UiButton>().onClick.push_back([&] { ++clicks; });
+    run.RunFrame();
+    EXPECT_TRUE(run.TapObject("PlayBtn"));
+    run.RunSeconds(0.2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(run.TapObject("Missing"));
+}
+
+TEST(HeadlessStoreTest, AnOutsideStoreIsUsedAndOutlivesTheRunner) {
+    headless::MemoryStore store;
+    {
+        headless::HeadlessOptions o;
+        o.store = &store;
+        headless::HeadlessRunner run(o);
+        EXPECT_EQ(run.memoryStore(), nullptr);
+        Store::SetInt("Week1", 1);
+    }
+    EXPECT_EQ(store.GetInt("Week1"), 1);
+    headless::HeadlessOptions o;
+    o.store = &store;
+    headless::HeadlessRunner again(o);
+    EXPECT_EQ(Store::GetInt("Week1"), 1);
+}
+
+TEST(HeadlessLogTest, LinesCanBeSearched) {
+    headless::MemoryLog log;
+    log.Write("collided");
+    log.Write("pressed + collided");
+    EXPECT_TRUE(log.Contains("pressed"));
+    EXPECT_EQ(log.Count("collided"), 2);
+    EXPECT_EQ(log.Since(1), (std::vector<std::string>{"pressed + collided"}));
+    EXPECT_FALSE(log.Contains("missed"));
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+// `arrowduel simulate` and the headless demo: the real game scene with the
+// shipped content, played by scripted presses or the autoplay bot.
+#include <gtest/gtest.h>
+
+#ifdef ARROWDUEL_HAVE_SIMULATE
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/Simulate.h"
+#include "backends/headless/Headless.h"
+#include "content/ShippedContent.h"
+#include "data/Catalogue.h"
+#include "engine/Resources.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int code = -1;
+    std::vector<std::string> lines;  // standard output
+    std::string err;                 // standard error
+};
+
+Outcome Simulate(std::vector<std::string> args) {
+    args.insert(args.begin(), "simulate");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    Outcome o;
+    o.code = app::RunSimulate(int(args.size()), argv.data());
+    std::string out = ::testing::internal::GetCapturedStdout();
+    o.err = ::testing::internal::GetCapturedStderr();
+    size_t at = 0;
+    while (at < out.size()) {
+        size_t nl = out.find('\n', at);
+        if (nl == std::string::npos) nl = out.size();
+        if (nl > at) o.lines.push_back(out.substr(at, nl - at));
+        at = nl + 1;
+    }
+    return o;
+}
+
+// The text of a field of one JSON line ("t", "result", ...), as written.
+std::string Field(const std::string& line, const std::string& key) {
+    std::string k = "\"" + key + "\":";
+    size_t at = line.find(k);
+    if (at == std::string::npos) return "";
+    at += k.size();
+    size_t end = at;
+    if (line[at] == '"') {
+        end = line.find('"', at + 1);
+        return line.substr(at + 1, end - at - 1);
+    }
+    while (end < line.size() && line[end] != ',' && line[end] != '}') ++end;
+    return line.substr(at, end - at);
+}
+
+class TempChart {
+public:
+    explicit TempChart(const std::string& text) {
+        static int n = 0;
+        path_ = fs::temp_directory_path() /
+                ("arrowduel-simulate-test-" + std::to_string(::getpid()) + "-" + std::to_string(n++) + ".json");
+        std::ofstream(path_) << text;
+    }
+    ~TempChart() {
+        std::error_code ec;
+        fs::remove(path_, ec);
+    }
+    std::string Path() const { return path_.string(); }
+
+private:
+    fs::path path_;
+};
+
+const char* kTwoNotes =
+    R"({"song": {"song": "two", "notes": [
+        {"mustHitSection": true, "sectionNotes": [[3000, 2, 0], [4000, 1, 500]]},
+        {"mustHitSection": false, "sectionNotes": [[2000, 0, 0]]}]}})";
+
+TEST(Simulate, PressesAreReportedAsHitsAndMissesThenTheEnd) {
+    TempChart chart(kTwoNotes);
+    Outcome o = Simulate({"--chart", chart.Path(), "--audio-seconds", "6", "--press", "2@3000", "--press",
+                          "1@3950:500", "--press", "0@5000:20"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    ASSERT_EQ(o.lines.size(), 4u);
+    EXPECT_EQ(o.lines[0], R"({"event":"hit","lane":2,"t":3000,"judgement":"perfect"})");
+    EXPECT_EQ(o.lines[1], R"({"event":"hit","lane":1,"t":3950,"judgement":"good"})");
+    EXPECT_EQ(o.lines[2], R"({"event":"miss","lane":0,"t":5000})");
+    const std::string& end = o.lines[3];
+    EXPECT_EQ(Field(end, "event"), "end");
+    EXPECT_EQ(Field(end, "result"), "win");
+    // 0.5 - 2 x 0.033 + 0.02, and 0.006 of drift over the 6 s.
+    EXPECT_NEAR(std::stod(Field(end, "bar")), 0.46, 0.002);
+    EXPECT_NEAR(std::stol(Field(end, "t")), 6000, 20);
+    EXPECT_EQ(Field(end, "totalClicked"), "2");
+    EXPECT_EQ(Field(end, "totalMissed"), "1");
+    EXPECT_EQ(Field(end, "perfectShot"), "1");
+    EXPECT_EQ(Field(end, "goodShot"), "1");
+    EXPECT_EQ(Field(end, "badShot"), "0");
+}
+
+TEST(Simulate, AutoplayHitsEveryNoteAtAnyFrameRate) {
+    TempChart chart(kTwoNotes);
+    for (const char* fps : {"60", "24", "144"}) {
+        Outcome o = Simulate({"--chart", chart.Path(), "--audio-seconds", "6", "--autoplay", "--fps", fps});
+        ASSERT_EQ(o.code, 0) << o.err;
+        ASSERT_EQ(o.lines.size(), 3u) << fps;
+        EXPECT_EQ(o.lines[0], R"({"event":"hit","lane":2,"t":3000,"judgement":"perfect"})") << fps;
+        EXPECT_EQ(o.lines[1], R"({"event":"hit","lane":1,"t":4000,"judgement":"perfect"})") << fps;
+        EXPECT_EQ(Field(o.lines[2], "result"), "win");
+    }
+}
+
+TEST(Simulate, EasyDrawFollowsTheSeed) {
+    std::string entries;
+    for (int i = 0; i < 40; ++i) entries += (i ? "," : "") + ("[" + std::to_string(2000 + 100 * i) + ", " + std::to_string(i % 4) + ", 0]");
+    TempChart chart(R"({"song": {"song": "many", "notes": [{"mustHitSection": true, "sectionNotes": [)" + entries +
+                    "]}]}}");
+    auto hits = [&](const char* seed) {
+        Outcome o = Simulate({"--chart", chart.Path(), "--audio-seconds", "7", "--autoplay", "--diff", "1", "--seed", seed});
+        EXPECT_EQ(o.code, 0) << o.err;
+        return o.lines;
+    };
+    auto a = hits("5"), b = hits("5"), c = hits("6");
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    EXPECT_GT(a.size(), 8u);
+    EXPECT_LT(a.size(), 34u);
+}
+
+TEST(Simulate, BadCommandLinesAndUnreadableChartsExitWithTwo) {
+    TempChart broken(R"({"song": {"notes": [ )");
+    TempChart good(kTwoNotes);
+    const std::vector<std::vector<std::string>> cases = {
+        {"--chart", broken.Path()},
+        {"--chart", "/nonexistent/chart.json"},
+        {},
+        {"--chart", good.Path(), "--press", "4@100"},
+        {"--chart", good.Path(), "--press", "1@abc"},
+        {"--chart", good.Path(), "--fps", "0"},
+        {"--chart", good.Path(), "--week", "99"},
+        {"--chart", good.Path(), "--bogus"},
+    };
+    for (const auto& args : cases) {
+        Outcome o = Simulate(args);
+        std::string shown;
+        for (auto& a : args) shown += a + " ";
+        EXPECT_EQ(o.code, 2) << shown;
+        EXPECT_TRUE(o.lines.empty()) << shown;
+        EXPECT_NE(o.err.find("simulate: "), std::string::npos) << shown;
+    }
+    Outcome o = Simulate({"--chart", broken.Path()});
+    EXPECT_NE(o.err.find(broken.Path()), std::string::npos) << "the line names the chart";
+}
+
+// ---- A shipped song, won by playing and lost by not playing -----------------
+
+std::string ShippedChartOfWeek1() {
+    headless::HeadlessRunner run;
+    content::RegisterShippedContent();
+    data::RegisterCatalogueLoaders();
+    if (engine::Resources::SearchFolders().empty())
+        engine::Resources::SetSearchFolders({content::ShippedContentFolder()});
+    auto week = engine::Resources::Load<data::Week>("Weeks/Week1");
+    if (!week || week->normal.empty()) return "";
+    for (auto& folder : engine::Resources::SearchFolders()) {
+        fs::path file = folder / (week->normal.front().Path() + ".json");
+        if (fs::exists(file)) return file.string();
+    }
+    return "";
+}
+
+TEST(ShippedSong, AutoplayWinsAndNoPressesLose) {
+    const std::string chart = ShippedChartOfWeek1();
+    ASSERT_FALSE(chart.empty()) << "week 1's first chart ships as a file";
+
+    Outcome played = Simulate({"--chart", chart, "--autoplay"});
+    ASSERT_EQ(played.code, 0) << played.err;
+    ASSERT_FALSE(played.lines.empty());
+    const std::string& won = played.lines.back();
+    EXPECT_EQ(Field(won, "result"), "win") << won;
+    EXPECT_GT(std::stoi(Field(won, "totalClicked")), 20);
+    EXPECT_EQ(Field(won, "perfectShot"), Field(won, "totalClicked")) << "the bot presses on the beat";
+
+    Outcome idle = Simulate({"--chart", chart});
+    ASSERT_EQ(idle.code, 0) << idle.err;
+    ASSERT_EQ(idle.lines.size(), 1u) << "no presses, no events";
+    EXPECT_EQ(Field(idle.lines[0], "result"), "lose");
+    EXPECT_GT(std::stod(Field(idle.lines[0], "bar")), 0.5);
+    EXPECT_EQ(Field(idle.lines[0], "t"), Field(won, "t")) << "the same song, decided when its track ends";
+}
+
+TEST(ShippedSong, HeadlessDemoPlaysWeekOneAndWins) {
+    ::testing::internal::CaptureStdout();
+    int code = app::RunHeadlessDemo();
+    std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(out.find(" s  bar "), std::string::npos) << out;
+    EXPECT_NE(out.find("Result: won"), std::string::npos) << out;
+}
+
+}  // namespace
+
+#endif  // ARROWDUEL_HAVE_SIMULATE
