@@ -66,12 +66,19 @@ int DesktopWindow::Run(engine::Host& host) {
     HostInput input(host);
     EventRouter router(input, options_.width, options_.height);
 
-    // Without vsync (or with a cap) frames are paced by sleeping.
-    int cap = options_.fpsCap > 0 ? options_.fpsCap : (vsyncActive_ ? 0 : 60);
+    // Without vsync (or with a cap) frames are paced by sleeping, at the
+    // display's refresh rate unless --fps asks for another.
+    SDL_DisplayMode mode{};
+    int refresh = 60;
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) refresh = mode.refresh_rate;
+    bool vsync = vsyncActive_;
+    auto frameCapNow = [&] { return options_.fpsCap > 0 ? options_.fpsCap : (vsync ? 0 : refresh); };
+    int cap = frameCapNow();
     if (options_.fixedFps > 0 && !options_.screenshot.empty()) cap = 0;  // a screenshot run goes as fast as it can
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double nextFrameAt = 0;
+    Uint64 firstFrameAt = last;
     bool fullscreen = false;
 
     for (long frame = 1;; ++frame) {
@@ -92,6 +99,16 @@ int DesktopWindow::Run(engine::Host& host) {
         Uint64 now = SDL_GetPerformanceCounter();
         double dt = static_cast<double>(now - last) / frequency;
         last = now;
+        // Some drivers claim vsync and do not wait (offscreen, some virtual
+        // displays): after a second's worth of frames, check and pace by hand.
+        if (vsync && cap == 0 && options_.screenshot.empty() && frame == refresh + 1) {
+            double perFrame = static_cast<double>(now - firstFrameAt) / frequency / refresh;
+            if (perFrame < 0.6 / refresh) {
+                vsync = false;
+                cap = frameCapNow();
+            }
+        }
+        if (frame == 1) firstFrameAt = now;
         if (options_.fixedFps > 0) dt = 1.0 / options_.fixedFps;
         else if (frame == 1) dt = 1.0 / 60;
 

@@ -134,8 +134,8 @@ void HostImpl::PhysicsStep() {
     std::sort(now.begin(), now.end(), [](const Pair& x, const Pair& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
 
     // Compare with the contacts of the last step.
-    std::vector<Contact> next;
-    next.reserve(now.size());
+    thread_local std::vector<Contact> next;
+    next.clear();
     std::vector<Contact> entered, exited;
     std::size_t i = 0, j = 0;
     auto less = [](std::uint64_t a1, std::uint64_t b1, std::uint64_t a2, std::uint64_t b2) {
@@ -143,19 +143,19 @@ void HostImpl::PhysicsStep() {
     };
     while (i < contacts.size() || j < now.size()) {
         if (j >= now.size() || (i < contacts.size() && less(contacts[i].a, contacts[i].b, now[j].a, now[j].b))) {
-            exited.push_back(contacts[i++]);
+            exited.push_back(std::move(contacts[i++]));
         } else if (i >= contacts.size() || less(now[j].a, now[j].b, contacts[i].a, contacts[i].b)) {
             Contact c{now[j].a, now[j].b, Ref<Collider>(now[j].ca), Ref<Collider>(now[j].cb)};
             entered.push_back(c);
             next.push_back(c);
             ++j;
         } else {
-            next.push_back(contacts[i]);
+            next.push_back(std::move(contacts[i]));
             ++i;
             ++j;
         }
     }
-    contacts = std::move(next);
+    contacts.swap(next);
 
     auto valid = [](const Ref<Collider>& r) {
         Collider* c = r.get();
