@@ -227,7 +227,7 @@ GameObject& MakeReceptor(engine::Scene& scene, GameObject& world, const LaneLook
     receptor.animC_juicy = juicy->Get<engine::Animator>();
 
     // Judgement zones, early to late down the lane.
-    for (const lanes::ZoneSpec& z : lanes::kZones) {
+    for (const lanes::ZoneBand& z : lanes::kZones) {
         GameObject& zone = scene.Create(std::string("Zone ") + z.value, obj);
         float top = lanes::kUnitsPerSecond * z.enterAt - lanes::kProbeHeight / 2;
         float bottom = lanes::kUnitsPerSecond * z.leaveAt - lanes::kProbeHeight / 2;

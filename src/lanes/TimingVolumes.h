@@ -42,13 +42,13 @@ inline constexpr float kProbeHeight = 2;
 // One judgement zone: the probe's centre enters it when it is `enterAt`
 // seconds from the beat (positive: before the beat) and it reaches down to
 // `leaveAt`.
-struct ZoneSpec {
+struct ZoneBand {
     const char* value;
     float enterAt;
     float leaveAt;
 };
 // Early to late, top to bottom along the lane.
-inline constexpr ZoneSpec kZones[5] = {
+inline constexpr ZoneBand kZones[5] = {
     {"bad", kWindowLead + 0.05f, kGoodSeconds},
     {"good", kGoodSeconds, kPerfectSeconds},
     {"perfect", kPerfectSeconds, -kPerfectSeconds},
