@@ -80,7 +80,9 @@ const char* kUsage =
     "                     and releases it 80 ms later (default 50)\n"
     "  --autoplay         presses every note when it reaches its receptor\n"
     "  --audio-seconds S  both tracks are silent clips of S seconds\n"
-    "  --fps F            frames per second of the virtual clock (default 60)\n"
+    "  --fps F            frames per second of the virtual clock (default 60); a\n"
+    "                     scripted press ends a frame at its own time, so it is\n"
+    "                     judged exactly where it was asked for\n"
     "  --seed N           the random seed (default 1)\n"
     "Exit status: 0 when the song was decided, 2 for a bad command line or a\n"
     "chart that cannot be read, 1 when the song did not end.\n";

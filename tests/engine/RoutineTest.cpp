@@ -99,6 +99,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoutineDueTest,
                                            DueCase{"twoSeconds", 2, Clock::Real, 121}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Starts its waits from inside a frame (Update), where the frame's clock is
+// already at or past a zero wait's due time.
+class InFrame : public Component {
+public:
+    std::vector<long> resumes;
+    int zeroLoops = 0;
+    bool started = false;
+    void Update() override {
+        if (started) return;
+        started = true;
+        StartRoutine(ZeroWait());
+        StartRoutine(ZeroLoop());
+    }
+    Routine ZeroWait() {
+        resumes.push_back(Time::FrameCount());
+        co_await wait_seconds(0);
+        resumes.push_back(Time::FrameCount());
+        co_await wait_seconds_realtime(-1);
+        resumes.push_back(Time::FrameCount());
+    }
+    Routine ZeroLoop() {
+        for (;;) {
+            co_await wait_seconds(0);
+            ++zeroLoops;
+        }
+    }
+};
+
+TEST_F(RoutineTest, ZeroWaitStartedInsideAFrameEndsOnTheNextFrame) {
+    auto& f = Make("f").Add<InFrame>();
+    run.RunFrames(5);
+    EXPECT_EQ(f.resumes, (std::vector<long>{1, 2, 3}));
+    EXPECT_EQ(f.zeroLoops, 4) << "once per frame, frames 2 to 5";
+}
+
 TEST_F(RoutineTest, GameWaitsStandStillAtRateZeroWhileRealWaitsRunOn) {
     Waiter& w = waiter();
     Waiter& r = Make("real").Add<Waiter>();

@@ -1,0 +1,41 @@
+// Start-up: the player's content folder comes before the shipped content, and
+// the first scene is the asked-for one, or the best one registered.
+#include "app/Startup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "backends/headless/Headless.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+
+namespace {
+
+TEST(Startup, PlayerContentIsSearchedFirstAndTheShippedContentStays) {
+    headless::HeadlessRunner run;
+    app::Options options;
+    options.content = std::filesystem::temp_directory_path().string();
+    std::string scene = app::SetUpGame(options);
+    EXPECT_FALSE(scene.empty());
+    EXPECT_TRUE(engine::SceneManager::IsRegistered(scene));
+    EXPECT_TRUE(engine::SceneManager::IsRegistered("Demo"));
+    const auto& folders = engine::Resources::SearchFolders();
+    ASSERT_GE(folders.size(), 2u);
+    EXPECT_EQ(folders.front(), std::filesystem::path(options.content));
+    EXPECT_FALSE(run.log().Contains("does not exist"));
+}
+
+TEST(Startup, AMissingContentFolderIsSaidOnceAndAnUnknownSceneIsRefused) {
+    headless::HeadlessRunner run;
+    app::Options options;
+    options.content = "/no/such/songs/folder";
+    options.scene = "NoSuchScene";
+    EXPECT_EQ(app::SetUpGame(options), "");
+    EXPECT_EQ(run.log().Count("/no/such/songs/folder"), 1);
+
+    options.scene = "Demo";
+    EXPECT_EQ(app::SetUpGame(options), "Demo");
+}
+
+}  // namespace
