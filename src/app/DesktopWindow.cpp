@@ -74,7 +74,9 @@ int DesktopWindow::Run(engine::Host& host) {
     bool vsync = vsyncActive_;
     auto frameCapNow = [&] { return options_.fpsCap > 0 ? options_.fpsCap : (vsync ? 0 : refresh); };
     int cap = frameCapNow();
-    if (options_.fixedFps > 0 && !options_.screenshot.empty()) cap = 0;  // a screenshot run goes as fast as it can
+    // Fixed steps are also paced at their rate, so that what runs on the real
+    // clock (sound, real-time waits) keeps up with the game's clock.
+    if (options_.fixedFps > 0) cap = options_.fixedFps;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     double nextFrameAt = 0;
@@ -101,7 +103,7 @@ int DesktopWindow::Run(engine::Host& host) {
         last = now;
         // Some drivers claim vsync and do not wait (offscreen, some virtual
         // displays): after a second's worth of frames, check and pace by hand.
-        if (vsync && cap == 0 && options_.screenshot.empty() && frame == refresh + 1) {
+        if (vsync && cap == 0 && frame == refresh + 1) {
             double perFrame = static_cast<double>(now - firstFrameAt) / frequency / refresh;
             if (perFrame < 0.6 / refresh) {
                 vsync = false;

@@ -196,6 +196,10 @@ void HostImpl::Register(Component& c) {
     c.host_ = this;
     c.hostIndex_ = components.size();
     components.push_back(&c);
+    if (c.callsFixedUpdate_) {
+        c.fixedIndex_ = fixedComponents.size();
+        fixedComponents.push_back(&c);
+    }
     if (dynamic_cast<Animator*>(&c)) c.kind_ = kAnimatorComponent;
     else if (dynamic_cast<TrailRenderer*>(&c)) c.kind_ = kTrailComponent;
     if (auto* col = dynamic_cast<Collider*>(&c)) {
@@ -208,6 +212,8 @@ void HostImpl::Register(Component& c) {
 
 void HostImpl::Unregister(Component& c) {
     if (c.hostIndex_ < components.size() && components[c.hostIndex_] == &c) components[c.hostIndex_] = nullptr;
+    if (c.fixedIndex_ < fixedComponents.size() && fixedComponents[c.fixedIndex_] == &c)
+        fixedComponents[c.fixedIndex_] = nullptr;
     if (c.kind_ == kColliderComponent) {
         auto* col = static_cast<Collider*>(&c);
         ForgetContacts(*col);
@@ -225,6 +231,14 @@ void HostImpl::CompactComponents() {
         }
     }
     components.resize(out);
+    out = 0;
+    for (std::size_t i = 0; i < fixedComponents.size(); ++i) {
+        if (Component* c = fixedComponents[i]) {
+            c->fixedIndex_ = out;
+            fixedComponents[out++] = c;
+        }
+    }
+    fixedComponents.resize(out);
     colliders.erase(std::remove(colliders.begin(), colliders.end(), nullptr), colliders.end());
 }
 
@@ -303,7 +317,8 @@ void HostImpl::RunUpdates() {
     std::size_t n = components.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components[i];
-        if (c && c->kind_ != kAnimatorComponent && c->kind_ != kTrailComponent && Callable(*c)) c->Update();
+        if (c && c->callsUpdate_ && c->kind_ != kAnimatorComponent && c->kind_ != kTrailComponent && Callable(*c))
+            c->Update();
     }
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components[i];

@@ -65,10 +65,13 @@ public:
     void KeyUp(Key key);
     void PointerDown(int pointerId, Vec2 screenPixelsFromBottomLeft);
     void PointerUp(int pointerId, Vec2 screenPixelsFromBottomLeft);
+    // Calls OnApplicationPause on the active components at once.
     void ApplicationPause(bool paused);
     void SetScreenSize(int width, int height);
 
-    // Runs one frame that advances real time by realDeltaSeconds.
+    // Runs one frame that advances real time by realDeltaSeconds (and game
+    // time by that times the clock rate). Key and pointer events queued
+    // before it are this frame's input.
     void Frame(double realDeltaSeconds);
     platform::DrawList BuildDrawList() const;
 

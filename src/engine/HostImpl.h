@@ -35,7 +35,11 @@ struct RoutineNode {
     Component* owner = nullptr;
     RoutineNode* prev = nullptr;
     RoutineNode* next = nullptr;
-    std::uint64_t waitGeneration = 0;  // bumps at every wait: stale heap entries are skipped
+    // A new number from the host's sequence at every wait: entries of waits
+    // that were stopped or left behind are skipped by it.
+    std::uint64_t waitGeneration = 0;
+    double waitBegin = 0;  // the clock when the current timed wait began
+    long waitFrame = 0;    // the frame in which the current wait began
     bool running = false;              // inside resume(): destroy after it suspends
     bool stopRequested = false;
 };
@@ -87,6 +91,7 @@ public:
 
     // ---- Components and lifecycle ----------------------------------------
     std::vector<Component*> components;  // registration order; null where freed
+    std::vector<Component*> fixedComponents;  // those with a FixedUpdate, same order
     bool building = false;                // a scene builder is running
     std::vector<Ref<Component>> heldBack; // created in a builder, calls due after it
     void Register(Component& c);
@@ -120,21 +125,36 @@ public:
     std::uint64_t nextRoutineId = 1;
     std::uint64_t nextSequence = 1;
     std::unordered_map<std::uint64_t, std::unique_ptr<RoutineNode>> routines;
+    // Small on purpose: the heap of a chart holds thousands of them.
     struct TimerEntry {
         double due;
-        std::uint64_t seq;
+        std::uint64_t generation;  // also the order of equal due times
         std::uint64_t id;
-        std::uint64_t generation;
-        double begin;
-        long frame;
     };
     struct TimerLater {
         bool operator()(const TimerEntry& a, const TimerEntry& b) const {
-            return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+            return a.due != b.due ? a.due > b.due : a.generation > b.generation;
         }
     };
     using TimerHeap = std::priority_queue<TimerEntry, std::vector<TimerEntry>, TimerLater>;
-    TimerHeap gameTimers, realTimers;
+    // One clock's timers in two heaps: waits that end soon after they begin
+    // (the hit window, a frame's pause) and long ones (a chart's entries).
+    // Both are ordered by due time; the next due is the earlier of the two
+    // tops, so short waits never pay for the thousands of long ones.
+    struct ClockTimers {
+        TimerHeap soon, later;
+        static constexpr double kSoon = 1.0;  // seconds
+        void Push(const TimerEntry& e, double now) { (e.due - now < kSoon ? soon : later).push(e); }
+        bool Empty() const { return soon.empty() && later.empty(); }
+        // The heap holding the earliest entry (call when not empty).
+        TimerHeap& Next() {
+            if (soon.empty()) return later;
+            if (later.empty()) return soon;
+            return TimerLater{}(soon.top(), later.top()) ? later : soon;
+        }
+        std::size_t Size() const { return soon.size() + later.size(); }
+    };
+    ClockTimers gameTimers, realTimers;
     struct PlainEntry {
         std::uint64_t id;
         std::uint64_t generation;
@@ -160,7 +180,7 @@ public:
     void WaitTimed(Routine::Handle h, double seconds, Clock clock);
     void WaitCondition(Routine::Handle h, std::function<bool()> condition);
     void WaitFrame(Routine::Handle h, bool endOfFrame);
-    void RunDueTimers(TimerHeap& heap, double clock);
+    void RunDueTimers(ClockTimers& timers, double clock);
     void RunRoutinePhase();
     void RunEndOfFrameRoutines();
     std::size_t PendingRoutineCount() const { return routines.size(); }

@@ -20,7 +20,13 @@
 //   OnApplicationPause(true/false)   the app goes to the background / returns
 //
 // Destroy() marks an object or component; from then on it gets no calls, and
-// at the end of the frame it is torn down and every Ref to it reads empty.
+// at the end of the frame it is torn down (OnDisable if enabled, OnDestroy,
+// routines dropped) and every Ref to it reads empty.
+//
+// Inside a scene builder, Awake and OnEnable are held back until the builder
+// returns and then delivered in creation order, so a builder can fill in a
+// component's fields after Add<T>() the way a scene file would. Outside
+// builders, Add<T>() on an active object and Instantiate() call them at once.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -82,7 +88,11 @@ protected:
     // Copies carry the settings (fields) of the original, never its identity,
     // its routines or its lifecycle state. References to other objects are
     // copied as they are.
-    Component(const Component& other) : Trackable(other), enabled_(other.enabled_) {}
+    Component(const Component& other)
+        : Trackable(other),
+          enabled_(other.enabled_),
+          callsUpdate_(other.callsUpdate_),
+          callsFixedUpdate_(other.callsFixedUpdate_) {}
     Component& operator=(const Component&) = delete;
 
 private:
@@ -100,6 +110,9 @@ private:
     bool tornDown_ = false;        // OnDisable/OnDestroy of the teardown delivered
     bool heldBack_ = false;        // created in a scene builder, calls not delivered yet
     std::uint8_t kind_ = 0;        // how the host schedules its per-frame call
+    bool callsUpdate_ = true;      // the class overrides Update (else the host skips it)
+    bool callsFixedUpdate_ = true; // the class overrides FixedUpdate
+    std::size_t fixedIndex_ = 0;
     HostImpl* host_ = nullptr;     // set while registered with a running host
     std::size_t hostIndex_ = 0;
     RoutineNode* routines_ = nullptr;  // the routines it owns (a list kept by the host)
@@ -159,6 +172,10 @@ public:
     T& Add(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
+        // Classes that keep the empty Update or FixedUpdate cost nothing per frame or step.
+        Component& base = ref;
+        base.callsUpdate_ = OverridesUpdate<T>();
+        base.callsFixedUpdate_ = OverridesFixedUpdate<T>();
         Cloner cloner = nullptr;
         if constexpr (std::is_copy_constructible_v<T>) {
             cloner = [](const Component& c) -> std::unique_ptr<Component> {
@@ -207,6 +224,22 @@ private:
     friend class Component;
     friend GameObject& Instantiate(const GameObject&, GameObject*);
     using Cloner = std::unique_ptr<Component> (*)(const Component&);
+    // Whether T has its own Update / FixedUpdate. A private override cannot
+    // be seen from here, and counts as one.
+    template <class T>
+    static constexpr bool OverridesUpdate() {
+        if constexpr (requires { &T::Update; })
+            return !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+        else
+            return true;
+    }
+    template <class T>
+    static constexpr bool OverridesFixedUpdate() {
+        if constexpr (requires { &T::FixedUpdate; })
+            return !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+        else
+            return true;
+    }
     struct Slot {
         std::unique_ptr<Component> component;
         Cloner cloner;

@@ -70,9 +70,9 @@ std::vector<Box>& scratchBoxes_() {
 }  // namespace
 
 void HostImpl::PhysicsStep() {
-    std::size_t n = components.size();
+    std::size_t n = fixedComponents.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components[i];
+        Component* c = fixedComponents[i];
         if (c && Callable(*c)) c->FixedUpdate();
     }
 

@@ -8,7 +8,9 @@
 // components of both objects (each with the other's collider), once; the end
 // of a contact calls OnTriggerExit once. A collider that is disabled,
 // deactivated or destroyed leaves its contacts silently (no exit call) and
-// makes no new ones.
+// makes no new ones. Exits of a step are reported before its entries; the
+// calls go to every component of the object that has been created and is not
+// being destroyed, enabled or not (so a disabled script can wake on contact).
 #include <cstdint>
 
 #include "engine/Math.h"

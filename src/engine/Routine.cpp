@@ -123,7 +123,8 @@ RoutineNode* HostImpl::Waiting(Routine::Handle h) {
     auto it = routines.find(h.promise().id);
     if (it == routines.end()) return nullptr;
     RoutineNode* n = it->second.get();
-    ++n->waitGeneration;
+    n->waitGeneration = nextSequence++;
+    n->waitFrame = frameCount;
     return n;
 }
 
@@ -133,8 +134,9 @@ void HostImpl::WaitTimed(Routine::Handle h, double seconds, Clock clock) {
     RoutineNode* n = Waiting(h);
     if (!n) return;
     double begin = clock == Clock::Game ? gameTime : realTime;
-    TimerEntry e{begin + seconds, nextSequence++, n->id, n->waitGeneration, begin, frameCount};
-    (clock == Clock::Game ? gameTimers : realTimers).push(e);
+    n->waitBegin = begin;
+    TimerEntry e{begin + seconds, n->waitGeneration, n->id};
+    (clock == Clock::Game ? gameTimers : realTimers).Push(e, begin);
 }
 
 void HostImpl::WaitCondition(Routine::Handle h, std::function<bool()> condition) {
@@ -158,23 +160,25 @@ void HostImpl::WaitFrame(Routine::Handle h, bool endOfFrame) {
 
 // ---- The routine phase ------------------------------------------------------------------------
 
-void HostImpl::RunDueTimers(TimerHeap& heap, double clock) {
+void HostImpl::RunDueTimers(ClockTimers& timers, double clock) {
     std::vector<TimerEntry> deferred;
-    while (!heap.empty() && heap.top().due <= clock + kClockSlack) {
+    while (!timers.Empty()) {
+        TimerHeap& heap = timers.Next();
+        if (heap.top().due > clock + kClockSlack) break;
         TimerEntry e = heap.top();
         heap.pop();
         auto it = routines.find(e.id);
         if (it == routines.end() || it->second->waitGeneration != e.generation) continue;  // stopped or moved on
-        if (e.frame >= frameCount) {
+        RoutineNode* n = it->second.get();
+        if (n->waitFrame >= frameCount) {
             deferred.push_back(e);  // never in the frame that started the wait
             continue;
         }
-        RoutineNode* n = it->second.get();
-        double late = clock - std::max(e.due, e.begin);
+        double late = clock - std::max(e.due, n->waitBegin);
         n->handle.promise().lateness = static_cast<float>(std::max(0.0, late));
         Resume(n);
     }
-    for (auto& e : deferred) heap.push(e);
+    for (auto& e : deferred) timers.soon.push(e);
 }
 
 void HostImpl::RunRoutinePhase() {

@@ -13,11 +13,17 @@
 // frame that started it (a zero or negative wait ends on the next frame).
 // Game-time waits stand still while the clock rate is 0; real-time waits run
 // on. Stopping a component's routines, or destroying the component, destroys
-// the coroutine frames: pending work is dropped and never resumed.
+// the coroutine frames: pending work is dropped and never resumed. Disabling
+// a component or deactivating its object does not stop its routines.
+// wait_until is tested once per frame from the frame after the wait began;
+// next_frame resumes in the next frame's routine phase; end_of_frame at the
+// end of this frame (of the next one when asked for during the end phase).
+// An exception that leaves a routine writes one log line and ends it.
 //
 // Every timed wait yields how late it was resumed, in seconds of its own clock
-// (the frame's clock minus the due time, never negative), so a routine can
-// make up for the part of a frame it could not see:
+// (the frame's clock minus the due time, or minus the time the wait began if
+// that is later; never negative), so a routine can make up for the part of a
+// frame it could not see:
 //
 //     float late = co_await wait_seconds_realtime(delay);
 #include <coroutine>

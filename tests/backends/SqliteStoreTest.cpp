@@ -173,6 +173,27 @@ TEST_F(SqliteStoreTest, UnopenableLocationFallsBackToMemoryWithOneLogLine) {
     EXPECT_EQ(log.lines.size(), 1u);
 }
 
+TEST_F(SqliteStoreTest, AWriteThatCannotBeSavedIsStillReadBackAndSaidOnce) {
+    SqliteStore store(file, &log, /*busyTimeoutMs=*/50);
+    store.SetInt("coins", 100);
+    // Another program holds the write lock for longer than the store waits.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.SetInt("coins", 250);
+    store.SetString("gamemode", "freeplay");
+    EXPECT_EQ(store.GetInt("coins"), 250) << "the game goes on with the value it wrote";
+    EXPECT_EQ(store.GetString("gamemode"), "freeplay");
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("could not save"), std::string::npos) << log.lines[0];
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    // Once the lock is gone, writes reach the file again.
+    store.SetInt("coins", 300);
+    SqliteStore reopened(file, &log);
+    EXPECT_EQ(reopened.GetInt("coins"), 300);
+}
+
 // A child process writes a burst of values and reports each write through a
 // pipe once the call has returned; it is killed in the middle of the burst.
 // Every reported write must be found afterwards, in an intact database.

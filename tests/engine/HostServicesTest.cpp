@@ -381,6 +381,19 @@ TEST_F(HostServicesTest, AnimatorPlaysStatesInGameTimeAndReturnsToIdle) {
     EXPECT_EQ(a.CurrentState(), "Idle");
 }
 
+TEST_F(HostServicesTest, DisabledAnimatorHoldsItsFrame) {
+    GameObject& o = Make("bf");
+    auto& a = o.Add<Animator>();
+    a.controller = PoseController();
+    a.Play("Left");
+    a.SetEnabled(false);
+    run.RunSeconds(1);
+    EXPECT_EQ(a.CurrentState(), "Left");
+    a.SetEnabled(true);
+    run.RunSeconds(0.3);
+    EXPECT_EQ(a.CurrentState(), "Idle");
+}
+
 TEST_F(HostServicesTest, AnimatorParametersAndUnknownStates) {
     GameObject& o = Make("arrow");
     auto& a = o.Add<Animator>();

@@ -112,6 +112,21 @@ TEST_F(LifecycleTest, BuilderComponentsAreCreatedAfterTheBuilderSetsTheirFields)
     EXPECT_EQ(seen, "builder done;Awake:from builder;OnEnable:from builder;");
 }
 
+TEST_F(LifecycleTest, BuilderSettingsOfEnabledAndDestroyAreHonoured) {
+    SceneManager::Register("Built", [&](Scene& s) {
+        GameObject& a = s.Create("a");
+        a.Add<Recorder>("Off").SetEnabled(false);
+        GameObject& gone = s.Create("gone");
+        gone.Add<Recorder>("Gone");
+        Destroy(gone);
+    });
+    run.LoadScene("Built");
+    run.RunFrames(2);
+    EXPECT_EQ(CallsOf("Off"), (Strings{"Awake"})) << "created, never enabled";
+    EXPECT_TRUE(CallsOf("Gone").empty()) << "destroyed before it was created: no calls at all";
+    EXPECT_EQ(scene().Find("gone"), nullptr);
+}
+
 TEST_F(LifecycleTest, InactiveInBuilderWakesOnFirstActivation) {
     SceneManager::Register("Built", [&](Scene& s) {
         GameObject& panel = s.Create("panel");

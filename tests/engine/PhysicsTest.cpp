@@ -60,6 +60,32 @@ TEST_F(PhysicsTest, StepsAtAFixedRateOfGameTimeAndNoneAtRateZero) {
     EXPECT_NEAR(r.fixedSteps - paused, Physics::StepsPerSecond() / 2, 1);
 }
 
+// Overrides kept private, as game classes often do.
+class Hidden : public Component {
+public:
+    int steps = 0, frames = 0;
+
+private:
+    void FixedUpdate() override { ++steps; }
+    void Update() override { ++frames; }
+};
+
+class HiddenChild : public Hidden {};
+
+TEST_F(PhysicsTest, PrivateOverridesAreCalledToo) {
+    auto& h = Make("h").Add<Hidden>();
+    auto& c = Make("c").Add<HiddenChild>();
+    run.RunSeconds(0.1);
+    EXPECT_GT(h.steps, 0);
+    EXPECT_GT(h.frames, 0);
+    EXPECT_EQ(c.steps, h.steps);
+    EXPECT_EQ(c.frames, h.frames);
+    GameObject& copy = Instantiate(h.gameObject());
+    int copied = copy.Get<Hidden>()->steps;  // the fields come along
+    run.RunSeconds(0.1);
+    EXPECT_GT(copy.Get<Hidden>()->steps, copied);
+}
+
 TEST_F(PhysicsTest, AStalledFrameCatchesUpAtMostTheCap) {
     GameObject& o = Make("o");
     auto& r = Rec(o, "A");

@@ -190,6 +190,24 @@ TEST_F(RoutineTest, NextFrameAndEndOfFrame) {
     EXPECT_EQ(w.log, (std::vector<std::string>{"begin@1", "next@2", "eof@2"}));
 }
 
+TEST_F(RoutineTest, EndOfFrameAskedForAtTheEndOfAFrameWaitsForTheNextOne) {
+    Waiter& w = waiter();
+    struct Twice : Component {
+        std::vector<long> frames;
+        Routine Run() {
+            co_await end_of_frame();
+            frames.push_back(Time::FrameCount());
+            co_await end_of_frame();
+            frames.push_back(Time::FrameCount());
+        }
+    };
+    auto& t = Make("t").Add<Twice>();
+    t.StartRoutine(t.Run());
+    run.RunFrames(3);
+    EXPECT_EQ(t.frames, (std::vector<long>{2, 3}));
+    (void)w;
+}
+
 TEST_F(RoutineTest, StoppingDropsPendingWork) {
     Waiter& w = waiter();
     RoutineId a = w.StartRoutine(w.Forever());

@@ -316,6 +316,7 @@ private:
             }
             prevMidi = n.midi;
             n.lane = kLaneByHeight[pos];
+            n.height = heightBin(slot.degree);
             n.level = slot.level;
             n.player = player;
             n.accent = slot.accent;

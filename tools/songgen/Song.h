@@ -32,6 +32,7 @@ struct MelodyNote {
     double sungBeats = 0;  // how long the voice holds it
     int midi = 60;
     int lane = 0;          // 0 left, 1 down, 2 up, 3 right: follows the contour
+    int height = 1;        // 0..3, how high the note sits in its phrase (lowest 0)
     int level = 0;         // 0: in every chart, 1: normal and hard, 2: hard only
     bool player = false;   // sung in a player section (the player's answer)
     bool accent = false;   // a strong note: hard doubles it on a second lane
@@ -86,6 +87,37 @@ Pcm SynthesizeVoice(const Composition& song, int sampleRate = kSampleRate);
 
 enum class Difficulty { Normal = 0, Easy = 1, Hard = 2 };
 const char* DifficultyFile(Difficulty d);  // "normal", "easy", "hard"
+
+// How close two player notes may come on one lane: a receptor that has just
+// judged a note (or is still holding one) cannot take the next one sooner.
+inline constexpr double kLaneGapMs = 450;    // from one note to the next on its lane
+inline constexpr double kAfterHoldMs = 150;  // from the end of a hold to the next note on its lane
+
+// True when a player note at `nextMs` can follow one at `ms` (held for
+// `holdMs`, 0 for a tap) on the same lane.
+inline bool LaneFreeFor(double ms, double holdMs, double nextMs) {
+    return nextMs - ms >= kLaneGapMs && (holdMs <= 0 || nextMs >= ms + holdMs + kAfterHoldMs);
+}
+
+// Shortest sung note that becomes a hold in a chart of the song.
+double HoldBeats(const SongDescription& desc, Difficulty difficulty);
+
+// One entry of a chart. Times are in milliseconds from the start of the
+// music, rounded as the chart writes them.
+struct ChartNote {
+    double ms = 0;
+    int lane = 0;
+    double holdMs = 0;     // 0: a tap
+    bool player = false;
+    int melodyIndex = 0;   // the sung note it comes from
+    bool second = false;   // hard's second lane for a strong note
+};
+
+// The entries of one difficulty in time order. The player's notes follow the
+// melody's contour and keep the lane gaps above: where the contour's lane is
+// taken, a note moves to another free lane, a hold before it is cut shorter,
+// or (when nothing fits) the note is left out of that chart.
+std::vector<ChartNote> ChartNotes(const Composition& song, Difficulty difficulty);
 
 // The chart text (JSON) of one difficulty.
 std::string WriteChart(const Composition& song, Difficulty difficulty);

@@ -236,7 +236,9 @@ public:
     // Any action at a time (run before that frame, in order with input).
     void At(double t, std::function<void()> action);
 
-    // Asks for the scene and runs one frame, so it is in place on return.
+    // Asks for the scene and runs one frame, so it is in place on return:
+    // built, its components created (Awake, OnEnable); their Start comes
+    // with the next frame.
     void LoadScene(const std::string& name);
     void RunFrame();
     void RunFrames(int n);

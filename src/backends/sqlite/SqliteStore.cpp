@@ -77,8 +77,8 @@ void MoveAside(const std::filesystem::path& file, const std::filesystem::path& a
 
 enum class OpenResult { Ok, Damaged, Failed };
 
-SqliteStore::SqliteStore(std::filesystem::path file, platform::LogSink* log)
-    : file_(std::move(file)), log_(log) {
+SqliteStore::SqliteStore(std::filesystem::path file, platform::LogSink* log, int busyTimeoutMs)
+    : file_(std::move(file)), log_(log), busyTimeoutMs_(busyTimeoutMs) {
     std::error_code ec;
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
 
@@ -137,7 +137,7 @@ bool SqliteStore::OpenAt(const std::string& where, std::string& error) {
     int rc = sqlite3_open_v2(where.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "open");
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_timeout(db_, busyTimeoutMs_);
 
     // WAL with a full sync at every commit: a returned write is on disk.
     std::string journal;

@@ -36,7 +36,9 @@ public:
     };
 
     // Opens or creates `file` (its folders too). `log` may be null (stderr).
-    explicit SqliteStore(std::filesystem::path file, platform::LogSink* log = nullptr);
+    // A write waits up to `busyTimeoutMs` for another program holding the
+    // file's write lock.
+    explicit SqliteStore(std::filesystem::path file, platform::LogSink* log = nullptr, int busyTimeoutMs = 2000);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -64,6 +66,7 @@ private:
 
     std::filesystem::path file_;
     platform::LogSink* log_;
+    int busyTimeoutMs_;
     Mode mode_ = Mode::File;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
