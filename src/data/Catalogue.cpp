@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/JsonFields.h"
 #include "engine/Log.h"
 
 namespace data {
@@ -16,30 +17,9 @@ namespace {
 
 using simdjson::dom::element;
 
-// A range-for straight over `x.get_object().value()` would read a dead
-// temporary: the object and array views are taken by value first.
-simdjson::dom::object AsObject(simdjson::dom::element v) {
-    simdjson::dom::object o;
-    if (v.get_object().get(o)) return {};
-    return o;
-}
-simdjson::dom::array AsArray(simdjson::dom::element v) {
-    simdjson::dom::array a;
-    if (v.get_array().get(a)) return {};
-    return a;
-}
-
-
-bool SameKey(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
+using json::AsArray;
+using json::AsObject;
+using json::SameKey;
 
 // The file's text parsed, or nothing (with one log line).
 bool ParseFile(const std::filesystem::path& file, const std::string& path, simdjson::dom::parser& parser,

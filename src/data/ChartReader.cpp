@@ -11,6 +11,7 @@
 #include <string>
 
 #include "data/Chart.h"
+#include "data/JsonFields.h"
 
 namespace data {
 namespace {
@@ -18,30 +19,9 @@ namespace {
 using simdjson::dom::element;
 using simdjson::dom::element_type;
 
-// A range-for straight over `x.get_object().value()` would read a dead
-// temporary: the object and array views are taken by value first.
-simdjson::dom::object AsObject(simdjson::dom::element v) {
-    simdjson::dom::object o;
-    if (v.get_object().get(o)) return {};
-    return o;
-}
-simdjson::dom::array AsArray(simdjson::dom::element v) {
-    simdjson::dom::array a;
-    if (v.get_array().get(a)) return {};
-    return a;
-}
-
-
-bool SameKey(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
+using json::AsArray;
+using json::AsObject;
+using json::SameKey;
 
 const char* KindName(element_type t) {
     switch (t) {
