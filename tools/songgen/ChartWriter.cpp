@@ -39,8 +39,6 @@ Rules RulesFor(const SongDescription& desc, Difficulty d) {
 
 double Rounded(double ms) { return std::round(ms * 100.0) / 100.0; }
 
-// Lanes in the order of pitch: the lowest notes go down, the highest up.
-constexpr int kLaneByHeight[4] = {1, 0, 3, 2};
 // A hold is cut no shorter than this to make room for the note after it.
 constexpr double kShortestCutHoldBeats = 0.5;
 

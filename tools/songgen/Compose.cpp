@@ -53,9 +53,6 @@ int DegreeToMidi(const std::vector<int>& scale, int tonic, int degree) {
     return tonic + 12 * octave + scale[index];
 }
 
-// Lanes in the order of pitch: the lowest notes go down, the highest up.
-constexpr int kLaneByHeight[4] = {1, 0, 3, 2};
-
 struct Slot {
     bool on = false;
     int level = 0;

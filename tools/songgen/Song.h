@@ -26,6 +26,9 @@ struct SongDescription {
 // Reads a description. On a fault returns nothing and sets `error` to one line.
 std::optional<SongDescription> ParseDescription(std::string_view json, std::string* error = nullptr);
 
+// Lanes in the order of pitch: the lowest notes go down, the highest up.
+inline constexpr int kLaneByHeight[4] = {1, 0, 3, 2};
+
 // One sung note of the melody. Times are in beats from the start of the music.
 struct MelodyNote {
     double beat = 0;
@@ -113,10 +116,12 @@ struct ChartNote {
     bool second = false;   // hard's second lane for a strong note
 };
 
-// The entries of one difficulty in time order. The player's notes follow the
-// melody's contour and keep the lane gaps above: where the contour's lane is
-// taken, a note moves to another free lane, a hold before it is cut shorter,
-// or (when nothing fits) the note is left out of that chart.
+// The entries of one difficulty in time order, each at its sung start. The
+// player's notes follow the melody's contour and keep the lane gaps above.
+// Where the contour's lanes are all taken, a hold before the note is cut
+// shorter if that frees one; otherwise hard (and any hold) takes another free
+// lane while easy and normal leave a short note out. A note that no lane can
+// take is left out of that chart.
 std::vector<ChartNote> ChartNotes(const Composition& song, Difficulty difficulty);
 
 // The chart text (JSON) of one difficulty.
