@@ -3,12 +3,32 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "app/EventRouter.h"
 #include "backends/sdl/SdlRenderer.h"
 
 namespace app {
+namespace {
+
+// Frames are not cut finer than this (SDL stamps events in milliseconds).
+constexpr double kShortestCut = 0.001;
+
+bool IsPress(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
 
 std::unique_ptr<DesktopWindow> DesktopWindow::Open(const DesktopOptions& options, platform::LogSink* log,
                                                    std::string& error) {
@@ -84,20 +104,9 @@ int DesktopWindow::Run(engine::Host& host) {
     bool fullscreen = false;
 
     for (long frame = 1;; ++frame) {
-        SDL_Event event;
-        bool quit = false;
-        while (SDL_PollEvent(&event)) {
-            switch (router.Handle(event)) {
-                case EventRouter::Action::Quit: quit = true; break;
-                case EventRouter::Action::ToggleFullscreen:
-                    fullscreen = !fullscreen;
-                    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-                    break;
-                case EventRouter::Action::None: break;
-            }
-        }
-        if (quit) return 0;
-
+        // Everything that arrived since the last frame, oldest first.
+        std::vector<SDL_Event> events;
+        for (SDL_Event event; SDL_PollEvent(&event);) events.push_back(event);
         Uint64 now = SDL_GetPerformanceCounter();
         double dt = static_cast<double>(now - last) / frequency;
         last = now;
@@ -114,7 +123,32 @@ int DesktopWindow::Run(engine::Host& host) {
         if (options_.fixedFps > 0) dt = 1.0 / options_.fixedFps;
         else if (frame == 1) dt = 1.0 / 60;
 
-        host.Frame(dt);
+        // A press is judged at the end of the host frame that takes it in, so
+        // the frame is cut at each press's own time: a key pressed early in
+        // a display frame is judged when it was pressed, not when the display
+        // frame ends. Fixed-step runs (screenshots) keep whole frames.
+        const Uint32 ticksNow = SDL_GetTicks();
+        double done = 0;  // seconds of dt already run
+        bool quit = false;
+        for (const SDL_Event& event : events) {
+            switch (router.Handle(event)) {
+                case EventRouter::Action::Quit: quit = true; break;
+                case EventRouter::Action::ToggleFullscreen:
+                    fullscreen = !fullscreen;
+                    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                    break;
+                case EventRouter::Action::None: break;
+            }
+            if (options_.fixedFps > 0 || !IsPress(event)) continue;
+            const double age = static_cast<Uint32>(ticksNow - event.common.timestamp) / 1000.0;
+            const double at = std::clamp(dt - age, done, dt);
+            if (at - done >= kShortestCut) {
+                host.Frame(at - done);
+                done = at;
+            }
+        }
+        if (quit) return 0;
+        if (done == 0 || dt - done >= kShortestCut) host.Frame(dt - done);
         platform::DrawList list = host.BuildDrawList();
         renderer_->Draw(list);
 
