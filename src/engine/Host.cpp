@@ -44,9 +44,27 @@ private:
     std::unordered_map<std::string, std::int32_t> ints_;
     std::unordered_map<std::string, std::string> strings_;
 };
+
+// The host running a frame right now: inside a frame the static accessors
+// reach it even when another host was made later.
+Host*& Running() {
+    static Host* running = nullptr;
+    return running;
+}
+
+// Makes `host` the current one for a scope.
+class RunningScope {
+public:
+    explicit RunningScope(Host* host) : saved_(Running()) { Running() = host; }
+    ~RunningScope() { Running() = saved_; }
+
+private:
+    Host* saved_;
+};
 }  // namespace
 
 HostImpl* CurrentImpl() {
+    if (Host* r = Running()) return &r->Impl();
     auto& hosts = Hosts();
     return hosts.empty() ? nullptr : &hosts.back()->Impl();
 }
@@ -60,15 +78,17 @@ Host::Host(PlatformServices services, HostSettings settings)
 }
 
 Host::~Host() {
+    {
+        // While tearing down, the static accessors still reach this host.
+        RunningScope running(this);
+        impl_.reset();
+    }
     auto& hosts = Hosts();
-    hosts.erase(std::remove(hosts.begin(), hosts.end(), this), hosts.end());
-    // While tearing down, the static accessors still reach this host.
-    hosts.push_back(this);
-    impl_.reset();
     hosts.erase(std::remove(hosts.begin(), hosts.end(), this), hosts.end());
 }
 
 Host& Host::Current() {
+    if (Host* r = Running()) return *r;
     auto& hosts = Hosts();
     if (hosts.empty()) {
         std::fprintf(stderr, "engine: no host exists\n");
@@ -91,6 +111,7 @@ void Host::PointerUp(int pointerId, Vec2 p) {
 }
 
 void Host::ApplicationPause(bool paused) {
+    RunningScope running(this);
     HostImpl& h = *impl_;
     std::vector<Ref<Component>> all;
     all.reserve(h.components.size());
@@ -108,6 +129,7 @@ void Host::SetScreenSize(int width, int height) {
 }
 
 void Host::Frame(double realDeltaSeconds) {
+    RunningScope running(this);
     HostImpl& h = *impl_;
     if (realDeltaSeconds < 0) realDeltaSeconds = 0;
     h.frameCount++;
@@ -142,7 +164,10 @@ void Host::Frame(double realDeltaSeconds) {
     h.phase = FramePhase::Idle;
 }
 
-platform::DrawList Host::BuildDrawList() const { return impl_->BuildDrawList(); }
+platform::DrawList Host::BuildDrawList() const {
+    RunningScope running(const_cast<Host*>(this));
+    return impl_->BuildDrawList();
+}
 
 // ---- HostImpl: set-up ------------------------------------------------------------
 
@@ -215,9 +240,13 @@ void HostImpl::Unregister(Component& c) {
     if (c.fixedIndex_ < fixedComponents.size() && fixedComponents[c.fixedIndex_] == &c)
         fixedComponents[c.fixedIndex_] = nullptr;
     if (c.kind_ == kColliderComponent) {
-        auto* col = static_cast<Collider*>(&c);
-        ForgetContacts(*col);
-        std::replace(colliders.begin(), colliders.end(), col, static_cast<Collider*>(nullptr));
+        // Called from ~Component: find the collider by address, without a downcast.
+        for (Collider*& col : colliders) {
+            if (col && static_cast<Component*>(col) == &c) {
+                ForgetContacts(*col);
+                col = nullptr;
+            }
+        }
     }
     c.host_ = nullptr;
 }

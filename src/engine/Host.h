@@ -13,6 +13,7 @@
 //
 // The static accessors of the engine (Time, Input, Store, Log, Random,
 // SceneManager, Resources, Camera::Main, ...) reach the current host: the one
+// running a frame (or drawing, or being told of a pause) if any, else the one
 // made last that still exists.
 #include <cstdint>
 #include <memory>

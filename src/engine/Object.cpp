@@ -113,10 +113,6 @@ GameObject* GameObject::Find(std::string_view childName) const {
     return nullptr;
 }
 
-namespace {
-void SetSceneRecursive(GameObject& o, Scene* scene, Scene*& field);
-}
-
 void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
     if (parent == parent_) return;
     for (GameObject* p = parent; p; p = p->parent_) {
@@ -211,7 +207,8 @@ void GameObject::Attach(std::unique_ptr<Component> component, Cloner cloner) {
     Component& c = *component;
     c.owner_ = this;
     if (!uiRect_ && dynamic_cast<UiRect*>(&c)) uiRect_ = &c;
-    components_.push_back(Slot{std::move(component), cloner});
+    const std::type_info* type = &typeid(c);
+    components_.push_back(Slot{std::move(component), cloner, type});
     HostImpl* host = scene_->host_;
     if (!host) return;
     host->Register(c);
@@ -254,7 +251,7 @@ GameObject& Instantiate(const GameObject& original, GameObject* parent) {
             Component& c = *made;
             c.owner_ = &o;
             if (!o.uiRect_ && dynamic_cast<UiRect*>(&c)) o.uiRect_ = &c;
-            o.components_.push_back(GameObject::Slot{std::move(made), slot.cloner});
+            o.components_.push_back(GameObject::Slot{std::move(made), slot.cloner, slot.type});
             created.push_back(&c);
         }
         for (auto& child : src.children_) {

@@ -34,6 +34,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Math.h"
@@ -118,6 +119,30 @@ private:
     RoutineNode* routines_ = nullptr;  // the routines it owns (a list kept by the host)
 };
 
+namespace detail {
+// Whether a component of a given class is a T, remembered per class: Get<T>
+// runs in every physics step of some components, and a failed dynamic_cast
+// is slow. (The engine runs on one thread.)
+template <class T>
+struct KindOf {
+    struct Entry {
+        const std::type_info* type;
+        std::ptrdiff_t offset;
+        bool is;
+    };
+    static inline std::vector<Entry> known;
+    static T* Cast(Component* c, const std::type_info* type) {
+        if (!type) return dynamic_cast<T*>(c);
+        for (const Entry& e : known)
+            if (e.type == type)
+                return e.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
+        T* t = dynamic_cast<T*>(c);
+        known.push_back({type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0, t != nullptr});
+        return t;
+    }
+};
+}  // namespace detail
+
 class GameObject : public Trackable {
 public:
     ~GameObject() override;
@@ -190,7 +215,7 @@ public:
     T* Get() const {
         for (auto& slot : components_)
             if (!slot.component->destroyPending_)
-                if (auto* c = dynamic_cast<T*>(slot.component.get())) return c;
+                if (auto* c = detail::KindOf<T>::Cast(slot.component.get(), slot.type)) return c;
         return nullptr;
     }
     template <class T>
@@ -211,7 +236,7 @@ public:
         std::vector<T*> out;
         for (auto& slot : components_)
             if (!slot.component->destroyPending_)
-                if (auto* c = dynamic_cast<T*>(slot.component.get())) out.push_back(c);
+                if (auto* c = detail::KindOf<T>::Cast(slot.component.get(), slot.type)) out.push_back(c);
         return out;
     }
     size_t ComponentCount() const { return components_.size(); }
@@ -243,6 +268,7 @@ private:
     struct Slot {
         std::unique_ptr<Component> component;
         Cloner cloner;
+        const std::type_info* type = nullptr;  // the component's own class
     };
     GameObject(Scene& scene, std::string name);
     void Attach(std::unique_ptr<Component> component, Cloner cloner);

@@ -82,12 +82,16 @@ void HostImpl::PhysicsStep() {
     float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f, sumW = 0, sumH = 0;
     for (Collider* c : colliders) {
         if (!c || !c->awoken_ || c->heldBack_ || !c->IsActiveAndEnabled()) continue;
-        int layer = std::clamp(c->gameObject().Layer(), 0, 31);
-        Box b{c, c->WorldBounds(), c->serial_, layer, c->isTrigger};
+        // Filled in place (a Box built aside and copied in stalls the copy).
+        Box& b = boxes.emplace_back();
+        b.collider = c;
+        b.r = c->WorldBounds();
+        b.serial = c->serial_;
+        b.layer = std::clamp(c->gameObject().Layer(), 0, 31);
+        b.trigger = c->isTrigger;
         float cx = b.r.x + b.r.w / 2, cy = b.r.y + b.r.h / 2;
         minX = std::min(minX, cx), maxX = std::max(maxX, cx), sumW += b.r.w;
         minY = std::min(minY, cy), maxY = std::max(maxY, cy), sumH += b.r.h;
-        boxes.push_back(b);
     }
     // Sweep along the axis on which the boxes are spread out the most for
     // their size (notes falling down lanes: along y).

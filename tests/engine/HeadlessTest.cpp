@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Store.h"
 #include "engine/Time.h"
 #include "engine/Ui.h"
@@ -178,6 +179,24 @@ TEST(HeadlessStoreTest, AnOutsideStoreIsUsedAndOutlivesTheRunner) {
     o.store = &store;
     headless::HeadlessRunner again(o);
     EXPECT_EQ(Store::GetInt("Week1"), 1);
+}
+
+// Writes a line from inside a frame.
+class Talker : public Component {
+public:
+    std::string line;
+    void Update() override { Log::Write(line); }
+};
+
+TEST(HeadlessTwoRunnersTest, AFrameReachesItsOwnHostEvenWhenAnotherIsNewer) {
+    headless::HeadlessRunner first;
+    SceneManager::GetActiveScene().Create("t").Add<Talker>().line = "from the first";
+    headless::HeadlessRunner second;  // now the current one outside frames
+    first.RunFrame();
+    EXPECT_TRUE(first.log().Contains("from the first"));
+    EXPECT_FALSE(second.log().Contains("from the first"));
+    Log::Write("outside a frame");
+    EXPECT_TRUE(second.log().Contains("outside a frame"));
 }
 
 TEST(HeadlessLogTest, LinesCanBeSearched) {

@@ -351,12 +351,14 @@ TEST(ResourcesHostTest, RegistriesBelongToTheHost) {
 std::shared_ptr<AnimatorController> PoseController() {
     auto c = std::make_shared<AnimatorController>();
     c->defaultState = "Idle";
-    AnimationState idle{"Idle", {{nullptr, 0.1f}, {nullptr, 0.1f}}, true, "", ""};
+    AnimationFrame tick;
+    tick.duration = 0.1f;
+    AnimationState idle{"Idle", {tick, tick}, true, "", ""};
     AnimationFrame left;
     left.duration = 0.2f;
     left.offset = {5, 0, 0};
     AnimationState pose{"Left", {left}, false, "Idle", ""};
-    AnimationState held{"Held", {{nullptr, 0.1f}, {nullptr, 0.1f}}, false, "", ""};
+    AnimationState held{"Held", {tick, tick}, false, "", ""};
     AnimationState meter{"Meter", {{}, {}, {}, {}}, false, "", "fill"};
     c->states = {idle, pose, held, meter};
     c->transitions = {{"", "Held", "hold", true}, {"Held", "Idle", "hold", false}};
@@ -570,6 +572,53 @@ TEST_F(HostServicesTest, DrawListPutsTheWorldThroughTheCameraWithATopLeftOrigin)
     EXPECT_EQ(t.box, (Rect{170, 460, 200, 40}));
     EXPECT_FLOAT_EQ(t.pixelSize, 28);
     EXPECT_TRUE(run.renderer().ShowsText("Score"));
+}
+
+TEST_F(HostServicesTest, TexturedSpritesAndWidgetsBecomeQuads) {
+    MainCamera({0, 0, 0}, 480);
+    auto texture = run.renderer().CreateTexture(200, 100, nullptr);
+    // The right half of the texture, 100 pixels per unit, pivot at the centre.
+    auto half = Sprite::FromTexture(texture, {100, 0, 100, 100}, {0.5f, 0.5f}, 100);
+    GameObject& o = Make("pic");
+    o.SetLocalScale({50, 50, 1});
+    o.Add<SpriteRenderer>().sprite = half;
+
+    GameObject& canvas = Make("Canvas");
+    canvas.Add<Canvas>();
+    GameObject& panel = Make("panel", &canvas);
+    panel.Add<UiRect>().sizeDelta = {200, 100};
+    panel.Add<UiImage>().color = Color{0, 0, 255, 255};  // no picture: a flat panel
+    GameObject& icon = Make("icon", &canvas);
+    icon.Add<UiRect>().sizeDelta = {200, 100};
+    icon.Add<UiImage>().sprite = half;  // square picture, kept square in a wide box
+    GameObject& bar = Make("bar", &canvas);
+    bar.Add<UiRect>().sizeDelta = {100, 10};
+    bar.Add<UiSlider>().SetValue(0.25f);
+
+    const platform::DrawList& list = run.Draw();
+    ASSERT_EQ(list.items.size(), 5u);
+    const auto& quad = Geometry(list, 0);
+    EXPECT_EQ(quad.texture, texture);
+    ASSERT_EQ(quad.vertices.size(), 4u);
+    EXPECT_NEAR(quad.vertices[0].x, 270 - 25, 1e-3);  // half a unit to the left, scaled by 50
+    EXPECT_NEAR(quad.vertices[0].y, 480 - 25, 1e-3);  // the top-left corner
+    EXPECT_NEAR(quad.vertices[0].u, 0.5f, 1e-6);
+    EXPECT_NEAR(quad.vertices[0].v, 0, 1e-6);
+    EXPECT_NEAR(quad.vertices[2].u, 1, 1e-6);
+    EXPECT_NEAR(quad.vertices[2].v, 1, 1e-6);
+
+    const auto& flat = Geometry(list, 1);
+    EXPECT_EQ(flat.texture, nullptr);
+    EXPECT_EQ(flat.vertices[0].color, (Color{0, 0, 255, 255}));
+    EXPECT_NEAR(flat.vertices[0].x, 170, 1e-3);
+    EXPECT_NEAR(flat.vertices[0].y, 430, 1e-3);
+
+    const auto& fitted = Geometry(list, 2);
+    EXPECT_NEAR(fitted.vertices[0].x, 220, 1e-3) << "100 x 100, centred in the 200 x 100 box";
+    EXPECT_NEAR(fitted.vertices[1].x, 320, 1e-3);
+
+    const auto& fill = Geometry(list, 4);
+    EXPECT_NEAR(fill.vertices[1].x - fill.vertices[0].x, 25, 1e-3) << "a quarter of the bar";
 }
 
 TEST_F(HostServicesTest, EllipsesAreTessellatedTheSameWayEveryTime) {

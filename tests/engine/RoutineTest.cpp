@@ -273,10 +273,20 @@ TEST_F(RoutineTest, ManyWaitersResumeInDueOrder) {
         }
     };
     auto& m = Make("m").Add<Many>();
-    double dues[] = {0.5, 0.1, 0.3, 0.1, 0.2};
-    for (int i = 0; i < 5; ++i) m.StartRoutine(m.One(i, dues[i]));
+    double dues[] = {0.5, 0.1, 0.3, 0.1, 0.2, 2.5, 1.5, 0.9, 30};
+    for (int i = 0; i < 9; ++i) m.StartRoutine(m.One(i, dues[i]));
+    run.RunSeconds(3);
+    EXPECT_EQ(m.order, (std::vector<int>{1, 3, 4, 2, 0, 7, 6, 5}));
+    // Long and short waits that fall due in the same frame keep their order.
+    m.order.clear();
+    // At 3 s: a long wait, due at 4.19 s. At 3.5 s: short ones due at 4.185 s
+    // and 4.196 s. All three end in the frame that ends at 4.2 s.
+    m.StartRoutine(m.One(0, 1.19));
+    run.RunSeconds(0.5);
+    m.StartRoutine(m.One(1, 0.685));
+    m.StartRoutine(m.One(2, 0.696));
     run.RunSeconds(1);
-    EXPECT_EQ(m.order, (std::vector<int>{1, 3, 4, 2, 0}));
+    EXPECT_EQ(m.order, (std::vector<int>{1, 0, 2}));
 }
 
 }  // namespace
