@@ -15,6 +15,8 @@ namespace {
 
 // Frames are not cut finer than this (SDL stamps events in milliseconds).
 constexpr double kShortestCut = 0.001;
+// Host work beyond this in one frame is a load, not play (seconds).
+constexpr double kLongestWork = 0.05;
 
 bool IsPress(const SDL_Event& event) {
     switch (event.type) {
@@ -149,6 +151,12 @@ int DesktopWindow::Run(engine::Host& host) {
         }
         if (quit) return 0;
         if (done == 0 || dt - done >= kShortestCut) host.Frame(dt - done);
+        // A frame that spent long in its own work was loading (a song's tracks
+        // are made when the song starts). Sound started in that frame begins
+        // only when it ends, so the game's clocks skip the load as well and
+        // chart time 0 stays on the music's first sample.
+        const Uint64 worked = SDL_GetPerformanceCounter() - now;
+        if (static_cast<double>(worked) / frequency > kLongestWork) last += worked;
         platform::DrawList list = host.BuildDrawList();
         renderer_->Draw(list);
 
