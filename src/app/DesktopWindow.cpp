@@ -142,7 +142,11 @@ int DesktopWindow::Run(engine::Host& host) {
                 case EventRouter::Action::None: break;
             }
             if (options_.fixedFps > 0 || !IsPress(event)) continue;
-            const double age = static_cast<Uint32>(ticksNow - event.common.timestamp) / 1000.0;
+            double age = static_cast<Uint32>(ticksNow - event.common.timestamp) / 1000.0;
+            // SDL stamps most events when it collects them, at the poll above:
+            // such a press happened at some moment since the last poll, and is
+            // taken to have happened halfway through.
+            if (age < kShortestCut) age = dt / 2;
             const double at = std::clamp(dt - age, done, dt);
             if (at - done >= kShortestCut) {
                 host.Frame(at - done);
