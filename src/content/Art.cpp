@@ -7,16 +7,7 @@ namespace content::art {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-
-float SignedArea(const std::vector<Vec2>& p) {
-    float a = 0;
-    for (size_t i = 0; i < p.size(); ++i) {
-        const Vec2& u = p[i];
-        const Vec2& v = p[(i + 1) % p.size()];
-        a += u.x * v.y - v.x * u.y;
-    }
-    return a * 0.5f;
-}
+constexpr int kClippedEllipseSides = 48;  // an ellipse is cut as a polygon of this many sides
 
 Vec2 Turn(Vec2 p, float degrees) {
     float r = degrees * kPi / 180.0f;
@@ -93,10 +84,21 @@ const Glyph* FindGlyph(char c) {
     return nullptr;
 }
 
+// A shape placed by its centre and size (ellipses and rectangles).
+Shape Centred(Shape::Kind kind, Vec2 center, Vec2 size, Color color, float rotation) {
+    Shape s;
+    s.kind = kind;
+    s.center = center;
+    s.size = size;
+    s.rotation = rotation;
+    s.color = color;
+    return s;
+}
+
 }  // namespace
 
 Shape Poly(std::vector<Vec2> points, Color color) {
-    if (SignedArea(points) < 0) std::reverse(points.begin(), points.end());
+    if (engine::SignedArea(points) < 0) std::reverse(points.begin(), points.end());
     Shape s;
     s.kind = Shape::Kind::Polygon;
     s.points = std::move(points);
@@ -107,33 +109,16 @@ Shape Poly(std::vector<Vec2> points, Color color) {
 Shape Circle(Vec2 center, float radius, Color color) { return Oval(center, {radius * 2, radius * 2}, color); }
 
 Shape Oval(Vec2 center, Vec2 size, Color color, float rotation) {
-    Shape s;
-    s.kind = Shape::Kind::Ellipse;
-    s.center = center;
-    s.size = size;
-    s.rotation = rotation;
-    s.color = color;
-    return s;
+    return Centred(Shape::Kind::Ellipse, center, size, color, rotation);
 }
 
 Shape Box(Vec2 center, Vec2 size, Color color, float rotation) {
-    Shape s;
-    s.kind = Shape::Kind::Rect;
-    s.center = center;
-    s.size = size;
-    s.rotation = rotation;
-    s.color = color;
-    return s;
+    return Centred(Shape::Kind::Rect, center, size, color, rotation);
 }
 
 Shape Round(Vec2 center, Vec2 size, float radius, Color color, float rotation) {
-    Shape s;
-    s.kind = Shape::Kind::RoundRect;
-    s.center = center;
-    s.size = size;
+    Shape s = Centred(Shape::Kind::RoundRect, center, size, color, rotation);
     s.cornerRadius = std::min(radius, std::min(size.x, size.y) * 0.5f);
-    s.rotation = rotation;
-    s.color = color;
     return s;
 }
 
@@ -197,37 +182,6 @@ void Append(Shapes& out, const Shapes& more) { out.insert(out.end(), more.begin(
 
 namespace {
 
-std::vector<Vec2> OutlineOf(const Shape& s) {
-    std::vector<Vec2> pts;
-    switch (s.kind) {
-        case Shape::Kind::Polygon: return s.points;
-        case Shape::Kind::Ellipse:
-            for (int i = 0; i < 48; ++i) {
-                float a = 2 * kPi * i / 48;
-                pts.push_back({std::cos(a) * s.size.x / 2, std::sin(a) * s.size.y / 2});
-            }
-            break;
-        case Shape::Kind::Rect: {
-            float hx = s.size.x / 2, hy = s.size.y / 2;
-            pts = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
-            break;
-        }
-        case Shape::Kind::RoundRect: {
-            float hx = s.size.x / 2, hy = s.size.y / 2;
-            float r = std::clamp(s.cornerRadius, 0.0f, std::min(hx, hy));
-            Vec2 centres[4] = {{hx - r, -hy + r}, {hx - r, hy - r}, {-hx + r, hy - r}, {-hx + r, -hy + r}};
-            for (int c = 0; c < 4; ++c)
-                for (int i = 0; i <= 6; ++i) {
-                    float a = (-90.0f + 90.0f * c + 15.0f * i) * kPi / 180;
-                    pts.push_back({centres[c].x + std::cos(a) * r, centres[c].y + std::sin(a) * r});
-                }
-            break;
-        }
-    }
-    for (auto& p : pts) p = Turn(p, s.rotation) + s.center;
-    return pts;
-}
-
 // One side of the box at a time (the shapes cut are convex or nearly so).
 std::vector<Vec2> ClipSide(const std::vector<Vec2>& in, int axis, float limit, bool keepBelow) {
     std::vector<Vec2> out;
@@ -250,7 +204,7 @@ std::vector<Vec2> ClipSide(const std::vector<Vec2>& in, int axis, float limit, b
 Shapes ClippedToBox(const Shapes& shapes, Vec2 lo, Vec2 hi) {
     Shapes out;
     for (const Shape& s : shapes) {
-        std::vector<Vec2> pts = OutlineOf(s);
+        std::vector<Vec2> pts = engine::ShapeOutline(s, kClippedEllipseSides);
         bool inside = true;
         for (const Vec2& p : pts) inside = inside && p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
         if (inside) {
@@ -261,7 +215,7 @@ Shapes ClippedToBox(const Shapes& shapes, Vec2 lo, Vec2 hi) {
         pts = ClipSide(pts, 0, hi.x, true);
         pts = ClipSide(pts, 1, lo.y, false);
         pts = ClipSide(pts, 1, hi.y, true);
-        if (pts.size() >= 3 && std::fabs(SignedArea(pts)) > 1e-6f) out.push_back(Poly(pts, s.color));
+        if (pts.size() >= 3 && std::fabs(engine::SignedArea(pts)) > 1e-6f) out.push_back(Poly(pts, s.color));
     }
     return out;
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/Animator.h"
 #include "engine/Audio.h"
@@ -140,18 +141,19 @@ void Host::Frame(double realDeltaSeconds) {
     if (h.services.audio) h.services.audio->Tick(h.realTime);
     if (h.services.ads) h.services.ads->Tick(h.realTime);
 
-    h.phase = FramePhase::Start;
-    h.RunStarts();
-    h.phase = FramePhase::Input;
-    h.ApplyInput();
-    h.phase = FramePhase::Physics;
-    h.RunPhysics();
-    h.phase = FramePhase::Update;
-    h.RunUpdates();
-    h.phase = FramePhase::Routines;
-    h.RunRoutinePhase();
-    h.phase = FramePhase::EndOfFrame;
-    h.RunEndOfFrameRoutines();
+    // The phases of a frame, in order, each with what runs in it.
+    static constexpr std::pair<FramePhase, void (HostImpl::*)()> kPhases[] = {
+        {FramePhase::Start, &HostImpl::RunStarts},
+        {FramePhase::Input, &HostImpl::ApplyInput},
+        {FramePhase::Physics, &HostImpl::RunPhysics},
+        {FramePhase::Update, &HostImpl::RunUpdates},
+        {FramePhase::Routines, &HostImpl::RunRoutinePhase},
+        {FramePhase::EndOfFrame, &HostImpl::RunEndOfFrameRoutines},
+    };
+    for (auto [phase, run] : kPhases) {
+        h.phase = phase;
+        (h.*run)();
+    }
     h.phase = FramePhase::Teardown;
     h.CarryOutDestruction();
     h.RunSceneChanges();
@@ -500,6 +502,15 @@ void HostImpl::ApplyInput() {
     keyUp.fill(false);
     std::vector<InputEvent> events = std::move(queuedInput);
     queuedInput.clear();
+    // A press or a release goes to every live component of the object (those
+    // an earlier call removed are skipped).
+    auto deliver = [](GameObject& o, void (Component::*call)(const PointerEvent&), const InputEvent& e) {
+        std::vector<Ref<Component>> comps;
+        for (auto& slot : o.components_) comps.emplace_back(*slot.component);
+        PointerEvent pe{e.pointerId, e.position};
+        for (auto& r : comps)
+            if (Component* c = r.get(); c && c->awoken_ && c->IsActiveAndEnabled()) (c->*call)(pe);
+    };
     for (const InputEvent& e : events) {
         switch (e.kind) {
             case InputEvent::KeyDown: {
@@ -527,11 +538,7 @@ void HostImpl::ApplyInput() {
                     break;
                 }
                 pointerTargets[e.pointerId] = Ref<GameObject>(target);
-                std::vector<Ref<Component>> comps;
-                for (auto& slot : target->components_) comps.emplace_back(*slot.component);
-                PointerEvent pe{e.pointerId, e.position};
-                for (auto& r : comps)
-                    if (Component* c = r.get(); c && c->awoken_ && c->IsActiveAndEnabled()) c->OnPointerDown(pe);
+                deliver(*target, &Component::OnPointerDown, e);
                 break;
             }
             case InputEvent::PointerUp: {
@@ -541,11 +548,7 @@ void HostImpl::ApplyInput() {
                 pointerTargets.erase(it);
                 GameObject* o = target.get();
                 if (!o || o->destroyPending_) break;
-                std::vector<Ref<Component>> comps;
-                for (auto& slot : o->components_) comps.emplace_back(*slot.component);
-                PointerEvent pe{e.pointerId, e.position};
-                for (auto& r : comps)
-                    if (Component* c = r.get(); c && c->awoken_ && c->IsActiveAndEnabled()) c->OnPointerUp(pe);
+                deliver(*o, &Component::OnPointerUp, e);
                 break;
             }
         }

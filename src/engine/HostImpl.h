@@ -24,6 +24,7 @@
 
 namespace engine {
 
+class Canvas;
 class Collider;
 struct TweenState;
 
@@ -88,6 +89,13 @@ public:
     std::map<int, Ref<GameObject>> pointerTargets;
     void ApplyInput();
     GameObject* HitTest(Vec2 screen) const;
+    // The outermost enabled canvases of both scenes, by sorting order (ties
+    // in tree order): the order they are drawn and hit-tested in.
+    struct CanvasRoot {
+        const Canvas* canvas;
+        GameObject* object;
+    };
+    std::vector<CanvasRoot> CanvasRoots() const;
 
     // ---- Components and lifecycle ----------------------------------------
     std::vector<Component*> components;  // registration order; null where freed

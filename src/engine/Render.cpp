@@ -15,7 +15,6 @@ namespace engine {
 
 namespace {
 constexpr float kPi = 3.14159265358979323846f;
-constexpr int kEllipseSegments = 32;
 constexpr int kCornerSegments = 6;
 
 Vec2 Rotated(Vec2 p, float degrees) {
@@ -35,14 +34,15 @@ Color Mix(Color a, Color b, float t) {
     return {l(a.r, b.r), l(a.g, b.g), l(a.b, b.b), l(a.a, b.a)};
 }
 
-// The outline of a shape in picture units, counter-clockwise.
-std::vector<Vec2> Outline(const Shape& s) {
+}  // namespace
+
+std::vector<Vec2> ShapeOutline(const Shape& s, int ellipseSegments) {
     std::vector<Vec2> pts;
     switch (s.kind) {
         case Shape::Kind::Polygon: return s.points;
         case Shape::Kind::Ellipse:
-            for (int i = 0; i < kEllipseSegments; ++i) {
-                float a = 2 * kPi * static_cast<float>(i) / kEllipseSegments;
+            for (int i = 0; i < ellipseSegments; ++i) {
+                float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(ellipseSegments);
                 pts.push_back({std::cos(a) * s.size.x / 2, std::sin(a) * s.size.y / 2});
             }
             break;
@@ -77,6 +77,8 @@ float SignedArea(const std::vector<Vec2>& p) {
     }
     return a / 2;
 }
+
+namespace {
 
 // Triangles of a simple polygon by ear clipping (a fan for the convex case
 // falls out of it). Indices into `p`.
@@ -128,7 +130,7 @@ Bounds PictureBounds(const Sprite& s) {
     }
     Bounds b{1e30f, 1e30f, -1e30f, -1e30f};
     for (auto& shape : s.shapes)
-        for (auto& p : Outline(shape)) {
+        for (auto& p : ShapeOutline(shape)) {
             b.x0 = std::min(b.x0, p.x);
             b.y0 = std::min(b.y0, p.y);
             b.x1 = std::max(b.x1, p.x);
@@ -164,7 +166,7 @@ void AppendSprite(platform::DrawList& list, const Sprite& sprite, Color tint, Ma
     if (sprite.shapes.empty()) return;
     platform::DrawGeometry g;
     for (auto& shape : sprite.shapes) {
-        std::vector<Vec2> pts = Outline(shape);
+        std::vector<Vec2> pts = ShapeOutline(shape);
         std::vector<int> tris = Triangulate(pts);
         int base = static_cast<int>(g.vertices.size());
         Color c = Multiply(shape.color, tint);
@@ -382,28 +384,6 @@ platform::DrawList HostImpl::BuildDrawList() const {
     }
 
     // Interface: canvases by sorting order, widgets in tree order.
-    struct CanvasRoot {
-        const Canvas* canvas;
-        GameObject* object;
-        std::size_t order;
-    };
-    std::vector<CanvasRoot> canvases;
-    std::size_t corder = 0;
-    auto gatherCanvases = [&](Scene& scene) {
-        scene.ForEachObject([&](GameObject& o) {
-            if (!o.ActiveInHierarchy() || o.IsDestroyPending()) return;
-            const Canvas* c = o.Get<Canvas>();
-            if (!c || !c->IsEnabled()) return;
-            for (GameObject* p = o.Parent(); p; p = p->Parent())
-                if (p->Get<Canvas>()) return;
-            canvases.push_back({c, &o, corder++});
-        });
-    };
-    gatherCanvases(*activeScene);
-    gatherCanvases(*keptScene);
-    std::stable_sort(canvases.begin(), canvases.end(), [](const CanvasRoot& a, const CanvasRoot& b) {
-        return a.canvas->sortingOrder < b.canvas->sortingOrder;
-    });
     std::function<void(const GameObject&, float)> drawWidgets = [&](const GameObject& o, float scale) {
         if (!o.ActiveSelf() || o.IsDestroyPending()) return;
         if (const Canvas* inner = o.Get<Canvas>()) scale = inner->ScaleFactor();
@@ -452,7 +432,7 @@ platform::DrawList HostImpl::BuildDrawList() const {
         }
         for (auto& child : o.children_) drawWidgets(*child, scale);
     };
-    for (auto& c : canvases) drawWidgets(*c.object, c.canvas->ScaleFactor());
+    for (auto& c : CanvasRoots()) drawWidgets(*c.object, c.canvas->ScaleFactor());
     return list;
 }
 

@@ -25,6 +25,12 @@ struct Shape {
     Color color;
 };
 
+// The outline of a shape in picture units, counter-clockwise, with ellipses
+// as that many straight sides (rounded corners take six each).
+std::vector<Vec2> ShapeOutline(const Shape& s, int ellipseSegments = 32);
+// The area a polygon encloses: positive when it runs counter-clockwise.
+float SignedArea(const std::vector<Vec2>& points);
+
 // A picture: either a list of shapes drawn in order, or a rectangle of a
 // texture with a pivot and a pixels-per-unit value.
 struct Sprite {

@@ -77,16 +77,8 @@ void UiButton::OnPointerUp(const PointerEvent& e) {
         if (f) f();
 }
 
-// The topmost raycast target under the point: canvases by sorting order (the
-// last drawn wins), widgets in tree order (later siblings on top).
-GameObject* HostImpl::HitTest(Vec2 point) const {
-    struct CanvasRoot {
-        const Canvas* canvas;
-        GameObject* object;
-        std::size_t order;
-    };
+std::vector<HostImpl::CanvasRoot> HostImpl::CanvasRoots() const {
     std::vector<CanvasRoot> canvases;
-    std::size_t order = 0;
     auto gather = [&](Scene& scene) {
         scene.ForEachObject([&](GameObject& o) {
             if (!o.ActiveInHierarchy() || o.IsDestroyPending()) return;
@@ -95,7 +87,7 @@ GameObject* HostImpl::HitTest(Vec2 point) const {
             // A canvas inside another canvas is drawn as part of the outer one.
             for (GameObject* p = o.Parent(); p; p = p->Parent())
                 if (p->Get<Canvas>()) return;
-            canvases.push_back({c, &o, order++});
+            canvases.push_back({c, &o});
         });
     };
     gather(*activeScene);
@@ -103,6 +95,12 @@ GameObject* HostImpl::HitTest(Vec2 point) const {
     std::stable_sort(canvases.begin(), canvases.end(), [](const CanvasRoot& a, const CanvasRoot& b) {
         return a.canvas->sortingOrder < b.canvas->sortingOrder;
     });
+    return canvases;
+}
+
+// The topmost raycast target under the point: canvases by sorting order (the
+// last drawn wins), widgets in tree order (later siblings on top).
+GameObject* HostImpl::HitTest(Vec2 point) const {
     GameObject* hit = nullptr;
     std::function<void(GameObject&)> walk = [&](GameObject& o) {
         if (!o.ActiveSelf() || o.IsDestroyPending()) return;
@@ -117,7 +115,7 @@ GameObject* HostImpl::HitTest(Vec2 point) const {
         }
         for (auto& child : o.Children()) walk(*child);
     };
-    for (auto& c : canvases) walk(*c.object);
+    for (auto& c : CanvasRoots()) walk(*c.object);
     return hit;
 }
 

@@ -13,6 +13,8 @@
 #include "engine/Physics.h"
 #include "engine/Resources.h"
 #include "engine/Ui.h"
+#include "gameplay/ArrowSpawner.h"
+#include "gameplay/GameManager.h"
 #include "lanes/ArrowButtonController.h"
 #include "lanes/ArrowTopFixed.h"
 #include "lanes/Compliment.h"
@@ -304,6 +306,25 @@ LaneSet BuildLanes(engine::Scene& scene, GameObject& world, GameObject& canvas, 
         });
     }
     return set;
+}
+
+void WireLanes(const LaneSet& lanes, GameManager& gm, ArrowSpawner& spawner) {
+    gm.left = lanes.receptors[0];
+    gm.down = lanes.receptors[1];
+    gm.up = lanes.receptors[2];
+    gm.right = lanes.receptors[3];
+    gm.outputObj = lanes.popupTemplate;
+    gm.oc = lanes.popup;
+    gm.complimentDisplay = lanes.popupDisplay;
+    spawner.arrowLeft = lanes.spawnRow[0];
+    spawner.arrowDown = lanes.spawnRow[1];
+    spawner.arrowTop = lanes.spawnRow[2];
+    spawner.arrowRight = lanes.spawnRow[3];
+    spawner.arrowLeft_t = lanes.receptorRow[0];
+    spawner.arrowDown_t = lanes.receptorRow[1];
+    spawner.arrowTop_t = lanes.receptorRow[2];
+    spawner.arrowRight_t = lanes.receptorRow[3];
+    spawner.arrowsParent = lanes.arrowsParent;
 }
 
 }  // namespace game

@@ -2,7 +2,8 @@
 // The lanes' part of the game scene: the two rows of lane sprites, the
 // receptors with their trigger volumes, the judgement zones, the notes'
 // parent, the judgement popup template and the on-screen lane buttons.
-// The game scene's builder calls BuildLanes and wires what it returns.
+// The game scene's builder calls BuildLanes and hands what it returns to the
+// game manager and the scheduler with WireLanes.
 #include <array>
 
 #include "engine/Object.h"
@@ -13,7 +14,9 @@
 namespace game {
 
 class ArrowButtonController;
+class ArrowSpawner;
 class ArrowTopFixed;
+class GameManager;
 class OutputCompliment;
 
 // Lanes are numbered 0 left, 1 down, 2 up, 3 right.
@@ -33,5 +36,9 @@ struct LaneSet {
 // buttonsHost: the object that gets the ArrowButtonController (the UiManager's).
 LaneSet BuildLanes(engine::Scene& scene, engine::GameObject& world, engine::GameObject& canvas,
                    engine::GameObject& buttonsHost);
+
+// The game manager gets the receptors and the popup, the scheduler the two
+// rows and the notes' parent.
+void WireLanes(const LaneSet& lanes, GameManager& gm, ArrowSpawner& spawner);
 
 }  // namespace game

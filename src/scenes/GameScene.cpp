@@ -254,23 +254,7 @@ void BuildGameScene(Scene& scene) {
     gm.playerParent = playerParent;
 
     // Lanes: the two rows of lane sprites, receptors, zones, popup, buttons.
-    LaneSet lanes = BuildLanes(scene, lanesWorld, gamePlayPanel, canvas);
-    gm.left = lanes.receptors[0];
-    gm.down = lanes.receptors[1];
-    gm.up = lanes.receptors[2];
-    gm.right = lanes.receptors[3];
-    gm.outputObj = lanes.popupTemplate;
-    gm.oc = lanes.popup;
-    gm.complimentDisplay = lanes.popupDisplay;
-    spawner.arrowLeft = lanes.spawnRow[0];
-    spawner.arrowDown = lanes.spawnRow[1];
-    spawner.arrowTop = lanes.spawnRow[2];
-    spawner.arrowRight = lanes.spawnRow[3];
-    spawner.arrowLeft_t = lanes.receptorRow[0];
-    spawner.arrowDown_t = lanes.receptorRow[1];
-    spawner.arrowTop_t = lanes.receptorRow[2];
-    spawner.arrowRight_t = lanes.receptorRow[3];
-    spawner.arrowsParent = lanes.arrowsParent;
+    WireLanes(BuildLanes(scene, lanesWorld, gamePlayPanel, canvas), gm, spawner);
 }
 
 }  // namespace game

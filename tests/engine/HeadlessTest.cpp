@@ -108,9 +108,7 @@ TEST_F(HeadlessTest, AudioPlaysForItsLengthOnTheRealClock) {
 TEST_F(HeadlessTest, LoopingVoicesPlayUntilStopped) {
     GameObject& o = Make("music");
     auto& src = o.Add<AudioSource>();
-    auto clip = std::make_shared<AudioClip>();
-    clip->data = run.audio().MakeClip(0.2);
-    src.clip = clip;
+    src.clip = SilentClip(0.2);
     src.loop = true;
     src.Play();
     run.RunSeconds(1);
@@ -121,8 +119,7 @@ TEST_F(HeadlessTest, LoopingVoicesPlayUntilStopped) {
 }
 
 TEST_F(HeadlessTest, PlayOnAwakeStartsWithTheObject) {
-    auto clip = std::make_shared<AudioClip>();
-    clip->data = run.audio().MakeClip(5);
+    auto clip = SilentClip(5);
     SceneManager::Register("Menu", [&](Scene& s) {
         auto& a = s.Create("menu music").Add<AudioSource>();
         a.clip = clip;

@@ -20,9 +20,7 @@
 #include "engine/Ui.h"
 
 using namespace engine;
-using enginetest::CallsOf;
-using enginetest::Recorder;
-using Strings = std::vector<std::string>;
+using namespace enginetest;
 
 namespace {
 
@@ -365,11 +363,16 @@ std::shared_ptr<AnimatorController> PoseController() {
     return c;
 }
 
+Animator& AddPoseAnimator(GameObject& o) {
+    auto& a = o.Add<Animator>();
+    a.controller = PoseController();
+    return a;
+}
+
 TEST_F(HostServicesTest, AnimatorPlaysStatesInGameTimeAndReturnsToIdle) {
     GameObject& o = Make("bf");
     o.Add<SpriteRenderer>();
-    auto& a = o.Add<Animator>();
-    a.controller = PoseController();
+    auto& a = AddPoseAnimator(o);
     a.Play("Idle");
     run.RunFrame();
     EXPECT_EQ(a.CurrentState(), "Idle");
@@ -385,8 +388,7 @@ TEST_F(HostServicesTest, AnimatorPlaysStatesInGameTimeAndReturnsToIdle) {
 
 TEST_F(HostServicesTest, DisabledAnimatorHoldsItsFrame) {
     GameObject& o = Make("bf");
-    auto& a = o.Add<Animator>();
-    a.controller = PoseController();
+    auto& a = AddPoseAnimator(o);
     a.Play("Left");
     a.SetEnabled(false);
     run.RunSeconds(1);
@@ -398,8 +400,7 @@ TEST_F(HostServicesTest, DisabledAnimatorHoldsItsFrame) {
 
 TEST_F(HostServicesTest, AnimatorParametersAndUnknownStates) {
     GameObject& o = Make("arrow");
-    auto& a = o.Add<Animator>();
-    a.controller = PoseController();
+    auto& a = AddPoseAnimator(o);
     a.Play("Idle");
     a.SetBool("hold", true);
     EXPECT_EQ(a.CurrentState(), "Held");
@@ -651,8 +652,7 @@ TEST_F(HostServicesTest, AnimatorPoseIsAppliedWhenDrawing) {
     square->shapes = {rect};
     GameObject& o = Make("bf");
     o.Add<SpriteRenderer>().sprite = square;
-    auto& a = o.Add<Animator>();
-    a.controller = PoseController();
+    auto& a = AddPoseAnimator(o);
     a.Play("Left");  // offset 5 units to the right
     const auto& g = Geometry(run.Draw(), 0);
     EXPECT_NEAR(g.vertices[0].x, 270 + 5 - 1, 1e-3);

@@ -7,10 +7,7 @@
 #include "engine/Resources.h"
 
 using namespace engine;
-using enginetest::Calls;
-using enginetest::CallsOf;
-using enginetest::Recorder;
-using Strings = std::vector<std::string>;
+using namespace enginetest;
 
 namespace {
 
@@ -291,9 +288,7 @@ TEST_F(LifecycleTest, PrefabTemplatesGetNoCallsButTheirCopiesDo) {
 TEST_F(LifecycleTest, AudioSourceStopsWhenItsObjectIsDeactivated) {
     GameObject& o = Make("music");
     auto& src = o.Add<AudioSource>();
-    auto clip = std::make_shared<AudioClip>();
-    clip->data = run.audio().MakeClip(10);
-    src.clip = clip;
+    src.clip = SilentClip(10);
     src.Play();
     run.RunFrame();
     EXPECT_TRUE(src.IsPlaying());

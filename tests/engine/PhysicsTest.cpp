@@ -6,10 +6,7 @@
 #include "engine/Time.h"
 
 using namespace engine;
-using enginetest::Calls;
-using enginetest::CallsOf;
-using enginetest::Recorder;
-using Strings = std::vector<std::string>;
+using namespace enginetest;
 
 namespace {
 

@@ -5,10 +5,7 @@
 #include "TestSupport.h"
 
 using namespace engine;
-using enginetest::Calls;
-using enginetest::CallsOf;
-using enginetest::Recorder;
-using Strings = std::vector<std::string>;
+using namespace enginetest;
 
 namespace {
 

@@ -3,15 +3,19 @@
 // component that records the calls it gets.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "backends/headless/Headless.h"
+#include "engine/Audio.h"
 #include "engine/Object.h"
 #include "engine/Physics.h"
 #include "engine/Scene.h"
 
 namespace enginetest {
+
+using Strings = std::vector<std::string>;
 
 // Every call a Recorder receives, as "<name>.<Call>" lines, in order.
 inline std::vector<std::string>& Calls() {
@@ -73,6 +77,12 @@ protected:
         return scene().Create(name, parent);
     }
     Recorder& Rec(engine::GameObject& o, const std::string& label) { return o.Add<Recorder>(label); }
+    // A clip of that length with no samples, on the headless audio.
+    std::shared_ptr<engine::AudioClip> SilentClip(double seconds) {
+        auto clip = std::make_shared<engine::AudioClip>();
+        clip->data = run.audio().MakeClip(seconds);
+        return clip;
+    }
     headless::HeadlessRunner run;
 };
 

@@ -156,23 +156,8 @@ public:
         manager.songReader = songReader;
 
         lanes = game::BuildLanes(scene, world, panelRect.gameObject(), canvas);
-        manager.left = lanes.receptors[0];
-        manager.down = lanes.receptors[1];
-        manager.up = lanes.receptors[2];
-        manager.right = lanes.receptors[3];
-        manager.outputObj = lanes.popupTemplate;
-        manager.oc = lanes.popup;
-        manager.complimentDisplay = lanes.popupDisplay;
+        game::WireLanes(lanes, manager, sched);
         lanes.buttons->bfAnimC = bfAnim;
-        sched.arrowLeft = lanes.spawnRow[0];
-        sched.arrowDown = lanes.spawnRow[1];
-        sched.arrowTop = lanes.spawnRow[2];
-        sched.arrowRight = lanes.spawnRow[3];
-        sched.arrowLeft_t = lanes.receptorRow[0];
-        sched.arrowDown_t = lanes.receptorRow[1];
-        sched.arrowTop_t = lanes.receptorRow[2];
-        sched.arrowRight_t = lanes.receptorRow[3];
-        sched.arrowsParent = lanes.arrowsParent;
 
         // The rows as the layout leaves them: 1372 units apart, scale 54.
         for (int lane = 0; lane < 4; ++lane) {
