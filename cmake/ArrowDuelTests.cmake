@@ -43,5 +43,7 @@ function(arrowduel_add_test_executable name)
   if(T_PROPERTIES)
     list(APPEND discover PROPERTIES ${T_PROPERTIES})
   endif()
-  gtest_discover_tests(${discover})
+  # Parameterised tests are named by their index: their values are records
+  # that print as raw bytes.
+  gtest_discover_tests(${discover} NO_PRETTY_VALUES)
 endfunction()
