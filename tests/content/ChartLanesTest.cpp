@@ -154,8 +154,9 @@ void CheckContour(const songgen::Composition& song, Difficulty d) {
         EXPECT_FALSE(note.second);
         EXPECT_NEAR(note.ms, song.BeatToMs(m.beat), 0.01) << "beat " << m.beat << " moved off its sung start";
         const int h = Height(note.lane);
-        if (std::find(wanted.begin(), wanted.end(), h) == wanted.end())
+        if (std::find(wanted.begin(), wanted.end(), h) == wanted.end()) {
             EXPECT_TRUE(allTaken(wanted)) << "the note at beat " << m.beat << " left the contour while its lane was free";
+        }
         fromHeight = h;
         fromMidi = m.midi;
         for (const auto* n : found->second) {
@@ -179,7 +180,7 @@ TEST(ChartLanes, TutorialHoldsAreTheSustainedNotes) {
         for (const auto& n : songgen::ChartNotes(song, Difficulty::Hard)) {
             if (!n.player) continue;
             (n.holdMs > 0 ? holds : taps) += 1;
-            if (n.holdMs > 0) EXPECT_GE(n.holdMs, song.BeatToMs(1.0) - 0.01) << "a short hold at " << n.ms << " ms";
+            if (n.holdMs > 0) { EXPECT_GE(n.holdMs, song.BeatToMs(1.0) - 0.01) << "a short hold at " << n.ms << " ms"; }
         }
         EXPECT_GT(holds, 0);
         EXPECT_LT(holds * 4, taps) << "holds should stand out in the tutorial";

@@ -134,9 +134,9 @@ TEST(Songs, LanesFollowTheMelody) {
             ++lanesUsed[b.lane];
             if (a.player != b.player || b.beat - a.beat > 4) continue;  // a new phrase starts afresh
             int ha = height(a.lane), hb = height(b.lane);
-            if (b.midi > a.midi) EXPECT_TRUE(hb > ha || ha == 3) << "rise at beat " << b.beat;
-            if (b.midi < a.midi) EXPECT_TRUE(hb < ha || ha == 0) << "fall at beat " << b.beat;
-            if (b.midi == a.midi) EXPECT_EQ(hb, ha) << "repeat at beat " << b.beat;
+            if (b.midi > a.midi) { EXPECT_TRUE(hb > ha || ha == 3) << "rise at beat " << b.beat; }
+            if (b.midi < a.midi) { EXPECT_TRUE(hb < ha || ha == 0) << "fall at beat " << b.beat; }
+            if (b.midi == a.midi) { EXPECT_EQ(hb, ha) << "repeat at beat " << b.beat; }
         }
         for (int lane = 0; lane < 4; ++lane) EXPECT_GT(lanesUsed[lane], 0) << "lane " << lane << " never used";
     }
