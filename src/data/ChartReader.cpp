@@ -7,6 +7,8 @@
 #include <simdjson.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -37,42 +39,66 @@ const char* KindName(element_type t) {
     return "a value";
 }
 
+// Where a value stands in the chart ("song.notes[3].sectionNotes[0][1]"):
+// a chain of links on the stack, spelt out only when a fault or a warning
+// names it, so that a good chart pays nothing for its error messages.
+struct Where {
+    const Where* parent = nullptr;
+    std::string_view key;  // a field name as written
+    std::size_t index = 0;  // a position in an array
+    bool isIndex = false;
+
+    Where Field(std::string_view name) const { return {this, name, 0, false}; }
+    Where At(std::size_t i) const { return {this, {}, i, true}; }
+
+    std::string Text() const {
+        std::string out = parent ? parent->Text() : std::string();
+        if (isIndex) {
+            out += "[" + std::to_string(index) + "]";
+        } else {
+            if (parent) out += ".";
+            out += key;
+        }
+        return out;
+    }
+};
+
 // Reads one document into the records; the first fault ends the read.
 class Reader {
 public:
     std::string error;
     std::vector<std::string>* warnings = nullptr;
 
-    bool Fail(const std::string& where, const std::string& what) {
-        if (error.empty()) error = "value of " + where + " " + what;
+    bool Fail(const Where& where, const std::string& what) {
+        if (error.empty()) error = "value of " + where.Text() + " " + what;
         return false;
     }
-    bool WrongKind(const std::string& where, element v, const char* expected) {
+    bool WrongKind(const Where& where, element v, const char* expected) {
         return Fail(where, std::string("is ") + KindName(v.type()) + ", expected " + expected);
     }
     void Warn(std::string line) {
         if (warnings) warnings->push_back(std::move(line));
     }
 
-    bool ReadText(element v, const std::string& where, std::string& out) {
+    bool ReadText(element v, const Where& where, std::string& out) {
         if (v.is_null()) { out.clear(); return true; }
         if (!v.is_string()) return WrongKind(where, v, "a text");
         out = std::string(std::string_view(v.get_string().value()));
         return true;
     }
-    bool ReadBool(element v, const std::string& where, bool& out) {
+    bool ReadBool(element v, const Where& where, bool& out) {
         if (!v.is_bool()) return WrongKind(where, v, "a boolean");
         out = v.get_bool().value();
         return true;
     }
-    bool ReadOptionalBool(element v, const std::string& where, std::optional<bool>& out) {
+    bool ReadOptionalBool(element v, const Where& where, std::optional<bool>& out) {
         if (v.is_null()) { out.reset(); return true; }
         bool b = false;
         if (!ReadBool(v, where, b)) return false;
         out = b;
         return true;
     }
-    bool ReadInt(element v, const std::string& where, int& out) {
+    bool ReadInt(element v, const Where& where, int& out) {
         double d = 0;
         switch (v.type()) {
             case element_type::INT64: d = static_cast<double>(v.get_int64().value()); break;
@@ -86,14 +112,14 @@ public:
         out = static_cast<int>(d);
         return true;
     }
-    bool ReadOptionalInt(element v, const std::string& where, std::optional<int>& out) {
+    bool ReadOptionalInt(element v, const Where& where, std::optional<int>& out) {
         if (v.is_null()) { out.reset(); return true; }
         int i = 0;
         if (!ReadInt(v, where, i)) return false;
         out = i;
         return true;
     }
-    bool ReadFloat(element v, const std::string& where, float& out) {
+    bool ReadFloat(element v, const Where& where, float& out) {
         double d = 0;
         switch (v.type()) {
             case element_type::INT64: d = static_cast<double>(v.get_int64().value()); break;
@@ -107,27 +133,28 @@ public:
         return true;
     }
 
-    bool ReadEntries(element v, const std::string& where, std::vector<std::vector<float>>& out) {
+    bool ReadEntries(element v, const Where& where, std::vector<std::vector<float>>& out) {
         if (!v.is_array()) return WrongKind(where, v, "an array of entries");
-        size_t index = 0;
-        for (element entry : AsArray(v)) {
-            std::string at = where + "[" + std::to_string(index) + "]";
-            ++index;
+        simdjson::dom::array entries = AsArray(v);
+        out.reserve(entries.size());
+        std::size_t index = 0;
+        for (element entry : entries) {
+            const Where at = where.At(index++);
             if (entry.is_null()) {
-                Warn("entry " + at + " is null, skipped");
+                Warn("entry " + at.Text() + " is null, skipped");
                 continue;
             }
             if (!entry.is_array()) return WrongKind(at, entry, "an array of numbers");
+            simdjson::dom::array items = AsArray(entry);
             std::vector<float> numbers;
-            size_t pos = 0;
-            for (element n : AsArray(entry)) {
+            numbers.reserve(items.size());
+            for (element n : items) {
                 float f = 0;
-                if (!ReadFloat(n, at + "[" + std::to_string(pos) + "]", f)) return false;
+                if (!ReadFloat(n, at.At(numbers.size()), f)) return false;
                 numbers.push_back(f);
-                ++pos;
             }
             if (numbers.size() < 3) {
-                Warn("entry " + at + " has " + std::to_string(numbers.size()) +
+                Warn("entry " + at.Text() + " has " + std::to_string(numbers.size()) +
                      " numbers (time, lane and hold length are needed), skipped");
                 continue;
             }
@@ -137,10 +164,10 @@ public:
     }
 
     // Reads one section; `keep` is false when it must be left out.
-    bool ReadSection(element v, const std::string& where, Note& out, bool& keep) {
+    bool ReadSection(element v, const Where& where, Note& out, bool& keep) {
         keep = true;
         if (v.is_null()) {
-            Warn("section " + where + " is null, skipped");
+            Warn("section " + where.Text() + " is null, skipped");
             keep = false;
             return true;
         }
@@ -148,7 +175,7 @@ public:
         bool hasNotes = false;
         for (auto field : AsObject(v)) {
             std::string_view key = field.key;
-            std::string at = where + "." + std::string(key);
+            const Where at = where.Field(key);
             element value = field.value;
             bool ok = true;
             if (SameKey(key, "mustHitSection")) ok = ReadBool(value, at, out.mustHitSection);
@@ -164,17 +191,17 @@ public:
             if (!ok) return false;
         }
         if (!hasNotes) {
-            Warn("section " + where + " has no sectionNotes, skipped");
+            Warn("section " + where.Text() + " has no sectionNotes, skipped");
             keep = false;
         }
         return true;
     }
 
-    bool ReadSong(element v, const std::string& where, Song& out) {
+    bool ReadSong(element v, const Where& where, Song& out) {
         if (!v.is_object()) return WrongKind(where, v, "an object");
         for (auto field : AsObject(v)) {
             std::string_view key = field.key;
-            std::string at = where + "." + std::string(key);
+            const Where at = where.Field(key);
             element value = field.value;
             bool ok = true;
             if (SameKey(key, "player2")) ok = ReadText(value, at, out.player2);
@@ -194,16 +221,17 @@ public:
                 out.notes.clear();
                 if (!value.is_null()) {
                     if (!value.is_array()) ok = WrongKind(at, value, "an array of sections");
-                    size_t index = 0;
-                    if (ok)
-                        for (element section : AsArray(value)) {
+                    if (ok) {
+                        simdjson::dom::array sections = AsArray(value);
+                        out.notes.reserve(sections.size());
+                        std::size_t index = 0;
+                        for (element section : sections) {
                             Note note;
                             bool keep = true;
-                            if (!ReadSection(section, at + "[" + std::to_string(index) + "]", note, keep))
-                                return false;
-                            ++index;
+                            if (!ReadSection(section, at.At(index++), note, keep)) return false;
                             if (keep) out.notes.push_back(std::move(note));
                         }
+                    }
                 }
             } else if (SameKey(key, "bpm")) ok = ReadInt(value, at, out.bpm);
             else if (SameKey(key, "sections")) ok = ReadInt(value, at, out.sections);
@@ -228,7 +256,7 @@ public:
                 continue;
             }
             Song song;
-            if (!ReadSong(value, std::string(field.key), song)) return false;
+            if (!ReadSong(value, Where{nullptr, field.key, 0, false}, song)) return false;
             out.song = std::move(song);
             seen = true;
         }

@@ -1,0 +1,483 @@
+// The game's speed goals, each benchmark printing the comparison it stands
+// for (run in one process, so a ratio holds on a busy machine):
+//
+//   ChartLoad    data::ReadChart against a bare simdjson DOM parse of the
+//                same bytes (the shipped charts, and a 100k-note chart)
+//   FrameCost    the game scene with a bot pressing every note, headless:
+//                host frame plus draw list, p50 and p99, at 10, 100 and 300
+//                notes per second
+//   LongSong     the same frame 10 s and 30 minutes into a song
+//   Simulate     `arrowduel simulate --autoplay` on the densest shipped
+//                chart, in multiples of real time (in this process, and as
+//                its own process with its start-up)
+//   SongStart    the longest main-thread stretch, and the memory peak, while
+//                a song starts with the window's sound device (SDL's dummy
+//                driver), frames paced at 60 Hz
+//
+// Only the game's public entry points are used, so the same file measures
+// any version of the game.
+#include <benchmark/benchmark.h>
+#include <simdjson.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/Flags.h"
+#include "app/Simulate.h"
+#include "app/Startup.h"
+#include "backends/headless/Headless.h"
+#include "backends/sdl/SdlAudio.h"
+#include "data/Chart.h"
+#include "engine/Host.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "gameplay/ArrowSpawner.h"
+#include "gameplay/GameManager.h"
+#include "scenes/GameScene.h"
+
+#ifndef ARROWDUEL_CONTENT_DIR
+#define ARROWDUEL_CONTENT_DIR "content"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// A silent mono 8-bit WAV of the given length at 1000 samples per second.
+void WriteSilentWav(const fs::path& file, double seconds) {
+    const std::uint32_t rate = 1000, samples = static_cast<std::uint32_t>(seconds * rate);
+    std::string out = "RIFF";
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out += static_cast<char>(v >> (8 * i));
+    };
+    auto u16 = [&](std::uint16_t v) {
+        out += static_cast<char>(v);
+        out += static_cast<char>(v >> 8);
+    };
+    u32(36 + samples);
+    out += "WAVEfmt ";
+    u32(16), u16(1), u16(1), u32(rate), u32(rate), u16(1), u16(8);
+    out += "data";
+    u32(samples);
+    out.append(samples, static_cast<char>(128));
+    WriteFile(file, out);
+}
+
+// A chart of `seconds` with `perSecond` player notes a second, spread over
+// the four lanes in turn, in sections of 4 s (mostly taps, some holds).
+std::string SyntheticChart(double perSecond, double seconds) {
+    std::string text = R"({"song": {"song": "synthetic", "bpm": 120, "speed": 1, "needsVoices": true, "notes": [)";
+    const double step = 1000.0 / perSecond;
+    const double sectionMs = 4000;
+    long n = 0;
+    bool firstSection = true;
+    for (double begin = 0; begin < seconds * 1000; begin += sectionMs) {
+        text += firstSection ? "" : ",";
+        firstSection = false;
+        text += R"({"mustHitSection": true, "lengthInSteps": 16, "sectionNotes": [)";
+        bool first = true;
+        for (; 2000 + n * step < std::min(begin + sectionMs, seconds * 1000); ++n) {
+            char entry[64];
+            double hold = (n % 16 == 5) ? 150 : 0;
+            std::snprintf(entry, sizeof entry, "%s[%.1f,%ld,%.0f]", first ? "" : ",", 2000 + n * step, n % 4, hold);
+            text += entry;
+            first = false;
+        }
+        text += "]}";
+    }
+    text += "]}}";
+    return text;
+}
+
+std::vector<fs::path> ShippedCharts() {
+    std::vector<fs::path> out;
+    for (auto& e : fs::recursive_directory_iterator(fs::path(ARROWDUEL_CONTENT_DIR) / "Songs"))
+        if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = static_cast<size_t>(std::min<double>(v.size() - 1, std::floor(p * (v.size() - 1) + 0.5)));
+    return v[i];
+}
+
+// ---- Chart loading ------------------------------------------------------------------
+
+void ChartLoad(benchmark::State& state, const std::vector<std::string>& texts) {
+    size_t bytes = 0;
+    for (auto& t : texts) bytes += t.size();
+    double parseTime = 0, readTime = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (auto& t : texts) {
+            simdjson::dom::parser parser;
+            simdjson::padded_string padded(t);
+            simdjson::dom::element doc;
+            auto error = parser.parse(padded).get(doc);
+            benchmark::DoNotOptimize(error);
+        }
+        std::vector<std::optional<data::Root>> roots;
+        roots.reserve(texts.size());
+        auto t1 = Clock::now();
+        for (auto& t : texts) roots.push_back(data::ReadChart(t));
+        auto t2 = Clock::now();
+        benchmark::DoNotOptimize(roots);
+        parseTime += Seconds(t1 - t0);
+        readTime += Seconds(t2 - t1);
+        state.SetIterationTime(Seconds(t2 - t1));
+    }
+    const double total = static_cast<double>(bytes) * static_cast<double>(state.iterations());
+    state.counters["parse_MBps"] = total / parseTime / 1e6;
+    state.counters["read_MBps"] = total / readTime / 1e6;
+    state.counters["read/parse"] = parseTime / readTime;  // goal: >= 0.5
+    state.SetBytesProcessed(static_cast<int64_t>(total));
+}
+
+void BM_ChartLoadShipped(benchmark::State& state) {
+    std::vector<std::string> texts;
+    for (auto& f : ShippedCharts()) texts.push_back(ReadFile(f));
+    ChartLoad(state, texts);
+}
+BENCHMARK(BM_ChartLoadShipped)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ChartLoad100k(benchmark::State& state) {
+    std::vector<std::string> texts = {SyntheticChart(100, 1000)};  // 100k notes
+    ChartLoad(state, texts);
+}
+BENCHMARK(BM_ChartLoad100k)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- The game scene, headless, with a bot -----------------------------------------
+
+// Week 1's first song, on normal, with its chart and both tracks replaced by
+// the files of a folder of our own.
+class BotGame {
+public:
+    BotGame(const std::string& chart, double trackSeconds) {
+        folder_ = fs::temp_directory_path() / ("arrowduel-bench-" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        WriteFile(folder_ / "Songs/sunny-loop/normal.json", chart);
+        WriteSilentWav(folder_ / "Songs/sunny-loop/Inst.wav", trackSeconds);
+        WriteSilentWav(folder_ / "Songs/sunny-loop/Voices.wav", trackSeconds);
+        headless::HeadlessOptions options;
+        options.settings.randomSeed = 1;
+        run_ = std::make_unique<headless::HeadlessRunner>(options);
+        game::GameManager::actualSong = 0;
+        app::Options appOptions;
+        appOptions.content = folder_.string();
+        app::SetUpGame(appOptions);
+        run_->store().SetString("gamemode", "storymode");
+        run_->store().SetInt("Week", 1);
+        run_->store().SetInt("diff", 0);
+        game::ArrowSpawner::onNoteSpawned = [this](int lane, float holdMs, double arrival) {
+            keys_.emplace(arrival, std::make_pair(lane, true));
+            keys_.emplace(arrival + (holdMs > 0 ? holdMs * 0.001 : 0.004), std::make_pair(lane, false));
+        };
+        engine::SceneManager::LoadScene(game::kGameSceneName);
+        while (!Started() && now_ < 30) Frame(false);
+        start_ = now_;
+    }
+    ~BotGame() {
+        game::ArrowSpawner::onNoteSpawned = nullptr;
+        run_.reset();
+        fs::remove_all(folder_);
+    }
+
+    bool Started() const {
+        auto* gm = game::GameManager::instance.get();
+        return gm && gm->gameStarted;
+    }
+    bool Ended() const {
+        auto* gm = game::GameManager::instance.get();
+        return !gm || gm->stopGame;
+    }
+    double SongTime() const { return now_ - start_; }
+
+    // One frame of 1/60 s with the bot's keys of that frame; returns the
+    // seconds the host spent on it (and on the draw list, when asked for).
+    double Frame(bool draw) {
+        const double end = now_ + 1.0 / 60;
+        while (!keys_.empty() && keys_.begin()->first <= end) {
+            auto [lane, down] = keys_.begin()->second;
+            keys_.erase(keys_.begin());
+            constexpr engine::Key keys[4] = {engine::Key::Left, engine::Key::Down, engine::Key::Up, engine::Key::Right};
+            if (down) run_->host().KeyDown(keys[lane]);
+            else run_->host().KeyUp(keys[lane]);
+        }
+        auto t0 = Clock::now();
+        run_->host().Frame(1.0 / 60);
+        if (draw) {
+            platform::DrawList list = run_->host().BuildDrawList();
+            benchmark::DoNotOptimize(list);
+        }
+        auto t1 = Clock::now();
+        now_ = end;
+        return Seconds(t1 - t0);
+    }
+
+    // Runs to `songSeconds` without measuring.
+    void RunTo(double songSeconds) {
+        while (SongTime() < songSeconds && !Ended()) Frame(false);
+    }
+
+    int Hits() const {
+        auto* gm = game::GameManager::instance.get();
+        return gm ? gm->totalClicked : 0;
+    }
+
+private:
+    fs::path folder_;
+    std::unique_ptr<headless::HeadlessRunner> run_;
+    std::multimap<double, std::pair<int, bool>> keys_;
+    double now_ = 0, start_ = 0;
+};
+
+// range(0): notes per second. Frames of song seconds 4 to 24.
+void BM_FrameCost(benchmark::State& state) {
+    const double perSecond = static_cast<double>(state.range(0));
+    for (auto _ : state) {
+        BotGame game(SyntheticChart(perSecond, 30), 32);
+        game.RunTo(4);
+        std::vector<double> frames;
+        while (game.SongTime() < 24 && !game.Ended()) frames.push_back(game.Frame(true));
+        double total = 0;
+        for (double f : frames) total += f;
+        state.SetIterationTime(total);
+        state.counters["p50_us"] = Percentile(frames, 0.5) * 1e6;
+        state.counters["p99_us"] = Percentile(frames, 0.99) * 1e6;
+        state.counters["hits"] = game.Hits();
+    }
+}
+BENCHMARK(BM_FrameCost)->Arg(10)->Arg(100)->Arg(300)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Frames of 10 s and of 30 minutes into a song of 10 notes per second.
+void BM_LongSong(benchmark::State& state) {
+    for (auto _ : state) {
+        const double minutes = 30;
+        BotGame game(SyntheticChart(10, minutes * 60 + 20), minutes * 60 + 30);
+        auto window = [&](double from) {
+            game.RunTo(from);
+            std::vector<double> frames;
+            while (game.SongTime() < from + 3 && !game.Ended()) frames.push_back(game.Frame(true));
+            return frames;
+        };
+        auto t0 = Clock::now();
+        std::vector<double> early = window(10);
+        std::vector<double> late = window(minutes * 60);
+        state.SetIterationTime(Seconds(Clock::now() - t0));
+        state.counters["at10s_p50_us"] = Percentile(early, 0.5) * 1e6;
+        state.counters["at30min_p50_us"] = Percentile(late, 0.5) * 1e6;
+        state.counters["late/early"] = Percentile(late, 0.5) / Percentile(early, 0.5);  // goal: <= 1.2
+    }
+}
+BENCHMARK(BM_LongSong)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// ---- Simulation speed ---------------------------------------------------------------------
+
+const fs::path kDensest = fs::path(ARROWDUEL_CONTENT_DIR) / "Songs/eye-of-the-storm/hard.json";
+
+// The "t" of the end line of a simulate run's output (ms), or -1.
+double EndTime(const std::string& output) {
+    auto at = output.rfind("\"event\":\"end\"");
+    if (at == std::string::npos) return -1;
+    auto t = output.find("\"t\":", at);
+    return t == std::string::npos ? -1 : std::atof(output.c_str() + t + 4);
+}
+
+void BM_SimulateInProcess(benchmark::State& state) {
+    const std::string chart = kDensest.string();
+    for (auto _ : state) {
+        fs::path out = fs::temp_directory_path() / ("arrowduel-bench-sim-" + std::to_string(::getpid()));
+        std::fflush(stdout);
+        int saved = dup(STDOUT_FILENO), savedErr = dup(STDERR_FILENO);
+        FILE* f = std::fopen(out.c_str(), "w");
+        dup2(fileno(f), STDOUT_FILENO);
+        dup2(fileno(f), STDERR_FILENO);
+        std::vector<std::string> args = {"simulate", "--chart", chart, "--autoplay"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        auto t0 = Clock::now();
+        app::RunSimulate(static_cast<int>(argv.size()), argv.data());
+        double wall = Seconds(Clock::now() - t0);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        dup2(saved, STDOUT_FILENO);
+        dup2(savedErr, STDERR_FILENO);
+        close(saved);
+        close(savedErr);
+        std::fclose(f);
+        double songMs = EndTime(ReadFile(out));
+        fs::remove(out);
+        state.SetIterationTime(wall);
+        state.counters["song_s"] = songMs / 1000;
+        state.counters["x_realtime"] = songMs / 1000 / wall;  // goal: >= 1000
+    }
+}
+BENCHMARK(BM_SimulateInProcess)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The game's own executable beside this program's build tree.
+fs::path GameExecutable() {
+    if (const char* e = std::getenv("ARROWDUEL_EXE")) return e;
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "src/app/arrowduel";
+}
+
+void BM_SimulateProcess(benchmark::State& state) {
+    const fs::path exe = GameExecutable();
+    if (!fs::exists(exe)) {
+        state.SkipWithError("no arrowduel executable (set ARROWDUEL_EXE)");
+        return;
+    }
+    for (auto _ : state) {
+        std::string command = exe.string() + " simulate --chart " + kDensest.string() + " --autoplay 2>/dev/null";
+        auto t0 = Clock::now();
+        FILE* p = popen(command.c_str(), "r");
+        std::string output;
+        char buf[4096];
+        while (size_t n = std::fread(buf, 1, sizeof buf, p)) output.append(buf, n);
+        pclose(p);
+        double wall = Seconds(Clock::now() - t0);
+        double songMs = EndTime(output);
+        state.SetIterationTime(wall);
+        state.counters["song_s"] = songMs / 1000;
+        state.counters["x_realtime"] = songMs / 1000 / wall;  // goal: >= 1000
+    }
+}
+BENCHMARK(BM_SimulateProcess)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A run of `arrowduel simulate --help`: the cost of starting the program.
+void BM_StartUp(benchmark::State& state) {
+    const fs::path exe = GameExecutable();
+    if (!fs::exists(exe)) {
+        state.SkipWithError("no arrowduel executable (set ARROWDUEL_EXE)");
+        return;
+    }
+    for (auto _ : state) {
+        int status = std::system((exe.string() + " simulate --help >/dev/null 2>&1").c_str());
+        benchmark::DoNotOptimize(status);
+    }
+}
+BENCHMARK(BM_StartUp)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// ---- Song start in the window's code path -------------------------------------------------
+
+struct SongStartFigures {
+    double longestFrame = 0;  // seconds
+    double longestBefore = 0; // the longest frame before the song started
+    double maxRssMb = 0;
+    double startedAfter = 0;  // seconds of frames until the song started
+};
+
+// Week 1's first song with its real (synthesised) tracks on the SDL sound
+// device; frames of 1/60 s paced in real time, to 1.5 s after the start.
+SongStartFigures MeasureSongStart() {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SongStartFigures out;
+    sdl::SdlAudio audio;
+    headless::MemoryStore store;
+    headless::MemoryLog log;
+    headless::HeadlessRenderer renderer;
+    engine::PlatformServices services;
+    services.store = &store;
+    services.audio = &audio;
+    services.log = &log;
+    services.renderer = &renderer;
+    engine::Host host(services);
+    game::GameManager::actualSong = 0;
+    app::SetUpGame(app::Options{});
+    store.SetString("gamemode", "storymode");
+    store.SetInt("Week", 1);
+    store.SetInt("diff", 0);
+    engine::SceneManager::LoadScene(game::kGameSceneName);
+    auto next = Clock::now();
+    double started = -1, t = 0;
+    while (t < 20 && (started < 0 || t < started + 1.5)) {
+        auto t0 = Clock::now();
+        host.Frame(1.0 / 60);
+        platform::DrawList list = host.BuildDrawList();
+        benchmark::DoNotOptimize(list);
+        double took = Seconds(Clock::now() - t0);
+        out.longestFrame = std::max(out.longestFrame, took);
+        auto* gm = game::GameManager::instance.get();
+        if (started < 0 && gm && gm->gameStarted) started = t;
+        if (started < 0) out.longestBefore = std::max(out.longestBefore, took);
+        t += 1.0 / 60;
+        next += std::chrono::microseconds(16667);
+        std::this_thread::sleep_until(next);
+        if (Clock::now() > next) next = Clock::now();
+    }
+    out.startedAfter = started;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    out.maxRssMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return out;
+}
+
+// In a child process of its own, so that its memory peak is its own.
+void BM_SongStart(benchmark::State& state) {
+    for (auto _ : state) {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        pid_t child = fork();
+        if (child == 0) {
+            close(pipeFds[0]);
+            SongStartFigures f = MeasureSongStart();
+            ssize_t w = write(pipeFds[1], &f, sizeof f);
+            (void)w;
+            _exit(0);
+        }
+        close(pipeFds[1]);
+        SongStartFigures f{};
+        ssize_t got = read(pipeFds[0], &f, sizeof f);
+        close(pipeFds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (got != static_cast<ssize_t>(sizeof f)) {
+            state.SkipWithError("the measuring process failed");
+            return;
+        }
+        state.SetIterationTime(f.longestFrame);
+        state.counters["longest_frame_ms"] = f.longestFrame * 1000;  // goal: < 16.7
+        state.counters["longest_before_ms"] = f.longestBefore * 1000;
+        state.counters["started_after_s"] = f.startedAfter;
+        state.counters["max_rss_MB"] = f.maxRssMb;
+    }
+}
+BENCHMARK(BM_SongStart)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
