@@ -33,6 +33,7 @@
 #include "backends/headless/Headless.h"
 #include "data/Catalogue.h"
 #include "data/Chart.h"
+#include "data/StoreKeys.h"
 #include "engine/Host.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -293,9 +294,9 @@ public:
             return 2;
         }
         auto& store = run.store();
-        store.SetString("gamemode", "storymode");
-        store.SetInt("Week", config_.week);
-        store.SetInt("diff", config_.diff);
+        store.SetString(data::keys::gamemode.name, std::string(data::gamemodes::storyMode));
+        store.SetInt(data::keys::week.name, config_.week);
+        store.SetInt(data::keys::diff.name, config_.diff);
 
         TempFolder temp;
         if (!config_.chartFile.empty() || config_.audioSeconds > 0) {

@@ -13,6 +13,7 @@
 #include "engine/HostImpl.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/MemoryStore.h"
 #include "engine/Physics.h"
 #include "engine/Random.h"
 #include "engine/Render.h"
@@ -26,25 +27,6 @@ std::vector<Host*>& Hosts() {
     static std::vector<Host*> hosts;
     return hosts;
 }
-
-// Used when a backend gives no store: progress lives as long as the host.
-class ProcessStore : public platform::KeyValueStore {
-public:
-    std::int32_t GetInt(const std::string& key) override {
-        auto it = ints_.find(key);
-        return it == ints_.end() ? 0 : it->second;
-    }
-    void SetInt(const std::string& key, std::int32_t value) override { ints_[key] = value; }
-    std::string GetString(const std::string& key) override {
-        auto it = strings_.find(key);
-        return it == strings_.end() ? std::string() : it->second;
-    }
-    void SetString(const std::string& key, const std::string& value) override { strings_[key] = value; }
-
-private:
-    std::unordered_map<std::string, std::int32_t> ints_;
-    std::unordered_map<std::string, std::string> strings_;
-};
 
 // The host running a frame right now: inside a frame the static accessors
 // reach it even when another host was made later.
@@ -180,7 +162,7 @@ HostImpl::HostImpl(Host& o, PlatformServices s, HostSettings st) : owner(o), ser
     if (seed == 0) seed = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     random.seed(seed);
     if (!services.store) {
-        ownStore = std::make_unique<ProcessStore>();
+        ownStore = std::make_unique<MemoryStore>();
         services.store = ownStore.get();
     }
     activeScene = std::make_unique<Scene>("Untitled");
@@ -636,6 +618,13 @@ std::string Store::GetString(const std::string& key) {
 }
 void Store::SetString(const std::string& key, const std::string& value) {
     if (HostImpl* h = CurrentImpl()) h->services.store->SetString(key, value);
+}
+bool Store::Update(const std::function<void(platform::KeyValueStore& keys)>& change) {
+    if (HostImpl* h = CurrentImpl()) return h->services.store->Update(change);
+    // No game running: the change still runs, on values that are not kept.
+    MemoryStore scratch;
+    scratch.Update(change);
+    return false;
 }
 
 int Screen::Width() { return CurrentImpl() ? CurrentImpl()->settings.screenWidth : 540; }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/SongReader.h"
+#include "data/StoreKeys.h"
 #include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/Random.h"
@@ -44,7 +45,7 @@ engine::GameObject* ReceptorObject(int lane) {
 
 void ArrowSpawner::Start() {
     cam = engine::Camera::Main();
-    diff = engine::Store::GetInt("diff");
+    diff = engine::Store::GetInt(data::keys::diff.name);
     engine::Log::Write("Diff : " + std::to_string(diff));
 }
 

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "data/SongReader.h"
+#include "data/StoreKeys.h"
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"
@@ -33,7 +34,7 @@ std::string Upper(std::string s) {
     return s;
 }
 
-bool IsFreePlay() { return engine::Store::GetString("gamemode") == "freeplay"; }
+bool IsFreePlay() { return engine::Store::GetString(data::keys::gamemode.name) == data::gamemodes::freePlay; }
 
 // Creates an active copy of the piece at `path` under `parent`, or logs why not.
 engine::GameObject* CreatePiece(const std::string& path, engine::GameObject* parent) {
@@ -106,7 +107,7 @@ engine::Routine GameManager::WaitThenLeaveUnplayableSong() {
 }
 
 void GameManager::SetupWeek() {
-    actualWeekIndex = engine::Store::GetInt("Week");
+    actualWeekIndex = engine::Store::GetInt(data::keys::week.name);
     const std::string weekPath = "Weeks/Week" + std::to_string(actualWeekIndex);
     actualWeek = engine::Resources::Load<data::Week>(weekPath);
     if (!actualWeek || actualWeek->normal.empty()) {
@@ -123,7 +124,7 @@ void GameManager::SetupWeek() {
     }
     const size_t pos = static_cast<size_t>(actualSong);
 
-    const int diff = engine::Store::GetInt("diff");
+    const int diff = engine::Store::GetInt(data::keys::diff.name);
     const std::vector<data::ChartRef>* charts = nullptr;
     if (diff == 0) charts = &actualWeek->normal;
     else if (diff == 1) charts = &actualWeek->easy;
@@ -148,8 +149,8 @@ void GameManager::SetupWeek() {
 }
 
 void GameManager::SetupFreePlayMode() {
-    actualWeekIndex = engine::Store::GetInt("Week");
-    const int i = engine::Store::GetInt("freeplaysong");
+    actualWeekIndex = engine::Store::GetInt(data::keys::week.name);
+    const int i = engine::Store::GetInt(data::keys::freeplaysong.name);
     const bool inList = freeplaySongsData && i >= 0 &&
                         static_cast<size_t>(i) < freeplaySongsData->listSongData.size();
     if (inList) songReader->jsonFile = freeplaySongsData->listSongData[static_cast<size_t>(i)];
@@ -260,15 +261,18 @@ void GameManager::PlayNext() {
 
 void GameManager::NextLevelForFreePlayCallBack(bool val) {
     if (!val) return;
-    engine::Store::SetString("gamemode", "freeplay");
-    const int i = engine::Store::GetInt("freeplaysong");
-    const int next = i <= 16 ? i + 1 : 0;
-    engine::Store::SetInt("freeplaysong", next);
-    const std::string path = "Freeplay/" + std::to_string(next + 1);
-    if (auto record = engine::Resources::Load<data::FreePlaySong>(path))
-        engine::Store::SetInt("Week", record->week);
-    else
-        engine::Log::Write("Free-play song record " + path + " is missing; the week stays as it was");
+    // The three hand-over keys of the next song change together.
+    engine::Store::Update([](platform::KeyValueStore& keys) {
+        keys.SetString(data::keys::gamemode.name, std::string(data::gamemodes::freePlay));
+        const int i = keys.GetInt(data::keys::freeplaysong.name);
+        const int next = i <= 16 ? i + 1 : 0;
+        keys.SetInt(data::keys::freeplaysong.name, next);
+        const std::string path = "Freeplay/" + std::to_string(next + 1);
+        if (auto record = engine::Resources::Load<data::FreePlaySong>(path))
+            keys.SetInt(data::keys::week.name, record->week);
+        else
+            engine::Log::Write("Free-play song record " + path + " is missing; the week stays as it was");
+    });
     ReloadActiveScene();
 }
 

@@ -243,4 +243,118 @@ TEST_F(SqliteStoreTest, EveryReturnedWriteSurvivesAKillMidBurst) {
     EXPECT_TRUE(log.lines.empty());
 }
 
+TEST_F(SqliteStoreTest, AnUpdateThatCannotTakeTheLockSavesNoneOfItAndSaysSoOnce) {
+    SqliteStore store(file, &log, /*busyTimeoutMs=*/50);
+    store.SetInt("coins", 1000);
+    store.SetInt("week1unlocked", 0);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    bool saved = store.Update([](platform::KeyValueStore& keys) {
+        keys.SetInt("week1unlocked", 1);
+        keys.SetInt("coins", keys.GetInt("coins") - 400);
+    });
+    EXPECT_FALSE(saved);
+    // The session goes on with the change as a whole.
+    EXPECT_EQ(store.GetInt("coins"), 600);
+    EXPECT_EQ(store.GetInt("week1unlocked"), 1);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("could not save"), std::string::npos) << log.lines[0];
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    {
+        SqliteStore onDisk(file, &log);
+        EXPECT_EQ(onDisk.GetInt("coins"), 1000) << "neither half of the change reached the file";
+        EXPECT_EQ(onDisk.GetInt("week1unlocked"), 0);
+    }
+    // The next change saves again, from the values the session sees.
+    EXPECT_TRUE(store.Update([](platform::KeyValueStore& keys) { keys.SetInt("coins", keys.GetInt("coins") + 1); }));
+    SqliteStore reopened(file, &log);
+    EXPECT_EQ(reopened.GetInt("coins"), 601);
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+// Two copies of the game on one file each add to the balance many times; an
+// increment read by one and overwritten by the other would be lost.
+TEST_F(SqliteStoreTest, TwoCopiesAddingToTheBalanceLoseNoIncrement) {
+    {
+        SqliteStore store(file, &log);
+        store.SetInt("coins", 0);
+    }
+    constexpr int kAdds = 200;
+    pid_t children[2];
+    for (pid_t& child : children) {
+        child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SqliteStore store(file, nullptr, /*busyTimeoutMs=*/10000);
+            int saved = 0;
+            for (int i = 0; i < kAdds; ++i)
+                saved += store.Update([](platform::KeyValueStore& keys) { keys.SetInt("coins", keys.GetInt("coins") + 3); });
+            _exit(saved == kAdds ? 0 : 4);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "a change was not saved";
+    }
+    SqliteStore store(file, &log);
+    EXPECT_EQ(store.GetInt("coins"), 2 * kAdds * 3);
+}
+
+// The same kill, with every group written as one change: the first write of
+// a group is its counter, so a group cut in half by the kill would show as a
+// counter without its values.
+TEST_F(SqliteStoreTest, EveryReturnedUpdateSurvivesAKillAndNoneIsHalfWritten) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    constexpr std::int32_t kBurst = 100000;
+    constexpr std::int32_t kKillAfter = 300;
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        SqliteStore store(file, nullptr);
+        for (std::int32_t i = 1; i <= kBurst; ++i) {
+            bool saved = store.Update([i](platform::KeyValueStore& keys) {
+                keys.SetInt("counter", i);
+                keys.SetInt("coins", keys.GetInt("coins") + 5);
+                keys.SetInt("key" + std::to_string(i), i * 7);
+                keys.SetString("text" + std::to_string(i), "value " + std::to_string(i));
+            });
+            if (!saved) _exit(4);
+            if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    std::int32_t lastReported = 0, report = 0;
+    while (lastReported < kKillAfter && read(fds[0], &report, sizeof report) == sizeof report) lastReported = report;
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    while (read(fds[0], &report, sizeof report) == sizeof report) lastReported = report;
+    close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child finished or failed before the kill";
+    ASSERT_GE(lastReported, kKillAfter);
+
+    EXPECT_EQ(IntegrityCheck(), "ok");
+    SqliteStore store(file, &log);
+    const std::int32_t counter = store.GetInt("counter");
+    EXPECT_GE(counter, lastReported) << "a returned change was lost";
+    EXPECT_LE(counter, lastReported + 1);
+    int broken = 0;
+    for (std::int32_t i = 1; i <= counter; ++i) {
+        if (store.GetInt("key" + std::to_string(i)) != i * 7) ++broken;
+        if (store.GetString("text" + std::to_string(i)) != "value " + std::to_string(i)) ++broken;
+    }
+    EXPECT_EQ(broken, 0) << "of " << counter << " saved groups";
+    EXPECT_EQ(store.GetInt("coins"), counter * 5) << "the balance moved with every group and no other";
+    EXPECT_EQ(store.GetInt("key" + std::to_string(counter + 1)), 0) << "a value of an unsaved group";
+    EXPECT_TRUE(log.lines.empty());
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "content/ShippedContent.h"
 #include "data/Catalogue.h"
 #include "data/Chart.h"
+#include "data/StoreKeys.h"
 #include "engine/Audio.h"
 #include "engine/Resources.h"
 
@@ -127,17 +128,11 @@ TEST_F(Catalogue, FreePlayListsLineUp) {
 }
 
 TEST_F(Catalogue, SongNamesClashWithNoSavedKey) {
-    std::set<std::string> keys = {"coins", "weekrunfirsttime", "runForFirstTime", "gamemode", "diff", "Week", "freeplaysong", "GDPRSET"};
-    for (int n = 0; n < 6; ++n) {
-        keys.insert("week" + std::to_string(n) + "unlocked");
-        keys.insert("week" + std::to_string(n) + "price");
-    }
     std::set<std::string> songKeys;
     for (const char* name : content::kFreePlaySongNames) {
-        EXPECT_FALSE(keys.count(name)) << name;
-        EXPECT_FALSE(keys.count(std::string(name) + "_price")) << name;
-        songKeys.insert(name);
-        songKeys.insert(std::string(name) + "_price");
+        EXPECT_EQ(data::SongNameClash(name), "") << name;
+        songKeys.insert(data::keys::SongUnlocked(name));
+        songKeys.insert(data::keys::SongPrice(name));
     }
     EXPECT_EQ(songKeys.size(), 2 * content::kFreePlaySongNames.size());
 }

@@ -12,23 +12,6 @@
 
 namespace headless {
 
-// ---- MemoryStore ---------------------------------------------------------------
-
-std::int32_t MemoryStore::GetInt(const std::string& key) {
-    auto it = ints_.find(key);
-    return it == ints_.end() ? 0 : it->second;
-}
-void MemoryStore::SetInt(const std::string& key, std::int32_t value) { ints_[key] = value; }
-std::string MemoryStore::GetString(const std::string& key) {
-    auto it = strings_.find(key);
-    return it == strings_.end() ? std::string() : it->second;
-}
-void MemoryStore::SetString(const std::string& key, const std::string& value) { strings_[key] = value; }
-void MemoryStore::Clear() {
-    ints_.clear();
-    strings_.clear();
-}
-
 // ---- MemoryLog ------------------------------------------------------------------
 
 void MemoryLog::Write(std::string_view line) {

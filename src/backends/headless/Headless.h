@@ -27,6 +27,7 @@
 #include "engine/Host.h"
 #include "engine/Input.h"
 #include "engine/Math.h"
+#include "engine/MemoryStore.h"
 #include "platform/Ads.h"
 #include "platform/AudioDevice.h"
 #include "platform/KeyValueStore.h"
@@ -36,21 +37,7 @@
 namespace headless {
 
 // The key-value store in memory (lost with the process).
-class MemoryStore : public platform::KeyValueStore {
-public:
-    std::int32_t GetInt(const std::string& key) override;
-    void SetInt(const std::string& key, std::int32_t value) override;
-    std::string GetString(const std::string& key) override;
-    void SetString(const std::string& key, const std::string& value) override;
-
-    bool HasInt(const std::string& key) const { return ints_.count(key) != 0; }
-    bool HasString(const std::string& key) const { return strings_.count(key) != 0; }
-    void Clear();
-
-private:
-    std::unordered_map<std::string, std::int32_t> ints_;
-    std::unordered_map<std::string, std::string> strings_;
-};
+using MemoryStore = engine::MemoryStore;
 
 // The developer log kept as lines, for tests to read.
 class MemoryLog : public platform::LogSink {

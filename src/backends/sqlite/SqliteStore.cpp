@@ -183,6 +183,12 @@ void SqliteStore::WriteFailed(const char* what, const std::string& key) {
 }
 
 bool SqliteStore::Read(const std::string& key, Entry& out) {
+    if (updateDepth_ > 0) {
+        if (auto it = updateWrites_.find(key); it != updateWrites_.end()) {
+            out = it->second;
+            return true;
+        }
+    }
     if (auto it = unsaved_.find(key); it != unsaved_.end()) {
         out = it->second;
         return true;
@@ -203,7 +209,11 @@ bool SqliteStore::Read(const std::string& key, Entry& out) {
 }
 
 void SqliteStore::Write(const std::string& key, const Entry& entry) {
-    if (!upsert_) {
+    if (updateDepth_ > 0) {
+        // Kept until the transaction ends; on disk only once it commits.
+        updateWrites_[key] = entry;
+        if (!updateOpen_ || updateError_ != 0) return;
+    } else if (!upsert_) {
         unsaved_[key] = entry;
         return;
     }
@@ -220,7 +230,9 @@ void SqliteStore::Write(const std::string& key, const Entry& entry) {
     int rc = sqlite3_step(upsert_);
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
-    if (rc == SQLITE_DONE) {
+    if (updateDepth_ > 0) {
+        if (rc != SQLITE_DONE) updateError_ = rc;
+    } else if (rc == SQLITE_DONE) {
         unsaved_.erase(key);
     } else {
         unsaved_[key] = entry;
@@ -244,6 +256,55 @@ void SqliteStore::SetInt(const std::string& key, std::int32_t value) {
 
 void SqliteStore::SetString(const std::string& key, const std::string& value) {
     Write(key, Entry{kKindText, 0, value});
+}
+
+bool SqliteStore::Update(const std::function<void(KeyValueStore& keys)>& change) {
+    if (updateDepth_ > 0) {
+        change(*this);
+        return true;
+    }
+    updateDepth_ = 1;
+    updateError_ = SQLITE_OK;
+    updateWrites_.clear();
+    // IMMEDIATE: the write lock is taken now, before the change reads.
+    int rc = db_ ? sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) : SQLITE_CANTOPEN;
+    updateOpen_ = rc == SQLITE_OK;
+    if (!updateOpen_) updateError_ = rc;
+    try {
+        change(*this);
+    } catch (...) {
+        AbandonUpdate();
+        throw;
+    }
+    return FinishUpdate();
+}
+
+bool SqliteStore::FinishUpdate() {
+    if (updateOpen_ && updateError_ == SQLITE_OK) {
+        int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) updateError_ = rc;
+    }
+    if (updateOpen_ && updateError_ != SQLITE_OK && !sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    const bool committed = updateError_ == SQLITE_OK;
+    std::string firstKey = updateWrites_.empty() ? std::string() : updateWrites_.begin()->first;
+    for (auto& [key, entry] : updateWrites_) {
+        if (committed) unsaved_.erase(key);
+        else unsaved_[key] = std::move(entry);
+    }
+    if (!committed && !updateWrites_.empty() && mode_ != Mode::MemoryOnly)
+        WriteFailed(sqlite3_errstr(updateError_), firstKey);
+    updateWrites_.clear();
+    updateDepth_ = 0;
+    updateOpen_ = false;
+    return committed && mode_ != Mode::MemoryOnly;
+}
+
+void SqliteStore::AbandonUpdate() {
+    if (updateOpen_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    updateWrites_.clear();
+    updateDepth_ = 0;
+    updateOpen_ = false;
 }
 
 }  // namespace sqlite_store

@@ -3,7 +3,10 @@
 //
 // Every Set is its own committed transaction, written through (WAL journal,
 // synchronous=FULL) before the call returns, so a crash or a kill right after
-// a Set keeps it. A key holds one value of one kind, as player preferences
+// a Set keeps it. An Update is one immediate transaction: it takes the file's
+// write lock before its first read (waiting like a write does), so two copies
+// of the game on one file never lose each other's changes, and its writes
+// reach the disk together or not at all. A key holds one value of one kind, as player preferences
 // do: reading it as the other kind gives the absent value (0 or ""), and
 // writing it as the other kind replaces it.
 //
@@ -47,6 +50,7 @@ public:
     void SetInt(const std::string& key, std::int32_t value) override;
     std::string GetString(const std::string& key) override;
     void SetString(const std::string& key, const std::string& value) override;
+    bool Update(const std::function<void(KeyValueStore& keys)>& change) override;
 
     Mode OpenMode() const { return mode_; }
     const std::filesystem::path& File() const { return file_; }
@@ -63,6 +67,8 @@ private:
     void Write(const std::string& key, const Entry& entry);
     void Report(const std::string& line);
     void WriteFailed(const char* what, const std::string& key);
+    bool FinishUpdate();
+    void AbandonUpdate();
 
     std::filesystem::path file_;
     platform::LogSink* log_;
@@ -75,6 +81,12 @@ private:
     bool writeFailureReported_ = false;
     // Values whose write to disk failed: still answered for this session.
     std::unordered_map<std::string, Entry> unsaved_;
+    // The Update running now: how deep, whether its transaction is open on
+    // disk, whether a write in it failed, and what it wrote.
+    int updateDepth_ = 0;
+    bool updateOpen_ = false;
+    int updateError_ = 0;
+    std::unordered_map<std::string, Entry> updateWrites_;
 };
 
 }  // namespace sqlite_store
