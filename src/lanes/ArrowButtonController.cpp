@@ -4,6 +4,7 @@
 #include "gameplay/CameraCtrl.h"
 #include "gameplay/GameManager.h"
 #include "lanes/ArrowTopFixed.h"
+#include "lanes/TimingVolumes.h"
 
 namespace game {
 
@@ -79,6 +80,9 @@ void ArrowButtonController::Press(int lane) {
     }
     if (r->animC_juicy) r->animC_juicy->Play("JUICY");
     const int perfect = gm->perfectShot, good = gm->goodShot;
+    // The press is rated by its own lane's zones, at the moment it was made.
+    const double ahead = lanes::NoteTravelSinceStep();
+    gm->cmp = r->JudgementAt(ahead);
     gm->ShowCompliment();
     gm->totalClicked += 1;
     gm->IncreaseScore();

@@ -1,10 +1,12 @@
 #include "lanes/ArrowTopFixed.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "engine/Render.h"
 #include "engine/Time.h"
 #include "lanes/Arrow.h"
+#include "lanes/Compliment.h"
 #include "lanes/TimingVolumes.h"
 
 namespace game {
@@ -46,6 +48,46 @@ engine::Routine ArrowTopFixed::waitThenResetCollided() {
     holdDur = 0;
     // The window is over: tap notes of this lane are hidden again on a hit.
     needToHold = false;
+}
+
+void ArrowTopFixed::ZoneEntered(const std::string& upperValue, engine::GameObject& probe) {
+    cmp = upperValue;
+    lastProbe = probe;
+}
+
+std::string ArrowTopFixed::JudgementAt(double ahead) const {
+    const engine::GameObject* probe = lastProbe.get();
+    if (!probe || !probe->ActiveInHierarchy() || ahead <= 0) return cmp;
+    const auto* box = probe->Get<engine::Collider>();
+    if (!box || !box->IsActiveAndEnabled()) return cmp;
+    // Where the probe's lower edge stands at the press.
+    const float bottom = box->WorldBounds().y - static_cast<float>(Arrow::kSpeed * ahead);
+    // Zones are stacked from early (top) to late (bottom): the lowest one
+    // whose top the probe has passed is the last it has entered.
+    const Compliment* reached = nullptr;
+    float reachedTop = 0;
+    for (const auto& child : gameObject().Children()) {
+        const auto* zone = child->Get<Compliment>();
+        const auto* zoneBox = child->Get<engine::Collider>();
+        if (!zone || !zoneBox || !zoneBox->IsActiveAndEnabled()) continue;
+        const engine::Rect r = zoneBox->WorldBounds();
+        const float top = r.y + r.h;
+        if (bottom < top && (!reached || top < reachedTop)) {
+            reached = zone;
+            reachedTop = top;
+        }
+    }
+    if (!reached) return cmp;
+    std::string upper = reached->value;
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+std::optional<double> ArrowTopFixed::PressErrorAt(double ahead) const {
+    const engine::GameObject* probe = lastProbe.get();
+    if (!probe || !probe->ActiveInHierarchy()) return std::nullopt;
+    const double above = probe->Position().y - gameObject().Position().y - Arrow::kSpeed * std::max(0.0, ahead);
+    return -above / Arrow::kSpeed;
 }
 
 void ArrowTopFixed::HideObject() {

@@ -1,6 +1,7 @@
 #pragma once
 // A lane receptor: a note's contact opens the 0.4 s hit window that the
 // lane's presses are judged against.
+#include <optional>
 #include <string>
 
 #include "engine/Animator.h"
@@ -23,7 +24,23 @@ public:
     // hold note is being held.
     std::string confirmState;
 
+    // The lane's own judgement text: the value, in capitals, of the last of
+    // this lane's judgement zones that one of this lane's notes entered.
+    // Notes of other lanes never change it.
+    std::string cmp;
+
     void OnTriggerEnter(engine::Collider& other) override;
+    // One of this lane's zones saw a note's timing probe enter it.
+    void ZoneEntered(const std::string& upperValue, engine::GameObject& probe);
+    // The lane's judgement text for a press made `ahead` seconds of note
+    // travel after the last physics step: the zones are crossed on physics
+    // steps, so the probe is carried on to where it stands at the press and
+    // a zone it has reached by then names the press.
+    std::string JudgementAt(double ahead) const;
+    // How far from the beat (s, negative early) a press made `ahead` seconds
+    // after the last physics step is, by the probe of the lane's last note
+    // in its zones; nothing when that note is gone or hidden.
+    std::optional<double> PressErrorAt(double ahead) const;
     void HideObject();
     bool IsObjActive() const;
     // Bound right after the lane's press: while a hold note is being held,
@@ -38,6 +55,7 @@ public:
 
 private:
     engine::Ref<engine::GameObject> obj;
+    engine::Ref<engine::GameObject> lastProbe;  // the probe that entered a zone of this lane last
     bool needToHold = false;
     engine::Routine waitThenResetCollided();
     engine::Routine waitthenKill();

@@ -1,6 +1,7 @@
 #pragma once
-// A judgement zone: whatever enters it sets the game's current judgement
-// text to the zone's value, in capitals.
+// A judgement zone: whatever enters it sets its lane's judgement text to the
+// zone's value, in capitals (a zone that belongs to no lane sets the game's
+// shared text instead).
 #include <string>
 
 #include "engine/Object.h"
@@ -8,9 +9,12 @@
 
 namespace game {
 
+class ArrowTopFixed;
+
 class Compliment : public engine::Component {
 public:
     std::string value;  // "perfect", "good" or "bad"
+    engine::Ref<ArrowTopFixed> lane;  // the receptor whose zones these are
 
     void OnTriggerEnter(engine::Collider& other) override;
 };

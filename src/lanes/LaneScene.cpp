@@ -234,7 +234,9 @@ GameObject& MakeReceptor(engine::Scene& scene, GameObject& world, const LaneLook
         float top = lanes::kUnitsPerSecond * z.enterAt - lanes::kProbeHeight / 2;
         float bottom = lanes::kUnitsPerSecond * z.leaveAt - lanes::kProbeHeight / 2;
         AddBox(zone, lanes::kZoneLayer, true, {lanes::kLaneBoxWidth, top - bottom}, {0, (top + bottom) / 2}, true);
-        zone.Add<Compliment>().value = z.value;
+        auto& compliment = zone.Add<Compliment>();
+        compliment.value = z.value;
+        compliment.lane = receptor;  // judges this lane's notes only
     }
     out = &receptor;
     return *obj;

@@ -1,5 +1,7 @@
 #include "lanes/TimingVolumes.h"
 
+#include <algorithm>
+
 #include "engine/Time.h"
 #include "lanes/Arrow.h"
 
@@ -15,6 +17,12 @@ void SetupLaneLayers() {
         Physics::SetLayerCollision(kProbeLayer, other, other == kZoneLayer);
         Physics::SetLayerCollision(kZoneLayer, other, other == kProbeLayer);
     }
+}
+
+double NoteTravelSinceStep() {
+    if (engine::Time::TimeScale() <= 0) return 0;  // notes stand still
+    const double lag = (engine::Time::GameTime() - engine::Time::FixedTime()) / engine::Time::TimeScale();
+    return std::clamp(lag, 0.0, double(engine::Time::FixedUnscaledDeltaTime()));
 }
 
 }  // namespace lanes

@@ -24,6 +24,11 @@ inline constexpr int kZoneLayer = 11;     // the judgement zones
 // Notes touch receptors only, probes touch zones only.
 void SetupLaneLayers();
 
+// Seconds of note travel between the last physics step and this moment of
+// the frame: notes and probes stand where the last step left them, this
+// much short of where they are now.
+double NoteTravelSinceStep();
+
 inline constexpr float kUnitsPerSecond = 700;
 inline constexpr float kLeadSeconds = 1.96f;       // spawn row to receptor row
 inline constexpr float kSpawnDistance = 1372;      // world units, 1.96 s of fall

@@ -181,15 +181,17 @@ TEST(Judgement, RatesByTheCurrentTextWhateverItsCase) {
     }
 }
 
-TEST(Judgement, ZonesWriteTheirValueInCapitalsForEveryLane) {
+TEST(Judgement, ZonesWriteTheirValueInCapitalsForTheirOwnLaneOnly) {
     LaneRig rig;
     rig.PlayNotes({{3000, 1, 0}, {2880, 3, 0}});
     rig.RunTo(2.96);
-    EXPECT_EQ(rig.gm->cmp, "PERFECT");
-    // The other lane's note enters its late "bad" zone at 2.97 s: the text
-    // changes for every lane.
+    EXPECT_EQ(rig.Receptor(1).cmp, "PERFECT");
+    // The other lane's note enters its late "bad" zone at 2.97 s: only its
+    // own lane's text changes.
     rig.RunTo(3.0);
-    EXPECT_EQ(rig.gm->cmp, "BAD");
+    EXPECT_EQ(rig.Receptor(3).cmp, "BAD");
+    EXPECT_EQ(rig.Receptor(1).cmp, "PERFECT");
+    EXPECT_EQ(rig.Receptor(0).cmp, "") << "a lane without notes has no text yet";
 }
 
 // ---- Notes ------------------------------------------------------------------

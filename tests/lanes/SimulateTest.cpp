@@ -6,8 +6,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "backends/headless/Headless.h"
 #include "content/ShippedContent.h"
 #include "data/Catalogue.h"
+#include "data/Chart.h"
 #include "engine/Resources.h"
 
 namespace {
@@ -198,6 +202,61 @@ TEST(ShippedSong, AutoplayWinsAndNoPressesLose) {
     EXPECT_GT(std::stod(Field(idle.lines[0], "bar")), 0.5);
     EXPECT_EQ(Field(idle.lines[0], "t"), Field(won, "t")) << "the same song, decided when its track ends";
 }
+
+// ---- Every shipped chart, played by the bot ---------------------------------
+
+std::vector<std::string> ShippedChartFiles() {
+    std::vector<std::string> files;
+    const fs::path songs = content::ShippedContentFolder() / "Songs";
+    std::error_code ec;
+    for (auto& dir : fs::directory_iterator(songs, ec))
+        for (auto& f : fs::directory_iterator(dir.path(), ec))
+            if (f.path().extension() == ".json") files.push_back(f.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST(ShippedCharts, ThereAreThreeForEachOfTheEighteenSongs) { EXPECT_EQ(ShippedChartFiles().size(), 54u); }
+
+class EveryShippedChart : public ::testing::TestWithParam<std::string> {};
+
+// The bot presses every note exactly on its beat, so every press must rate
+// "perfect", whatever the other lanes' notes are doing at that moment.
+TEST_P(EveryShippedChart, AutoplayRatesEveryPressPerfect) {
+    const std::string file = GetParam();
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto root = data::ReadChart(text.str());
+    ASSERT_TRUE(root && root->song) << file;
+    int notes = 0;
+    double lastMs = 0;
+    for (const auto& section : root->song->notes)
+        for (const auto& e : section.sectionNotes) {
+            lastMs = std::max(lastMs, double(e[0] + e[2]));
+            if (section.mustHitSection && (e[1] == 0 || e[1] == 1 || e[1] == 2 || e[1] == 3)) ++notes;
+        }
+    const std::string seconds = std::to_string(lastMs / 1000 + 3);
+    Outcome o = Simulate({"--chart", file, "--autoplay", "--audio-seconds", seconds});
+    ASSERT_EQ(o.code, 0) << o.err;
+    ASSERT_FALSE(o.lines.empty());
+    int rated = 0;
+    for (size_t i = 0; i + 1 < o.lines.size(); ++i) {
+        EXPECT_EQ(Field(o.lines[i], "judgement"), "perfect") << o.lines[i];
+        ++rated;
+    }
+    EXPECT_EQ(rated, notes) << "one press per note, none missed";
+    EXPECT_EQ(Field(o.lines.back(), "totalMissed"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Charts, EveryShippedChart, ::testing::ValuesIn(ShippedChartFiles()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             fs::path p(info.param);
+                             std::string name = p.parent_path().filename().string() + "_" + p.stem().string();
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 TEST(ShippedSong, HeadlessDemoPlaysWeekOneAndWins) {
     ::testing::internal::CaptureStdout();

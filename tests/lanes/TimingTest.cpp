@@ -129,6 +129,52 @@ TEST(PressTiming, PressOnTheFrameGridIsSeenAtTheEndOfItsFrame) {
     EXPECT_LT(rig.judged[0].t, kBeat - 0.030 + 1.0 / 60 + 1e-9);
 }
 
+// Presses a millisecond either side of the perfect and good edges, in a
+// chart where the other three lanes' notes cross their own zone edges just
+// before each press (and are pressed exactly on their beats): the ratings
+// depend on the press alone.
+TEST(PressTiming, EdgesToTheMillisecondWhateverTheOtherLanesDo) {
+    struct Edge {
+        int offsetMs;
+        const char* expected;
+    };
+    constexpr Edge kEdges[] = {{-91, "bad"},    {-89, "good"}, {-46, "good"}, {-44, "perfect"},
+                               {44, "perfect"}, {46, "good"},  {89, "good"},  {91, "bad"}};
+    // How long before the target press each other lane's probe crosses an
+    // edge: early bad (0.25 s before its beat), good (0.09 s before) and
+    // late good (0.045 s after).
+    constexpr double kOthers[3][2] = {{0, 0.2495}, {1, 0.0895}, {3, -0.0455}};
+    for (int fps : {60, 144, 50}) {
+        LaneRig rig(fps);
+        rig.RunTo(0.003);
+        std::vector<std::vector<float>> chart;
+        std::vector<std::pair<int, double>> presses;  // lane, song time
+        for (size_t i = 0; i < std::size(kEdges); ++i) {
+            const double beat = 3.0 + 1.0 * double(i);
+            const double press = beat + kEdges[i].offsetMs / 1000.0;
+            chart.push_back({float(beat * 1000), 2, 0});
+            presses.push_back({2, press});
+            for (auto [lane, before] : kOthers) {
+                const double otherBeat = press + before;
+                chart.push_back({float(otherBeat * 1000), float(lane), 0});
+                presses.push_back({int(lane), otherBeat});
+            }
+        }
+        rig.PlayNotes(chart);
+        for (auto [lane, t] : presses) rig.Press(lane, t, 0.02);
+        rig.RunTo(3.0 + std::size(kEdges) + 0.5);
+
+        std::vector<std::string> lane2;
+        for (const auto& j : rig.judged) {
+            if (j.lane == 2) lane2.push_back(j.hit ? j.judgement : "miss");
+            else EXPECT_EQ(j.judgement, "perfect") << "lane " << j.lane << " at " << j.t << " s, " << fps << " fps";
+        }
+        ASSERT_EQ(lane2.size(), std::size(kEdges)) << fps << " fps";
+        for (size_t i = 0; i < lane2.size(); ++i)
+            EXPECT_EQ(lane2[i], kEdges[i].expected) << kEdges[i].offsetMs << " ms at " << fps << " fps";
+    }
+}
+
 // A hold note snaps onto its receptor at the contact, but its timing probe
 // keeps falling, so it is judged by the same clock as a tap note.
 TEST(PressTiming, HoldNoteIsJudgedByTheBeatNotByWhereItStands) {
