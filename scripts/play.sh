@@ -5,5 +5,6 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 arrowduel_setup_and_configure -DARROWDUEL_BUILD_TESTS=OFF -DARROWDUEL_BUILD_BENCH=OFF
-cmake --build "$ARROWDUEL_BUILD_DIR" --target arrowduel
+# The game and the content tools the README sends a player to.
+cmake --build "$ARROWDUEL_BUILD_DIR" --target arrowduel chartcheck songgen_cli
 exec "$ARROWDUEL_BUILD_DIR/src/app/arrowduel" "$@"

@@ -9,6 +9,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev libsdl2-ttf-dev
   libsqlite3-dev libsimdjson-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libsndfile1-dev
   fonts-dejavu-core libfontconfig-dev
   xvfb xauth
 )

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "app/EventRouter.h"
@@ -30,6 +32,35 @@ bool IsPress(const SDL_Event& event) {
     }
 }
 
+// SDL's drivers that show nothing on any screen.
+bool IsInvisibleDriver(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
+
+// Whether SDL_VIDEODRIVER (a name or a comma-separated list) names the driver.
+bool DriverAskedFor(std::string_view driver) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!asked) return false;
+    std::string_view list = asked;
+    while (!list.empty()) {
+        const auto comma = list.find(',');
+        std::string_view name = list.substr(0, comma);
+        if (name.size() == driver.size() && SDL_strncasecmp(name.data(), driver.data(), name.size()) == 0) return true;
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    return false;
+}
+
+std::string DisplayNames() {
+    std::string names;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value) continue;
+        if (!names.empty()) names += ", ";
+        names += std::string(variable) + "=" + value;
+    }
+    return names.empty() ? "none is set" : names;
+}
+
 }  // namespace
 
 std::unique_ptr<DesktopWindow> DesktopWindow::Open(const DesktopOptions& options, platform::LogSink* log,
@@ -42,6 +73,14 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const DesktopOptions& options
         return nullptr;
     }
     w->videoStarted_ = true;
+    // When no display answers, SDL falls back to a driver that draws
+    // nowhere: the game would run unseen for ever. Those drivers are used
+    // only when asked for by name (tests and screenshots ask for them).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && IsInvisibleDriver(driver) && !DriverAskedFor(driver)) {
+        error = "no display can be reached at " + DisplayNames();
+        return nullptr;
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                   options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

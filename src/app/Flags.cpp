@@ -2,14 +2,19 @@
 
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 namespace app {
 namespace {
 
-bool ParseCount(const std::string& text, int& out) {
+// Beyond this a frame rate means nothing (and a run's frame count would
+// overflow).
+constexpr int kFastestFps = 1000;
+
+bool ParseCount(const std::string& text, int& out, int most) {
     int value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value <= 0) return false;
+    if (ec != std::errc() || end != text.data() + text.size() || value <= 0 || value > most) return false;
     out = value;
     return true;
 }
@@ -55,9 +60,11 @@ ParseResult ParseFlags(int argc, const char* const* argv) {
         } else if (name == "--screenshot") {
             if (takeValue()) o.screenshot = value;
         } else if (name == "--fps") {
-            if (takeValue() && !ParseCount(value, o.fps)) result.error = "--fps needs a whole number above 0, not \"" + value + "\"";
+            if (takeValue() && !ParseCount(value, o.fps, kFastestFps))
+                result.error = "--fps needs a whole number from 1 to " + std::to_string(kFastestFps) + ", not \"" +
+                               value + "\"";
         } else if (name == "--frames") {
-            if (takeValue() && !ParseCount(value, o.frames))
+            if (takeValue() && !ParseCount(value, o.frames, std::numeric_limits<int>::max()))
                 result.error = "--frames needs a whole number above 0, not \"" + value + "\"";
         } else {
             result.error = "unknown argument \"" + arg + "\"";

@@ -9,11 +9,13 @@
 // exactly as it would load a player's own song.
 #include "app/Simulate.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +41,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Ui.h"
+#include "platform/AudioDevice.h"
 #include "gameplay/ArrowSpawner.h"
 #include "gameplay/GameManager.h"
 #include "lanes/ArrowButtonController.h"
@@ -59,29 +62,40 @@ struct ScriptedPress {
 
 struct SimConfig {
     std::string chartFile;  // empty: the week's own chart
+    std::string content;    // --content DIR: searched before the shipped content
     int week = 1;
     int diff = 0;
-    int fps = 60;
+    double fps = 60;
     std::uint32_t seed = 1;
     double audioSeconds = -1;  // < 0: the week's own tracks
     bool autoplay = false;
     std::vector<ScriptedPress> presses;
     bool json = true;  // false: the demo's plain progress lines
     bool echoLog = true;
+    platform::KeyValueStore* store = nullptr;  // null: a store in memory
 };
+
+// The frame rates the virtual clock runs at.
+constexpr double kSlowestFps = 1, kFastestFps = 1000;
+constexpr long kMostWeeks = 1000;
 
 const char* kUsage =
     "usage: arrowduel simulate --chart FILE [--week N] [--diff N] [--fps F] [--seed N]\n"
-    "                          [--audio-seconds S] [--autoplay] [--press LANE@MS[:HOLDMS]]...\n"
+    "                          [--audio-seconds S] [--content DIR] [--autoplay]\n"
+    "                          [--press LANE@MS[:HOLDMS]]...\n"
     "  Plays FILE in place of the first song's chart of week N (default 1) at\n"
-    "  difficulty N (default 0), headless, and writes one JSON object per line:\n"
+    "  difficulty N (0 normal, the default; 1 easy; 2 hard), headless, over the\n"
+    "  week's own tracks, and writes one JSON object per line:\n"
     "  {\"event\":\"hit\",...} and {\"event\":\"miss\",...} as they happen, then\n"
     "  {\"event\":\"end\",...}. Times are ms since the instrumental started.\n"
     "  --press 2@1500:80  presses lane 2 (0 left, 1 down, 2 up, 3 right) at 1500 ms\n"
     "                     and releases it 80 ms later (default 50)\n"
     "  --autoplay         presses every note when it reaches its receptor\n"
     "  --audio-seconds S  both tracks are silent clips of S seconds\n"
-    "  --fps F            frames per second of the virtual clock (default 60); a\n"
+    "  --content DIR      your content folder, searched before the shipped content\n"
+    "                     (a chart plays over the drop-in tracks of its song)\n"
+    "  --fps F            frames per second of the virtual clock, 1 to 1000,\n"
+    "                     decimals allowed (default 60); a\n"
     "                     scripted press ends a frame at its own time, so it is\n"
     "                     judged exactly where it was asked for\n"
     "  --seed N           the random seed (default 1)\n"
@@ -151,24 +165,34 @@ std::string ParseArgs(int argc, char** argv, SimConfig& config, bool& help) {
         } else if (arg == "--chart") {
             if (!next(v) || v.empty()) return "--chart needs a file";
             config.chartFile = v;
-        } else if (arg == "--week" || arg == "--diff" || arg == "--fps" || arg == "--seed") {
+        } else if (arg == "--content") {
+            if (!next(v) || v.empty()) return "--content needs a folder";
+            std::error_code ec;
+            if (!fs::is_directory(v, ec)) return "--content " + v + " is not a folder";
+            config.content = v;
+        } else if (arg == "--week" || arg == "--diff" || arg == "--seed") {
             long n = 0;
-            if (!next(v) || !ParseInt(v, n)) return arg + " needs a whole number";
+            if (!next(v) || !ParseInt(v, n)) return arg + " needs a whole number, not \"" + v + "\"";
             if (arg == "--week") {
-                if (n < 0) return "--week must not be negative";
+                if (n < 0 || n > kMostWeeks) return "--week must be from 0 to " + std::to_string(kMostWeeks);
                 config.week = int(n);
             } else if (arg == "--diff") {
+                if (n < 0 || n > 2) return "--diff must be 0 (normal), 1 (easy) or 2 (hard)";
                 config.diff = int(n);
-            } else if (arg == "--fps") {
-                if (n < 1 || n > 1000) return "--fps must be from 1 to 1000";
-                config.fps = int(n);
             } else {
-                if (n < 0) return "--seed must not be negative";
+                if (n < 0 || n > long(UINT32_MAX)) return "--seed must be from 0 to " + std::to_string(UINT32_MAX);
                 config.seed = std::uint32_t(n);
             }
+        } else if (arg == "--fps") {
+            double f = 0;
+            if (!next(v) || !ParseNumber(v, f) || f < kSlowestFps || f > kFastestFps)
+                return "--fps must be a number of frames per second from 1 to 1000, not \"" + v + "\"";
+            config.fps = f;
         } else if (arg == "--audio-seconds") {
             double s = 0;
-            if (!next(v) || !ParseNumber(v, s) || s <= 0 || s > 3600) return "--audio-seconds needs a length in seconds";
+            if (!next(v) || !ParseNumber(v, s) || s <= 0 || s > platform::kMaxTrackSeconds)
+                return "--audio-seconds needs a length above 0 and at most " +
+                       std::to_string(int(platform::kMaxTrackSeconds)) + " seconds";
             config.audioSeconds = s;
         } else if (arg == "--press") {
             ScriptedPress p;
@@ -223,6 +247,33 @@ bool WriteText(const fs::path& file, const std::string& text) {
     return bool(out);
 }
 
+// SIGINT and SIGTERM end a run between two frames, so that what the run
+// made (its temporary folder) is removed as on a normal exit; the signal is
+// then raised again with its default action.
+volatile std::sig_atomic_t interruptedBy = 0;
+
+void NoteInterrupt(int signal) { interruptedBy = signal; }
+
+class InterruptGuard {
+public:
+    InterruptGuard() {
+        interruptedBy = 0;
+        struct sigaction action {};
+        action.sa_handler = NoteInterrupt;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &savedInt_);
+        sigaction(SIGTERM, &action, &savedTerm_);
+    }
+    ~InterruptGuard() {
+        sigaction(SIGINT, &savedInt_, nullptr);
+        sigaction(SIGTERM, &savedTerm_, nullptr);
+    }
+    static bool Interrupted() { return interruptedBy != 0; }
+
+private:
+    struct sigaction savedInt_ {}, savedTerm_ {};
+};
+
 // A folder of its own under the system's temporary folder, removed on exit.
 class TempFolder {
 public:
@@ -243,6 +294,9 @@ public:
 private:
     fs::path path_;
 };
+
+// What the run returns when a signal ended it.
+constexpr int kInterrupted = -1;
 
 std::string Number(double v) {
     char buf[64];
@@ -265,16 +319,11 @@ public:
     int Run() {
         std::string chartText;
         if (!config_.chartFile.empty()) {
-            std::ifstream in(config_.chartFile, std::ios::binary);
-            if (!in) {
-                std::fprintf(stderr, "simulate: cannot open chart %s: %s\n", config_.chartFile.c_str(),
-                             std::strerror(errno));
+            std::string error;
+            if (!engine::ReadTextFile(config_.chartFile, engine::kChartFile, chartText, error)) {
+                std::fprintf(stderr, "simulate: cannot read chart %s: %s\n", config_.chartFile.c_str(), error.c_str());
                 return 2;
             }
-            std::stringstream buf;
-            buf << in.rdbuf();
-            chartText = buf.str();
-            std::string error;
             if (!data::ReadChart(chartText, &error)) {
                 std::fprintf(stderr, "simulate: chart %s cannot be read: %s\n", config_.chartFile.c_str(),
                              error.empty() ? "not a chart" : error.c_str());
@@ -284,12 +333,15 @@ public:
 
         game::GameManager::actualSong = 0;  // a run of its own: the week's first song
         headless::HeadlessOptions options;
-        options.fps = config_.fps;
+        options.fps = int(std::lround(config_.fps));
         options.settings.randomSeed = config_.seed == 0 ? 1 : config_.seed;
         options.echoLog = config_.echoLog;
+        options.store = config_.store;
         headless::HeadlessRunner run(options);
         runner_ = &run;
-        if (SetUpGame(Options{}).empty()) {
+        Options game;
+        game.content = config_.content;
+        if (SetUpGame(game).empty()) {
             std::fprintf(stderr, "simulate: the game could not be set up\n");
             return 2;
         }
@@ -315,11 +367,7 @@ public:
                                                       : config_.diff == 2 ? &week->hard
                                                                           : &week->normal;
             std::string chartPath;
-            if (config_.diff >= 0 && config_.diff <= 2) {
-                if (song < list->size()) chartPath = (*list)[song].Path();
-            } else if (auto week0 = engine::Resources::Load<data::Week>("Weeks/Week0"); week0 && !week0->normal.empty()) {
-                chartPath = week0->normal.front().Path();  // the scene's own chart
-            }
+            if (song < list->size()) chartPath = (*list)[song].Path();
             if (!config_.chartFile.empty()) {
                 if (chartPath.empty() || !WriteText(temp.Path() / (chartPath + ".json"), chartText)) {
                     std::fprintf(stderr, "simulate: week %d has no chart to replace\n", config_.week);
@@ -358,6 +406,7 @@ public:
 
         // Up to the start of the song (the game waits a second first).
         while (!Started()) {
+            if (InterruptGuard::Interrupted()) return kInterrupted;
             if (now_ > 30) {
                 std::fprintf(stderr, "simulate: the song did not start (see the log above)\n");
                 return 2;
@@ -365,18 +414,26 @@ public:
             Step();
         }
         start_ = spawner_->songStartRealTime;
+
+        double songSeconds = 0;
+        if (auto* gm = game::GameManager::instance.get()) {
+            for (auto* src : {gm->instMusic.get(), gm->voices.get()})
+                if (src && src->clip) songSeconds = std::max(songSeconds, src->clip->Length());
+        }
         for (const ScriptedPress& p : config_.presses) {
+            if (p.ms > songSeconds * 1000) {
+                std::fprintf(stderr, "simulate: --press %d@%g comes after the end of the song (%ld ms)\n", p.lane, p.ms,
+                             Ms(songSeconds));
+                return 2;
+            }
             Schedule(start_ + p.ms * 0.001, p.lane, true);
             Schedule(start_ + (p.ms + p.holdMs) * 0.001, p.lane, false);
         }
 
-        double limit = start_ + 60;
-        if (auto* gm = game::GameManager::instance.get()) {
-            for (auto* src : {gm->instMusic.get(), gm->voices.get()})
-                if (src && src->clip) limit = std::max(limit, start_ + src->clip->Length() + 10);
-        }
+        const double limit = start_ + std::max(60.0, songSeconds + 10);
         double nextReport = start_ + 10;
         while (!Ended()) {
+            if (InterruptGuard::Interrupted()) return kInterrupted;
             if (now_ > limit) {
                 End("unfinished");
                 return 1;
@@ -485,6 +542,24 @@ private:
     }
 };
 
+// Runs the simulation; after a SIGINT or SIGTERM, once everything it made is
+// cleaned up, the signal ends the process as it would have.
+int RunInterruptible(const SimConfig& config) {
+    int status = 0;
+    int signal = 0;
+    {
+        InterruptGuard guard;
+        status = Simulation(config).Run();
+        signal = interruptedBy;
+    }
+    if (status == kInterrupted && signal != 0) {
+        std::fflush(stdout);
+        std::raise(signal);
+        return 128 + signal;
+    }
+    return status;
+}
+
 }  // namespace
 
 int RunSimulate(int argc, char** argv) {
@@ -499,18 +574,30 @@ int RunSimulate(int argc, char** argv) {
         std::fprintf(stderr, "simulate: %s (see arrowduel simulate --help)\n", error.c_str());
         return 2;
     }
-    return Simulation(config).Run();
+    return RunInterruptible(config);
 }
 
-int RunHeadlessDemo() {
+int RunHeadlessDemo(const Options& options, platform::KeyValueStore& store) {
     SimConfig config;
     config.week = 1;
     config.autoplay = true;
     config.json = false;
     config.echoLog = false;
+    config.content = options.content;
+    config.store = &store;
+    if (options.fps > 0) config.fps = std::clamp(double(options.fps), kSlowestFps, kFastestFps);
     std::printf("Headless demo: the first song of week 1, played by the autoplay bot.\n");
+    std::vector<std::string> unused;
+    if (!options.scene.empty()) unused.push_back("--scene");
+    if (options.frames > 0) unused.push_back("--frames");
+    if (!unused.empty()) {
+        std::string names;
+        for (const auto& name : unused) names += (names.empty() ? "" : " and ") + name;
+        std::printf("The headless demo plays that song whole: %s %s not used.\n", names.c_str(),
+                    unused.size() > 1 ? "are" : "is");
+    }
     std::fflush(stdout);
-    return Simulation(config).Run();
+    return RunInterruptible(config);
 }
 
 }  // namespace app

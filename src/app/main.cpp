@@ -68,7 +68,7 @@ int RunDesktop(const app::Options& options, platform::KeyValueStore& store, plat
         }
         std::printf("No window can be opened (%s): running the headless demo instead.\n", error.c_str());
         std::fflush(stdout);
-        return app::RunHeadlessDemo();
+        return app::RunHeadlessDemo(options, store);
     }
     sdl::SdlAudio audio(&log);
     headless::ScriptedAds ads;  // no advert service on the desktop: nothing is ever available
@@ -105,18 +105,19 @@ int main(int argc, char** argv) {
         std::printf("%s", app::Usage().c_str());
         return 0;
     }
-    if (!options.headless && !HasDisplay()) {
-        if (!options.screenshot.empty()) {
-            std::fprintf(stderr, "arrowduel: --screenshot needs a display (try: xvfb-run arrowduel ...)\n");
-            return 1;
-        }
-        std::printf("No display (DISPLAY and WAYLAND_DISPLAY are not set): running the headless demo instead.\n");
-        std::fflush(stdout);
-        return app::RunHeadlessDemo();
+    const bool display = options.headless || HasDisplay();
+    if (!display && !options.screenshot.empty()) {
+        std::fprintf(stderr, "arrowduel: --screenshot needs a display (try: xvfb-run arrowduel ...)\n");
+        return 1;
     }
 
     app::StderrLog log;
     sqlite_store::SqliteStore store(sqlite_store::ProgressFile(sqlite_store::ResolveDataFolder(options.data)), &log);
+    if (!display) {
+        std::printf("No display (DISPLAY and WAYLAND_DISPLAY are not set): running the headless demo instead.\n");
+        std::fflush(stdout);
+        return app::RunHeadlessDemo(options, store);
+    }
     if (options.headless) return RunHeadless(options, store);
     int status = RunDesktop(options, store, log);
     SDL_Quit();

@@ -6,8 +6,6 @@
 
 #include <simdjson.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "data/JsonFields.h"
 #include "engine/Log.h"
@@ -24,14 +22,12 @@ using json::SameKey;
 // The file's text parsed, or nothing (with one log line).
 bool ParseFile(const std::filesystem::path& file, const std::string& path, simdjson::dom::parser& parser,
                element& doc) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        engine::Log::Write("Record " + path + " cannot be read: the file " + file.string() + " does not open");
+    std::string bytes, error;
+    if (!engine::ReadTextFile(file, engine::kRecordFile, bytes, error)) {
+        engine::Log::Write("Record " + path + " cannot be read: " + file.string() + ": " + error);
         return false;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    simdjson::padded_string text(buffer.str());
+    simdjson::padded_string text(bytes);
     auto err = parser.parse(text).get(doc);
     if (err) {
         engine::Log::Write("Record " + path + " cannot be read: not JSON: " + simdjson::error_message(err));

@@ -78,9 +78,63 @@ void Resources::RegisterPrefab(std::string path, std::function<void(GameObject& 
 
 // ---- Loading ------------------------------------------------------------------------------
 
+bool IsContainedPath(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.find('\0') != std::string::npos) return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::string_view step(path.data() + start, end - start);
+        if (step.empty() || step == "." || step == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool ReadTextFile(const std::filesystem::path& file, const FileKind& kind, std::string& text, std::string& error) {
+    std::error_code ec;
+    auto status = std::filesystem::status(file, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        error = "the file does not exist";
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        error = "it is not a regular file";
+        return false;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        error = "its size cannot be read (" + ec.message() + ")";
+        return false;
+    }
+    if (size > kind.maxBytes) {
+        error = "it holds " + std::to_string(size) + " bytes, more than " + kind.name + " may (" +
+                std::to_string(kind.maxBytes >> 20) + " MiB)";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "the file does not open";
+        return false;
+    }
+    text.assign(static_cast<size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (in.bad()) {
+        error = "the file cannot be read";
+        return false;
+    }
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    return true;
+}
+
 std::shared_ptr<void> HostImpl::Load(std::type_index kind, const std::string& path) {
     auto key = std::make_pair(kind, path);
     if (auto it = resourceCache.find(key); it != resourceCache.end()) return it->second;
+    if (!IsContainedPath(path)) {
+        Write("Resource path \"" + path + "\" refused: a resource is named by a path inside the content folders");
+        return nullptr;
+    }
     std::shared_ptr<void> found;
     // 1. Files, folder by folder.
     if (auto loaders = fileLoaders.find(kind); loaders != fileLoaders.end() && !path.empty()) {
@@ -89,9 +143,13 @@ std::shared_ptr<void> HostImpl::Load(std::type_index kind, const std::string& pa
                 for (const auto& ext : entry.extensions) {
                     std::filesystem::path file = folder / (path + ext);
                     std::error_code ec;
-                    if (!std::filesystem::is_regular_file(file, ec)) continue;
+                    if (!std::filesystem::exists(file, ec)) continue;
                     found = entry.loader(file, path);
                     if (found) break;
+                    // A file that is there but cannot be used refuses the
+                    // piece: it is not silently replaced by a shipped one.
+                    Write("Resource \"" + path + "\" refused: " + file.string() + " cannot be used");
+                    return nullptr;
                 }
                 if (found) break;
             }
@@ -118,22 +176,14 @@ std::shared_ptr<void> HostImpl::Load(std::type_index kind, const std::string& pa
     return found;
 }
 
-namespace {
-std::string ReadFile(const std::filesystem::path& file, bool& ok) {
-    std::ifstream in(file, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-}  // namespace
-
 void HostImpl::RegisterDefaultLoaders() {
     fileLoaders[typeid(TextAsset)].push_back(
-        {{".json", ".txt"}, [](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<void> {
-             bool ok = false;
-             std::string text = ReadFile(file, ok);
-             if (!ok) return nullptr;
+        {{".json", ".txt"}, [this](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<void> {
+             std::string text, error;
+             if (!ReadTextFile(file, kChartFile, text, error)) {
+                 Write("Text " + path + " cannot be read: " + error);
+                 return nullptr;
+             }
              return std::make_shared<TextAsset>(TextAsset{path, std::move(text)});
          }});
     fileLoaders[typeid(Sprite)].push_back(

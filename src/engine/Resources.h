@@ -9,6 +9,11 @@
 //   3. a provider registered for a prefix of the path (longest prefix first).
 // Loads are shared: the second load of a path gives the same piece. A path
 // that nothing answers writes one log line naming it and yields nullptr.
+//
+// A path names a piece inside the content folders: an absolute path, or one
+// with a ".." step, is refused with one log line (a record names its charts
+// and tracks by path, and a record may come from anywhere).
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -27,6 +32,25 @@ struct TextAsset {
     std::string path;
     std::string text;
 };
+
+// How big one file of a kind may be: far above any real piece, low enough
+// that a wrong or hostile file is refused before it is read.
+struct FileKind {
+    const char* name;          // "a chart", in messages
+    std::uintmax_t maxBytes;
+};
+inline constexpr FileKind kChartFile{"a chart", std::uintmax_t(16) << 20};
+inline constexpr FileKind kRecordFile{"a record", std::uintmax_t(1) << 20};
+
+// Reads a whole text file of the kind: a regular file (not a device, a pipe
+// or a folder) no bigger than the kind's cap. A leading UTF-8 byte-order
+// mark, as some editors write, is dropped. False with the reason, one line
+// such as "it is not a regular file", in `error`.
+bool ReadTextFile(const std::filesystem::path& file, const FileKind& kind, std::string& text, std::string& error);
+
+// Whether a resource path stays inside the folder it is looked up in:
+// relative, and without "." or ".." steps or empty steps.
+bool IsContainedPath(const std::string& path);
 
 // A template tree kept outside every scene. Copy it with Instantiate(prefab.Root()).
 // Its objects get no host calls.

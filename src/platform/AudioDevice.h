@@ -9,6 +9,12 @@
 
 namespace platform {
 
+// What a track file may be: a sound file of at most this many bytes that
+// lasts at most this long. A file beyond either is refused before it is
+// decoded, as is a header that claims more than its file holds.
+inline constexpr double kMaxTrackSeconds = 3600;
+inline constexpr unsigned long long kMaxTrackBytes = 256ull << 20;
+
 struct PcmData {
     int sampleRate = 44100;
     int channels = 1;
@@ -27,7 +33,8 @@ class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
     virtual std::shared_ptr<SoundClip> CreateClip(PcmData pcm) = 0;
-    // OGG Vorbis or WAV. Null when it cannot be read.
+    // A sound file (WAV, OGG Vorbis, FLAC, MP3) within the caps above. Null,
+    // with one log line saying why, when it cannot be read or is refused.
     virtual std::shared_ptr<SoundClip> LoadClip(const std::string& filePath) = 0;
 
     virtual VoiceId Play(const std::shared_ptr<SoundClip>& clip, bool loop, float volume) = 0;

@@ -95,4 +95,43 @@ TEST(DesktopWindow, ScreenshotRunSavesTheLastFrameTheSameEveryTime) {
     std::filesystem::remove(b);
 }
 
+// Sets or clears an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) saved_ = old, had_ = true;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (had_) setenv(name_, saved_.c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::string saved_;
+    bool had_ = false;
+};
+
+TEST(DesktopWindow, AnUnreachableDisplayIsRefusedRatherThanDrawnNowhere) {
+    // No display answers at :12345, so SDL would fall back to a driver that
+    // shows nothing; the window refuses it, and the game runs its headless
+    // demo instead. Asking for the driver by name still works.
+    headless::MemoryLog log;
+    app::DesktopOptions options;
+    options.vsync = false;
+    {
+        ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+        ScopedEnv display("DISPLAY", ":12345");
+        ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+        std::string error;
+        EXPECT_FALSE(app::DesktopWindow::Open(options, &log, error));
+        EXPECT_NE(error.find("no display can be reached at DISPLAY=:12345"), std::string::npos) << error;
+    }
+    ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+    std::string error;
+    EXPECT_TRUE(app::DesktopWindow::Open(options, &log, error)) << error;
+}
+
 }  // namespace

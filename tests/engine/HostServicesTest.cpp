@@ -331,6 +331,49 @@ TEST_F(ResourcesTest, PicturesAndSoundsGoThroughTheBackend) {
     EXPECT_TRUE(run.log().Contains("Songs/other"));
 }
 
+TEST_F(ResourcesTest, PathsThatLeaveTheContentFoldersAreRefused) {
+    Write(root / "outside.json", "not content");
+    Write(root / "user/Charts/song.json", "inside");
+    const std::string outside = (root / "outside").string();
+    for (const std::string path : {std::string("../outside"), std::string("Charts/../../outside"), outside,
+                                   std::string("./Charts/song"), std::string("Charts//song")}) {
+        const size_t before = run.log().Lines().size();
+        EXPECT_EQ(Resources::Load<TextAsset>(path), nullptr) << path;
+        auto said = run.log().Since(before);
+        ASSERT_EQ(said.size(), 1u) << path;
+        EXPECT_NE(said[0].find("refused"), std::string::npos) << said[0];
+    }
+    EXPECT_EQ(Resources::Load<TextAsset>("Charts/song")->text, "inside");
+}
+
+TEST_F(ResourcesTest, AFileThatCannotBeUsedRefusesThePieceInsteadOfFallingBack) {
+    struct Case {
+        const char* path;
+        const char* reason;
+    };
+    const Case cases[] = {{"Charts/huge", "more than a chart may"},
+                          {"Charts/endless", "not a regular file"},
+                          {"Charts/folder", "not a regular file"}};
+    Write(root / "user/Charts/huge.json", "");
+    std::filesystem::resize_file(root / "user/Charts/huge.json", kChartFile.maxBytes + 1);  // sparse: no disk used
+    std::filesystem::create_symlink("/dev/zero", root / "user/Charts/endless.json");
+    std::filesystem::create_directories(root / "user/Charts/folder.json");
+    for (const Case& c : cases) {
+        Write(root / "shipped" / (std::string(c.path) + ".json"), "shipped");
+        const size_t before = run.log().Lines().size();
+        EXPECT_EQ(Resources::Load<TextAsset>(c.path), nullptr) << c.path;
+        std::string said;
+        for (auto& line : run.log().Since(before)) said += line + "\n";
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_NE(said.find(std::string("\"") + c.path + "\" refused"), std::string::npos) << said;
+    }
+}
+
+TEST_F(ResourcesTest, ATextWithAByteOrderMarkReadsAsWithout) {
+    Write(root / "user/Charts/marked.json", "\xEF\xBB\xBF{\"song\": {}}");
+    EXPECT_EQ(Resources::Load<TextAsset>("Charts/marked")->text, "{\"song\": {}}");
+}
+
 TEST(ResourcesHostTest, RegistriesBelongToTheHost) {
     struct Record {
         int n;

@@ -114,7 +114,7 @@ TEST(Simulate, PressesAreReportedAsHitsAndMissesThenTheEnd) {
 
 TEST(Simulate, AutoplayHitsEveryNoteAtAnyFrameRate) {
     TempChart chart(kTwoNotes);
-    for (const char* fps : {"60", "24", "144"}) {
+    for (const char* fps : {"60", "24", "144", "59.94"}) {
         Outcome o = Simulate({"--chart", chart.Path(), "--audio-seconds", "6", "--autoplay", "--fps", fps});
         ASSERT_EQ(o.code, 0) << o.err;
         ASSERT_EQ(o.lines.size(), 3u) << fps;
@@ -151,7 +151,18 @@ TEST(Simulate, BadCommandLinesAndUnreadableChartsExitWithTwo) {
         {"--chart", good.Path(), "--press", "4@100"},
         {"--chart", good.Path(), "--press", "1@abc"},
         {"--chart", good.Path(), "--fps", "0"},
+        {"--chart", good.Path(), "--fps", "0.5"},
+        {"--chart", good.Path(), "--fps", "429496730"},
         {"--chart", good.Path(), "--week", "99"},
+        {"--chart", good.Path(), "--week", "4294967297"},
+        {"--chart", good.Path(), "--diff", "3"},
+        {"--chart", good.Path(), "--diff", "-1"},
+        {"--chart", good.Path(), "--diff", "99999999999"},
+        {"--chart", good.Path(), "--seed", "99999999999"},
+        {"--chart", good.Path(), "--audio-seconds", "1e9"},
+        {"--chart", good.Path(), "--audio-seconds", "6", "--press", "1@7000"},
+        {"--chart", good.Path(), "--content", "/nonexistent/folder"},
+        {"--chart", "/dev/zero"},
         {"--chart", good.Path(), "--bogus"},
     };
     for (const auto& args : cases) {
@@ -164,6 +175,8 @@ TEST(Simulate, BadCommandLinesAndUnreadableChartsExitWithTwo) {
     }
     Outcome o = Simulate({"--chart", broken.Path()});
     EXPECT_NE(o.err.find(broken.Path()), std::string::npos) << "the line names the chart";
+    o = Simulate({"--chart", "/dev/zero"});
+    EXPECT_NE(o.err.find("not a regular file"), std::string::npos) << o.err;
 }
 
 // ---- A shipped song, won by playing and lost by not playing -----------------
@@ -181,6 +194,34 @@ std::string ShippedChartOfWeek1() {
         if (fs::exists(file)) return file.string();
     }
     return "";
+}
+
+// Writes a silent WAV (8 kHz mono 8-bit) of the given length.
+void WriteSilence(const fs::path& file, double seconds) {
+    auto le32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto le16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    const auto bytes = std::uint32_t(seconds * 8000);
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << "RIFF" + le32(36 + bytes) + "WAVEfmt " + le32(16) + le16(1) + le16(1) +
+                                                 le32(8000) + le32(8000) + le16(1) + le16(8) + "data" + le32(bytes) +
+                                                 std::string(bytes, char(128));
+}
+
+TEST(ShippedSong, AChartPlaysOverTheDropInTracksOfItsContentFolder) {
+    const std::string chart = ShippedChartOfWeek1();
+    ASSERT_FALSE(chart.empty());
+    TempChart two(kTwoNotes);
+    // The song's own folder, as a player would drop tracks in: Inst and Voices beside the chart.
+    const fs::path songFolder = fs::path(chart).parent_path().filename();
+    const fs::path content = fs::temp_directory_path() / ("arrowduel-dropin-" + std::to_string(::getpid()));
+    WriteSilence(content / "Songs" / songFolder / "Inst.wav", 5);
+    WriteSilence(content / "Songs" / songFolder / "Voices.wav", 5);
+    Outcome o = Simulate({"--chart", two.Path(), "--content", content.string(), "--autoplay"});
+    fs::remove_all(content);
+    ASSERT_EQ(o.code, 0) << o.err;
+    ASSERT_EQ(o.lines.size(), 3u);
+    EXPECT_EQ(Field(o.lines[2], "result"), "win");
+    EXPECT_NEAR(std::stol(Field(o.lines[2], "t")), 5000, 20) << "the song ends with the dropped-in tracks";
 }
 
 TEST(ShippedSong, AutoplayWinsAndNoPressesLose) {
@@ -258,13 +299,19 @@ INSTANTIATE_TEST_SUITE_P(Charts, EveryShippedChart, ::testing::ValuesIn(ShippedC
                              return name;
                          });
 
-TEST(ShippedSong, HeadlessDemoPlaysWeekOneAndWins) {
+TEST(ShippedSong, HeadlessDemoPlaysWeekOneOnThePlayersStoreAndWins) {
+    headless::MemoryStore store;  // stands for the player's progress file
+    app::Options options;
+    options.scene = "Main";
     ::testing::internal::CaptureStdout();
-    int code = app::RunHeadlessDemo();
+    int code = app::RunHeadlessDemo(options, store);
     std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(code, 0);
     EXPECT_NE(out.find(" s  bar "), std::string::npos) << out;
     EXPECT_NE(out.find("Result: won"), std::string::npos) << out;
+    EXPECT_NE(out.find("--scene is not used"), std::string::npos) << out;
+    EXPECT_EQ(store.GetString("gamemode"), "storymode") << "the demo's song was played on the given store";
+    EXPECT_EQ(store.GetInt("Week"), 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <variant>
 
+#include "backends/media/MediaProbe.h"
 #include "engine/HostImpl.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
@@ -49,42 +50,6 @@ private:
     double length_;
 };
 
-std::uint32_t Le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
-std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t Be32(const unsigned char* p) { return (std::uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
-
-// The length in seconds of a RIFF WAVE file, from its fmt and data chunks.
-std::optional<double> WavLength(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    unsigned char head[12];
-    if (!in.read(reinterpret_cast<char*>(head), 12)) return std::nullopt;
-    if (std::string(reinterpret_cast<char*>(head), 4) != "RIFF" ||
-        std::string(reinterpret_cast<char*>(head) + 8, 4) != "WAVE")
-        return std::nullopt;
-    std::uint32_t byteRate = 0;
-    for (int guard = 0; guard < 64; ++guard) {
-        unsigned char chunk[8];
-        if (!in.read(reinterpret_cast<char*>(chunk), 8)) return std::nullopt;
-        std::string id(reinterpret_cast<char*>(chunk), 4);
-        std::uint32_t size = Le32(chunk + 4);
-        if (id == "fmt ") {
-            std::vector<unsigned char> fmt(size);
-            if (size < 16 || !in.read(reinterpret_cast<char*>(fmt.data()), size)) return std::nullopt;
-            std::uint16_t channels = Le16(fmt.data() + 2);
-            std::uint32_t rate = Le32(fmt.data() + 4);
-            std::uint16_t bits = Le16(fmt.data() + 14);
-            byteRate = rate * channels * ((bits + 7) / 8);
-            if (size & 1) in.seekg(1, std::ios::cur);
-        } else if (id == "data") {
-            if (byteRate == 0) return std::nullopt;
-            return static_cast<double>(size) / byteRate;
-        } else {
-            in.seekg(size + (size & 1), std::ios::cur);
-        }
-    }
-    return std::nullopt;
-}
 }  // namespace
 
 std::shared_ptr<platform::SoundClip> HeadlessAudio::CreateClip(platform::PcmData pcm) {
@@ -95,8 +60,13 @@ std::shared_ptr<platform::SoundClip> HeadlessAudio::CreateClip(platform::PcmData
 }
 
 std::shared_ptr<platform::SoundClip> HeadlessAudio::LoadClip(const std::string& filePath) {
-    if (auto length = WavLength(filePath)) return std::make_shared<TimedClip>(*length);
-    return nullptr;
+    std::string error;
+    auto track = media::ProbeTrackFile(filePath, error);
+    if (!track) {
+        if (log_) log_->Write("Audio: cannot read " + filePath + " (" + error + ")");
+        return nullptr;
+    }
+    return std::make_shared<TimedClip>(track->seconds);
 }
 
 std::shared_ptr<platform::SoundClip> HeadlessAudio::MakeClip(double seconds) {
@@ -172,16 +142,14 @@ int HeadlessAudio::PlayingCount() const {
 // ---- HeadlessRenderer ---------------------------------------------------------------
 
 std::shared_ptr<platform::Texture> HeadlessRenderer::LoadTexture(const std::string& filePath) {
-    std::ifstream in(filePath, std::ios::binary);
-    if (!in) return nullptr;
-    unsigned char head[24] = {};
-    in.read(reinterpret_cast<char*>(head), 24);
-    static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (in.gcount() == 24 && std::equal(kPng, kPng + 8, head) && std::string(reinterpret_cast<char*>(head) + 12, 4) == "IHDR") {
-        int w = static_cast<int>(Be32(head + 16)), h = static_cast<int>(Be32(head + 20));
-        return std::make_shared<SizedTexture>(w, h, filePath);
+    std::string error;
+    auto picture = media::ProbePictureFile(filePath, error);
+    if (!picture) {
+        if (log_) log_->Write("Picture: cannot read " + filePath + " (" + error + ")");
+        return nullptr;
     }
-    return std::make_shared<SizedTexture>(1, 1, filePath);
+    if (!picture->known) return std::make_shared<SizedTexture>(1, 1, filePath);
+    return std::make_shared<SizedTexture>(picture->width, picture->height, filePath);
 }
 
 std::shared_ptr<platform::Texture> HeadlessRenderer::CreateTexture(int width, int height, const unsigned char*) {
@@ -243,6 +211,8 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options)
         ownStore_ = std::make_unique<MemoryStore>();
         store_ = ownStore_.get();
     }
+    audio_.SetLog(&log_);
+    renderer_.SetLog(&log_);
     engine::PlatformServices services;
     services.store = store_;
     services.audio = &audio_;

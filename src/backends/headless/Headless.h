@@ -77,8 +77,11 @@ public:
         double stoppedAt = 0;
     };
 
+    // Where refused files are said (none: silently).
+    void SetLog(platform::LogSink* log) { log_ = log; }
     std::shared_ptr<platform::SoundClip> CreateClip(platform::PcmData pcm) override;
-    // WAV files: the length is read from the header. Other formats: null.
+    // The length comes from the file's checked header (WAV, OGG, FLAC, MP3);
+    // nothing is decoded. Null, with one log line, for a refused file.
     std::shared_ptr<platform::SoundClip> LoadClip(const std::string& filePath) override;
     platform::VoiceId Play(const std::shared_ptr<platform::SoundClip>& clip, bool loop, float volume) override;
     void Stop(platform::VoiceId voice) override;
@@ -107,6 +110,7 @@ public:
 
 private:
     std::vector<Voice> voices_;
+    platform::LogSink* log_ = nullptr;
     float masterVolume_ = 1;
     bool paused_ = false;
     double now_ = 0;
@@ -128,8 +132,9 @@ public:
         std::string source_;
     };
 
-    // PNG: the size from its header; other pictures that exist: 1 x 1. Null
-    // when the file does not exist.
+    void SetLog(platform::LogSink* log) { log_ = log; }
+    // PNG and JPEG: the size from the checked header; other pictures that
+    // exist: 1 x 1. Null (one log line) when the file is missing or refused.
     std::shared_ptr<platform::Texture> LoadTexture(const std::string& filePath) override;
     std::shared_ptr<platform::Texture> CreateTexture(int width, int height, const unsigned char* rgba) override;
     void Present(const platform::DrawList& list) override;
@@ -143,6 +148,7 @@ public:
 private:
     platform::DrawList last_;
     long presents_ = 0;
+    platform::LogSink* log_ = nullptr;
 };
 
 // Adverts by script: availability is a flag; each rewarded show reports the

@@ -1,5 +1,7 @@
 #include "backends/sdl/SdlAudio.h"
 
+#include "backends/media/MediaProbe.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -156,10 +158,18 @@ std::shared_ptr<platform::SoundClip> SdlAudio::CreateClip(platform::PcmData pcm)
 }
 
 std::shared_ptr<platform::SoundClip> SdlAudio::LoadClip(const std::string& filePath) {
-    if (output_ == Output::ClockOnly) {
-        // Without a mixer nothing decodes; the length is unknown.
-        Report("Audio: cannot read " + filePath + " without a sound output");
+    // The header is checked before the mixer decodes the whole file.
+    std::string error;
+    auto track = media::ProbeTrackFile(filePath, error);
+    if (!track) {
+        Report("Audio: cannot read " + filePath + " (" + error + ")");
         return nullptr;
+    }
+    if (output_ == Output::ClockOnly) {
+        // Without a mixer nothing decodes: the clip only keeps time.
+        auto clip = std::make_shared<SdlClip>();
+        clip->length_ = track->seconds;
+        return clip;
     }
     Mix_Chunk* chunk = Mix_LoadWAV(filePath.c_str());
     if (!chunk) {

@@ -1,5 +1,7 @@
 #include "backends/sdl/SdlRenderer.h"
 
+#include "backends/media/MediaProbe.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -87,6 +89,11 @@ void SdlRenderer::Report(const std::string& line) {
 }
 
 std::shared_ptr<platform::Texture> SdlRenderer::LoadTexture(const std::string& filePath) {
+    std::string error;
+    if (!media::ProbePictureFile(filePath, error)) {
+        Report("Picture: cannot read " + filePath + " (" + error + ")");
+        return nullptr;
+    }
     SDL_Surface* surface = IMG_Load(filePath.c_str());
     if (!surface) {
         Report("Picture: cannot read " + filePath + " (" + IMG_GetError() + ")");

@@ -1,0 +1,228 @@
+#include "backends/media/MediaProbe.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/AudioDevice.h"
+
+namespace media {
+namespace {
+
+// Checks that `path` is a regular file of at most `maxBytes`; its size in `size`.
+bool CheckFile(const std::string& path, unsigned long long maxBytes, const char* kind, std::uintmax_t& size,
+               std::string& error) {
+    std::error_code ec;
+    auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        error = "the file does not exist";
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        error = "it is not a regular file";
+        return false;
+    }
+    size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        error = "its size cannot be read";
+        return false;
+    }
+    if (size > maxBytes) {
+        error = "it holds " + std::to_string(size) + " bytes, more than " + kind + " may (" +
+                std::to_string(maxBytes >> 20) + " MiB)";
+        return false;
+    }
+    return true;
+}
+
+// Bytes per sample of the uncompressed encodings; 0 for compressed ones.
+int BytesPerSample(int format) {
+    switch (format & SF_FORMAT_TYPEMASK) {
+        case SF_FORMAT_WAV:
+        case SF_FORMAT_WAVEX:
+        case SF_FORMAT_W64:
+        case SF_FORMAT_RF64:
+        case SF_FORMAT_AIFF:
+        case SF_FORMAT_AU:
+        case SF_FORMAT_RAW: break;
+        default: return 0;  // FLAC, OGG, MP3...: the samples are coded
+    }
+    switch (format & SF_FORMAT_SUBMASK) {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8:
+        case SF_FORMAT_ULAW:
+        case SF_FORMAT_ALAW: return 1;
+        case SF_FORMAT_PCM_16: return 2;
+        case SF_FORMAT_PCM_24: return 3;
+        case SF_FORMAT_PCM_32:
+        case SF_FORMAT_FLOAT: return 4;
+        case SF_FORMAT_DOUBLE: return 8;
+        default: return 0;
+    }
+}
+
+std::optional<TrackInfo> CheckHeader(SNDFILE* file, const SF_INFO& info, std::uintmax_t size, std::string& error) {
+    if (!file) {
+        const char* why = sf_strerror(nullptr);
+        error = std::string("it is not a sound file that can be read (") + (why ? why : "unknown format") + ")";
+        return std::nullopt;
+    }
+    sf_close(file);
+    if (info.samplerate <= 0 || info.channels <= 0 || info.channels > 64) {
+        error = "its header names " + std::to_string(info.channels) + " channels at " +
+                std::to_string(info.samplerate) + " Hz";
+        return std::nullopt;
+    }
+    if (info.frames <= 0 || info.frames == SF_COUNT_MAX) {
+        error = info.frames <= 0 ? "it holds no sound" : "its length is not known";
+        return std::nullopt;
+    }
+    if (const int bytes = BytesPerSample(info.format); bytes > 0) {
+        const double claimed = static_cast<double>(info.frames) * info.channels * bytes;
+        if (claimed > static_cast<double>(size)) {
+            error = "its header claims " + std::to_string(static_cast<long long>(claimed)) +
+                    " bytes of sound, more than the file's " + std::to_string(size);
+            return std::nullopt;
+        }
+    }
+    TrackInfo track;
+    track.frames = info.frames;
+    track.sampleRate = info.samplerate;
+    track.channels = info.channels;
+    track.seconds = static_cast<double>(info.frames) / info.samplerate;
+    if (track.seconds > platform::kMaxTrackSeconds) {
+        error = "it lasts " + std::to_string(static_cast<long long>(track.seconds)) + " s, more than a track may (" +
+                std::to_string(static_cast<int>(platform::kMaxTrackSeconds)) + " s)";
+        return std::nullopt;
+    }
+    return track;
+}
+
+// libsndfile reading from memory.
+struct Memory {
+    const unsigned char* data;
+    sf_count_t size;
+    sf_count_t at = 0;
+};
+
+sf_count_t MemoryLength(void* user) { return static_cast<Memory*>(user)->size; }
+sf_count_t MemorySeek(sf_count_t offset, int whence, void* user) {
+    auto* m = static_cast<Memory*>(user);
+    sf_count_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? m->at + offset : m->size + offset;
+    m->at = std::clamp<sf_count_t>(to, 0, m->size);
+    return m->at;
+}
+sf_count_t MemoryRead(void* out, sf_count_t count, void* user) {
+    auto* m = static_cast<Memory*>(user);
+    sf_count_t n = std::clamp<sf_count_t>(count, 0, m->size - m->at);
+    if (n > 0) std::memcpy(out, m->data + m->at, static_cast<size_t>(n));
+    m->at += n;
+    return n;
+}
+sf_count_t MemoryWrite(const void*, sf_count_t, void*) { return 0; }
+sf_count_t MemoryTell(void* user) { return static_cast<Memory*>(user)->at; }
+
+std::uint32_t Be32(const unsigned char* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+int Be16(const unsigned char* p) { return (p[0] << 8) | p[1]; }
+
+bool CheckSides(std::uint32_t w, std::uint32_t h, PictureInfo& out, std::string& error) {
+    if (w == 0 || h == 0 || w > std::uint32_t(kMaxPictureSide) || h > std::uint32_t(kMaxPictureSide)) {
+        error = "its header claims " + std::to_string(w) + " x " + std::to_string(h) + " pixels (at most " +
+                std::to_string(kMaxPictureSide) + " a side)";
+        return false;
+    }
+    out.width = int(w);
+    out.height = int(h);
+    out.known = true;
+    return true;
+}
+
+}  // namespace
+
+std::optional<TrackInfo> ProbeTrackFile(const std::string& path, std::string& error) {
+    std::uintmax_t size = 0;
+    if (!CheckFile(path, platform::kMaxTrackBytes, "a track", size, error)) return std::nullopt;
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    return CheckHeader(file, info, size, error);
+}
+
+std::optional<TrackInfo> ProbeTrackBytes(const void* data, std::size_t size, std::string& error) {
+    if (size > platform::kMaxTrackBytes) {
+        error = "it holds more than a track may";
+        return std::nullopt;
+    }
+    Memory memory{static_cast<const unsigned char*>(data), static_cast<sf_count_t>(size)};
+    SF_VIRTUAL_IO io{MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
+    SF_INFO info{};
+    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &memory);
+    return CheckHeader(file, info, size, error);
+}
+
+std::optional<PictureInfo> ProbePictureBytes(const void* data, std::size_t size, std::string& error) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    PictureInfo info;
+    if (size > kMaxPictureBytes) {
+        error = "it holds more than a picture may (" + std::to_string(kMaxPictureBytes >> 20) + " MiB)";
+        return std::nullopt;
+    }
+    static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (size >= 8 && std::memcmp(p, kPng, 8) == 0) {
+        if (size < 24 || std::memcmp(p + 12, "IHDR", 4) != 0 || Be32(p + 8) != 13) {
+            error = "its PNG header is damaged";
+            return std::nullopt;
+        }
+        if (!CheckSides(Be32(p + 16), Be32(p + 20), info, error)) return std::nullopt;
+        return info;
+    }
+    if (size >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF) {
+        // Segments up to the first frame header, which holds the size.
+        std::size_t at = 2;
+        while (at + 4 <= size) {
+            if (p[at] != 0xFF) break;
+            const int marker = p[at + 1];
+            if (marker == 0xFF) {  // fill byte
+                ++at;
+                continue;
+            }
+            if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // no length
+                at += 2;
+                continue;
+            }
+            if (marker == 0xD9 || marker == 0xDA) break;  // end of image or start of scan: no frame header
+            const int length = Be16(p + at + 2);
+            if (length < 2) break;
+            const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (frame) {
+                if (length < 7 || at + 9 > size) break;
+                if (!CheckSides(std::uint32_t(Be16(p + at + 7)), std::uint32_t(Be16(p + at + 5)), info, error))
+                    return std::nullopt;
+                return info;
+            }
+            at += 2 + std::size_t(length);
+        }
+        error = "its JPEG header is damaged";
+        return std::nullopt;
+    }
+    return info;  // another format: its own decoder checks it
+}
+
+std::optional<PictureInfo> ProbePictureFile(const std::string& path, std::string& error) {
+    std::uintmax_t size = 0;
+    if (!CheckFile(path, kMaxPictureBytes, "a picture", size, error)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes(static_cast<size_t>(size));
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        error = "the file cannot be read";
+        return std::nullopt;
+    }
+    return ProbePictureBytes(bytes.data(), bytes.size(), error);
+}
+
+}  // namespace media
