@@ -47,6 +47,7 @@
 #include "engine/Time.h"
 #include "gameplay/ArrowSpawner.h"
 #include "gameplay/GameManager.h"
+#include "lanes/ArrowTopFixed.h"
 #include "scenes/GameScene.h"
 
 #ifndef ARROWDUEL_CONTENT_DIR
@@ -200,9 +201,16 @@ public:
         run_->store().SetString("gamemode", "storymode");
         run_->store().SetInt("Week", 1);
         run_->store().SetInt("diff", 0);
+        // The bot presses every note when it reaches its receptor, as long
+        // as the receptor's hit window is open then: a chart denser than a
+        // player can play keeps its other notes falling past (a note nobody
+        // presses costs nothing), and the song runs to its end.
         game::ArrowSpawner::onNoteSpawned = [this](int lane, float holdMs, double arrival) {
+            if (lane < 0 || lane > 3 || arrival < lastPress_[lane] + 0.02) return;
+            const double release = arrival + (holdMs > 0 ? holdMs * 0.001 : 0.004);
+            lastPress_[lane] = release;
             keys_.emplace(arrival, std::make_pair(lane, true));
-            keys_.emplace(arrival + (holdMs > 0 ? holdMs * 0.001 : 0.004), std::make_pair(lane, false));
+            keys_.emplace(release, std::make_pair(lane, false));
         };
         engine::SceneManager::LoadScene(game::kGameSceneName);
         while (!Started() && now_ < 30) Frame(false);
@@ -232,8 +240,13 @@ public:
             auto [lane, down] = keys_.begin()->second;
             keys_.erase(keys_.begin());
             constexpr engine::Key keys[4] = {engine::Key::Left, engine::Key::Down, engine::Key::Up, engine::Key::Right};
-            if (down) run_->host().KeyDown(keys[lane]);
-            else run_->host().KeyUp(keys[lane]);
+            if (down && WindowOpen(lane)) {
+                run_->host().KeyDown(keys[lane]);
+                held_[lane] = true;
+            } else if (!down && held_[lane]) {
+                run_->host().KeyUp(keys[lane]);
+                held_[lane] = false;
+            }
         }
         auto t0 = Clock::now();
         run_->host().Frame(1.0 / 60);
@@ -260,6 +273,16 @@ private:
     fs::path folder_;
     std::unique_ptr<headless::HeadlessRunner> run_;
     std::multimap<double, std::pair<int, bool>> keys_;
+    double lastPress_[4] = {-1, -1, -1, -1};
+    bool held_[4] = {false, false, false, false};
+
+    static bool WindowOpen(int lane) {
+        auto* gm = game::GameManager::instance.get();
+        if (!gm) return false;
+        const engine::Ref<game::ArrowTopFixed>* receptors[4] = {&gm->left, &gm->down, &gm->up, &gm->right};
+        auto* receptor = receptors[lane]->get();
+        return receptor && receptor->collided;
+    }
     double now_ = 0, start_ = 0;
 };
 
@@ -277,15 +300,17 @@ void BM_FrameCost(benchmark::State& state) {
         state.counters["p50_us"] = Percentile(frames, 0.5) * 1e6;
         state.counters["p99_us"] = Percentile(frames, 0.99) * 1e6;
         state.counters["hits"] = game.Hits();
+        state.counters["song_s"] = game.SongTime();
     }
 }
-BENCHMARK(BM_FrameCost)->Arg(10)->Arg(100)->Arg(300)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameCost)->Arg(8)->Arg(10)->Arg(100)->Arg(300)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Frames of 10 s and of 30 minutes into a song of 10 notes per second.
+// Frames of 10 s and of 30 minutes into a song of 8 notes per second, every
+// one of which the bot hits (one lane takes a note every 0.5 s).
 void BM_LongSong(benchmark::State& state) {
     for (auto _ : state) {
         const double minutes = 30;
-        BotGame game(SyntheticChart(10, minutes * 60 + 20), minutes * 60 + 30);
+        BotGame game(SyntheticChart(8, minutes * 60 + 20), minutes * 60 + 30);
         auto window = [&](double from) {
             game.RunTo(from);
             std::vector<double> frames;
@@ -299,6 +324,7 @@ void BM_LongSong(benchmark::State& state) {
         state.counters["at10s_p50_us"] = Percentile(early, 0.5) * 1e6;
         state.counters["at30min_p50_us"] = Percentile(late, 0.5) * 1e6;
         state.counters["late/early"] = Percentile(late, 0.5) / Percentile(early, 0.5);  // goal: <= 1.2
+        state.counters["hits"] = game.Hits();
     }
 }
 BENCHMARK(BM_LongSong)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -19,6 +19,7 @@
 #include "engine/Render.h"
 #include "engine/Store.h"
 #include "engine/Time.h"
+#include "engine/Ui.h"
 
 namespace engine {
 
@@ -211,6 +212,10 @@ void HostImpl::Register(Component& c) {
     }
     if (dynamic_cast<Animator*>(&c)) c.kind_ = kAnimatorComponent;
     else if (dynamic_cast<TrailRenderer*>(&c)) c.kind_ = kTrailComponent;
+    else if (dynamic_cast<SpriteRenderer*>(&c)) c.kind_ = kSpriteRendererComponent;
+    else if (dynamic_cast<UiImage*>(&c)) c.kind_ = kUiImageComponent;
+    else if (dynamic_cast<UiSlider*>(&c)) c.kind_ = kUiSliderComponent;
+    else if (dynamic_cast<UiText*>(&c)) c.kind_ = kUiTextComponent;
     if (auto* col = dynamic_cast<Collider*>(&c)) {
         c.kind_ = kColliderComponent;
         col->serial_ = nextColliderSerial++;

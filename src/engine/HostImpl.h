@@ -52,6 +52,11 @@ enum ComponentKind : std::uint8_t {
     kAnimatorComponent = 1,
     kTrailComponent = 2,
     kColliderComponent = 3,
+    // What the draw list looks for.
+    kSpriteRendererComponent = 4,
+    kUiImageComponent = 5,
+    kUiSliderComponent = 6,
+    kUiTextComponent = 7,
 };
 
 enum class FramePhase { Idle, Start, Input, Physics, Update, Routines, EndOfFrame, Teardown };

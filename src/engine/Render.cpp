@@ -128,16 +128,31 @@ Bounds PictureBounds(const Sprite& s) {
         Vec2 size = s.Size();
         return {-s.pivot.x * size.x, -s.pivot.y * size.y, (1 - s.pivot.x) * size.x, (1 - s.pivot.y) * size.y};
     }
+    const SpriteMesh& m = s.Mesh();
+    return {m.x0, m.y0, m.x1, m.y1};
+}
+
+std::shared_ptr<const SpriteMesh> MakeMesh(const std::vector<Shape>& shapes) {
+    auto mesh = std::make_shared<SpriteMesh>();
     Bounds b{1e30f, 1e30f, -1e30f, -1e30f};
-    for (auto& shape : s.shapes)
-        for (auto& p : ShapeOutline(shape)) {
+    for (auto& shape : shapes) {
+        std::vector<Vec2> pts = ShapeOutline(shape);
+        std::vector<int> tris = Triangulate(pts);
+        int base = static_cast<int>(mesh->points.size());
+        for (auto& p : pts) {
             b.x0 = std::min(b.x0, p.x);
             b.y0 = std::min(b.y0, p.y);
             b.x1 = std::max(b.x1, p.x);
             b.y1 = std::max(b.y1, p.y);
         }
-    if (b.x0 > b.x1) return {};
-    return b;
+        mesh->points.insert(mesh->points.end(), pts.begin(), pts.end());
+        for (int i : tris) mesh->indices.push_back(base + i);
+        mesh->runs.push_back({mesh->points.size(), shape.color});
+    }
+    if (b.x0 <= b.x1) {
+        mesh->x0 = b.x0, mesh->y0 = b.y0, mesh->x1 = b.x1, mesh->y1 = b.y1;
+    }
+    return mesh;
 }
 
 // Appends a picture: `map` turns picture units into top-left screen pixels.
@@ -164,18 +179,19 @@ void AppendSprite(platform::DrawList& list, const Sprite& sprite, Color tint, Ma
         return;
     }
     if (sprite.shapes.empty()) return;
+    const SpriteMesh& mesh = sprite.Mesh();
     platform::DrawGeometry g;
-    for (auto& shape : sprite.shapes) {
-        std::vector<Vec2> pts = ShapeOutline(shape);
-        std::vector<int> tris = Triangulate(pts);
-        int base = static_cast<int>(g.vertices.size());
-        Color c = Multiply(shape.color, tint);
-        for (auto& p : pts) {
-            Vec2 s = map(p);
+    g.vertices.reserve(mesh.points.size());
+    std::size_t from = 0;
+    for (const SpriteMesh::Run& run : mesh.runs) {
+        Color c = Multiply(run.color, tint);
+        for (std::size_t i = from; i < run.end; ++i) {
+            Vec2 s = map(mesh.points[i]);
             g.vertices.push_back({s.x, s.y, c, 0, 0});
         }
-        for (int i : tris) g.indices.push_back(base + i);
+        from = run.end;
     }
+    g.indices = mesh.indices;
     list.items.emplace_back(std::move(g));
 }
 
@@ -216,6 +232,16 @@ Vec2 Sprite::Size() const {
     }
     Bounds b = PictureBounds(*this);
     return {b.x1 - b.x0, b.y1 - b.y0};
+}
+
+const SpriteMesh& Sprite::Mesh() const {
+    SpriteMeshCache& c = meshCache_;
+    if (!c.mesh_ || c.shapesData_ != shapes.data() || c.shapesCount_ != shapes.size()) {
+        c.mesh_ = MakeMesh(shapes);
+        c.shapesData_ = shapes.data();
+        c.shapesCount_ = shapes.size();
+    }
+    return *c.mesh_;
 }
 
 // ---- Trails ----------------------------------------------------------------------------
@@ -305,27 +331,33 @@ platform::DrawList HostImpl::BuildDrawList() const {
     };
     std::vector<Item> items;
     std::size_t index = 0;
-    auto gather = [&](Scene& scene) {
-        std::function<void(GameObject&)> walk = [&](GameObject& o) {
+    // Depth first in tree order; an inactive object hides its whole subtree.
+    struct Gather {
+        std::vector<Item>& items;
+        std::size_t& index;
+        void Walk(const GameObject& o) {
             if (!o.ActiveSelf() || o.IsDestroyPending()) return;
             float z = -1;
             bool zKnown = false;
             for (auto& slot : o.components_) {
                 const Component* c = slot.component.get();
+                if (c->kind_ != kSpriteRendererComponent && c->kind_ != kTrailComponent) continue;
                 if (!c->IsEnabled() || c->destroyPending_) continue;
                 if (!zKnown) {
                     z = o.Position().z;
                     zKnown = true;
                 }
-                if (auto* sr = dynamic_cast<const SpriteRenderer*>(c)) {
-                    items.push_back({c, false, sr->sortingOrder, z, index++});
-                } else if (auto* tr = dynamic_cast<const TrailRenderer*>(c)) {
-                    items.push_back({c, true, tr->sortingOrder, z, index++});
-                }
+                if (c->kind_ == kSpriteRendererComponent)
+                    items.push_back({c, false, static_cast<const SpriteRenderer*>(c)->sortingOrder, z, index++});
+                else
+                    items.push_back({c, true, static_cast<const TrailRenderer*>(c)->sortingOrder, z, index++});
             }
-            for (auto& child : o.children_) walk(*child);
-        };
-        for (auto& root : scene.roots_) walk(*root);
+            for (auto& child : o.children_) Walk(*child);
+        }
+    };
+    auto gather = [&](Scene& scene) {
+        Gather g{items, index};
+        for (auto& root : scene.roots_) g.Walk(*root);
     };
     gather(*activeScene);
     gather(*keptScene);
@@ -384,16 +416,23 @@ platform::DrawList HostImpl::BuildDrawList() const {
     }
 
     // Interface: canvases by sorting order, widgets in tree order.
-    std::function<void(const GameObject&, float)> drawWidgets = [&](const GameObject& o, float scale) {
-        if (!o.ActiveSelf() || o.IsDestroyPending()) return;
-        if (const Canvas* inner = o.Get<Canvas>()) scale = inner->ScaleFactor();
-        if (const UiRect* rect = o.Get<UiRect>()) {
-            Rect r = rect->ScreenRect();
+    struct Widgets {
+        platform::DrawList& list;
+        int H;
+        void Walk(const GameObject& o, float scale) {
+            if (!o.ActiveSelf() || o.IsDestroyPending()) return;
+            if (const Canvas* inner = o.Get<Canvas>()) scale = inner->ScaleFactor();
+            if (const UiRect* rect = o.Get<UiRect>()) Draw(o, *rect, scale);
+            for (auto& child : o.children_) Walk(*child, scale);
+        }
+        void Draw(const GameObject& o, const UiRect& rect, float scale) {
+            Rect r = rect.ScreenRect();
             const AnimationFrame* pose = PoseOf(o);
             for (auto& slot : o.components_) {
                 const Component* c = slot.component.get();
                 if (!c->IsEnabled() || c->destroyPending_) continue;
-                if (auto* img = dynamic_cast<const UiImage*>(c)) {
+                if (c->kind_ == kUiImageComponent) {
+                    auto* img = static_cast<const UiImage*>(c);
                     std::shared_ptr<const Sprite> sprite = (pose && pose->sprite) ? pose->sprite : img->sprite;
                     Color tint = pose ? Multiply(img->color, pose->tint) : img->color;
                     if (!sprite) {
@@ -411,14 +450,17 @@ platform::DrawList HostImpl::BuildDrawList() const {
                         oy += (r.h - bh * s) / 2;
                         sx = sy = s;
                     }
+                    const float height = static_cast<float>(H);
                     AppendSprite(list, *sprite, tint, [&](Vec2 p) {
                         float x = ox + (p.x - b.x0) * sx, y = oy + (p.y - b.y0) * sy;
-                        return Vec2{x, static_cast<float>(H) - y};
+                        return Vec2{x, height - y};
                     });
-                } else if (auto* slider = dynamic_cast<const UiSlider*>(c)) {
+                } else if (c->kind_ == kUiSliderComponent) {
+                    auto* slider = static_cast<const UiSlider*>(c);
                     AppendRect(list, r, H, slider->backgroundColor);
                     AppendRect(list, {r.x, r.y, r.w * slider->Value(), r.h}, H, slider->fillColor);
-                } else if (auto* text = dynamic_cast<const UiText*>(c)) {
+                } else if (c->kind_ == kUiTextComponent) {
+                    auto* text = static_cast<const UiText*>(c);
                     platform::DrawText d;
                     d.text = text->text;
                     d.box = {r.x, static_cast<float>(H) - (r.y + r.h), r.w, r.h};
@@ -430,9 +472,9 @@ platform::DrawList HostImpl::BuildDrawList() const {
                 }
             }
         }
-        for (auto& child : o.children_) drawWidgets(*child, scale);
     };
-    for (auto& c : CanvasRoots()) drawWidgets(*c.object, c.canvas->ScaleFactor());
+    Widgets drawWidgets{list, H};
+    for (auto& c : CanvasRoots()) drawWidgets.Walk(*c.object, c.canvas->ScaleFactor());
     return list;
 }
 

@@ -31,8 +31,42 @@ std::vector<Vec2> ShapeOutline(const Shape& s, int ellipseSegments = 32);
 // The area a polygon encloses: positive when it runs counter-clockwise.
 float SignedArea(const std::vector<Vec2>& points);
 
+// A vector picture ready to draw: every shape's outline and triangles, and
+// the bounding box, in picture units. Made once per picture.
+struct SpriteMesh {
+    std::vector<Vec2> points;  // the outlines of all shapes, one after another
+    std::vector<int> indices;  // triangles, three indices into points each
+    struct Run {
+        std::size_t end;  // points up to here (from the previous run's end) ...
+        Color color;      // ... have this shape's colour
+    };
+    std::vector<Run> runs;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // bounds (all 0 without points)
+};
+
+// Holds a picture's mesh once made. A copy of a picture starts without one
+// (its shapes may be changed before it is drawn).
+class SpriteMeshCache {
+public:
+    SpriteMeshCache() = default;
+    SpriteMeshCache(const SpriteMeshCache&) {}
+    SpriteMeshCache& operator=(const SpriteMeshCache&) {
+        mesh_.reset();
+        return *this;
+    }
+
+private:
+    friend struct Sprite;
+    std::shared_ptr<const SpriteMesh> mesh_;
+    const void* shapesData_ = nullptr;  // the shape list the mesh was made from
+    std::size_t shapesCount_ = 0;
+};
+
 // A picture: either a list of shapes drawn in order, or a rectangle of a
-// texture with a pivot and a pixels-per-unit value.
+// texture with a pivot and a pixels-per-unit value. A vector picture's shapes
+// are made before it is first drawn or measured and stay as they are; its
+// outlines and triangles are worked out once, then (a new list of shapes
+// put in its place makes them anew).
 struct Sprite {
     std::string name;
     std::vector<Shape> shapes;
@@ -46,6 +80,11 @@ struct Sprite {
                                                Vec2 pivot, float pixelsPerUnit);
     // Width and height in picture units (shapes: their bounding box).
     Vec2 Size() const;
+    // The outlines, triangles and bounds of the shapes (made on first use).
+    const SpriteMesh& Mesh() const;
+
+private:
+    mutable SpriteMeshCache meshCache_;
 };
 
 // Draws a picture at its object's transform. Drawing order in the world:
