@@ -40,6 +40,12 @@ bool AudioSource::IsPlaying() const {
     return d && d->IsPlaying(voice_);
 }
 
+double AudioSource::Time() const {
+    if (voice_ < 0) return 0;
+    platform::AudioDevice* d = Device();
+    return d ? d->PlayedSeconds(voice_) : 0;
+}
+
 void AudioSource::OnEnable() {
     if (playOnAwake) Play();
 }

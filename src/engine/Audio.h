@@ -33,6 +33,8 @@ public:
     void Play();  // from the start
     void Stop();
     bool IsPlaying() const;
+    // Seconds into the clip the player has played (paused time not counted).
+    double Time() const;
 
     void OnEnable() override;
     void OnDisable() override;

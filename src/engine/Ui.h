@@ -76,6 +76,10 @@ private:
 class UiButton : public Component {
 public:
     bool interactable = true;
+    // The name of the operation the scene builder bound the button to
+    // ("AgreeToGDPR", "StartGame", with its argument: "ShowPanel:CoinShop"),
+    // so that tools and scripts find controls by what they do.
+    std::string operation;
     std::vector<std::function<void()>> onPointerDown;
     std::vector<std::function<void()>> onPointerUp;
     std::vector<std::function<void()>> onClick;  // down and up on the button

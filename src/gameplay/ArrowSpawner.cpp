@@ -124,16 +124,18 @@ void ArrowSpawner::SpawnArrows2() {
 }
 
 engine::Routine ArrowSpawner::waitThenSpawnAnArrow(float afterDuration, float arrowId, float holdDuration) {
+    // Game time: it stands still with the music while the song is paused,
+    // so a note still meets its receptor on its beat after any pause.
     const double wait = afterDuration * 0.001 - dur;
-    const double begin = engine::Time::RealTime();
-    const float late = co_await engine::wait_seconds_realtime(wait);
+    const double begin = engine::Time::GameTime();
+    const float late = co_await engine::wait_seconds(wait);
     if (diff == 1 && engine::Random::Range(1, 3) == 1) co_return;
 
     // The note fell due `late` seconds ago (a note due before the lead time
     // falls due at the start of the song): it starts where it would be by
     // now. The physics clock stands a little behind the frame's clock, and
     // the note's next step starts from there.
-    double fallen = std::clamp(double(late), 0.0, engine::Time::RealTime() - begin);
+    double fallen = std::clamp(double(late), 0.0, engine::Time::GameTime() - begin);
     const double step = 1.0 / std::max(1, engine::Physics::StepsPerSecond());
     const double physicsLag = std::clamp(engine::Time::GameTime() - engine::Time::FixedTime(), 0.0, step);
     spawnLead_ = fallen - physicsLag;
@@ -158,7 +160,7 @@ engine::Routine ArrowSpawner::waitThenSpawnAnArrow(float afterDuration, float ar
 }
 
 engine::Routine ArrowSpawner::waitThenPlaySingerAnimation(float afterDuration, float arrowId, float holdDuration) {
-    co_await engine::wait_seconds_realtime(afterDuration * 0.001 - dur2);
+    co_await engine::wait_seconds(afterDuration * 0.001 - dur2);
     GameManager* gm = GameManager::instance.get();
     if (!gm) co_return;
     if (gm->cameraCtrl) gm->cameraCtrl->FocusOnOpponent();

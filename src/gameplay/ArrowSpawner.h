@@ -24,7 +24,8 @@ public:
     double songStartRealTime = -1;
 
     // Told of every note made by the chart: its lane, its hold length (ms)
-    // and the real time at which it reaches its receptor. For tools (the
+    // and the real time at which it reaches its receptor (later by the
+    // length of any pause in between). For tools (the
     // simulator's bot).
     static std::function<void(int lane, float holdMs, double arrivalRealTime)> onNoteSpawned;
 

@@ -27,14 +27,16 @@ float CustomEvents::DelaySeconds(size_t index) const {
 
 engine::Routine CustomEvents::WaitThenPlayScared() {
     co_await engine::wait_seconds(DelaySeconds(0));
-    GameManager::instance->playerAnim->Play("BF SCARED");
+    if (GameManager* gm = GameManager::instance.get(); gm && gm->playerAnim) gm->playerAnim->Play("BF SCARED");
     engine::Log::Write("bf scared");
 }
 
 engine::Routine CustomEvents::WaitThenBlayBlue() {
     co_await engine::wait_seconds(DelaySeconds(1));
-    blueWalkObj->SetActive(true);
-    engine::Tweens::Move(*blueWalkObj, blueTargetPos->Position(), kWalkSeconds);
+    if (blueWalkObj && blueTargetPos) {
+        blueWalkObj->SetActive(true);
+        engine::Tweens::Move(*blueWalkObj, blueTargetPos->Position(), kWalkSeconds);
+    }
     engine::Log::Write("blueWalk");
 }
 
@@ -51,12 +53,14 @@ engine::Routine CustomEvents::WaitThenPlayBox(float dur) {
 }
 
 void CustomEvents::SwapCharacter() {
-    GameManager& gm = *GameManager::instance;
-    gm.playerParent->SetActive(true);
+    GameManager* gm = GameManager::instance.get();
+    if (!gm || !boxPlayer) return;  // an optional piece: skipped when missing
+    if (gm->playerParent) gm->playerParent->SetActive(true);
     boxPlayer->SetActive(true);
-    if (auto* buttons = gm.uiManager->gameObject().Get<ArrowButtonController>())
-        buttons->bfAnimC = boxPlayer->Get<engine::Animator>();
-    gm.playerAnim->gameObject().SetActive(false);
+    if (gm->uiManager)
+        if (auto* buttons = gm->uiManager->gameObject().Get<ArrowButtonController>())
+            buttons->bfAnimC = boxPlayer->Get<engine::Animator>();
+    if (gm->playerAnim) gm->playerAnim->gameObject().SetActive(false);
 }
 
 }  // namespace game

@@ -18,7 +18,7 @@ public:
     engine::Ref<engine::GameObject> boxPlayer;
 
     // The song whose start runs the scripted events.
-    static constexpr const char* kEventSong = "odd-friend";
+    static constexpr const char* kEventSong = "Odd Friend";
     static constexpr float kWalkSeconds = 3.0f;
 
     // Called when the song starts: starts the three delayed events (one per

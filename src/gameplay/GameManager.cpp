@@ -3,7 +3,6 @@
 #include "gameplay/GameManager.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "data/SongReader.h"
 #include "data/StoreKeys.h"
@@ -20,7 +19,8 @@
 #include "gameplay/Player2.h"
 #include "lanes/ArrowButtonController.h"
 #include "screens/UiManager.h"
-#include "services/RewardedVideoAdManager.h"
+#include "screens/DisplayText.h"
+#include "screens/Interruptions.h"
 
 namespace game {
 
@@ -29,20 +29,13 @@ std::int32_t GameManager::actualSong = 0;
 
 namespace {
 
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool IsFreePlay() { return engine::Store::GetString(data::keys::gamemode.name) == data::gamemodes::freePlay; }
 
-// Creates an active copy of the piece at `path` under `parent`, or logs why not.
+// Creates an active copy of the piece at `path` under `parent`; null when
+// the piece is missing.
 engine::GameObject* CreatePiece(const std::string& path, engine::GameObject* parent) {
     auto piece = engine::Resources::Load<engine::Prefab>(path);
-    if (!piece) {
-        engine::Log::Write("Stage piece " + path + " is missing");
-        return nullptr;
-    }
+    if (!piece) return nullptr;
     engine::GameObject& copy = engine::Instantiate(piece->Root(), parent);
     copy.SetActive(true);
     return &copy;
@@ -69,6 +62,8 @@ void GameManager::Start() {
 
 engine::Routine GameManager::WaitFewSecThenStartGame() {
     co_await engine::wait_seconds(1);
+    // A song never starts under an advert: it waits for the advert to close.
+    if (interruptions::AdvertOnScreen()) co_await engine::wait_until([] { return !interruptions::AdvertOnScreen(); });
     Starting();
 }
 
@@ -92,18 +87,14 @@ void GameManager::Starting() {
 
     arrowSpawner->SetupSpritePositionBasedOnUi_bottom();
     arrowSpawner->SetupSpritePositionBasedOnUi_Top();
+    setUp = true;
     StartGame();
 }
 
 void GameManager::FailSetup(const std::string& why) {
     setupFailed = true;
     engine::Log::Write("The song cannot start: " + why);
-    StartRoutine(WaitThenLeaveUnplayableSong());
-}
-
-engine::Routine GameManager::WaitThenLeaveUnplayableSong() {
-    co_await engine::wait_seconds_realtime(kLeaveUnplayableAfter);
-    if (engine::SceneManager::IsRegistered("Main")) engine::SceneManager::LoadScene("Main");
+    if (uiManager) uiManager->ShowCannotStart("This song cannot start:\n" + why + ".");
 }
 
 void GameManager::SetupWeek() {
@@ -141,9 +132,7 @@ void GameManager::SetupWeek() {
         FailSetup("the music lists of " + weekPath + " have no song " + std::to_string(pos));
         return;
     }
-    instMusic->clip = actualWeek->insts[pos].Get();
-    voices->clip = actualWeek->voices[pos].Get();
-
+    if (!SetTracks(actualWeek->insts[pos], actualWeek->voices[pos])) return;
     if (!LoadChart()) return;
     SetupStage();
 }
@@ -161,47 +150,77 @@ void GameManager::SetupFreePlayMode() {
         FailSetup("the free-play catalogue has no song " + std::to_string(i));
         return;
     }
-    instMusic->clip = freeplaySongsData->listInst[static_cast<size_t>(i)].Get();
-    voices->clip = freeplaySongsData->listVoices[static_cast<size_t>(i)].Get();
-
+    if (!SetTracks(freeplaySongsData->listInst[static_cast<size_t>(i)],
+                   freeplaySongsData->listVoices[static_cast<size_t>(i)]))
+        return;
     if (!LoadChart()) return;
     SetupStage();
+}
+
+bool GameManager::SetTracks(const data::ClipRef& inst, const data::ClipRef& voice) {
+    // The instrumental is needed; the voice track may be left out (week 0),
+    // but one that is named must be there.
+    instMusic->clip = inst.Get();
+    if (!instMusic->clip) {
+        FailSetup("the track " + (inst.Path().empty() ? std::string("(none named)") : inst.Path()) + " is missing");
+        return false;
+    }
+    voices->clip = voice.Empty() ? nullptr : voice.Get();
+    if (!voice.Empty() && !voices->clip) {
+        FailSetup("the track " + voice.Path() + " is missing");
+        return false;
+    }
+    return true;
 }
 
 bool GameManager::LoadChart() {
     songReader->LoadSong();
     if (!songReader->actualSong) {
-        // SongReader has named the chart and the fault.
+        // SongReader has logged the chart and its fault.
         setupFailed = true;
-        StartRoutine(WaitThenLeaveUnplayableSong());
+        if (uiManager)
+            uiManager->ShowCannotStart("This song cannot start:\nthe chart " + songReader->jsonFile.Path() +
+                                       " cannot be read.");
         return false;
     }
     songName = songReader->actualSong->song;
-    uiManager->songName->text = "SONG NAME : " + Upper(songName);
+    if (uiManager && uiManager->songName) uiManager->songName->text = "SONG NAME : " + display::Upper(songName);
     return true;
 }
 
-void GameManager::SetupStage() {
-    CreatePiece(isEdited ? "Backgrounds/" + backgroundName
-                         : "Backgrounds/Background _ Week" + std::to_string(actualWeekIndex),
-                backgroundsParent.get());
+bool GameManager::SetupStage() {
+    const std::string background = isEdited ? "Backgrounds/" + backgroundName
+                                            : "Backgrounds/Background _ Week" + std::to_string(actualWeekIndex);
+    const std::string opponent = "Players/" + (isEdited ? charName : std::to_string(actualWeekIndex));
+    const std::string player = isEdited ? "Bf/" + bfName : "Bf/PlayerBf";
+    // A song whose stage cannot be made is refused before anything is made.
+    for (const std::string* path : {&background, &opponent, &player}) {
+        if (!engine::Resources::Load<engine::Prefab>(*path)) {
+            FailSetup("the stage piece " + *path + " is missing");
+            return false;
+        }
+    }
+    CreatePiece(background, backgroundsParent.get());
     if (isEdited) SetupCharacters(charName);
     else SetupCharacters();
 
-    engine::GameObject* bf = CreatePiece(isEdited ? "Bf/" + bfName : "Bf/PlayerBf", bfParent.get());
+    engine::GameObject* bf = CreatePiece(player, bfParent.get());
     newBf_ = bf;
     playerAnim = bf ? bf->Get<engine::Animator>() : nullptr;
     if (auto* buttons = engine::FindObjectOfType<ArrowButtonController>()) buttons->bfAnimC = playerAnim;
+    return true;
 }
 
 void GameManager::SetupCharacters() { SetupCharacters(std::to_string(actualWeekIndex)); }
 
 void GameManager::SetupCharacters(const std::string& characterName) {
     engine::GameObject* opponent = CreatePiece("Players/" + characterName, playerParent.get());
-    if (opponent) player2->animC = opponent->Get<engine::Animator>();
+    if (opponent && player2) player2->animC = opponent->Get<engine::Animator>();
 }
 
 void GameManager::StartGame() {
+    if (gameStarted || !setUp) return;  // a song starts once, once it is set up
+    if (uiManager && uiManager->getReady) uiManager->getReady->SetActive(false);
     instMusic->Play();
     customEvents->CustomEventStart();
     arrowSpawner->SpawnArrows2();
@@ -217,6 +236,7 @@ void GameManager::Update() {
     engine::AudioSource* deciding = actualWeekIndex <= 0 ? instMusic.get() : voices.get();
     const float shown = uiManager->slider->Value();
     if (deciding && deciding->IsPlaying() && shown <= 0.98f) return;
+    ended = true;
     if (shown < 0.5f) ShowYouWinPanel();
     else ShowYouLosePanel();
     stopGame = true;
@@ -243,13 +263,8 @@ void GameManager::ShowYouLosePanel() {
 }
 
 void GameManager::ShowRewardedVideo(void (GameManager::*callBack)(bool)) {
-    auto* ads = RewardedVideoAdManager::Instance.get();
-    if (!ads) {
-        engine::Log::Write("No rewarded video manager in this scene");
-        return;
-    }
     engine::Ref<GameManager> self(this);
-    ads->ShowRewardedVideoAd([self, callBack](bool val) {
+    interruptions::ShowRewardedVideo([self, callBack](bool val) {
         if (GameManager* gm = self.get()) (gm->*callBack)(val);
     });
 }
@@ -289,14 +304,17 @@ void GameManager::ClaimCallback(bool val) {
     if (val) claimed = true;
 }
 
+// The clock and the sound stop and go together, so notes stay on the music.
 void GameManager::PauseGame() {
     engine::Time::SetTimeScale(0);
     engine::AudioListener::SetVolume(0);
+    engine::AudioListener::SetPause(true);
 }
 
 void GameManager::ResumeGame() {
     engine::Time::SetTimeScale(1);
     engine::AudioListener::SetVolume(1);
+    engine::AudioListener::SetPause(false);
 }
 
 }  // namespace game

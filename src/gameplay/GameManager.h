@@ -92,23 +92,25 @@ public:
     void ShowCompliment();
     void SpawnCompliment();
 
-    // True when the song could not be set up (a record, list position or
-    // chart was missing or unreadable): nothing plays in this scene.
+    // True when the song could not be set up (a record, list position,
+    // chart, track or stage piece was missing or unreadable): nothing plays
+    // in this scene, and the screen says why.
     bool SetupFailed() const { return setupFailed; }
-    // Real seconds after which a song that cannot start returns to "Main"
-    // (when that scene exists).
-    static constexpr float kLeaveUnplayableAfter = 3.0f;
+    // True once the song has been decided, won or lost.
+    bool Ended() const { return ended; }
 
 private:
     bool updatedEnabled = false;
     bool claimed = false;
     std::string songName;
     bool setupFailed = false;
+    bool ended = false;
+    bool setUp = false;  // Starting has set the song up
     void StopAllPendingWork();
     void FailSetup(const std::string& why);
-    engine::Routine WaitThenLeaveUnplayableSong();
     bool LoadChart();
-    void SetupStage();
+    bool SetTracks(const data::ClipRef& inst, const data::ClipRef& voice);
+    bool SetupStage();
     void ShowRewardedVideo(void (GameManager::*callBack)(bool));
 };
 

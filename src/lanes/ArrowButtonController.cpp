@@ -126,6 +126,12 @@ void ArrowButtonController::PointerDownOnLane(int lane) { pendingTouches.push_ba
 void ArrowButtonController::PointerUpOnLane(int lane) { pendingTouches.push_back({lane, false}); }
 
 void ArrowButtonController::Update() {
+    // Once the song is decided the lanes take no press: nothing poses the
+    // player behind the end panel.
+    if (GameManager* gm = GameManager::instance.get(); gm && gm->Ended()) {
+        pendingTouches.clear();
+        return;
+    }
     for (auto& k : kKeys)
         if (engine::Input::GetKeyDown(k.key)) PressAndHold(k.lane);
     for (auto& k : kKeys)

@@ -39,13 +39,17 @@ public:
 
     virtual VoiceId Play(const std::shared_ptr<SoundClip>& clip, bool loop, float volume) = 0;
     virtual void Stop(VoiceId voice) = 0;
-    // True from Play until the clip's end (or Stop); a voice keeps playing,
-    // and keeps time, while output is paused or silent.
+    // True from Play until the clip's end (or Stop). A silent voice keeps
+    // time; a paused one stands still where it is and still counts as
+    // playing, and goes on from there when the output resumes.
     virtual bool IsPlaying(VoiceId voice) const = 0;
+    // How far into its clip the voice has played, in seconds (paused time
+    // not counted); 0 for a voice that is not known.
+    virtual double PlayedSeconds(VoiceId voice) const = 0;
     virtual void SetVoiceVolume(VoiceId voice, float volume) = 0;
 
     virtual void SetMasterVolume(float volume) = 0;  // 0..1
-    virtual void SetPaused(bool paused) = 0;         // pause or resume all voices
+    virtual void SetPaused(bool paused) = 0;         // pause or resume all voices together
 
     virtual void Commit() {}
     // Called by the host at the start of each frame with the real time since

@@ -11,8 +11,10 @@
 //   Lanes                  the lanes' world objects (made by BuildLanes)
 //   ArrowsLastPos          the removal line (placed at start)
 //   Canvas                 the interface, with the UiManager
-//     GamePlayPanel        bar, song name, the eight lane anchors, lane buttons
-//     WinPanel, LosePanel  end panels with their score lines and controls
+//     GamePlayPanel        bar, song name, pause control, the eight lane
+//                          anchors, lane buttons
+//     PausePanel, WinPanel (with NextSongPanel), LosePanel, RateUsPanel,
+//     CannotStartPanel     see GamePanels.h
 //   InstMusic, Voices      the two tracks
 //   SongReader, CameraCtrl, CustomEvents, Ads
 //   GameManager            with the ArrowSpawner
@@ -31,6 +33,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/Player2.h"
 #include "lanes/LaneScene.h"
+#include "scenes/GamePanels.h"
 #include "screens/UiManager.h"
 #include "services/RewardedVideoAdManager.h"
 
@@ -102,37 +105,6 @@ engine::UiText& Text(Scene& scene, const char* name, GameObject& parent, Vec2 an
     return t;
 }
 
-void Button(Scene& scene, const char* name, GameObject& parent, Vec2 anchor, const std::string& label,
-            std::function<void()> onClick) {
-    GameObject& o = Rect(scene, name, parent, anchor, Vec2(220, 64));
-    auto& image = o.Add<engine::UiImage>();
-    image.color = engine::Color::Hex(0x3a7bd5);
-    image.raycastTarget = true;
-    o.Add<engine::UiButton>().onClick.push_back(std::move(onClick));
-    auto& t = FullScreen(scene, "Text", o).Add<engine::UiText>();
-    t.text = label;
-    t.fontSize = 26;
-    t.bold = true;
-}
-
-struct EndPanelTexts {
-    Ref<engine::UiText> coins, perfect, good, bad, miss;
-};
-
-GameObject& EndPanel(Scene& scene, const char* name, GameObject& canvas, const std::string& title,
-                     EndPanelTexts& texts) {
-    GameObject& panel = FullScreen(scene, name, canvas);
-    panel.Add<engine::UiImage>().color = engine::Color(0, 0, 0, 200);
-    Text(scene, "Title_txt", panel, Vec2(0.5f, 0.78f), title, 48).bold = true;
-    texts.coins = &Text(scene, "Coins_txt", panel, Vec2(0.5f, 0.68f), "0", 32);
-    texts.perfect = &Text(scene, "Perfect_txt", panel, Vec2(0.5f, 0.60f), "Perfect : 0");
-    texts.good = &Text(scene, "Good_txt", panel, Vec2(0.5f, 0.55f), "Good : 0");
-    texts.bad = &Text(scene, "Bad_txt", panel, Vec2(0.5f, 0.50f), "Bad : 0");
-    texts.miss = &Text(scene, "Miss_txt", panel, Vec2(0.5f, 0.45f), "Miss : 0");
-    panel.SetActive(false);
-    return panel;
-}
-
 }  // namespace
 
 void BuildGameScene(Scene& scene) {
@@ -179,10 +151,15 @@ void BuildGameScene(Scene& scene) {
     auto& ui = canvas.Add<UiManager>();
     GameObject& gamePlayPanel = FullScreen(scene, "GamePlayPanel", canvas);
     ui.gamePlayPanel = gamePlayPanel;
-    GameObject& bar = Rect(scene, "Bar_Elt", gamePlayPanel, Vec2(0.5f, 0.955f), Vec2(420, 22));
+    // The bar spans the top beside the pause control, on any screen width.
+    GameObject& bar = scene.Create("Bar_Elt", &gamePlayPanel);
+    auto& barRect = bar.Add<engine::UiRect>();
+    barRect.anchorMin = Vec2(0.19f, 0.955f);
+    barRect.anchorMax = Vec2(0.95f, 0.955f);
+    barRect.sizeDelta = Vec2(0, 22);
     ui.slider = bar.Add<engine::UiSlider>();
     ui.slider->SetValue(0.5f);
-    ui.songName = Text(scene, "SongName_txt", gamePlayPanel, Vec2(0.5f, 0.92f), "SONG NAME : ", 22);
+    ui.songName = Text(scene, "SongName_txt", gamePlayPanel, Vec2(0.57f, 0.915f), "GET READY", 22);
     const char* spawnNames[4] = {"arrowLeft_ui", "arrowDown_ui", "arrowTop_ui", "arrowRight_ui"};
     const char* receptorNames[4] = {"arrowLeft_ui_t", "arrowDown_ui_t", "arrowTop_ui_t", "arrowRight_ui_t"};
     Ref<GameObject>* spawnAnchors[4] = {&ui.arrowLeft_ui, &ui.arrowDown_ui, &ui.arrowTop_ui, &ui.arrowRight_ui};
@@ -195,28 +172,8 @@ void BuildGameScene(Scene& scene) {
                                       Vec2(kLaneX[lane], kReceptorRowHeight), Vec2(90, 90));
     }
 
-    Ref<UiManager> uiRef(ui);
-    EndPanelTexts win, lose;
-    GameObject& winPanel = EndPanel(scene, "WinPanel", canvas, "YOU WIN", win);
-    GameObject& losePanel = EndPanel(scene, "LosePanel", canvas, "YOU LOSE", lose);
-    ui.winPanel = winPanel;
-    ui.losePanel = losePanel;
-    ui.coinsTxt_win = win.coins;
-    ui.perfect_txt_Win = win.perfect;
-    ui.good_txt_Win = win.good;
-    ui.bad_txt_Win = win.bad;
-    ui.miss_txt_Win = win.miss;
-    ui.coinsTxt_lose = lose.coins;
-    ui.perfect_txt_lose = lose.perfect;
-    ui.good_txt_lose = lose.good;
-    ui.bad_txt_lose = lose.bad;
-    ui.miss_txt_lose = lose.miss;
-    Button(scene, "NextBtn", winPanel, Vec2(0.5f, 0.32f), "NEXT", [uiRef] { if (uiRef) uiRef->NextLevel(); });
-    Button(scene, "ReplayBtn", winPanel, Vec2(0.5f, 0.24f), "REPLAY", [uiRef] { if (uiRef) uiRef->ReplayLevel(); });
-    Button(scene, "MenuBtn", winPanel, Vec2(0.5f, 0.16f), "MENU", [uiRef] { if (uiRef) uiRef->MainMenu(); });
-    Button(scene, "ReplayBtn", losePanel, Vec2(0.5f, 0.28f), "REPLAY", [uiRef] { if (uiRef) uiRef->ReplayLevel(); });
-    Button(scene, "MenuBtn", losePanel, Vec2(0.5f, 0.20f), "MENU", [uiRef] { if (uiRef) uiRef->MainMenu(); });
-    ui.nextButton = winPanel.Find("NextBtn");
+    // Pause, win, lose, next-song, rate-us and cannot-start panels.
+    BuildGamePanels(scene, canvas, gamePlayPanel, ui);
 
     // Audio.
     auto& instMusic = scene.Create("InstMusic").Add<engine::AudioSource>();

@@ -1,10 +1,25 @@
 #pragma once
-// The gameplay interface around a song: the bar, the song-name label, the
-// eight lane anchors, the gameplay panel and the win and lose panels.
+// The interface around a song: the gameplay panel (bar, song name, pause
+// control, the eight lane anchors), the pause panel, the win and lose panels
+// with the score details and the coin reward, the next-song panel of free
+// play, the rate-us panel and the screen of a song that cannot start.
+//
+// A song pays 100 to 299 coins when it ends, won or lost, and counts them up
+// on the panel. The claim control plays a rewarded video and, once the video
+// reports its reward, pays four times as much again: once per panel.
+//
+// A pause stops the song as a whole: the game clock (notes, hit windows, the
+// scheduler's waits, the bar), the music and the voices stand still together
+// and go on together. While an advert is on screen the song stays paused;
+// resume starts the clock and the sound when it closes, and the pause panel
+// leaves 0.7 s of real time later.
+#include <cstdint>
 #include <string>
 
+#include "engine/Animator.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
+#include "engine/Routine.h"
 #include "engine/Ui.h"
 
 namespace game {
@@ -22,26 +37,85 @@ public:
     // Lane anchors: spawn row, then receptor row (interface objects, screen pixels).
     engine::Ref<engine::GameObject> arrowLeft_ui, arrowDown_ui, arrowTop_ui, arrowRight_ui;
     engine::Ref<engine::GameObject> arrowLeft_ui_t, arrowDown_ui_t, arrowTop_ui_t, arrowRight_ui_t;
+    // The win panel's next button, with the children "img" and "TextFR"
+    // (shown in free play: the next song comes after a video) and "Text".
     engine::Ref<engine::GameObject> nextButton;
     engine::Ref<engine::UiText> songName;
+    engine::Ref<engine::GameObject> nextSongPanel;
+    engine::Ref<engine::UiImage> songLogo;
+    engine::Ref<engine::UiText> nextSongName, weekInNextSong;
+    engine::Ref<engine::GameObject> rateUsPanel;
+    // Shown until the song starts.
+    engine::Ref<engine::GameObject> getReady;
+    // The screen of a song that cannot start, and its message.
+    engine::Ref<engine::GameObject> cannotStartPanel;
+    engine::Ref<engine::UiText> cannotStartTxt;
 
     void ShowPanel(engine::GameObject& obj);
     void HidePanel(engine::GameObject& obj);
+
+    // The pause panel. Pause acts while the song plays (a pause within the
+    // 0.7 s after a resume cancels that resume); resume only while paused.
+    void PauseGame();
+    void ResumeGame(engine::Animator* animC1);
+    void ReplayGame(engine::Animator* animC2);
+    void MainMenu(engine::Animator* animC3);
+
+    // Called by the game manager when the song ends.
     void ShowWinPanel();
     void ShowLosePanel();
+    void RewardUser(engine::UiText& txt);
+    // The count-ups, one step per frame: the reward shows 0, 1, ... newC / 10 - 1,
+    // then newC; the claim counts on from the number shown in steps of 4.
+    engine::Routine ShowCoinIncreasing(std::int32_t newC, engine::Ref<engine::UiText> coinsTxt);
+    engine::Routine ShowCoinsIncreasingInWallet(std::int32_t toAdd, engine::Ref<engine::UiText> coinsTxt);
     void ShowScoreDetailsWin();
     void ShowScoreDetailsLose();
+    void LoadNextSongData();
 
-    // Bound to the end panels' controls.
+    // The end panels' controls.
+    void StartGame();
     void ReplayLevel();
     void NextLevel();
     void MainMenu();
+    // Plays a rewarded video; when it reports the reward, pays four times the
+    // song's coins and hides `claimBtn`. Once per panel.
+    void Claim(engine::GameObject& claimBtn);
 
+    // Says on screen that the song cannot start and why.
+    void ShowCannotStart(const std::string& message);
+
+    // Resuming: the 0.7 s after resume (the bar still held). Leaving: the
+    // 0.7 s before a replay or the menu.
+    enum class PauseState { Playing, Paused, Resuming, Leaving };
+    PauseState Pause() const { return pauseState; }
+    bool IsPaused() const { return pauseState != PauseState::Playing; }
     const std::string& GameState() const { return gameState; }
+    std::int32_t NewCoin() const { return newCoin; }
+    bool ClaimDone() const { return isClaimedDone; }
+
+    // One frame of game time between the steps of a count-up.
+    static constexpr double kCountStep = 0.000000001;
+    // Real seconds the pause panel takes to close before its action.
+    static constexpr double kPanelCloseSeconds = 0.7;
+
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
 
 private:
+    std::int32_t newCoin = 0;
     std::string gameState;
     bool isClaimedDone = false;
+    bool claimPending = false;
+    PauseState pauseState = PauseState::Playing;
+    engine::RoutineId resumeRoutine;
+
+    engine::Routine WaitThenResume(engine::Ref<engine::Animator> animC1);
+    engine::Routine WaitThenReplayGame();
+    engine::Routine WaitThenShowMainMenu();
+    void PayClaim(engine::Ref<engine::GameObject> claimBtn);
+    void EnablePanelAnimator();
+    void StopTheSong(bool stopped);
 };
 
 }  // namespace game

@@ -34,12 +34,12 @@ protected:
         return content_test::SongById(id);
     }
 
-    void ExpectChart(const data::ChartRef& ref, const std::string& expectedId) {
+    void ExpectChart(const data::ChartRef& ref, const std::string& expectedName) {
         auto text = ref.Get();
         ASSERT_TRUE(text) << ref.Path();
         auto root = data::ReadChart(text->text);
         ASSERT_TRUE(root && root->song) << ref.Path();
-        EXPECT_EQ(root->song->song, expectedId) << ref.Path();
+        EXPECT_EQ(root->song->song, expectedName) << ref.Path();
     }
 
     void ExpectClip(const data::ClipRef& ref, double seconds) {
@@ -71,7 +71,7 @@ TEST_F(Catalogue, WeeksHoldTheirSongs) {
             EXPECT_EQ(song->desc.week, w);
             EXPECT_GT(song->desc.tempo, lastTempo);  // each song of a week a little faster
             lastTempo = song->desc.tempo;
-            for (const auto* list : {&week->normal, &week->easy, &week->hard}) ExpectChart((*list)[k], song->desc.id);
+            for (const auto* list : {&week->normal, &week->easy, &week->hard}) ExpectChart((*list)[k], song->desc.name);
             ExpectClip(week->insts[k], song->LengthSeconds());
             ExpectClip(week->voices[k], song->LengthSeconds());
             songList += (k ? "\\n" : "") + song->desc.name;
@@ -116,7 +116,7 @@ TEST_F(Catalogue, FreePlayListsLineUp) {
         EXPECT_EQ(record->week, song->desc.week);
         EXPECT_GT(record->price, 0);
         EXPECT_TRUE(record->playerLogos.Get()) << record->playerLogos.Path();
-        ExpectChart(all->listSongData[i], song->desc.id);
+        ExpectChart(all->listSongData[i], song->desc.name);
         EXPECT_EQ(all->listInst[i].Path(), "Songs/" + song->desc.id + "/Inst");
         EXPECT_EQ(all->listVoices[i].Path(), "Songs/" + song->desc.id + "/Voices");
         ExpectClip(all->listVoices[i], song->LengthSeconds());
@@ -168,7 +168,7 @@ TEST_F(Catalogue, PlayersFilesWinOverShippedContent) {
     ExpectClip(week->insts[0], 2.5);
     // What the player did not replace still comes from the shipped content.
     ExpectClip(week->voices[0], content_test::SongById("sunny-loop")->LengthSeconds());
-    ExpectChart(week->hard[0], "sunny-loop");
+    ExpectChart(week->hard[0], "Sunny Loop");
     std::filesystem::remove_all(user);
 }
 

@@ -72,7 +72,7 @@ TEST(Songs, LengthsAndCallAndAnswer) {
         EXPECT_LE(seconds, 120.0);
         data::Song chart = Read(song, Difficulty::Normal);
         ASSERT_EQ(int(chart.notes.size()), song.bars);
-        EXPECT_EQ(chart.song, song.desc.id);
+        EXPECT_EQ(chart.song, song.desc.name) << "the display name";
         EXPECT_EQ(chart.bpm, song.desc.tempo);
         // Every run of player bars follows a run of opponent bars that sang something.
         int opponentCuesBefore = 0;

@@ -94,8 +94,14 @@ TEST_F(HeadlessTest, AudioPlaysForItsLengthOnTheRealClock) {
     Time::SetTimeScale(0);  // a paused game keeps real time
     AudioListener::SetPause(true);
     EXPECT_TRUE(run.audio().Paused());
+    const double stoodAt = inst.Time();
+    run.RunSeconds(2);
+    EXPECT_TRUE(inst.IsPlaying()) << "a paused voice stands still where it is";
+    EXPECT_NEAR(inst.Time(), stoodAt, 1e-9);
+    AudioListener::SetPause(false);
     run.RunSeconds(0.4);
     EXPECT_TRUE(inst.IsPlaying());
+    EXPECT_NEAR(inst.Time(), stoodAt + 0.4, 1e-9) << "and goes on from there";
     run.RunSeconds(0.12);
     EXPECT_FALSE(inst.IsPlaying());
     EXPECT_FALSE(voice.IsPlaying());

@@ -92,13 +92,14 @@ struct EndCase {
     bool win;
 };
 
-// The bar is held still (game clock stopped) so the value at the end is exact.
+// The bar is held still (game clock stopped, the music left running) so the
+// value at the end is exact.
 class BarAtTheEnd : public GameFlow, public testing::WithParamInterface<EndCase> {};
 
 TEST_P(BarAtTheEnd, BelowTheMiddleWinsAndTheMiddleLoses) {
     h.StoryMode(0);
     ASSERT_TRUE(h.StartSong());
-    h.gm()->PauseGame();
+    engine::Time::SetTimeScale(0);
     h.gm()->score = GetParam().bar;
     h.RunFor(1.0);
     EXPECT_FALSE(h.Ended()) << "the music is still playing";
@@ -420,20 +421,6 @@ INSTANTIATE_TEST_SUITE_P(
                     BadChartCase{"WrongKind", R"({"song": {"notes": [{"mustHitSection": 1}]}})",
                                  "mustHitSection is a number"}),
     [](const testing::TestParamInfo<BadChartCase>& info) { return info.param.name; });
-
-TEST_F(GameFlow, UnreadableChartReturnsToTheTitleWhenThereIsOne) {
-    bool mainBuilt = false;
-    engine::SceneManager::Register("Main", [&](engine::Scene&) { mainBuilt = true; });
-    h.Chart("Charts/broken", "nope");
-    h.Record("Weeks/Week3", R"({"normal": ["Charts/broken"], "easy": [], "hard": [],
-                                "insts": ["Clips/inst2"], "voices": [""]})");
-    h.StoryMode(3);
-    h.OpenGameScene();
-    h.RunFor(1.0 + game::GameManager::kLeaveUnplayableAfter - 0.2);
-    EXPECT_FALSE(mainBuilt);
-    h.RunFor(0.5);
-    EXPECT_TRUE(mainBuilt);
-}
 
 TEST_F(GameFlow, MissingWeekRecordStopsTheStartWithOneLine) {
     h.StoryMode(4);  // no record for week 4

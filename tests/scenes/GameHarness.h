@@ -19,6 +19,7 @@
 #include "engine/Host.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "engine/Ui.h"
 #include "gameplay/GameManager.h"
 #include "scenes/GameScene.h"
 #include "scenes/Scenes.h"
@@ -198,6 +199,20 @@ public:
     bool RunToTheNextSong(double limit = 4) {
         engine::Ref<game::GameManager> old = game::GameManager::instance;
         return RunUntil([this, old] { return !old && Started(); }, limit);
+    }
+    // Taps the active control bound to `operation` where a player would, and
+    // runs the frames of the tap. False when no such control is on screen.
+    bool TapControl(const std::string& operation) {
+        engine::UiButton* found = nullptr;
+        engine::SceneManager::GetActiveScene().ForEachObject([&](engine::GameObject& o) {
+            if (found || !o.ActiveInHierarchy()) return;
+            if (auto* b = o.Get<engine::UiButton>(); b && b->operation == operation) found = b;
+        });
+        if (!found) return false;
+        engine::Rect r = found->gameObject().Get<engine::UiRect>()->ScreenRect();
+        runner->Tap(0, engine::Vec2{r.x + r.w / 2, r.y + r.h / 2}, runner->Now() + kFrame / 2);
+        runner->RunFrames(5);
+        return true;
     }
     engine::GameObject* Find(const std::string& name) const {
         return engine::SceneManager::GetActiveScene().Find(name);

@@ -72,8 +72,8 @@ protected:
     GameHarness h;
     void SetUp() override {
         h.StandardCatalogue();
-        h.Chart("Charts/odd", testing_game::OpponentOnlyChart("odd-friend"));
-        h.Chart("Charts/other", testing_game::OpponentOnlyChart("odd-friend-remix"));
+        h.Chart("Charts/odd", testing_game::OpponentOnlyChart("Odd Friend"));
+        h.Chart("Charts/other", testing_game::OpponentOnlyChart("Odd Friend Remix"));
         h.Record("Weeks/Week3", R"({"normal": ["Charts/odd", "Charts/other"], "easy": ["Charts/odd", "Charts/other"],
             "hard": ["Charts/odd", "Charts/other"], "insts": ["Clips/inst4", "Clips/inst4"],
             "voices": ["Clips/voice4", "Clips/voice4"]})");
@@ -151,14 +151,14 @@ TEST_F(ScriptedEvents, SwapWithItsOwnDelayInSeconds) {
 }
 
 #if ARROWDUEL_HAVE_CONTENT
-// Week 2 opens with "odd-friend": the shipped stage, its lanes and its
+// Week 2 opens with "Odd Friend": the shipped stage, its lanes and its
 // scripted events, with nobody pressing.
 TEST(ShippedContent, OddFriendPlaysItsScriptedEventsAndIsLostUnplayed) {
     GameHarness h;
     content::RegisterShippedContent();
     h.StoryMode(2);
     ASSERT_TRUE(h.StartSong());
-    EXPECT_EQ(h.gm()->uiManager->songName->text, "SONG NAME : ODD-FRIEND");
+    EXPECT_EQ(h.gm()->uiManager->songName->text, "SONG NAME : ODD FRIEND");
     EXPECT_EQ(h.gm()->backgroundsParent->ChildCount(), 1u);
     EXPECT_TRUE(h.gm()->player2->animC);
     EXPECT_TRUE(h.gm()->playerAnim);

@@ -177,11 +177,34 @@ std::vector<ChartNote> ChartNotes(const Composition& song, Difficulty difficulty
     return out;
 }
 
+namespace {
+
+// A JSON string literal of `text` (UTF-8 kept as it is).
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
 std::string WriteChart(const Composition& song, Difficulty difficulty) {
     const int week = song.desc.week;
     std::string out;
     out += "{\"song\": {\n";
-    out += "  \"song\": \"" + song.desc.id + "\",\n";
+    // The song's display name: what the game shows and keys its events on.
+    out += "  \"song\": " + JsonString(song.desc.name) + ",\n";
     out += "  \"bpm\": " + std::to_string(song.desc.tempo) + ",\n";
     out += "  \"needsVoices\": true,\n";
     out += "  \"speed\": " + Number(1.6 + 0.2 * week + (difficulty == Difficulty::Hard ? 0.3 : 0.0)) + ",\n";

@@ -82,6 +82,7 @@ platform::VoiceId HeadlessAudio::Play(const std::shared_ptr<platform::SoundClip>
     v.loop = loop;
     v.volume = volume;
     v.startedAt = now_;
+    v.pausedBefore = PausedSoFar();
     voices_.push_back(v);
     return v.id;
 }
@@ -95,10 +96,31 @@ void HeadlessAudio::Stop(platform::VoiceId voice) {
     }
 }
 
+double HeadlessAudio::Elapsed(const Voice& v) const {
+    // A stop is taken at its frame; pauses up to now count against the voice.
+    const double end = v.stopped ? v.stoppedAt : now_;
+    return std::max(0.0, end - v.startedAt - (PausedSoFar() - v.pausedBefore));
+}
+
 bool HeadlessAudio::IsPlaying(platform::VoiceId voice) const {
     const Voice* v = Find(voice);
     if (!v || v->stopped) return false;
-    return v->loop ? v->length > 0 : now_ < v->startedAt + v->length;
+    return v->loop ? v->length > 0 : Elapsed(*v) < v->length;
+}
+
+double HeadlessAudio::PlayedSeconds(platform::VoiceId voice) const {
+    const Voice* v = Find(voice);
+    if (!v) return 0;
+    const double played = Elapsed(*v);
+    if (v->loop) return v->length > 0 ? std::fmod(played, v->length) : 0;
+    return std::min(played, v->length);
+}
+
+void HeadlessAudio::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    if (paused) pauseStartedAt_ = now_;
+    else pausedTotal_ += now_ - pauseStartedAt_;
+    paused_ = paused;
 }
 
 void HeadlessAudio::SetVoiceVolume(platform::VoiceId voice, float volume) {

@@ -61,8 +61,8 @@ private:
 };
 
 // Sound that keeps time but makes none: a voice plays for its clip's length
-// on the real clock the host passes to Tick, loops if asked, and keeps time
-// while paused or silent.
+// on the real clock the host passes to Tick, loops if asked, keeps time while
+// silent, and stands still while the output is paused.
 class HeadlessAudio : public platform::AudioDevice {
 public:
     struct Voice {
@@ -75,6 +75,7 @@ public:
         long commit = -1;       // index of the Commit that started it (-1 before)
         bool stopped = false;
         double stoppedAt = 0;
+        double pausedBefore = 0;  // paused seconds of the output before it started
     };
 
     // Where refused files are said (none: silently).
@@ -86,9 +87,10 @@ public:
     platform::VoiceId Play(const std::shared_ptr<platform::SoundClip>& clip, bool loop, float volume) override;
     void Stop(platform::VoiceId voice) override;
     bool IsPlaying(platform::VoiceId voice) const override;
+    double PlayedSeconds(platform::VoiceId voice) const override;
     void SetVoiceVolume(platform::VoiceId voice, float volume) override;
     void SetMasterVolume(float volume) override { masterVolume_ = volume; }
-    void SetPaused(bool paused) override { paused_ = paused; }
+    void SetPaused(bool paused) override;
     void Commit() override;
     void Tick(double realTime) override { now_ = realTime; }
 
@@ -113,7 +115,12 @@ private:
     platform::LogSink* log_ = nullptr;
     float masterVolume_ = 1;
     bool paused_ = false;
+    double pausedTotal_ = 0;  // seconds the output stood paused, before the current pause
+    double pauseStartedAt_ = 0;
     double now_ = 0;
+    double PausedSoFar() const { return pausedTotal_ + (paused_ ? now_ - pauseStartedAt_ : 0); }
+    // Seconds of output time the voice has had, up to its stop.
+    double Elapsed(const Voice& v) const;
     long commits_ = 0;
 };
 

@@ -256,6 +256,17 @@ std::vector<bool> SdlAudio::ArePlaying(const std::vector<platform::VoiceId>& voi
     return out;
 }
 
+double SdlAudio::PlayedSeconds(platform::VoiceId id) const {
+    auto it = voices_.find(id);
+    if (it == voices_.end() || it->second.queued) return 0;
+    const Voice& voice = it->second;
+    // The output clock stands still while paused, as the mixer's channels do.
+    const double played = std::max(0.0, OutputClock() - voice.clockStart);
+    const double length = voice.clip->Length();
+    if (voice.loop) return length > 0 ? std::fmod(played, length) : 0;
+    return std::min(played, length);
+}
+
 void SdlAudio::Stop(platform::VoiceId id) {
     auto it = voices_.find(id);
     if (it == voices_.end()) return;

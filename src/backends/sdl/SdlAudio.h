@@ -48,6 +48,7 @@ public:
     platform::VoiceId Play(const std::shared_ptr<platform::SoundClip>& clip, bool loop, float volume) override;
     void Stop(platform::VoiceId voice) override;
     bool IsPlaying(platform::VoiceId voice) const override;
+    double PlayedSeconds(platform::VoiceId voice) const override;
     void SetVoiceVolume(platform::VoiceId voice, float volume) override;
     void SetMasterVolume(float volume) override;
     void SetPaused(bool paused) override;

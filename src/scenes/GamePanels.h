@@ -1,0 +1,26 @@
+#pragma once
+// The game scene's panels around a song, built and wired for GameScene.cpp:
+//
+//   Canvas
+//     GamePlayPanel        (made by the scene) + PauseBtn, GetReady_txt
+//     PausePanel           RESUME, REPLAY, MENU
+//     WinPanel             title, coins with their count-up, score lines,
+//                          CLAIM x4, NEXT (children img, TextFR, Text),
+//                          REPLAY, MENU, a rate-us star
+//       NextSongPanel      the next free-play song: picture, name, week
+//     LosePanel            title, coins, score lines, CLAIM x4, REPLAY, MENU
+//     RateUsPanel          RATE NOW, LATER
+//     CannotStartPanel     the message and BACK TO TITLE
+//
+// Every control carries the name of the operation it is bound to.
+#include "engine/Object.h"
+#include "engine/Scene.h"
+
+namespace game {
+
+class UiManager;
+
+void BuildGamePanels(engine::Scene& scene, engine::GameObject& canvas, engine::GameObject& gamePlayPanel,
+                     UiManager& ui);
+
+}  // namespace game

@@ -1,0 +1,416 @@
+// The panels around a song: pause, the end panels with their reward and
+// claim, the next free-play song, and a song that cannot start.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GameHarness.h"
+#include "engine/Audio.h"
+#include "engine/Input.h"
+#include "engine/Time.h"
+#include "engine/Ui.h"
+#include "gameplay/GameManager.h"
+#include "lanes/ArrowTopFixed.h"
+#include "screens/UiManager.h"
+
+namespace {
+
+using testing_game::GameHarness;
+using PauseState = game::UiManager::PauseState;
+
+class Panels : public testing::Test {
+protected:
+    GameHarness h;
+    void SetUp() override { h.StandardCatalogue(); }
+    game::UiManager& ui() { return *h.gm()->uiManager; }
+    bool Shown(const engine::Ref<engine::GameObject>& panel) { return panel && panel->ActiveInHierarchy(); }
+    // Plays the current song to its end, won (bar held low) or lost.
+    void PlayToTheEnd(bool win) {
+        ASSERT_TRUE(h.StartSong());
+        if (win) h.gm()->score = 0.1f;
+        ASSERT_TRUE(h.RunUntil([&] { return h.Ended(); }, 6));
+    }
+    int Coins() { return h.store().GetInt("coins"); }
+    engine::GameObject& ClaimButton() {
+        auto& panel = ui().GameState() == "win" ? *ui().winPanel : *ui().losePanel;
+        return *panel.Find("Card")->Find("ClaimBtn");
+    }
+};
+
+// ---- Reward and claim -----------------------------------------------------------
+
+TEST_F(Panels, AWonAndALostSongPayTheSameRangeOnTopOfTheStoredBalance) {
+    for (bool win : {true, false}) {
+        GameHarness g;
+        g.StandardCatalogue();
+        g.store().SetInt("coins", 5000);  // a used store
+        g.StoryMode(0);
+        ASSERT_TRUE(g.StartSong());
+        if (win) g.gm()->score = 0.1f;
+        ASSERT_TRUE(g.RunUntil([&] { return g.Ended(); }, 6));
+        auto& panelUi = *g.gm()->uiManager;
+        EXPECT_EQ(panelUi.GameState(), win ? "win" : "lose");
+        const int paid = panelUi.NewCoin();
+        EXPECT_GE(paid, 100);
+        EXPECT_LE(paid, 299);
+        EXPECT_EQ(g.store().GetInt("coins"), 5000 + paid) << "paid at once, read from the store";
+        g.RunFor(6);  // the count-up ends on the amount
+        auto& coins = win ? *panelUi.coinsTxt_win : *panelUi.coinsTxt_lose;
+        EXPECT_EQ(coins.text, std::to_string(paid));
+    }
+}
+
+TEST_F(Panels, CountUpsStepOncePerFrame) {
+    struct Case {
+        int amount;
+        bool claim;
+        std::vector<std::string> firstFrames;
+        int frames;  // texts written, the last one included
+        std::string last;
+    };
+    const Case cases[] = {
+        {100, false, {"0", "1", "2"}, 11, "100"},
+        {299, false, {"0", "1", "2"}, 30, "299"},
+        {4 * 299, true, {"299", "303", "307"}, 300, "1495"},
+    };
+    h.StoryMode(0);
+    ASSERT_TRUE(h.StartSong());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        engine::UiText& text = *ui().coinsTxt_win;
+        text.text = "299";
+        std::vector<std::string> seen;
+        if (c.claim) ui().StartRoutine(ui().ShowCoinsIncreasingInWallet(c.amount, text));
+        else ui().StartRoutine(ui().ShowCoinIncreasing(c.amount, text));
+        seen.push_back(text.text);
+        for (int frame = 0; frame < c.frames + 5; ++frame) {
+            h.Frame();
+            if (seen.back() != text.text) seen.push_back(text.text);
+        }
+        ASSERT_EQ(static_cast<int>(seen.size()), c.frames);
+        EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 3), c.firstFrames);
+        EXPECT_EQ(seen.back(), c.last);
+    }
+}
+
+TEST_F(Panels, AClaimPaysFourTimesOnceAndOnlyForAWatchedVideo) {
+    h.store().SetInt("coins", 1000);
+    h.StoryMode(0);
+    PlayToTheEnd(false);
+    const int paid = ui().NewCoin();
+    const int afterReward = Coins();
+    EXPECT_EQ(afterReward, 1000 + paid);
+
+    // No video to show: nothing is paid and the control stays.
+    h.ads().SetAvailable(false);
+    ASSERT_TRUE(h.TapControl("Claim"));
+    h.RunFor(0.5);
+    EXPECT_EQ(Coins(), afterReward);
+    EXPECT_TRUE(ClaimButton().ActiveSelf());
+
+    // A video that fails or is closed early pays nothing either.
+    h.ads().SetAvailable(true);
+    h.ads().QueueOutcome(false);
+    ASSERT_TRUE(h.TapControl("Claim"));
+    h.RunFor(0.5);
+    EXPECT_EQ(h.ads().Shows().size(), 1u);
+    EXPECT_EQ(Coins(), afterReward);
+    EXPECT_TRUE(ClaimButton().ActiveSelf());
+    EXPECT_FALSE(ui().ClaimDone());
+
+    // A watched one pays four times the reward and takes the control away.
+    h.ads().QueueOutcome(true);
+    ASSERT_TRUE(h.TapControl("Claim"));
+    h.RunFor(0.5);
+    EXPECT_EQ(Coins(), afterReward + 4 * paid);
+    EXPECT_FALSE(ClaimButton().ActiveSelf());
+    EXPECT_TRUE(ui().ClaimDone());
+
+    // Once per panel: a second claim shows nothing and pays nothing.
+    ui().Claim(ClaimButton());
+    h.RunFor(0.5);
+    EXPECT_EQ(h.ads().Shows().size(), 2u);
+    EXPECT_EQ(Coins(), afterReward + 4 * paid);
+    h.RunFor(6);
+    EXPECT_EQ(ui().coinsTxt_lose->text, std::to_string(5 * paid));
+}
+
+TEST_F(Panels, TwoClaimsWhileOneVideoRunsPayOnce) {
+    h.StoryMode(0);
+    PlayToTheEnd(true);
+    const int afterReward = Coins();
+    h.ads().SetDelayTicks(30);
+    ui().Claim(ClaimButton());
+    ui().Claim(ClaimButton());
+    h.RunFor(1);
+    EXPECT_EQ(h.ads().Shows().size(), 1u);
+    EXPECT_EQ(Coins(), afterReward + 4 * ui().NewCoin());
+}
+
+TEST_F(Panels, ABalanceNearTheLargestValueStopsThere) {
+    h.store().SetInt("coins", 2147483600);
+    h.StoryMode(0);
+    PlayToTheEnd(true);
+    EXPECT_EQ(Coins(), 2147483647);
+    ASSERT_TRUE(h.TapControl("Claim"));
+    h.RunFor(0.5);
+    EXPECT_EQ(Coins(), 2147483647);
+}
+
+// ---- Win panel and the next free-play song -------------------------------------------
+
+TEST_F(Panels, FreePlayWinShowsTheNextSongOfTheCatalogue) {
+    struct Case {
+        int song;
+        const char* name;
+        const char* week;
+    };
+    // Record n + 2 is the song after index n; after index 17 comes record 1.
+    for (const Case& c : {Case{16, "NEXT SONG : SONG 18", "-WEEK2-"}, Case{17, "NEXT SONG : SONG 1", "-WEEK0-"},
+                          Case{0, "NEXT SONG : SONG 2", "-WEEK1-"}}) {
+        GameHarness g;
+        g.StandardCatalogue();
+        g.FreePlay(c.song, c.song % 3);
+        ASSERT_TRUE(g.StartSong());
+        g.gm()->score = 0.1f;
+        ASSERT_TRUE(g.RunUntil([&] { return g.Ended(); }, 6));
+        auto& panelUi = *g.gm()->uiManager;
+        EXPECT_TRUE(panelUi.nextSongPanel->ActiveInHierarchy()) << c.song;
+        EXPECT_EQ(panelUi.nextSongName->text, c.name);
+        EXPECT_EQ(panelUi.weekInNextSong->text, c.week);
+        EXPECT_TRUE(panelUi.nextButton->Find("img")->ActiveSelf());
+        EXPECT_TRUE(panelUi.nextButton->Find("TextFR")->ActiveSelf());
+        EXPECT_FALSE(panelUi.nextButton->Find("Text")->ActiveSelf());
+    }
+}
+
+TEST_F(Panels, AMissingNextSongRecordHidesItsPictureAndName) {
+    std::filesystem::remove(h.folder / "Freeplay" / "6.json");
+    h.FreePlay(4, 1);
+    PlayToTheEnd(true);
+    EXPECT_TRUE(Shown(ui().winPanel));
+    EXPECT_FALSE(ui().nextSongName->gameObject().ActiveSelf());
+    EXPECT_FALSE(ui().songLogo->gameObject().ActiveSelf());
+    EXPECT_EQ(h.LogContaining("Freeplay/6 is missing"), 1);
+}
+
+TEST_F(Panels, StoryWinHidesTheNextSongPanelAndKeepsTheNextButton) {
+    h.StoryMode(1);
+    PlayToTheEnd(true);
+    EXPECT_TRUE(Shown(ui().winPanel));
+    EXPECT_FALSE(ui().nextSongPanel->ActiveSelf());
+    EXPECT_FALSE(ui().nextButton->Find("img")->ActiveSelf());
+    EXPECT_TRUE(ui().nextButton->Find("Text")->ActiveSelf());
+    EXPECT_EQ(ui().perfect_txt_Win->text, "Perfect : 0");
+}
+
+TEST_F(Panels, NextInStoryModePlaysTheFollowingSong) {
+    h.StoryMode(1);
+    PlayToTheEnd(true);
+    engine::Ref<game::GameManager> old = game::GameManager::instance;
+    ASSERT_TRUE(h.TapControl("NextLevel"));
+    ASSERT_TRUE(h.RunUntil([&] { return !old && h.Started(); }, 3));
+    EXPECT_EQ(game::GameManager::actualSong, 1);
+    EXPECT_EQ(ui().songName->text, "SONG NAME : CHARTS/W1S1-NORMAL");
+}
+
+// ---- After the end ---------------------------------------------------------------
+
+TEST_F(Panels, LanesTakeNoPressOnceTheSongIsDecided) {
+    h.StoryMode(0);
+    PlayToTheEnd(false);
+    const int missed = h.gm()->totalMissed;
+    const float bar = h.gm()->score;
+    h.runner->PressKey(engine::Key::Left, h.runner->Now() + 0.02);
+    h.runner->Tap(1, engine::Vec2{0.2f * 540, 0.1f * 960}, h.runner->Now() + 0.05);
+    h.RunFor(0.5);
+    EXPECT_EQ(h.gm()->totalMissed, missed);
+    EXPECT_EQ(h.gm()->score, bar);
+    EXPECT_EQ(ui().miss_txt_lose->text, "Miss : " + std::to_string(missed));
+}
+
+// ---- Pause ----------------------------------------------------------------------
+
+TEST_F(Panels, PauseStandsTheWholeSongStillAndResumeHoldsTheBarForAMoment) {
+    h.StoryMode(1);
+    ASSERT_TRUE(h.StartSong());
+    h.RunFor(0.5);
+    const double music = h.gm()->instMusic->Time();
+    ASSERT_TRUE(h.TapControl("PauseGame"));
+    EXPECT_EQ(ui().Pause(), PauseState::Paused);
+    EXPECT_TRUE(Shown(ui().pausePanel));
+    const double pausedAt = h.gm()->instMusic->Time();
+    const float bar = h.gm()->score;
+    h.RunFor(10);  // longer than the song
+    EXPECT_NEAR(h.gm()->instMusic->Time(), pausedAt, 1e-9) << "the music stands";
+    EXPECT_TRUE(h.gm()->voices->IsPlaying());
+    EXPECT_EQ(h.gm()->score, bar);
+    EXPECT_FALSE(h.gm()->Ended());
+    EXPECT_GT(pausedAt, music);
+
+    ASSERT_TRUE(h.TapControl("ResumeGame"));
+    // During the 0.7 s the music and the clock run, the bar is held.
+    EXPECT_EQ(ui().Pause(), PauseState::Resuming);
+    EXPECT_GT(h.gm()->instMusic->Time(), pausedAt);
+    EXPECT_EQ(h.gm()->score, bar);
+    EXPECT_TRUE(Shown(ui().pausePanel));
+    h.RunFor(0.6);
+    EXPECT_EQ(h.gm()->score, bar);
+    h.RunFor(0.2);
+    EXPECT_EQ(ui().Pause(), PauseState::Playing);
+    EXPECT_FALSE(Shown(ui().pausePanel));
+    h.RunFor(0.2);
+    EXPECT_GT(h.gm()->score, bar) << "the bar drifts again";
+    EXPECT_FALSE(h.gm()->Ended()) << "the song goes on where it stood";
+}
+
+TEST_F(Panels, APauseDuringAPendingResumeStaysPaused) {
+    h.StoryMode(1);
+    ASSERT_TRUE(h.StartSong());
+    ui().PauseGame();
+    ui().ResumeGame(nullptr);
+    ui().ResumeGame(nullptr);  // only while paused: the second one does nothing
+    h.RunFor(0.3);
+    ui().PauseGame();
+    h.RunFor(1.0);  // past the moment the first resume would have ended
+    EXPECT_EQ(ui().Pause(), PauseState::Paused);
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+    EXPECT_TRUE(Shown(ui().pausePanel));
+    ui().ResumeGame(nullptr);
+    h.RunFor(0.8);
+    EXPECT_EQ(ui().Pause(), PauseState::Playing);
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    EXPECT_FALSE(h.gm()->stopGame);
+}
+
+TEST_F(Panels, EscapeAndLeavingTheAppOpenThePause) {
+    h.StoryMode(1);
+    ASSERT_TRUE(h.StartSong());
+    h.runner->PressKey(engine::Key::Escape, h.runner->Now() + 0.01);
+    h.RunFor(0.1);
+    EXPECT_EQ(ui().Pause(), PauseState::Paused);
+    h.runner->PressKey(engine::Key::Escape, h.runner->Now() + 0.01);
+    h.RunFor(1);
+    EXPECT_EQ(ui().Pause(), PauseState::Playing) << "escape on the pause panel resumes";
+    h.runner->PauseAppAt(h.runner->Now() + 0.01);
+    h.RunFor(0.1);
+    EXPECT_EQ(ui().Pause(), PauseState::Paused);
+    h.runner->ResumeAppAt(h.runner->Now() + 0.01);
+    h.RunFor(1);
+    EXPECT_EQ(ui().Pause(), PauseState::Paused) << "the song waits for the player";
+}
+
+TEST_F(Panels, NoPauseOnceTheSongIsDecided) {
+    h.StoryMode(0);
+    PlayToTheEnd(false);
+    ui().PauseGame();
+    EXPECT_EQ(ui().Pause(), PauseState::Playing);
+    EXPECT_FALSE(Shown(ui().pausePanel));
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+}
+
+TEST_F(Panels, LeavingAPausedSongStartsTheNextSceneRunning) {
+    bool mainBuilt = false;
+    engine::SceneManager::Register("Main", [&](engine::Scene&) { mainBuilt = true; });
+    h.StoryMode(1);
+    ASSERT_TRUE(h.StartSong());
+    ui().PauseGame();
+    ASSERT_TRUE(h.TapControl("MainMenu"));
+    h.RunFor(0.8);
+    EXPECT_TRUE(mainBuilt);
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    EXPECT_FALSE(engine::AudioListener::Paused());
+    EXPECT_FALSE(h.audio().Paused());
+}
+
+TEST_F(Panels, ReplayFromThePausePanelPlaysTheSameSongAgain) {
+    h.StoryMode(1);
+    ASSERT_TRUE(h.StartSong());
+    ui().PauseGame();
+    engine::Ref<game::GameManager> old = game::GameManager::instance;
+    ASSERT_TRUE(h.TapControl("ReplayGame"));
+    ASSERT_TRUE(h.RunUntil([&] { return !old && h.Started(); }, 3));
+    EXPECT_EQ(game::GameManager::actualSong, 0);
+    EXPECT_EQ(ui().Pause(), PauseState::Playing);
+}
+
+TEST_F(Panels, ASecondStartDoesNothingOnceTheSongRuns) {
+    h.StoryMode(1);
+    ASSERT_TRUE(h.StartSong());
+    h.RunFor(0.5);
+    const size_t voices = h.audio().Voices().size();
+    ui().StartGame();
+    h.gm()->StartGame();
+    h.Frame();
+    EXPECT_EQ(h.audio().Voices().size(), voices) << "no track started again";
+}
+
+TEST_F(Panels, GetReadyShowsUntilTheSongStarts) {
+    h.StoryMode(1);
+    h.OpenGameScene();
+    h.RunFor(0.5);
+    EXPECT_TRUE(ui().getReady->ActiveSelf());
+    EXPECT_EQ(ui().songName->text, "GET READY");
+    ASSERT_TRUE(h.RunUntil([&] { return h.Started(); }, 1));
+    EXPECT_FALSE(ui().getReady->ActiveSelf());
+    EXPECT_EQ(ui().songName->text, "SONG NAME : CHARTS/W1S0-NORMAL");
+}
+
+// ---- A song that cannot start ---------------------------------------------------------
+
+TEST_F(Panels, ASongThatCannotStartSaysWhichFileAndOffersTheTitle) {
+    struct Case {
+        const char* what;
+        std::function<void(GameHarness&)> setUp;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"chart", [](GameHarness& g) {
+             g.Chart("Charts/broken", "<html>");
+             g.Record("Weeks/Week3", R"({"normal": ["Charts/broken"], "easy": [], "hard": [],
+                                         "insts": ["Clips/inst2"], "voices": [""]})");
+             g.StoryMode(3);
+         }, "Charts/broken"},
+        {"week", [](GameHarness& g) { g.StoryMode(4); }, "Weeks/Week4"},
+        {"track", [](GameHarness& g) {
+             g.Record("Weeks/Week3", R"({"normal": ["Charts/w0s0-normal"], "easy": [], "hard": [],
+                                         "insts": ["Clips/gone"], "voices": [""]})");
+             g.StoryMode(3);
+         }, "Clips/gone"},
+        {"voices", [](GameHarness& g) {
+             g.Record("Weeks/Week3", R"({"normal": ["Charts/w0s0-normal"], "easy": [], "hard": [],
+                                         "insts": ["Clips/inst2"], "voices": ["Clips/gone"]})");
+             g.StoryMode(3);
+         }, "Clips/gone"},
+        // A free-play song of the player's own whose week has no opponent.
+        {"stage", [](GameHarness& g) {
+             engine::Resources::RegisterPrefab("Backgrounds/Background _ Week6", [](engine::GameObject&) {});
+             g.FreePlay(2, 6);
+         }, "Players/6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameHarness g;
+        g.StandardCatalogue();
+        bool mainBuilt = false;
+        engine::SceneManager::Register("Main", [&](engine::Scene&) { mainBuilt = true; });
+        c.setUp(g);
+        g.OpenGameScene();
+        g.RunFor(1.5);
+        ASSERT_NE(g.gm(), nullptr);
+        EXPECT_TRUE(g.gm()->SetupFailed());
+        EXPECT_FALSE(g.gm()->gameStarted);
+        auto& panelUi = *g.gm()->uiManager;
+        EXPECT_TRUE(panelUi.cannotStartPanel->ActiveSelf());
+        EXPECT_NE(panelUi.cannotStartTxt->text.find(c.file), std::string::npos) << panelUi.cannotStartTxt->text;
+        EXPECT_FALSE(panelUi.getReady->ActiveSelf());
+        EXPECT_TRUE(g.audio().Voices().empty()) << "nothing plays";
+        g.RunFor(10);
+        EXPECT_FALSE(mainBuilt) << "the screen stays until the player leaves";
+        ASSERT_TRUE(g.TapControl("MainMenu"));
+        EXPECT_TRUE(mainBuilt);
+    }
+}
+
+}  // namespace
