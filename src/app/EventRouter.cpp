@@ -14,7 +14,8 @@ std::optional<engine::Key> KeyOf(SDL_Keycode code) {
         case SDLK_SPACE: return engine::Key::Space;
         case SDLK_RETURN:
         case SDLK_KP_ENTER: return engine::Key::Enter;
-        case SDLK_ESCAPE: return engine::Key::Escape;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return engine::Key::Escape;  // a phone's back key
         case SDLK_BACKSPACE: return engine::Key::Backspace;
         case SDLK_p: return engine::Key::P;
         case SDLK_F11: return engine::Key::F11;

@@ -213,7 +213,7 @@ struct EndTexts {
 // What the win and lose panels share: title, coins, score lines, claim.
 void EndPanelBody(Scene& scene, GameObject& card, const std::string& title, Color titleColor, EndTexts& texts,
                   Ref<UiManager> ui) {
-    Title(scene, "Title_txt", card, Vec2(0.5f, 0.90f), title, 46, titleColor);
+    Title(scene, "Title_txt", card, Vec2(0.5f, 0.89f), title, 42, titleColor);
     Label(scene, "Earned_txt", card, Vec2(0.5f, 0.80f), "COINS EARNED", 18, kSoft, true);
     Picture(scene, "CoinImg", card, Vec2(0.30f, 0.73f), Vec2(44, 44), CoinSign());
     auto& coins = Label(scene, "Coins_txt", card, Vec2(0.55f, 0.73f), "0", 40, kGold, true, 200);
@@ -281,9 +281,9 @@ void BuildGamePanels(Scene& scene, GameObject& canvas, GameObject& gamePlayPanel
     nextFree.bold = true;
     nextFree.color = kWhite;
     nextFree.gameObject().SetActive(false);
-    Button(scene, "ReplayBtn", *win.card, Vec2(0.29f, 0.12f), Vec2(145, 56), "REPLAY", kPurple, "ReplayLevel",
+    Button(scene, "ReplayBtn", *win.card, Vec2(0.28f, 0.12f), Vec2(132, 54), "REPLAY", kPurple, "ReplayLevel",
            [uiRef] { if (uiRef) uiRef->ReplayLevel(); }, 22);
-    Button(scene, "MenuBtn", *win.card, Vec2(0.71f, 0.12f), Vec2(145, 56), "MENU", kGrey, "MainMenu",
+    Button(scene, "MenuBtn", *win.card, Vec2(0.72f, 0.12f), Vec2(132, 54), "MENU", kGrey, "MainMenu",
            [uiRef] { if (uiRef) uiRef->MainMenu(); }, 22);
     ui.nextButton = next;
 
@@ -305,7 +305,7 @@ void BuildGamePanels(Scene& scene, GameObject& canvas, GameObject& gamePlayPanel
     nextSong.SetActive(false);
 
     // A star on the win panel opens the rate-us panel.
-    GameObject& rate = Picture(scene, "RateUsBtn", *win.card, Vec2(0.9f, 0.93f), Vec2(44, 44), Star(kGold));
+    GameObject& rate = Picture(scene, "RateUsBtn", *win.card, Vec2(0.91f, 0.955f), Vec2(36, 36), Star(kGold));
     rate.Get<engine::UiImage>()->raycastTarget = true;
 
     ui.winPanel = *win.panel;

@@ -316,6 +316,7 @@ void UiManager::PayClaim(engine::Ref<engine::GameObject> claimBtn) {
 
 void UiManager::ShowCannotStart(const std::string& message) {
     SetActive(getReady, false);
+    SetActive(gamePlayPanel, false);
     SetText(cannotStartTxt, message);
     SetActive(cannotStartPanel, true);
 }

@@ -72,6 +72,7 @@ TEST_F(EventRouterTest, ArrowKeysGoDownAndUpOnceEach) {
                           {SDLK_UP, engine::Key::Up},
                           {SDLK_RIGHT, engine::Key::Right},
                           {SDLK_ESCAPE, engine::Key::Escape},
+                          {SDLK_AC_BACK, engine::Key::Escape},
                           {SDLK_RETURN, engine::Key::Enter}};
     for (const auto& c : cases) {
         host.calls.clear();

@@ -1,0 +1,127 @@
+// Pictures of the game scene's panels as a player sees them: the real game
+// driven headless to each moment (a pause, a win mid count-up, a loss, the
+// next free-play song), drawn by the window's renderer into PNG files.
+//
+//     panelshots OUT_DIR [WIDTH HEIGHT]
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/Flags.h"
+#include "app/Startup.h"
+#include "backends/headless/Headless.h"
+#include "backends/sdl/SdlRenderer.h"
+#include "engine/Input.h"
+#include "engine/Scene.h"
+#include "gameplay/ArrowSpawner.h"
+#include "gameplay/GameManager.h"
+#include "scenes/GameScene.h"
+#include "screens/UiManager.h"
+
+namespace {
+
+bool Save(headless::HeadlessRunner& run, const std::filesystem::path& file) {
+    platform::DrawList list = run.host().BuildDrawList();
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, list.width, list.height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdlRenderer = SDL_CreateSoftwareRenderer(target);
+    bool ok = false;
+    {
+        sdl::SdlRenderer renderer(sdlRenderer);
+        renderer.Draw(list);
+        SDL_Surface* read = renderer.ReadPixels();
+        ok = read && IMG_SavePNG(read, file.c_str()) == 0;
+        if (read) SDL_FreeSurface(read);
+    }
+    SDL_DestroyRenderer(sdlRenderer);
+    SDL_FreeSurface(target);
+    std::printf("%s %s\n", ok ? "wrote" : "could not write", file.c_str());
+    return ok;
+}
+
+struct Shot {
+    const char* name;
+    bool freePlay;
+    bool autoplay;
+    // Runs the song to the moment of the picture.
+    std::function<void(headless::HeadlessRunner&)> drive;
+};
+
+game::GameManager* Gm() { return game::GameManager::instance.get(); }
+
+void ToTheEnd(headless::HeadlessRunner& run) {
+    run.RunUntil([] { return Gm() && Gm()->Ended(); }, 240);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "usage: panelshots OUT_DIR [WIDTH HEIGHT]\n");
+        return 2;
+    }
+    const std::filesystem::path out = argv[1];
+    const int width = argc == 4 ? std::atoi(argv[2]) : 540;
+    const int height = argc == 4 ? std::atoi(argv[3]) : 960;
+    std::filesystem::create_directories(out);
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+
+    const Shot shots[] = {
+        {"pause", false, true, [](headless::HeadlessRunner& run) {
+             run.RunSeconds(12);
+             Gm()->uiManager->PauseGame();
+             run.RunSeconds(0.5);
+         }},
+        {"win-countup", false, true, [](headless::HeadlessRunner& run) {
+             ToTheEnd(run);
+             run.RunFrames(12);  // the reward's count-up under way
+         }},
+        {"lose", false, false, [](headless::HeadlessRunner& run) {
+             ToTheEnd(run);
+             run.RunSeconds(1);
+         }},
+        {"nextsong", true, true, [](headless::HeadlessRunner& run) {
+             ToTheEnd(run);
+             run.RunSeconds(1);
+         }},
+        {"cannotstart", false, false, [](headless::HeadlessRunner& run) { run.RunSeconds(2); }},
+    };
+    int failures = 0;
+    for (const Shot& shot : shots) {
+        headless::HeadlessOptions options;
+        options.fps = 60;
+        options.settings.randomSeed = 5;
+        options.settings.screenWidth = width;
+        options.settings.screenHeight = height;
+        headless::HeadlessRunner run(options);
+        game::GameManager::actualSong = 0;
+        app::SetUpGame(app::Options{});
+        const bool cannotStart = std::string(shot.name) == "cannotstart";
+        if (shot.freePlay) {
+            run.store().SetString("gamemode", "freeplay");
+            run.store().SetInt("freeplaysong", 3);
+            run.store().SetInt("Week", 1);
+            run.store().SetInt("diff", 0);
+        } else {
+            run.store().SetString("gamemode", "storymode");
+            run.store().SetInt("Week", cannotStart ? 9 : 1);
+            run.store().SetInt("diff", 0);
+        }
+        if (shot.autoplay) {
+            game::ArrowSpawner::onNoteSpawned = [&run](int lane, float holdMs, double arrival) {
+                constexpr engine::Key keys[4] = {engine::Key::Left, engine::Key::Down, engine::Key::Up,
+                                                 engine::Key::Right};
+                run.PressKey(keys[lane & 3], arrival, holdMs > 0 ? holdMs * 0.001 : 0.05);
+            };
+        }
+        run.LoadScene(game::kGameSceneName);
+        shot.drive(run);
+        game::ArrowSpawner::onNoteSpawned = nullptr;
+        if (!Save(run, out / (std::string(shot.name) + "-" + size + ".png"))) ++failures;
+    }
+    return failures == 0 ? 0 : 1;
+}
