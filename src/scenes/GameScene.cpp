@@ -159,7 +159,17 @@ void BuildGameScene(Scene& scene) {
     barRect.sizeDelta = Vec2(0, 22);
     ui.slider = bar.Add<engine::UiSlider>();
     ui.slider->SetValue(0.5f);
-    ui.songName = Text(scene, "SongName_txt", gamePlayPanel, Vec2(0.57f, 0.915f), "GET READY", 22);
+    // The song's name under the bar, kept inside the screen on any width.
+    GameObject& songNameLabel = scene.Create("SongName_txt", &gamePlayPanel);
+    auto& songNameRect = songNameLabel.Add<engine::UiRect>();
+    songNameRect.anchorMin = Vec2(0.19f, 0.915f);
+    songNameRect.anchorMax = Vec2(0.95f, 0.915f);
+    songNameRect.sizeDelta = Vec2(0, 34);
+    auto& songNameText = songNameLabel.Add<engine::UiText>();
+    songNameText.text = "GET READY";
+    songNameText.fontSize = 22;
+    songNameText.bold = true;
+    ui.songName = songNameText;
     const char* spawnNames[4] = {"arrowLeft_ui", "arrowDown_ui", "arrowTop_ui", "arrowRight_ui"};
     const char* receptorNames[4] = {"arrowLeft_ui_t", "arrowDown_ui_t", "arrowTop_ui_t", "arrowRight_ui_t"};
     Ref<GameObject>* spawnAnchors[4] = {&ui.arrowLeft_ui, &ui.arrowDown_ui, &ui.arrowTop_ui, &ui.arrowRight_ui};
