@@ -2,6 +2,7 @@
 // The chart records: one Root holds one Song, which holds its sections
 // (`Note` is one section of the chart; an entry of its sectionNotes is one
 // note or cue: time in ms, lane, hold length in ms).
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,10 +38,17 @@ struct Root {
     std::optional<Song> song;  // empty when the text has no "song" object
 };
 
+// More entries than any real chart holds (an hour of a dense song is some
+// 60 000): a chart beyond it is refused before it is read whole.
+inline constexpr std::size_t kMaxChartEntries = 200000;
+
 // Reads a chart text. On failure returns nothing and, if `error` is given,
 // sets it to one line describing the fault. Sections without sectionNotes
 // and entries with fewer than three numbers are skipped, each reported
-// through `warnings` (one line each) when given.
+// through `warnings` (one line each, the first 100, then one line counting
+// the rest) when given. A chart of more than kMaxChartEntries entries is
+// refused.
+
 std::optional<Root> ReadChart(std::string_view text, std::string* error = nullptr,
                               std::vector<std::string>* warnings = nullptr);
 

@@ -77,8 +77,14 @@ public:
         return Fail(where, std::string("is ") + KindName(v.type()) + ", expected " + expected);
     }
     void Warn(std::string line) {
-        if (warnings) warnings->push_back(std::move(line));
+        if (!warnings) return;
+        if (warnings->size() < kMostWarnings) warnings->push_back(std::move(line));
+        else ++unsaidWarnings;
     }
+    // Entries read so far, against the cap.
+    std::size_t entriesRead = 0;
+    std::size_t unsaidWarnings = 0;
+    static constexpr std::size_t kMostWarnings = 100;
 
     bool ReadText(element v, const Where& where, std::string& out) {
         if (v.is_null()) { out.clear(); return true; }
@@ -145,6 +151,11 @@ public:
                 continue;
             }
             if (!entry.is_array()) return WrongKind(at, entry, "an array of numbers");
+            if (++entriesRead > kMaxChartEntries) {
+                error = "the chart holds more than " + std::to_string(kMaxChartEntries) +
+                        " entries, more than a chart may";
+                return false;
+            }
             simdjson::dom::array items = AsArray(entry);
             std::vector<float> numbers;
             numbers.reserve(items.size());
@@ -287,6 +298,8 @@ std::optional<Root> ReadChart(std::string_view text, std::string* error, std::ve
         if (error) *error = reader.error;
         return std::nullopt;
     }
+    if (reader.unsaidWarnings > 0)
+        found.push_back("and " + std::to_string(reader.unsaidWarnings) + " more entries or sections skipped");
     if (warnings) warnings->insert(warnings->end(), found.begin(), found.end());
     return root;
 }

@@ -1,5 +1,6 @@
 #include "data/SongReader.h"
 
+#include "data/ChartCheck.h"
 #include "engine/Log.h"
 
 namespace game {
@@ -24,6 +25,9 @@ void SongReader::LoadSong() {
         return;
     }
     for (const auto& w : warnings) engine::Log::Write("Chart " + path + ": " + w);
+    const data::PlayWarnings play = data::CheckPlay(*root->song);
+    for (const auto* lines : {&play.clamped, &play.badly})
+        for (const auto& line : *lines) engine::Log::Write("Chart " + path + ": " + line);
     actualSong = std::move(*root->song);
 }
 

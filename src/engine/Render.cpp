@@ -462,7 +462,7 @@ platform::DrawList HostImpl::BuildDrawList() const {
                 } else if (c->kind_ == kUiTextComponent) {
                     auto* text = static_cast<const UiText*>(c);
                     platform::DrawText d;
-                    d.text = text->text;
+                    d.text = platform::CapDrawnText(text->text);
                     d.box = {r.x, static_cast<float>(H) - (r.y + r.h), r.w, r.h};
                     d.pixelSize = text->fontSize * scale;
                     d.color = text->color;

@@ -2,8 +2,10 @@
 // What a backend draws: a list of coloured (optionally textured) triangles and
 // text boxes in screen pixels, origin at the top-left, y growing downwards,
 // in the order given. The engine builds the list; a backend only draws it.
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -31,6 +33,19 @@ struct DrawGeometry {
 };
 
 enum class TextAlign { Left, Center, Right };
+
+// The most text one label is drawn with: far more than a screen shows, little
+// enough that the font library lays it out within a frame.
+inline constexpr std::size_t kMaxDrawnTextBytes = 1024;
+
+// The text cut to at most kMaxDrawnTextBytes, at a character boundary, with
+// "..." in place of what was cut.
+inline std::string CapDrawnText(std::string_view text) {
+    if (text.size() <= kMaxDrawnTextBytes) return std::string(text);
+    std::size_t end = kMaxDrawnTextBytes - 3;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // not inside a character
+    return std::string(text.substr(0, end)) + "...";
+}
 
 struct DrawText {
     std::string text;          // UTF-8

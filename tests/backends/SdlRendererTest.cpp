@@ -219,4 +219,26 @@ TEST(SdlRenderer, PicturesLoadFromPngAndMissingOnesLogOneLine) {
     std::filesystem::remove(file);
 }
 
+TEST(SdlRenderer, AHugeTextIsCutBeforeTheFontLibraryLaysItOut) {
+    // Ten megabytes in one label overflowed the font library's stack; cut,
+    // it draws like any long label.
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 135, 240, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdlRenderer = SDL_CreateSoftwareRenderer(target);
+    {
+        LinesLog log;
+        sdl::SdlRenderer renderer(sdlRenderer, &log);
+        DrawList list;
+        list.width = 135;
+        list.height = 240;
+        for (const std::string& text : {std::string(10u << 20, 'W'), std::string("\n") + std::string(1u << 20, 'a')})
+            list.items.emplace_back(std::in_place_type<DrawText>,
+                                    DrawText{text, engine::Rect{0, 0, 135, 240}, 18, Color{255, 255, 255, 255},
+                                             TextAlign::Left, false});
+        renderer.Present(list);
+        EXPECT_TRUE(log.lines.empty());
+    }
+    SDL_DestroyRenderer(sdlRenderer);
+    SDL_FreeSurface(target);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -45,8 +46,6 @@ TEST_F(Chartcheck, BrokenChartsGetOneLine) {
         {"not-json.json", "{\"song\": {\"notes\": ["},
         {"no-song.json", R"({"notes": []})"},
         {"wrong-kind.json", R"({"song": {"song": "x", "notes": "many"}})"},
-        {"short-entry.json", R"({"song": {"song": "x", "notes": [{"mustHitSection": true, "sectionNotes": [[1000, 2]]}]}})"},
-        {"no-entries.json", R"({"song": {"song": "x", "notes": [{"mustHitSection": true}]}})"},
     };
     for (const auto& c : cases) {
         std::string file = Write(c.name, c.text);
@@ -56,6 +55,47 @@ TEST_F(Chartcheck, BrokenChartsGetOneLine) {
         EXPECT_EQ(run.output.rfind(file + ": ", 0), 0u) << c.name << ":\n" << run.output;
     }
     EXPECT_NE(RunChartcheck((dir / "missing.json").string()).status, 0);
+    Result device = RunChartcheck("/dev/zero");
+    EXPECT_NE(device.status, 0);
+    EXPECT_NE(device.output.find("not a regular file"), std::string::npos) << device.output;
+}
+
+// A silent WAV (8 kHz mono 8-bit) of the given length beside the charts.
+void WriteTrack(const std::filesystem::path& file, double seconds) {
+    auto le32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto le16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    const auto bytes = std::uint32_t(seconds * 8000);
+    std::ofstream(file, std::ios::binary) << "RIFF" + le32(36 + bytes) + "WAVEfmt " + le32(16) + le16(1) + le16(1) +
+                                                 le32(8000) + le32(8000) + le16(1) + le16(8) + "data" + le32(bytes) +
+                                                 std::string(bytes, char(128));
+}
+
+TEST_F(Chartcheck, WhatTheGameSkipsClampsOrPlaysBadlyIsAWarningAndTheChartPasses) {
+    struct Case {
+        const char* entries;  // of one player section
+        const char* warning;
+    } cases[] = {
+        {"[3000, 2]", "has 2 numbers (time, lane and hold length are needed), skipped"},
+        {"[-500, 1, 0]", "note at -500 ms comes sooner than a note can fall (1960 ms): it reaches its receptor at 1960 ms"},
+        {"[3000, 1, -40]", "note at 3000 ms has a negative hold length: it plays as a tap"},
+        {"[3000, 0, 0], [3200, 0, 0]", "left note at 3200 ms is 200 ms after the one before it: too close to hit both"},
+        {"[3000, 3, 900], [3950, 3, 0]", "right note at 3950 ms comes during or right after the hold at 3000 ms"},
+        {"[2500, 2, 9000]", "hold at 2500 ms lasts 9000 ms, longer than the tracks (5000 ms)"},
+        {"[2500, 2, 0], [7000, 1, 0]", "note at 7000 ms comes after the end of the tracks (5000 ms): it never plays"},
+    };
+    WriteTrack(dir / "Inst.wav", 5);
+    for (const auto& c : cases) {
+        std::string file = Write("chart.json", std::string(R"({"song": {"song": "x", "notes": [{"mustHitSection": true, "sectionNotes": [)") +
+                                                   c.entries + "]}]}}");
+        Result run = RunChartcheck(file);
+        EXPECT_EQ(run.status, 0) << c.entries << ":\n" << run.output;
+        EXPECT_NE(run.output.find(file + ": warning: "), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(c.warning), std::string::npos) << c.entries << ":\n" << run.output;
+    }
+    std::string noEntries = Write("none.json", R"({"song": {"song": "x", "notes": [{"mustHitSection": true}]}})");
+    Result run = RunChartcheck(noEntries);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find("has no sectionNotes, skipped"), std::string::npos) << run.output;
 }
 
 TEST_F(Chartcheck, GoodChartFigures) {

@@ -207,4 +207,31 @@ TEST(ChartReader, DamagedChartsNeverBreakTheReader) {
     }
 }
 
+// A chart of `entries` taps, all in one section.
+std::string ChartOf(std::size_t entries, const char* entry = "[1000, 0, 0]") {
+    std::string text = R"({"song": {"song": "big", "notes": [{"mustHitSection": true, "sectionNotes": [)";
+    text.reserve(text.size() + entries * 14 + 8);
+    for (std::size_t i = 0; i < entries; ++i) {
+        if (i) text += ',';
+        text += entry;
+    }
+    return text + "]}]}}";
+}
+
+TEST(ChartReader, AChartOfMoreEntriesThanAnyRealOneIsRefusedAndOneAtTheCapReads) {
+    std::string error;
+    EXPECT_FALSE(ReadChart(ChartOf(data::kMaxChartEntries + 1), &error));
+    EXPECT_NE(error.find("more than a chart may"), std::string::npos) << error;
+    data::Song atCap = ReadOk(ChartOf(data::kMaxChartEntries));
+    ASSERT_EQ(atCap.notes.size(), 1u);
+    EXPECT_EQ(atCap.notes[0].sectionNotes.size(), data::kMaxChartEntries);
+}
+
+TEST(ChartReader, EndlessWarningsAreCountedNotKept) {
+    std::vector<std::string> warnings;
+    ReadOk(ChartOf(5000, "null"), &warnings);
+    ASSERT_EQ(warnings.size(), 101u);
+    EXPECT_NE(warnings.back().find("and 4900 more"), std::string::npos) << warnings.back();
+}
+
 }  // namespace

@@ -239,6 +239,43 @@ TEST_F(HostServicesTest, LogLinesAndStoreReachTheBackend) {
     EXPECT_EQ(Store::GetString("gamemode"), "freeplay");
 }
 
+TEST_F(HostServicesTest, ALabelIsDrawnWithAtMostItsCapOfTextCutBetweenCharacters) {
+    GameObject& ui = Make("Canvas");
+    ui.Add<Canvas>();
+    GameObject& label = Make("song_txt", &ui);
+    label.Add<UiRect>().sizeDelta = {200, 40};
+    UiText& widget = label.Add<UiText>();
+    struct Case {
+        std::string text;
+        bool cut;
+    };
+    const Case cases[] = {
+        {std::string(platform::kMaxDrawnTextBytes, 'a'), false},
+        {std::string(10u << 20, 'a'), true},
+        {[] {  // two-byte characters across the cut
+             std::string s;
+             while (s.size() < platform::kMaxDrawnTextBytes + 10) s += "\xC3\xA9";
+             return s;
+         }(),
+         true},
+    };
+    for (const Case& c : cases) {
+        widget.text = c.text;
+        const platform::DrawList& list = run.Draw();
+        ASSERT_EQ(list.items.size(), 1u);
+        const std::string& drawn = std::get<platform::DrawText>(list.items[0]).text;
+        EXPECT_LE(drawn.size(), platform::kMaxDrawnTextBytes);
+        if (!c.cut) {
+            EXPECT_EQ(drawn, c.text);
+            continue;
+        }
+        ASSERT_GE(drawn.size(), 3u);
+        EXPECT_EQ(drawn.substr(drawn.size() - 3), "...");
+        EXPECT_EQ(c.text.compare(0, drawn.size() - 3, drawn, 0, drawn.size() - 3), 0) << "a prefix of the text";
+        EXPECT_NE(static_cast<unsigned char>(c.text[drawn.size() - 3]) & 0xC0, 0x80) << "cut before a character";
+    }
+}
+
 // ---- Resources -----------------------------------------------------------------------
 
 class ResourcesTest : public HostServicesTest {

@@ -141,6 +141,18 @@ TEST(Simulate, EasyDrawFollowsTheSeed) {
     EXPECT_LT(a.size(), 34u);
 }
 
+TEST(Simulate, TheGameLogsWhatItDoesWithAnEntryInTheCheckersWords) {
+    TempChart early(R"({"song": {"song": "early", "notes": [
+        {"mustHitSection": true, "sectionNotes": [[-500, 1, 0], [3000, 2, 0]]}]}})");
+    Outcome o = Simulate({"--chart", early.Path(), "--audio-seconds", "5", "--autoplay"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_NE(o.err.find("note at -500 ms comes sooner than a note can fall (1960 ms): it reaches its receptor at 1960 ms"),
+              std::string::npos)
+        << o.err;
+    ASSERT_EQ(o.lines.size(), 3u);
+    EXPECT_EQ(Field(o.lines[0], "t"), "1960") << "played where the line says";
+}
+
 TEST(Simulate, BadCommandLinesAndUnreadableChartsExitWithTwo) {
     TempChart broken(R"({"song": {"notes": [ )");
     TempChart good(kTwoNotes);

@@ -1,14 +1,21 @@
-// chartcheck FILE...: reads each chart with the game's own loader and prints
-// what it holds; a chart that cannot be read gets one line naming the file
-// and the fault, and the exit status is 1.
+// chartcheck FILE...: reads each chart as the game reads it and says what the
+// game would do with it. A chart the game refuses gets one line naming the
+// file and the fault, and the exit status is 1. Otherwise every entry the
+// game skips or plays otherwise than written, and what plays badly (holds
+// longer than the song, same-lane notes too close to hit, notes after the
+// end of the tracks found beside the chart), is a warning line in the game's
+// own words, followed by the chart's figures.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 #include <string>
+#include <utility>
 
+#include "backends/media/MediaProbe.h"
 #include "data/Chart.h"
+#include "data/ChartCheck.h"
+#include "engine/Resources.h"
 
 namespace {
 
@@ -21,33 +28,47 @@ struct Counts {
 
 bool IsLane(float v) { return v == 0 || v == 1 || v == 2 || v == 3; }
 
+// The longest of the song's tracks beside the chart (a song folder holds its
+// charts, Inst and Voices), in ms; -1 when there are none.
+double TracksBeside(const std::filesystem::path& chart) {
+    double longest = -1;
+    for (const char* name : {"Inst", "Voices"})
+        for (const char* ext : {".ogg", ".wav"}) {
+            std::filesystem::path track = chart.parent_path() / (std::string(name) + ext);
+            std::error_code ec;
+            if (!std::filesystem::exists(track, ec)) continue;
+            std::string error;
+            if (auto info = media::ProbeTrackFile(track.string(), error))
+                longest = std::max(longest, info->seconds * 1000);
+            else
+                std::printf("%s: warning: the track %s cannot be read (%s)\n", chart.string().c_str(),
+                            track.string().c_str(), error.c_str());
+            break;
+        }
+    return longest;
+}
+
 int Check(const char* file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::printf("%s: cannot be read\n", file);
+    std::string text, error;
+    if (!engine::ReadTextFile(file, engine::kChartFile, text, error)) {
+        std::printf("%s: cannot be read: %s\n", file, error.c_str());
         return 1;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    std::string error;
-    std::vector<std::string> warnings;
-    auto root = data::ReadChart(buffer.str(), &error, &warnings);
-    if (!root) {
+    std::vector<std::string> skipped;
+    auto root = data::ReadChart(text, &error, &skipped);
+    if (!root || !root->song) {
         std::printf("%s: %s\n", file, error.empty() ? "not a chart" : error.c_str());
         return 1;
     }
-    if (!root->song) {
-        std::printf("%s: no \"song\" object\n", file);
-        return 1;
-    }
-    if (!warnings.empty()) {
-        std::printf("%s: %s\n", file, warnings.front().c_str());
-        return 1;
-    }
     const data::Song& song = *root->song;
+    const double trackMs = TracksBeside(file);
+    const data::PlayWarnings play = data::CheckPlay(song, trackMs);
+    for (const std::vector<std::string>* lines : {&std::as_const(skipped), &play.clamped, &play.badly})
+        for (const std::string& line : *lines) std::printf("%s: warning: %s\n", file, line.c_str());
+
     Counts player, opponent;
     int playerSections = 0;
-    float first = INFINITY, last = 0;
+    float last = 0;
     for (const data::Note& section : song.notes) {
         playerSections += section.mustHitSection ? 1 : 0;
         Counts& c = section.mustHitSection ? player : opponent;
@@ -57,19 +78,16 @@ int Check(const char* file) {
                 ++c.other;
                 continue;
             }
-            if (time < 0 || hold < 0 || !std::isfinite(time) || !std::isfinite(hold)) {
-                std::printf("%s: an entry at %g ms has a negative or endless time or hold\n", file, time);
-                return 1;
-            }
             ++c.notes[int(lane)];
             if (hold > 0) ++c.holds;
-            first = std::min(first, time);
-            last = std::max(last, time + hold);
+            last = std::max(last, time + std::max(hold, 0.0f));
         }
     }
     double seconds = player.total() + opponent.total() > 0 ? last / 1000.0 : 0.0;
-    std::printf("%s: \"%s\", %zu sections (%d player, %zu opponent), %.1f s\n", file, song.song.c_str(),
+    std::printf("%s: \"%s\", %zu sections (%d player, %zu opponent), %.1f s", file, song.song.c_str(),
                 song.notes.size(), playerSections, song.notes.size() - playerSections, seconds);
+    if (trackMs >= 0) std::printf(", tracks %.1f s", trackMs / 1000);
+    std::printf("\n");
     std::printf("  player notes %d (left %d, down %d, up %d, right %d), holds %d, %.2f notes/s\n", player.total(),
                 player.notes[0], player.notes[1], player.notes[2], player.notes[3], player.holds,
                 seconds > 0 ? player.total() / seconds : 0.0);

@@ -238,8 +238,15 @@ SdlRenderer::CachedText* SdlRenderer::TextTexture(const platform::DrawText& text
     return it->second.texture ? &it->second : nullptr;
 }
 
-void SdlRenderer::DrawTextItem(const platform::DrawText& text) {
-    if (text.text.empty() || text.color.a == 0) return;
+void SdlRenderer::DrawTextItem(const platform::DrawText& given) {
+    if (given.text.empty() || given.color.a == 0) return;
+    // Whoever built the item, the font library never lays out more than this.
+    platform::DrawText capped;
+    if (given.text.size() > platform::kMaxDrawnTextBytes) {
+        capped = given;
+        capped.text = platform::CapDrawnText(given.text);
+    }
+    const platform::DrawText& text = capped.text.empty() ? given : capped;
     int pixelSize = std::max(1, static_cast<int>(std::lround(text.pixelSize)));
     CachedText* cached = TextTexture(text, pixelSize);
     if (!cached) return;
