@@ -3,9 +3,7 @@
 #include <optional>
 
 namespace app {
-namespace {
-
-std::optional<engine::Key> KeyOf(SDL_Keycode code) {
+std::optional<engine::Key> EngineKey(SDL_Keycode code) {
     switch (code) {
         case SDLK_LEFT: return engine::Key::Left;
         case SDLK_RIGHT: return engine::Key::Right;
@@ -22,8 +20,6 @@ std::optional<engine::Key> KeyOf(SDL_Keycode code) {
         default: return std::nullopt;
     }
 }
-
-}  // namespace
 
 void EventRouter::SetPaused(bool paused) {
     if (paused == paused_) return;
@@ -73,7 +69,7 @@ EventRouter::Action EventRouter::Handle(const SDL_Event& event) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (event.key.repeat) return Action::None;
-            auto key = KeyOf(event.key.keysym.sym);
+            auto key = EngineKey(event.key.keysym.sym);
             if (!key) return Action::None;
             if (event.type == SDL_KEYDOWN) {
                 target_.KeyDown(*key);

@@ -7,12 +7,16 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 
 #include "engine/Host.h"
 #include "engine/Input.h"
 #include "engine/Math.h"
 
 namespace app {
+
+// The game's key for an SDL key, when the game listens to that key.
+std::optional<engine::Key> EngineKey(SDL_Keycode code);
 
 // What the router calls: the host, or a recorder in tests.
 class InputTarget {

@@ -63,6 +63,10 @@ ParseResult ParseFlags(int argc, const char* const* argv) {
             if (takeValue() && !ParseCount(value, o.fps, kFastestFps))
                 result.error = "--fps needs a whole number from 1 to " + std::to_string(kFastestFps) + ", not \"" +
                                value + "\"";
+        } else if (name == "--ads") {
+            if (takeValue() && value != "local" && value != "scripted" && value != "none")
+                result.error = "--ads needs local, scripted or none, not \"" + value + "\"";
+            else o.ads = value;
         } else if (name == "--frames") {
             if (takeValue() && !ParseCount(value, o.frames, std::numeric_limits<int>::max()))
                 result.error = "--frames needs a whole number above 0, not \"" + value + "\"";
@@ -81,8 +85,11 @@ ParseResult ParseFlags(int argc, const char* const* argv) {
 std::string Usage() {
     return "Usage: arrowduel [flags]\n"
            "       arrowduel simulate [simulate flags]   (plays a chart headless, see: arrowduel simulate --help)\n"
+           "       arrowduel script FILE [script flags]  (a scripted play-through, see: arrowduel script --help)\n"
            "\n"
-           "  --scene NAME        start in this scene (default: Main, else the game scene, else Demo)\n"
+           "  --scene NAME        start in this scene (default: the consent scene \"Consent\")\n"
+           "  --ads SERVICE       the advert service: local (house adverts, the default), scripted\n"
+           "                      (every advert available and rewarded after 1 s) or none\n"
            "  --content DIR       your own content folder, searched before the shipped content\n"
            "  --data DIR          where the progress store lives (default: $ARROWDUEL_DATA_DIR,\n"
            "                      else $XDG_DATA_HOME/arrowduel, else ~/.local/share/arrowduel)\n"
@@ -106,7 +113,7 @@ int FixedFps(const Options& options) { return options.fps > 0 ? options.fps : 60
 
 std::string ChooseStartScene(const std::string& requested, const std::function<bool(std::string_view)>& isRegistered) {
     if (!requested.empty()) return isRegistered(requested) ? requested : std::string();
-    for (const char* name : {"Main", "Prototype_Protrait"})
+    for (const char* name : {"Consent", "Main", "Prototype_Protrait"})
         if (isRegistered(name)) return name;
     return kDemoSceneName;
 }

@@ -15,6 +15,7 @@ struct Options {
     std::string screenshot;  // --screenshot FILE
     int fps = 0;             // --fps N (0 = the display's rate)
     int frames = 0;          // --frames N (0 = not given)
+    std::string ads = "local";  // --ads local|scripted|none
 };
 
 struct ParseResult {
@@ -35,8 +36,8 @@ int FramesToRun(const Options& options);
 // The frame rate of fixed-step runs (--headless and --screenshot): --fps, else 60.
 int FixedFps(const Options& options);
 
-// The scene to start in: the asked-for one, else the title scene "Main", else
-// the game scene, else the demo. Empty when the asked-for scene is unknown.
+// The scene to start in: the asked-for one, else the consent scene, else the
+// title scene "Main", else the game scene, else the demo. Empty when the asked-for scene is unknown.
 std::string ChooseStartScene(const std::string& requested, const std::function<bool(std::string_view)>& isRegistered);
 
 inline constexpr const char* kDemoSceneName = "Demo";

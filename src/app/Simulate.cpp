@@ -31,7 +31,9 @@
 #include <vector>
 
 #include "app/Flags.h"
+#include "app/PlayRunner.h"
 #include "app/Startup.h"
+#include "app/TempFolder.h"
 #include "backends/headless/Headless.h"
 #include "data/Catalogue.h"
 #include "data/Chart.h"
@@ -274,27 +276,6 @@ private:
     struct sigaction savedInt_ {}, savedTerm_ {};
 };
 
-// A folder of its own under the system's temporary folder, removed on exit.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "arrowduel-simulate-XXXXXX").string();
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        if (::mkdtemp(buf.data())) path_ = buf.data();
-    }
-    ~TempFolder() {
-        if (path_.empty()) return;
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& Path() const { return path_; }
-    bool Ok() const { return !path_.empty(); }
-
-private:
-    fs::path path_;
-};
-
 // What the run returns when a signal ended it.
 constexpr int kInterrupted = -1;
 
@@ -332,25 +313,25 @@ public:
         }
 
         game::GameManager::actualSong = 0;  // a run of its own: the week's first song
-        headless::HeadlessOptions options;
-        options.fps = int(std::lround(config_.fps));
-        options.settings.randomSeed = config_.seed == 0 ? 1 : config_.seed;
+        PlayOptions options;
+        options.fps = config_.fps;
+        options.seed = config_.seed == 0 ? 1 : config_.seed;
         options.echoLog = config_.echoLog;
         options.store = config_.store;
-        headless::HeadlessRunner run(options);
-        runner_ = &run;
+        PlayRunner play(options);
+        play_ = &play;
         Options game;
         game.content = config_.content;
         if (SetUpGame(game).empty()) {
             std::fprintf(stderr, "simulate: the game could not be set up\n");
             return 2;
         }
-        auto& store = run.store();
+        auto& store = play.headless().store();
         store.SetString(data::keys::gamemode.name, std::string(data::gamemodes::storyMode));
         store.SetInt(data::keys::week.name, config_.week);
         store.SetInt(data::keys::diff.name, config_.diff);
 
-        TempFolder temp;
+        TempFolder temp("arrowduel-simulate");
         if (!config_.chartFile.empty() || config_.audioSeconds > 0) {
             if (!temp.Ok()) {
                 std::fprintf(stderr, "simulate: no temporary folder for the chart\n");
@@ -384,34 +365,22 @@ public:
             engine::Resources::SetSearchFolders(folders);
         }
 
-        game::ArrowButtonController::onJudged = [this](int lane, bool hit, const std::string& judgement) {
-            OnJudged(lane, hit, judgement);
-        };
-        if (config_.autoplay) {
-            game::ArrowSpawner::onNoteSpawned = [this](int lane, float holdMs, double arrival) {
-                const double hold = holdMs > 0 ? holdMs * 0.001 : 0.05;
-                Schedule(arrival, lane, true);
-                Schedule(arrival + hold, lane, false);
-            };
-        }
-        struct Unhook {
-            ~Unhook() {
-                game::ArrowButtonController::onJudged = nullptr;
-                game::ArrowSpawner::onNoteSpawned = nullptr;
-            }
-        } unhook;
+        play.OnJudged([this](int lane, bool hit, const std::string& judgement, double realTime) {
+            OnJudged(lane, hit, judgement, realTime);
+        });
+        play.SetAutoplay(config_.autoplay);
 
-        engine::SceneManager::LoadScene(game::kGameSceneName);
-        Frame(1.0 / config_.fps);
+        StartIn(game::kGameSceneName, data::Settings{});
+        play.Frame();
 
         // Up to the start of the song (the game waits a second first).
         while (!Started()) {
             if (InterruptGuard::Interrupted()) return kInterrupted;
-            if (now_ > 30) {
+            if (play.Now() > 30) {
                 std::fprintf(stderr, "simulate: the song did not start (see the log above)\n");
                 return 2;
             }
-            Step();
+            play.Step();
         }
         start_ = spawner_->songStartRealTime;
 
@@ -426,20 +395,20 @@ public:
                              Ms(songSeconds));
                 return 2;
             }
-            Schedule(start_ + p.ms * 0.001, p.lane, true);
-            Schedule(start_ + (p.ms + p.holdMs) * 0.001, p.lane, false);
+            play.ScheduleKey(start_ + p.ms * 0.001, KeyOf(p.lane), true);
+            play.ScheduleKey(start_ + (p.ms + p.holdMs) * 0.001, KeyOf(p.lane), false);
         }
 
         const double limit = start_ + std::max(60.0, songSeconds + 10);
         double nextReport = start_ + 10;
         while (!Ended()) {
             if (InterruptGuard::Interrupted()) return kInterrupted;
-            if (now_ > limit) {
+            if (play.Now() > limit) {
                 End("unfinished");
                 return 1;
             }
-            Step();
-            if (!config_.json && now_ >= nextReport) {
+            play.Step();
+            if (!config_.json && play.Now() >= nextReport) {
                 Report();
                 nextReport += 10;
             }
@@ -450,37 +419,13 @@ public:
 
 private:
     const SimConfig& config_;
-    headless::HeadlessRunner* runner_ = nullptr;
+    PlayRunner* play_ = nullptr;
     game::ArrowSpawner* spawner_ = nullptr;
-    double now_ = 0;
     double start_ = 0;
-    std::multimap<double, std::pair<int, bool>> keys_;
 
     static engine::Key KeyOf(int lane) {
         constexpr engine::Key keys[4] = {engine::Key::Left, engine::Key::Down, engine::Key::Up, engine::Key::Right};
         return keys[lane & 3];
-    }
-
-    void Schedule(double t, int lane, bool down) { keys_.emplace(t, std::make_pair(lane, down)); }
-
-    void Frame(double dt) {
-        runner_->host().Frame(dt);
-        now_ += dt;
-    }
-
-    void Step() {
-        const double fps = config_.fps;
-        double next = (std::floor(now_ * fps + 1e-6) + 1) / fps;
-        if (!keys_.empty() && keys_.begin()->first > now_ + 1e-12) next = std::min(next, keys_.begin()->first);
-        while (!keys_.empty() && keys_.begin()->first <= next + 1e-12) {
-            auto [lane, down] = keys_.begin()->second;
-            keys_.erase(keys_.begin());
-            if (down)
-                runner_->host().KeyDown(KeyOf(lane));
-            else
-                runner_->host().KeyUp(KeyOf(lane));
-        }
-        Frame(next - now_);
     }
 
     bool Started() {
@@ -502,9 +447,9 @@ private:
         return gm->score;
     }
 
-    void OnJudged(int lane, bool hit, const std::string& judgement) {
+    void OnJudged(int lane, bool hit, const std::string& judgement, double realTime) {
         if (!config_.json) return;
-        const long t = Ms(engine::Time::RealTime() - start_);
+        const long t = Ms(realTime - start_);
         if (hit)
             std::printf("{\"event\":\"hit\",\"lane\":%d,\"t\":%ld,\"judgement\":\"%s\"}\n", lane, t, judgement.c_str());
         else
@@ -515,7 +460,7 @@ private:
     void Report() {
         auto* gm = game::GameManager::instance.get();
         if (!gm) return;
-        std::printf("%6.1f s  bar %.3f  hits %d (perfect %d, good %d, bad %d)  misses %d\n", now_ - start_, Bar(),
+        std::printf("%6.1f s  bar %.3f  hits %d (perfect %d, good %d, bad %d)  misses %d\n", play_->Now() - start_, Bar(),
                     gm->totalClicked, gm->perfectShot, gm->goodShot, gm->badShot, gm->totalMissed);
         std::fflush(stdout);
     }
@@ -524,7 +469,7 @@ private:
         auto* gm = game::GameManager::instance.get();
         const double bar = Bar();
         const char* result = forced ? forced : (bar < 0.5 ? "win" : "lose");
-        const long t = Ms(now_ - start_);
+        const long t = Ms(play_->Now() - start_);
         int clicked = gm ? gm->totalClicked : 0, missed = gm ? gm->totalMissed : 0;
         int perfect = gm ? gm->perfectShot : 0, good = gm ? gm->goodShot : 0, bad = gm ? gm->badShot : 0;
         if (config_.json) {

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "scenes/ConsentScene.h"
 #include "scenes/Scenes.h"
 #ifdef ARROWDUEL_HAS_CONTENT
 #include "content/ShippedContent.h"
@@ -14,11 +15,11 @@
 
 namespace app {
 
-std::string SetUpGame(const Options& options) {
+std::string SetUpGame(const Options& options, const data::Settings& settings) {
 #ifdef ARROWDUEL_HAS_CONTENT
     content::RegisterShippedContent();
 #endif
-    game::RegisterGameScenes();
+    game::RegisterGameScenes(settings);
     if (!engine::SceneManager::IsRegistered(kDemoSceneName)) RegisterDemoScene();
 
     // The player's own folder is searched first, then whatever the shipped
@@ -42,6 +43,21 @@ std::string SetUpGame(const Options& options) {
     });
     if (scene.empty()) std::fprintf(stderr, "arrowduel: there is no scene called \"%s\"\n", options.scene.c_str());
     return scene;
+}
+
+void StartIn(const std::string& scene, const data::Settings& settings) {
+    if (scene != game::kConsentSceneName && scene != kDemoSceneName)
+        game::BuildStartupServices(engine::SceneManager::GetActiveScene(), settings);
+    engine::SceneManager::LoadScene(scene);
+}
+
+data::Settings LoadSettings(const std::filesystem::path& dataFolder, platform::LogSink* log) {
+    data::Settings settings;
+    std::vector<std::string> problems;
+    data::ReadSettingsFile(data::SettingsFile(dataFolder), settings, &problems);
+    for (const std::string& p : problems)
+        if (log) log->Write(p);
+    return settings;
 }
 
 }  // namespace app

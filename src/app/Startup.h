@@ -3,10 +3,12 @@
 // shipped content, the game's scenes and the demo, set the content folders,
 // and pick the first scene.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "app/Flags.h"
+#include "data/Settings.h"
 #include "platform/LogSink.h"
 
 namespace app {
@@ -19,8 +21,18 @@ public:
     }
 };
 
-// Needs a current host. Returns the scene to start in, or "" (with a line on
-// standard error) when --scene names an unknown scene.
-std::string SetUpGame(const Options& options);
+// Needs a current host. Registers the scenes with `settings`. Returns the
+// scene to start in, or "" (with a line on standard error) when --scene names
+// an unknown scene.
+std::string SetUpGame(const Options& options, const data::Settings& settings = {});
+
+// Asks for the first scene. A run that starts elsewhere than the consent
+// scene builds the advert start-up first (kept for the whole run), so
+// adverts, rewards and attribution work in every scene a run starts in.
+void StartIn(const std::string& scene, const data::Settings& settings);
+
+// The settings: the defaults, then settings.json of the data folder (each
+// problem with it is one log line).
+data::Settings LoadSettings(const std::filesystem::path& dataFolder, platform::LogSink* log);
 
 }  // namespace app

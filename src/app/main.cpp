@@ -3,19 +3,28 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/DesktopWindow.h"
 #include "app/Flags.h"
+#include "app/Script.h"
 #include "app/Simulate.h"
 #include "app/Startup.h"
+#include "backends/ads/AdNotifier.h"
 #include "backends/headless/Headless.h"
+#include "backends/services/UrlOpener.h"
 #include "backends/sdl/SdlAudio.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "backends/sqlite/DataFolder.h"
 #include "backends/sqlite/SqliteStore.h"
 #include "engine/Host.h"
 #include "engine/Scene.h"
+#ifdef ARROWDUEL_HAS_CONTENT
+#include "content/ShippedContent.h"
+#endif
 
 namespace {
 
@@ -28,15 +37,37 @@ bool HasDisplay() {
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
 
-int RunHeadless(const app::Options& options, platform::KeyValueStore& store) {
+// The advert service the flags ask for. (The local house adverts come with
+// their own window drawing; until then "local" has nothing to show.)
+std::unique_ptr<platform::Ads> MakeAds(const app::Options& options) {
+    if (options.ads == "scripted") {
+        auto scripted = std::make_unique<headless::ScriptedAds>();
+        scripted->SetDefaultDelay(1);
+        return scripted;
+    }
+    return std::make_unique<ads::NoAds>();
+}
+
+std::vector<std::filesystem::path> ShippedFolders() {
+    std::vector<std::filesystem::path> folders;
+#ifdef ARROWDUEL_HAS_CONTENT
+    folders.push_back(content::ShippedContentFolder());
+#endif
+    return folders;
+}
+
+int RunHeadless(const app::Options& options, const data::Settings& gameSettings, platform::KeyValueStore& store) {
     headless::HeadlessOptions settings;
     settings.fps = app::FixedFps(options);
     settings.echoLog = true;
     settings.store = &store;
+    std::unique_ptr<platform::Ads> ads = MakeAds(options);
+    settings.ads = ads.get();
     headless::HeadlessRunner run(settings);
-    std::string scene = app::SetUpGame(options);
+    std::string scene = app::SetUpGame(options, gameSettings);
     if (scene.empty()) return 2;
-    run.LoadScene(scene);
+    app::StartIn(scene, gameSettings);
+    run.RunFrame();
     const int frames = app::FramesToRun(options);
     for (int frame = 1; frame <= frames; ++frame) {
         run.RunFrame();
@@ -48,7 +79,8 @@ int RunHeadless(const app::Options& options, platform::KeyValueStore& store) {
     return 0;
 }
 
-int RunDesktop(const app::Options& options, platform::KeyValueStore& store, platform::LogSink& log) {
+int RunDesktop(const app::Options& options, const data::Settings& gameSettings, platform::KeyValueStore& store,
+               platform::LogSink& log) {
     app::DesktopOptions desktop;
     desktop.fpsCap = options.fps;
     desktop.frames = app::FramesToRun(options);
@@ -71,22 +103,30 @@ int RunDesktop(const app::Options& options, platform::KeyValueStore& store, plat
         return app::RunHeadlessDemo(options, store);
     }
     sdl::SdlAudio audio(&log);
-    headless::ScriptedAds ads;  // no advert service on the desktop: nothing is ever available
-    ads.SetAvailable(false);
+    std::unique_ptr<platform::Ads> ads = MakeAds(options);
+    headless::MemoryAttribution attribution;
+    headless::MemoryRatingPrompt rating;
+    headless::MemoryPush push;
+    services::CheckedUrlOpener urls([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; },
+                                    ShippedFolders(), &log);
     engine::PlatformServices services;
     services.store = &store;
     services.audio = &audio;
     services.log = &log;
     services.renderer = &window->Renderer();
-    services.ads = &ads;
+    services.ads = ads.get();
+    services.attribution = &attribution;
+    services.rating = &rating;
+    services.push = &push;
+    services.urlOpener = &urls;
     engine::HostSettings settings;
     settings.screenWidth = desktop.width;
     settings.screenHeight = desktop.height;
     if (!options.screenshot.empty()) settings.randomSeed = 1;
     engine::Host host(services, settings);
-    std::string scene = app::SetUpGame(options);
+    std::string scene = app::SetUpGame(options, gameSettings);
     if (scene.empty()) return 2;
-    engine::SceneManager::LoadScene(scene);
+    app::StartIn(scene, gameSettings);
     return window->Run(host);
 }
 
@@ -94,6 +134,7 @@ int RunDesktop(const app::Options& options, platform::KeyValueStore& store, plat
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "simulate") return app::RunSimulate(argc - 1, argv + 1);
+    if (argc > 1 && std::string(argv[1]) == "script") return app::RunScript(argc - 1, argv + 1);
 
     app::ParseResult parsed = app::ParseFlags(argc, argv);
     if (!parsed.ok()) {
@@ -112,14 +153,16 @@ int main(int argc, char** argv) {
     }
 
     app::StderrLog log;
-    sqlite_store::SqliteStore store(sqlite_store::ProgressFile(sqlite_store::ResolveDataFolder(options.data)), &log);
+    const std::filesystem::path dataFolder = sqlite_store::ResolveDataFolder(options.data);
+    sqlite_store::SqliteStore store(sqlite_store::ProgressFile(dataFolder), &log);
     if (!display) {
         std::printf("No display (DISPLAY and WAYLAND_DISPLAY are not set): running the headless demo instead.\n");
         std::fflush(stdout);
         return app::RunHeadlessDemo(options, store);
     }
-    if (options.headless) return RunHeadless(options, store);
-    int status = RunDesktop(options, store, log);
+    const data::Settings settings = app::LoadSettings(dataFolder, &log);
+    if (options.headless) return RunHeadless(options, settings, store);
+    int status = RunDesktop(options, settings, store, log);
     SDL_Quit();
     return status;
 }

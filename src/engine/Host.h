@@ -23,10 +23,14 @@
 #include "engine/Input.h"
 #include "engine/Math.h"
 #include "platform/Ads.h"
+#include "platform/Attribution.h"
 #include "platform/AudioDevice.h"
 #include "platform/KeyValueStore.h"
 #include "platform/LogSink.h"
+#include "platform/Push.h"
+#include "platform/RatingPrompt.h"
 #include "platform/Renderer.h"
+#include "platform/UrlOpener.h"
 
 namespace engine {
 
@@ -35,7 +39,12 @@ struct PlatformServices {
     platform::AudioDevice* audio = nullptr;
     platform::LogSink* log = nullptr;
     platform::Renderer* renderer = nullptr;  // textures; may be a headless stand-in
+    // The outside services; each may be null (the game then does without).
     platform::Ads* ads = nullptr;
+    platform::Attribution* attribution = nullptr;
+    platform::RatingPrompt* rating = nullptr;
+    platform::Push* push = nullptr;
+    platform::UrlOpener* urlOpener = nullptr;
 };
 
 struct HostSettings {

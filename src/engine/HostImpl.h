@@ -218,6 +218,7 @@ public:
     std::unique_ptr<Scene> keptScene;
     std::string pendingLoad;
     bool loadPending = false;
+    long sceneLoads = 0;  // scenes built so far (a reload counts too)
     struct AsyncLoad {
         std::string name;
         std::shared_ptr<AsyncOperation> op;

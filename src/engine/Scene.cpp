@@ -93,6 +93,7 @@ void HostImpl::SwitchScene(const std::string& name) {
     timeScale = 1;
     audioPaused = false;
     if (services.audio) services.audio->SetPaused(false);
+    ++sceneLoads;
 
     building = true;
     try {

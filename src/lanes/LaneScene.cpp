@@ -300,6 +300,7 @@ LaneSet BuildLanes(engine::Scene& scene, GameObject& world, GameObject& canvas, 
         image.color = kLook[lane].color.WithAlpha(10);
         image.raycastTarget = true;
         auto& b = button.Add<engine::UiButton>();
+        b.operation = "PointerDownOnLane:" + std::to_string(lane);
         b.onPointerDown.push_back([ctrl, lane] {
             if (ctrl) ctrl->PointerDownOnLane(lane);
         });

@@ -35,7 +35,7 @@
 #include "lanes/LaneScene.h"
 #include "scenes/GamePanels.h"
 #include "screens/UiManager.h"
-#include "services/RewardedVideoAdManager.h"
+#include "scenes/ConsentScene.h"
 
 namespace game {
 namespace {
@@ -107,7 +107,7 @@ engine::UiText& Text(Scene& scene, const char* name, GameObject& parent, Vec2 an
 
 }  // namespace
 
-void BuildGameScene(Scene& scene) {
+void BuildGameScene(Scene& scene, const data::Settings& settings) {
     // Camera.
     GameObject& cameraObject = scene.Create("Main Camera");
     cameraObject.SetTag("MainCamera");
@@ -201,7 +201,7 @@ void BuildGameScene(Scene& scene) {
     customEvents.blueTargetPos = walkerTarget;
     customEvents.boxPlayer = boxPlayer;
 
-    scene.Create("Ads").Add<RewardedVideoAdManager>();
+    BuildRewardManagers(scene, settings, false);
 
     // The game manager and the scheduler on one object.
     GameObject& managerObject = scene.Create("GameManager");

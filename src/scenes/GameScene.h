@@ -1,9 +1,10 @@
 #pragma once
+#include "data/Settings.h"
 #include "engine/Scene.h"
 
 namespace game {
 inline constexpr const char* kGameSceneName = "Prototype_Protrait";
 // Builds the game scene: camera, stage, interface, audio, the game manager
 // and its helpers, and the lanes.
-void BuildGameScene(engine::Scene& scene);
+void BuildGameScene(engine::Scene& scene, const data::Settings& settings = {});
 }  // namespace game

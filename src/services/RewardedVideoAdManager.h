@@ -1,11 +1,18 @@
 #pragma once
 // Shows a rewarded video through the advert service and reports once,
-// later, whether the reward was earned.
+// later, through the caller's callback, whether the reward was earned.
+//
+// Every show waits for its own outcome: the service answers each show with
+// the show's token, so two shows in a row, or a video closed early and
+// another one after it, are each answered by their own notification.
 #include <functional>
+#include <map>
 #include <string>
 
 #include "engine/Object.h"
 #include "engine/Ref.h"
+#include "platform/Ads.h"
+#include "services/AdSubscriptions.h"
 
 namespace game {
 
@@ -15,17 +22,45 @@ public:
 
     static engine::Ref<RewardedVideoAdManager> Instance;
 
-    void Awake() override;
+    // The placement passed to the service (set by the scene builder from the settings).
+    std::string rewardedVideoAdID = "DefaultRewardedVideo";
 
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    // Whether a show would show something now: the manager is subscribed and
+    // the service has a video.
+    bool IsAvailable();
     // Returns at once. With no video available nothing is shown and the
-    // callback never runs; otherwise it runs once, in a later frame.
+    // callback never runs; otherwise it runs once, in a later frame: true
+    // when this show's reward arrived, false when this show failed. A video
+    // closed early is no outcome: the callback waits on.
     void ShowRewardedVideoAd(rewardedCallBack callBack);
 
+    // Notification handlers, in the order they are subscribed.
+    void RewardedVideoAdOpenedEvent(const platform::AdNotice&) {}
+    void RewardedVideoAdClickedEvent(const platform::AdNotice&) {}
+    void RewardedVideoAdClosedEvent(const platform::AdNotice&) {}
+    void RewardedVideoAvailabilityChangedEvent(const platform::AdNotice&) {}
+    void RewardedVideoAdStartedEvent(const platform::AdNotice&) {}
+    void RewardedVideoAdEndedEvent(const platform::AdNotice&) {}
+    void RewardedVideoAdRewardedEvent(const platform::AdNotice& notice);
+    void RewardedVideoAdShowFailedEvent(const platform::AdNotice& notice);
+
+    int WaitingShows() const { return static_cast<int>(shows_.size()); }
+
 private:
-    std::string rewardedVideoAdID = "DefaultRewardedVideo";
-    bool rewardedFinished = false;
-    bool rewardedFailed = false;
-    engine::Routine waitTillRewardedAdFinished(rewardedCallBack callBack);
+    struct Outcome {
+        bool rewardedFinished = false;
+        bool rewardedFailed = false;
+    };
+    std::map<platform::ShowToken, Outcome> shows_;  // the shows waiting for their outcome
+    AdSubscriptions subscriptions_;
+    bool subscribed_ = false;
+
+    engine::Routine waitThenFireEvents();
+    engine::Routine waitTillRewardedAdFinished(platform::ShowToken token, rewardedCallBack callBack);
 };
 
 }  // namespace game

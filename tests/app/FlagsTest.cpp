@@ -83,6 +83,7 @@ TEST(StartScene, AskedForThenTitleThenGameThenDemo) {
     const Case cases[] = {
         {"asked for", "StoryMode", {"Main", "StoryMode", "Demo"}, "StoryMode"},
         {"unknown asked for", "Nowhere", {"Main", "Demo"}, ""},
+        {"consent first", "", {"Consent", "Main", "Prototype_Protrait", "Demo"}, "Consent"},
         {"title first", "", {"Main", "Prototype_Protrait", "Demo"}, "Main"},
         {"game scene next", "", {"Prototype_Protrait", "Demo"}, "Prototype_Protrait"},
         {"demo last", "", {"Demo"}, "Demo"},

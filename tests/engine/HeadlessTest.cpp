@@ -136,22 +136,36 @@ TEST_F(HeadlessTest, PlayOnAwakeStartsWithTheObject) {
     EXPECT_TRUE(FindObjectOfType<AudioSource>()->IsPlaying());
 }
 
-TEST_F(HeadlessTest, ScriptedAdsReportOnALaterFrame) {
-    std::vector<bool> results;
+TEST_F(HeadlessTest, ScriptedAdsAnswerEachShowWithItsOwnTokenOnALaterFrame) {
+    using platform::AdEvent;
+    platform::Ads& ads = *run.host().Services().ads;
+    std::vector<std::pair<AdEvent, platform::ShowToken>> heard;
+    for (AdEvent e : {AdEvent::RewardedVideoAdRewarded, AdEvent::RewardedVideoAdShowFailed,
+                      AdEvent::RewardedVideoAdClosed})
+        ads.Subscribe(e, [&](const platform::AdNotice& n) { heard.push_back({n.event, n.token}); });
     run.ads().QueueOutcome(false);
-    run.host().Services().ads->ShowRewardedVideo("DoubleCoins", [&](bool ok) { results.push_back(ok); });
-    EXPECT_TRUE(results.empty()) << "never inside the show call";
+    const platform::ShowToken first = ads.ShowRewardedVideo("DoubleCoins");
+    EXPECT_NE(first, 0u);
+    EXPECT_FALSE(ads.IsRewardedVideoAvailable()) << "one advert on screen at a time";
+    EXPECT_EQ(ads.ShowRewardedVideo("Coins"), 0u);
+    EXPECT_TRUE(heard.empty()) << "never inside the show call";
     run.RunFrame();
-    EXPECT_EQ(results, (std::vector<bool>{false}));
-    run.host().Services().ads->ShowRewardedVideo("Coins", [&](bool ok) { results.push_back(ok); });
-    run.RunFrame();
-    EXPECT_EQ(results, (std::vector<bool>{false, true})) << "the default outcome";
+    EXPECT_EQ(heard, (std::vector<std::pair<AdEvent, platform::ShowToken>>{
+                         {AdEvent::RewardedVideoAdShowFailed, first}, {AdEvent::RewardedVideoAdShowFailed, 0}}))
+        << "the refused show fails with no token of a show";
+    heard.clear();
+
+    run.ads().QueueOutcome({headless::ScriptedAds::Outcome::Reward, 0.5});
+    const platform::ShowToken second = ads.ShowRewardedVideo("Coins");
+    EXPECT_NE(second, first);
+    run.RunSeconds(0.4);
+    EXPECT_TRUE(heard.empty()) << "the reward comes after its delay";
+    run.RunSeconds(0.2);
+    EXPECT_EQ(heard, (std::vector<std::pair<AdEvent, platform::ShowToken>>{
+                         {AdEvent::RewardedVideoAdRewarded, second}, {AdEvent::RewardedVideoAdClosed, second}}));
+    EXPECT_TRUE(ads.IsRewardedVideoAvailable());
     run.ads().SetAvailable(false);
-    EXPECT_FALSE(run.host().Services().ads->IsRewardedVideoAvailable());
-    run.host().Services().ads->ShowRewardedVideo("Coins", [&](bool ok) { results.push_back(ok); });
-    run.RunFrame();
-    EXPECT_EQ(results.back(), false);
-    EXPECT_EQ(run.ads().Shows(), (std::vector<std::string>{"DoubleCoins", "Coins", "Coins"}));
+    EXPECT_FALSE(ads.IsRewardedVideoAvailable());
 }
 
 TEST_F(HeadlessTest, TapObjectPressesAWidgetByName) {
@@ -166,6 +180,34 @@ TEST_F(HeadlessTest, TapObjectPressesAWidgetByName) {
     run.RunSeconds(0.2);
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(run.TapObject("Missing"));
+}
+
+TEST_F(HeadlessTest, PressableControlsLeaveOutCoveredAndDisabledOnes) {
+    GameObject& canvas = Make("Canvas");
+    canvas.Add<Canvas>();
+    auto button = [&](const char* name, engine::Vec2 at, const char* operation) -> UiButton& {
+        GameObject& o = Make(name, &canvas);
+        o.Add<UiRect>().anchoredPosition = at;
+        auto& b = o.Add<UiButton>();
+        b.operation = operation;
+        return b;
+    };
+    button("PlayBtn", {0, 200}, "StartGame");
+    button("ShopBtn", {0, 0}, "ShowPanel:CoinShop").interactable = false;
+    button("BackBtn", {0, -200}, "Back");
+    GameObject& cover = Make("CoverPnl", &canvas);  // later in the tree: on top of BackBtn
+    cover.Add<UiRect>().anchoredPosition = {0, -200};
+    cover.Add<UiImage>().raycastTarget = true;
+    run.RunFrame();
+    auto controls = run.PressableControls();
+    ASSERT_EQ(controls.size(), 1u);
+    EXPECT_EQ(controls[0].path, "Canvas/PlayBtn");
+    EXPECT_EQ(controls[0].operation, "StartGame");
+    cover.SetActive(false);
+    EXPECT_EQ(run.PressableControls().size(), 2u);
+    EXPECT_TRUE(headless::PathEndsWith("Canvas/List/12/Unlock", "12/Unlock"));
+    EXPECT_FALSE(headless::PathEndsWith("Canvas/List/112/Unlock", "12/Unlock"));
+    EXPECT_TRUE(headless::PathEndsWith("Unlock", "Unlock"));
 }
 
 TEST(HeadlessStoreTest, AnOutsideStoreIsUsedAndOutlivesTheRunner) {

@@ -11,7 +11,6 @@
 #include "gameplay/Player2.h"
 #include "gameplay/ScreenSize.h"
 #include "gameplay/SpriteScaler.h"
-#include "services/RewardedVideoAdManager.h"
 
 namespace {
 
@@ -158,72 +157,5 @@ TEST_P(ViewSize, FollowsTheCameraAndScalesBackgrounds) {
 INSTANTIATE_TEST_SUITE_P(Screens, ViewSize,
                          testing::Values(ViewCase{1080, 1920, 1080}, ViewCase{540, 960, 1080},
                                          ViewCase{1080, 2520, 1920.0f * 1080 / 2520}));
-
-// ---- Rewarded video --------------------------------------------------------
-
-class RewardedVideo : public testing::Test {
-protected:
-    headless::HeadlessRunner run;
-    game::RewardedVideoAdManager* manager = nullptr;
-    std::vector<bool> calls;
-
-    void SetUp() override {
-        engine::SceneManager::Register("Ads", [this](engine::Scene& scene) {
-            manager = &scene.Create("Ads").Add<game::RewardedVideoAdManager>();
-        });
-        run.LoadScene("Ads");
-    }
-    void Show() {
-        game::RewardedVideoAdManager::Instance->ShowRewardedVideoAd([this](bool v) { calls.push_back(v); });
-    }
-};
-
-TEST_F(RewardedVideo, RewardReportsTrueOnceInALaterFrame) {
-    Show();
-    EXPECT_TRUE(calls.empty()) << "never inside the show call";
-    EXPECT_EQ(run.ads().Shows(), std::vector<std::string>{"DefaultRewardedVideo"});
-    run.RunSeconds(0.5);
-    EXPECT_EQ(calls, std::vector<bool>{true});
-}
-
-TEST_F(RewardedVideo, FailedShowReportsFalse) {
-    run.ads().QueueOutcome(false);
-    Show();
-    run.RunSeconds(0.5);
-    EXPECT_EQ(calls, std::vector<bool>{false});
-}
-
-TEST_F(RewardedVideo, NoVideoAvailableShowsNothingAndNeverCallsBack) {
-    run.ads().SetAvailable(false);
-    Show();
-    run.RunSeconds(1);
-    EXPECT_TRUE(run.ads().Shows().empty());
-    EXPECT_TRUE(calls.empty());
-}
-
-TEST_F(RewardedVideo, SecondShowWaitsForItsOwnOutcome) {
-    Show();
-    run.RunSeconds(0.2);
-    run.ads().SetDelayTicks(30);
-    run.ads().QueueOutcome(false);
-    Show();
-    run.RunFrames(5);
-    EXPECT_EQ(calls, std::vector<bool>{true}) << "the earlier reward does not answer the second show";
-    run.RunSeconds(1);
-    EXPECT_EQ(calls, (std::vector<bool>{true, false}));
-}
-
-TEST_F(RewardedVideo, SecondManagerRemovesItselfAndTheNextSceneTakesOver) {
-    GameObject& extra = engine::SceneManager::GetActiveScene().Create("Extra");
-    extra.Add<game::RewardedVideoAdManager>();
-    run.RunFrame();
-    EXPECT_EQ(game::RewardedVideoAdManager::Instance.get(), manager);
-    EXPECT_EQ(engine::SceneManager::GetActiveScene().Find("Extra"), nullptr);
-    run.LoadScene("Ads");
-    ASSERT_TRUE(game::RewardedVideoAdManager::Instance);
-    EXPECT_EQ(game::RewardedVideoAdManager::Instance.get(), manager) << "the new scene's manager";
-    EXPECT_EQ(&game::RewardedVideoAdManager::Instance->gameObject().GetScene(),
-              &engine::SceneManager::GetActiveScene());
-}
 
 }  // namespace

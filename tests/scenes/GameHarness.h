@@ -21,7 +21,9 @@
 #include "engine/Scene.h"
 #include "engine/Ui.h"
 #include "gameplay/GameManager.h"
+#include "scenes/ConsentScene.h"
 #include "scenes/GameScene.h"
+#include "services/SdkInitializer.h"
 #include "scenes/Scenes.h"
 
 namespace testing_game {
@@ -49,6 +51,7 @@ public:
         options.settings.screenHeight = height;
         runner = std::make_unique<headless::HeadlessRunner>(options);
         game::GameManager::actualSong = 0;
+        game::SdkInitializer::sdkInitDone = false;  // a run of the app of its own
         static int counter = 0;
         folder = std::filesystem::temp_directory_path() /
                  ("arrowduel-scene-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
@@ -181,7 +184,12 @@ public:
         store().SetInt("diff", 0);
         store().SetInt("freeplaysong", song);
     }
-    void OpenGameScene() { runner->LoadScene(game::kGameSceneName); }
+    // As a run started in the game scene does: the advert start-up first.
+    void OpenGameScene() {
+        if (!game::SdkInitializer::Instance)
+            game::BuildStartupServices(engine::SceneManager::GetActiveScene(), data::Settings{});
+        runner->LoadScene(game::kGameSceneName);
+    }
     void Frame() { runner->RunFrame(); }
     void RunFor(double seconds) { runner->RunFrames(static_cast<int>(seconds * 60 + 0.5)); }
     // Runs frames until `done` holds (true) or `limit` seconds have passed (false).

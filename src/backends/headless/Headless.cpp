@@ -17,6 +17,7 @@ namespace headless {
 
 void MemoryLog::Write(std::string_view line) {
     lines_.emplace_back(line);
+    if (forward_) forward_->Write(line);
     if (echo_) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
@@ -198,29 +199,207 @@ bool HeadlessRenderer::ShowsText(std::string_view text) const {
 
 // ---- ScriptedAds -----------------------------------------------------------------------
 
-void ScriptedAds::ShowRewardedVideo(const std::string& placement, std::function<void(bool)> done) {
-    shows_.push_back(placement);
-    bool outcome = defaultOutcome_;
-    if (!outcomes_.empty()) {
-        outcome = outcomes_.front();
-        outcomes_.pop_front();
-    }
-    if (!available_) outcome = false;
-    pending_.push_back({std::move(done), outcome, delayTicks_});
+using platform::AdEvent;
+using platform::AdUnit;
+
+bool ScriptedAds::Available(AdUnit unit) const { return available_[static_cast<int>(unit)]; }
+
+void ScriptedAds::SetAvailable(bool available) {
+    for (bool& a : available_) a = available;
+}
+void ScriptedAds::SetAvailable(AdUnit unit, bool available) { available_[static_cast<int>(unit)] = available; }
+
+void ScriptedAds::Init(const std::string& appKey, const std::vector<AdUnit>& adUnits) {
+    std::string call = "init " + appKey;
+    for (AdUnit u : adUnits) call += std::string(" ") + platform::AdUnitName(u);
+    calls_.push_back(call);
+    ++initCalls_;
 }
 
-void ScriptedAds::Tick(double) {
+void ScriptedAds::SetConsent(bool granted) { calls_.push_back(granted ? "setConsent true" : "setConsent false"); }
+
+bool ScriptedAds::IsRewardedVideoAvailable() {
+    calls_.push_back("isRewardedVideoAvailable");
+    return Available(AdUnit::RewardedVideo) && !onScreen_;
+}
+
+bool ScriptedAds::IsOfferwallAvailable() {
+    calls_.push_back("isOfferwallAvailable");
+    return Available(AdUnit::Offerwall) && !onScreen_;
+}
+
+ScriptedAds::Next ScriptedAds::TakeOutcome() {
+    if (outcomes_.empty()) return default_;
+    Next n = outcomes_.front();
+    outcomes_.pop_front();
+    return n;
+}
+
+platform::AdNotice ScriptedAds::Notice(AdEvent event, platform::ShowToken token) {
+    platform::AdNotice n;
+    n.event = event;
+    n.token = token;
+    return n;
+}
+
+void ScriptedAds::Post(double due, platform::AdNotice notice, bool leavesScreen) {
+    pending_.push_back({due, std::move(notice), leavesScreen});
+}
+
+platform::ShowToken ScriptedAds::ShowRewardedVideo(const std::string& placement) {
+    calls_.push_back("showRewardedVideo " + placement);
+    shows_.push_back(placement);
+    if (!Available(AdUnit::RewardedVideo) || onScreen_) {
+        platform::AdNotice failed = Notice(AdEvent::RewardedVideoAdShowFailed);
+        failed.error = onScreen_ ? "another advert is on screen" : "no video available";
+        Post(now_, failed);
+        return 0;
+    }
+    const platform::ShowToken token = nextToken_++;
+    const Next next = TakeOutcome();
+    const double due = now_ + std::max(0.0, next.delay);
+    onScreen_ = token;
+    if (next.outcome == Outcome::Fail) {
+        platform::AdNotice failed = Notice(AdEvent::RewardedVideoAdShowFailed, token);
+        failed.error = "the show failed";
+        Post(due, failed, true);
+        return token;
+    }
+    Post(now_, Notice(AdEvent::RewardedVideoAdOpened, token));
+    Post(now_, Notice(AdEvent::RewardedVideoAdStarted, token));
+    if (next.outcome == Outcome::Reward) {
+        Post(due, Notice(AdEvent::RewardedVideoAdEnded, token));
+        platform::AdNotice rewarded = Notice(AdEvent::RewardedVideoAdRewarded, token);
+        rewarded.placement = placement;
+        Post(due, rewarded);
+    }
+    Post(due, Notice(AdEvent::RewardedVideoAdClosed, token), true);
+    return token;
+}
+
+platform::ShowToken ScriptedAds::ShowOfferwall(const std::string& placement) {
+    calls_.push_back("showOfferwall " + placement);
+    shows_.push_back(placement);
+    if (!Available(AdUnit::Offerwall) || onScreen_) {
+        platform::AdNotice failed = Notice(AdEvent::OfferwallShowFailed);
+        failed.error = onScreen_ ? "another advert is on screen" : "no offerwall available";
+        Post(now_, failed);
+        return 0;
+    }
+    const platform::ShowToken token = nextToken_++;
+    const Next next = TakeOutcome();
+    const double due = now_ + std::max(0.0, next.delay);
+    onScreen_ = token;
+    if (next.outcome == Outcome::Fail) {
+        platform::AdNotice failed = Notice(AdEvent::OfferwallShowFailed, token);
+        failed.error = "the show failed";
+        Post(due, failed, true);
+        return token;
+    }
+    Post(now_, Notice(AdEvent::OfferwallOpened, token));
+    if (next.outcome == Outcome::Reward) {
+        const int credits = next.credits >= 0 ? next.credits : 1;
+        totalCredits_ += credits;
+        platform::AdNotice credited = Notice(AdEvent::OfferwallAdCredited, token);
+        credited.credit["credits"] = std::to_string(credits);
+        credited.credit["totalCredits"] = std::to_string(next.totalCredits >= 0 ? next.totalCredits : totalCredits_);
+        Post(due, credited);
+    } else {
+        lastOpenOfferwall_ = token;
+    }
+    Post(due, Notice(AdEvent::OfferwallClosed, token), true);
+    return token;
+}
+
+void ScriptedAds::Credit(int credits, int totalCredits) {
+    calls_.push_back("credit " + std::to_string(credits) + " " + std::to_string(totalCredits));
+    totalCredits_ += credits;
+    platform::AdNotice credited = Notice(AdEvent::OfferwallAdCredited, lastOpenOfferwall_);
+    lastOpenOfferwall_ = 0;
+    credited.credit["credits"] = std::to_string(credits);
+    credited.credit["totalCredits"] = std::to_string(totalCredits);
+    Post(now_, credited);
+}
+
+void ScriptedAds::LoadInterstitial() {
+    calls_.push_back("loadInterstitial");
+    if (Available(AdUnit::Interstitial)) {
+        Post(now_, Notice(AdEvent::InterstitialAdReady));
+    } else {
+        platform::AdNotice failed = Notice(AdEvent::InterstitialAdLoadFailed);
+        failed.error = "no interstitial available";
+        Post(now_, failed);
+    }
+}
+
+bool ScriptedAds::IsInterstitialReady() {
+    calls_.push_back("isInterstitialReady");
+    return Available(AdUnit::Interstitial) && !onScreen_;
+}
+
+void ScriptedAds::ShowInterstitial(const std::string& placement) {
+    calls_.push_back("showInterstitial " + placement);
+    if (!Available(AdUnit::Interstitial) || onScreen_) {
+        platform::AdNotice failed = Notice(AdEvent::InterstitialAdShowFailed);
+        failed.error = "no interstitial ready";
+        Post(now_, failed);
+        return;
+    }
+    // Open and closed again on the next frame: it takes no input.
+    const platform::ShowToken token = nextToken_++;
+    onScreen_ = token;
+    Post(now_, Notice(AdEvent::InterstitialAdOpened, token));
+    Post(now_, Notice(AdEvent::InterstitialAdShowSucceeded, token));
+    Post(now_, Notice(AdEvent::InterstitialAdClosed, token), true);
+}
+
+void ScriptedAds::LoadBanner(platform::BannerSize, platform::BannerPosition position, const std::string& placement) {
+    calls_.push_back(std::string("loadBanner SMART ") + platform::BannerPositionName(position) + " " + placement);
+    if (Available(AdUnit::Banner)) {
+        bannerLoaded_ = true;
+        Post(now_, Notice(AdEvent::BannerAdLoaded));
+    } else {
+        platform::AdNotice failed = Notice(AdEvent::BannerAdLoadFailed);
+        failed.error = "no banner available";
+        Post(now_, failed);
+    }
+}
+
+void ScriptedAds::DisplayBanner() {
+    calls_.push_back("displayBanner");
+    bannerShown_ = true;
+}
+void ScriptedAds::HideBanner() {
+    calls_.push_back("hideBanner");
+    bannerShown_ = false;
+}
+void ScriptedAds::DestroyBanner() {
+    calls_.push_back("destroyBanner");
+    bannerLoaded_ = false;
+    bannerShown_ = false;
+}
+
+platform::SubscriptionId ScriptedAds::Subscribe(AdEvent event, platform::AdHandler handler) {
+    return notifier_.Subscribe(event, std::move(handler));
+}
+void ScriptedAds::Unsubscribe(platform::SubscriptionId id) { notifier_.Unsubscribe(id); }
+
+void ScriptedAds::Tick(double realTime) {
+    now_ = realTime;
+    // What fell due, in the order it was posted; what the deliveries post waits for the next frame.
     std::vector<Pending> due;
     for (auto it = pending_.begin(); it != pending_.end();) {
-        if (--it->ticksLeft <= 0) {
+        if (it->due <= now_ + 1e-9) {
             due.push_back(std::move(*it));
             it = pending_.erase(it);
         } else {
             ++it;
         }
     }
-    for (auto& p : due)
-        if (p.done) p.done(p.outcome);
+    for (Pending& p : due) {
+        if (p.leavesScreen && onScreen_ == p.notice.token) onScreen_ = 0;
+        notifier_.Dispatch(p.notice);
+    }
 }
 
 // ---- HeadlessRunner ----------------------------------------------------------------------
@@ -235,12 +414,17 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options)
     }
     audio_.SetLog(&log_);
     renderer_.SetLog(&log_);
+    log_.SetForward(options.log);
     engine::PlatformServices services;
     services.store = store_;
     services.audio = &audio_;
     services.log = &log_;
     services.renderer = &renderer_;
-    services.ads = &ads_;
+    services.ads = options.ads ? options.ads : &ads_;
+    services.attribution = options.attribution ? options.attribution : &attribution_;
+    services.rating = options.rating ? options.rating : &rating_;
+    services.push = &push_;
+    services.urlOpener = options.urlOpener ? options.urlOpener : &urlOpener_;
     host_ = std::make_unique<engine::Host>(services, options.settings);
 }
 
@@ -342,6 +526,61 @@ void HeadlessRunner::LoadScene(const std::string& name) {
     host_->Impl().RequestLoad(name);
     RunFrame();
 }
+
+bool PathEndsWith(std::string_view path, std::string_view name) {
+    if (name.empty() || path.size() < name.size()) return false;
+    if (path.substr(path.size() - name.size()) != name) return false;
+    return path.size() == name.size() || path[path.size() - name.size() - 1] == '/';
+}
+
+std::string HeadlessRunner::PathOf(const engine::GameObject& object) const {
+    std::string path = object.Name();
+    for (const engine::GameObject* p = object.Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
+    return path;
+}
+
+std::vector<Control> HeadlessRunner::PressableControls() {
+    std::vector<Control> out;
+    engine::HostImpl& impl = host_->Impl();
+    auto gather = [&](engine::Scene& scene) {
+        scene.ForEachObject([&](engine::GameObject& o) {
+            if (!o.ActiveInHierarchy() || o.IsDestroyPending()) return;
+            const engine::UiRect* rect = o.Get<engine::UiRect>();
+            if (!rect) return;
+            const engine::UiButton* button = nullptr;
+            for (auto* b : o.GetAll<engine::UiButton>())
+                if (b->IsEnabled() && b->interactable) button = b;
+            if (!button) return;
+            engine::Rect r = rect->ScreenRect();
+            engine::Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+            if (impl.HitTest(centre) != &o) return;  // covered, or off the screen
+            out.push_back({&o, PathOf(o), button->operation, centre});
+        });
+    };
+    gather(*impl.activeScene);
+    gather(*impl.keptScene);
+    return out;
+}
+
+std::vector<engine::GameObject*> HeadlessRunner::FindByPath(std::string_view name) {
+    std::vector<engine::GameObject*> out;
+    engine::HostImpl& impl = host_->Impl();
+    auto gather = [&](engine::Scene& scene) {
+        scene.ForEachObject([&](engine::GameObject& o) {
+            if (o.ActiveInHierarchy() && !o.IsDestroyPending() && PathEndsWith(PathOf(o), name)) out.push_back(&o);
+        });
+    };
+    gather(*impl.activeScene);
+    gather(*impl.keptScene);
+    return out;
+}
+
+bool HeadlessRunner::LoadPending() const {
+    const engine::HostImpl& impl = host_->Impl();
+    return impl.loadPending || !impl.asyncLoads.empty();
+}
+
+long HeadlessRunner::SceneLoads() const { return host_->Impl().sceneLoads; }
 
 const platform::DrawList& HeadlessRunner::Draw() {
     renderer_.Present(host_->BuildDrawList());

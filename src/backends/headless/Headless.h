@@ -28,11 +28,17 @@
 #include "engine/Input.h"
 #include "engine/Math.h"
 #include "engine/MemoryStore.h"
+#include "engine/Object.h"
+#include "backends/ads/AdNotifier.h"
 #include "platform/Ads.h"
+#include "platform/Attribution.h"
 #include "platform/AudioDevice.h"
 #include "platform/KeyValueStore.h"
 #include "platform/LogSink.h"
+#include "platform/Push.h"
+#include "platform/RatingPrompt.h"
 #include "platform/Renderer.h"
+#include "platform/UrlOpener.h"
 
 namespace headless {
 
@@ -54,10 +60,13 @@ public:
     std::vector<std::string> Since(std::size_t count) const;
     void Clear() { lines_.clear(); }
     void SetEcho(bool echo) { echo_ = echo; }
+    // Another sink that also receives every line (null: none).
+    void SetForward(platform::LogSink* forward) { forward_ = forward; }
 
 private:
     std::vector<std::string> lines_;
     bool echo_;
+    platform::LogSink* forward_ = nullptr;
 };
 
 // Sound that keeps time but makes none: a voice plays for its clip's length
@@ -158,35 +167,139 @@ private:
     platform::LogSink* log_ = nullptr;
 };
 
-// Adverts by script: availability is a flag; each rewarded show reports the
-// next queued outcome (or the default) on a later Tick.
+// Adverts by script. Availability is set per format; each rewarded video or
+// offerwall show takes the next queued outcome (or the default one) and
+// reports it `delay` seconds later, with the show's token; an interstitial
+// opens and closes on the next frame and takes no input; loads answer on the
+// next frame. Every call is kept, by its operation name, for tests to read.
 class ScriptedAds : public platform::Ads {
 public:
-    bool IsRewardedVideoAvailable() override { return available_; }
-    void ShowRewardedVideo(const std::string& placement, std::function<void(bool)> done) override;
+    enum class Outcome { Reward, Fail, Close };
+    struct Next {
+        Outcome outcome = Outcome::Reward;
+        double delay = 0;     // seconds from the show (0: the next frame)
+        int credits = -1;     // an offerwall reward's credits (-1: 1)
+        int totalCredits = -1;  // (-1: the running total)
+    };
+
+    // ---- platform::Ads ----
+    void Init(const std::string& appKey, const std::vector<platform::AdUnit>& adUnits) override;
+    bool IsInitialized() override { return initCalls_ > 0 && !hangStartup_; }
+    void ValidateIntegration() override { calls_.push_back("validateIntegration"); }
+    void SetConsent(bool granted) override;
+    bool IsRewardedVideoAvailable() override;
+    platform::ShowToken ShowRewardedVideo(const std::string& placement) override;
+    bool IsOfferwallAvailable() override;
+    platform::ShowToken ShowOfferwall(const std::string& placement) override;
+    void LoadInterstitial() override;
+    bool IsInterstitialReady() override;
+    void ShowInterstitial(const std::string& placement) override;
+    void LoadBanner(platform::BannerSize size, platform::BannerPosition position, const std::string& placement) override;
+    void DisplayBanner() override;
+    void HideBanner() override;
+    void DestroyBanner() override;
+    platform::SubscriptionId Subscribe(platform::AdEvent event, platform::AdHandler handler) override;
+    void Unsubscribe(platform::SubscriptionId id) override;
+    void Watch(platform::AdHandler watcher) override { notifier_.Watch(std::move(watcher)); }
     void Tick(double realTime) override;
 
-    void SetAvailable(bool available) { available_ = available; }
-    void QueueOutcome(bool watched) { outcomes_.push_back(watched); }
-    void SetDefaultOutcome(bool watched) { defaultOutcome_ = watched; }
-    // Ticks between the show and its report (at least 1).
-    void SetDelayTicks(int ticks) { delayTicks_ = ticks < 1 ? 1 : ticks; }
-    // Placements shown, in order.
+    // ---- the script ----
+    void SetAvailable(bool available);  // every format
+    void SetAvailable(platform::AdUnit unit, bool available);
+    void QueueOutcome(Next next) { outcomes_.push_back(next); }
+    void QueueOutcome(bool rewarded) { QueueOutcome(Next{rewarded ? Outcome::Reward : Outcome::Fail}); }
+    void SetDefaultOutcome(Next next) { default_ = next; }
+    void SetDefaultOutcome(bool rewarded) { default_.outcome = rewarded ? Outcome::Reward : Outcome::Fail; }
+    void SetDefaultDelay(double seconds) { default_.delay = seconds; }
+    // An offerwall credit arriving unasked: it answers the latest offerwall
+    // show that closed without an outcome, if any (else token 0).
+    void Credit(int credits, int totalCredits);
+    // The start-up never reports done.
+    void SetStartupHangs(bool hangs) { hangStartup_ = hangs; }
+
+    // ---- what happened ----
+    // Every call, as "operation" or "operation argument...", in order.
+    const std::vector<std::string>& Calls() const { return calls_; }
+    // Placements of the rewarded videos and offerwalls shown, in order.
     const std::vector<std::string>& Shows() const { return shows_; }
+    bool BannerVisible() const { return bannerLoaded_ && bannerShown_; }
+    bool OnScreen() const { return onScreen_ != 0; }
     int PendingReports() const { return static_cast<int>(pending_.size()); }
+    int Subscribers() const { return notifier_.SubscriberCount(); }
+    int Subscribers(platform::AdEvent event) const { return notifier_.SubscriberCount(event); }
 
 private:
     struct Pending {
-        std::function<void(bool)> done;
-        bool outcome;
-        int ticksLeft;
+        double due;
+        platform::AdNotice notice;
+        bool leavesScreen;  // the advert is gone once this is delivered
     };
-    bool available_ = true;
-    bool defaultOutcome_ = true;
-    int delayTicks_ = 1;
-    std::deque<bool> outcomes_;
-    std::vector<std::string> shows_;
+    bool Available(platform::AdUnit unit) const;
+    Next TakeOutcome();
+    void Post(double due, platform::AdNotice notice, bool leavesScreen = false);
+    platform::AdNotice Notice(platform::AdEvent event, platform::ShowToken token = 0);
+
+    ads::AdNotifier notifier_;
+    bool available_[4] = {true, true, true, true};
+    bool hangStartup_ = false;
+    int initCalls_ = 0;
+    Next default_;
+    std::deque<Next> outcomes_;
+    std::vector<std::string> calls_, shows_;
     std::vector<Pending> pending_;
+    double now_ = 0;
+    platform::ShowToken nextToken_ = 1;
+    platform::ShowToken onScreen_ = 0;
+    platform::ShowToken lastOpenOfferwall_ = 0;  // closed without an outcome
+    int totalCredits_ = 0;
+    bool bannerLoaded_ = false, bannerShown_ = false;
+};
+
+// Attribution connects, kept.
+class MemoryAttribution : public platform::Attribution {
+public:
+    void Connect(const std::string& sdkKey) override { connects_.push_back(sdkKey); }
+    const std::vector<std::string>& Connects() const { return connects_; }
+
+private:
+    std::vector<std::string> connects_;
+};
+
+// A rating prompt that counts and never shows itself.
+class MemoryRatingPrompt : public platform::RatingPrompt {
+public:
+    void CountEvent() override { ++events_; }
+    bool ShowIfConditionsMet(std::function<void()>) override {
+        ++asks_;
+        return false;
+    }
+    int Events() const { return events_; }
+    int Asks() const { return asks_; }
+
+private:
+    int events_ = 0, asks_ = 0;
+};
+
+class MemoryPush : public platform::Push {
+public:
+    void Start(const std::string& appId) override { appId_ = appId; }
+    const std::string& AppId() const override { return appId_; }
+
+private:
+    std::string appId_;
+};
+
+// Addresses handed over, kept; none reaches the system.
+class MemoryUrlOpener : public platform::UrlOpener {
+public:
+    bool Open(const std::string& url) override {
+        opened_.push_back(url);
+        return true;
+    }
+    const std::vector<std::string>& Opened() const { return opened_; }
+
+private:
+    std::vector<std::string> opened_;
 };
 
 struct HeadlessOptions {
@@ -195,7 +308,26 @@ struct HeadlessOptions {
     bool echoLog = false;             // also write log lines to stderr
     bool presentEveryFrame = false;   // build and present the draw list after every frame
     platform::KeyValueStore* store = nullptr;  // an outside store (else a MemoryStore)
+    // Outside services in place of the runner's own (each may stay null).
+    platform::Ads* ads = nullptr;
+    platform::Attribution* attribution = nullptr;
+    platform::RatingPrompt* rating = nullptr;
+    platform::UrlOpener* urlOpener = nullptr;
+    platform::LogSink* log = nullptr;  // also receives every log line
 };
+
+// A control a finger could press now: an active, enabled and interactable
+// button that a press at its centre reaches (nothing covers it).
+struct Control {
+    engine::GameObject* object = nullptr;
+    std::string path;       // object names from the scene's root, joined by '/'
+    std::string operation;  // what the builder bound it to ("" when nothing was said)
+    engine::Vec2 centre;    // screen pixels from the lower-left corner
+};
+
+// Whether `path` ends in `name` by whole object names ("12/Unlock" matches
+// "Canvas/List/12/Unlock", not "Canvas/List/112/Unlock").
+bool PathEndsWith(std::string_view path, std::string_view name);
 
 class HeadlessRunner {
 public:
@@ -210,7 +342,12 @@ public:
     // The runner's own store (null when an outside store was given).
     MemoryStore* memoryStore() { return ownStore_.get(); }
     HeadlessAudio& audio() { return audio_; }
+    // The runner's own services (used unless outside ones were given).
     ScriptedAds& ads() { return ads_; }
+    MemoryAttribution& attribution() { return attribution_; }
+    MemoryRatingPrompt& rating() { return rating_; }
+    MemoryPush& push() { return push_; }
+    MemoryUrlOpener& urlOpener() { return urlOpener_; }
     HeadlessRenderer& renderer() { return renderer_; }
 
     int Fps() const { return fps_; }
@@ -249,6 +386,17 @@ public:
     // the last); false if maxSeconds passed first.
     bool RunUntil(const std::function<bool()>& pred, double maxSeconds);
 
+    // ---- What a tester looks at ----
+    // The pressable controls in scene order (depth first; the active scene,
+    // then the objects kept across scenes).
+    std::vector<Control> PressableControls();
+    // Objects whose name or path ends in `name`, active in the hierarchy, in
+    // scene order.
+    std::vector<engine::GameObject*> FindByPath(std::string_view name);
+    std::string PathOf(const engine::GameObject& object) const;
+    bool LoadPending() const;
+    long SceneLoads() const;
+
     // Builds the draw list of the current state and presents it.
     const platform::DrawList& Draw();
 
@@ -273,6 +421,10 @@ private:
     HeadlessAudio audio_;
     HeadlessRenderer renderer_;
     ScriptedAds ads_;
+    MemoryAttribution attribution_;
+    MemoryRatingPrompt rating_;
+    MemoryPush push_;
+    MemoryUrlOpener urlOpener_;
     std::unique_ptr<engine::Host> host_;
 };
 

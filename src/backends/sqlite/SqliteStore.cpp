@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <map>
 #include <system_error>
 
 namespace sqlite_store {
@@ -305,6 +306,31 @@ void SqliteStore::AbandonUpdate() {
     updateWrites_.clear();
     updateDepth_ = 0;
     updateOpen_ = false;
+}
+
+std::vector<SqliteStore::Stored> SqliteStore::Entries() {
+    std::map<std::string, Entry> all;
+    if (db_) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT key, kind, int_value, text_value FROM prefs", -1, &stmt, nullptr) ==
+            SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                Entry e;
+                e.kind = sqlite3_column_int(stmt, 1);
+                e.intValue = sqlite3_column_int(stmt, 2);
+                const unsigned char* text = sqlite3_column_text(stmt, 3);
+                e.textValue = text ? reinterpret_cast<const char*>(text) : "";
+                const unsigned char* key = sqlite3_column_text(stmt, 0);
+                all[key ? reinterpret_cast<const char*>(key) : ""] = e;
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    for (const auto& [key, e] : unsaved_) all[key] = e;
+    std::vector<Stored> out;
+    for (const auto& [key, e] : all)
+        out.push_back({key, e.kind == kKindText, e.intValue, e.textValue});
+    return out;
 }
 
 }  // namespace sqlite_store

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/KeyValueStore.h"
 #include "platform/LogSink.h"
@@ -51,6 +52,15 @@ public:
     std::string GetString(const std::string& key) override;
     void SetString(const std::string& key, const std::string& value) override;
     bool Update(const std::function<void(KeyValueStore& keys)>& change) override;
+
+    // Every stored value, in key order (tools and scripts list the store with it).
+    struct Stored {
+        std::string key;
+        bool isText = false;
+        std::int32_t intValue = 0;
+        std::string textValue;
+    };
+    std::vector<Stored> Entries();
 
     Mode OpenMode() const { return mode_; }
     const std::filesystem::path& File() const { return file_; }

@@ -1,0 +1,88 @@
+#include "app/PlayRunner.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "gameplay/ArrowSpawner.h"
+#include "lanes/ArrowButtonController.h"
+
+namespace app {
+namespace {
+
+headless::HeadlessOptions HeadlessFor(const PlayOptions& o) {
+    headless::HeadlessOptions h;
+    h.fps = std::max(1, static_cast<int>(std::lround(o.fps)));
+    h.settings.randomSeed = o.seed == 0 ? 1 : o.seed;
+    h.echoLog = o.echoLog;
+    h.store = o.store;
+    h.ads = o.ads;
+    h.attribution = o.attribution;
+    h.rating = o.rating;
+    h.urlOpener = o.urlOpener;
+    h.log = o.log;
+    return h;
+}
+
+engine::Key LaneKey(int lane) {
+    constexpr engine::Key keys[4] = {engine::Key::Left, engine::Key::Down, engine::Key::Up, engine::Key::Right};
+    return keys[lane & 3];
+}
+
+}  // namespace
+
+PlayRunner::PlayRunner(const PlayOptions& options) : run_(HeadlessFor(options)), fps_(options.fps > 0 ? options.fps : 60) {
+    game::ArrowButtonController::onJudged = [this](int lane, bool hit, const std::string& judgement) {
+        if (judged_) judged_(lane, hit, judgement, now_);
+    };
+    game::ArrowSpawner::onNoteSpawned = [this](int lane, float holdMs, double arrival) {
+        if (!autoplay_) return;
+        const double hold = holdMs > 0 ? holdMs * 0.001 : 0.05;
+        ScheduleKey(arrival, LaneKey(lane), true);
+        ScheduleKey(arrival + hold, LaneKey(lane), false);
+    };
+}
+
+PlayRunner::~PlayRunner() {
+    game::ArrowButtonController::onJudged = nullptr;
+    game::ArrowSpawner::onNoteSpawned = nullptr;
+}
+
+void PlayRunner::ScheduleKey(double t, engine::Key key, bool down) { keys_.emplace(t, std::make_pair(key, down)); }
+
+void PlayRunner::Advance(double dt) {
+    now_ += dt;
+    run_.host().Frame(dt);
+}
+
+void PlayRunner::Step() {
+    double next = (std::floor(now_ * fps_ + 1e-6) + 1) / fps_;
+    if (!keys_.empty() && keys_.begin()->first > now_ + 1e-12) next = std::min(next, keys_.begin()->first);
+    while (!keys_.empty() && keys_.begin()->first <= next + 1e-12) {
+        auto [key, down] = keys_.begin()->second;
+        keys_.erase(keys_.begin());
+        if (down) run_.host().KeyDown(key);
+        else run_.host().KeyUp(key);
+    }
+    Advance(next - now_);
+}
+
+void PlayRunner::Frame() {
+    const double end = (std::floor(now_ * fps_ + 1e-6) + 1) / fps_;
+    while (now_ < end - 1e-9) Step();
+}
+
+void PlayRunner::RunFor(double seconds) {
+    const double end = now_ + seconds;
+    while (now_ < end - 1e-9) Step();
+}
+
+bool PlayRunner::RunUntil(const std::function<bool()>& pred, double maxSeconds) {
+    const double limit = now_ + maxSeconds;
+    while (!pred()) {
+        if (now_ >= limit - 1e-9) return false;
+        Step();
+    }
+    return true;
+}
+
+}  // namespace app

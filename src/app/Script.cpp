@@ -1,0 +1,640 @@
+// `arrowduel script`: the real game, headless on a virtual clock, driven by
+// a file of commands a tester would give (tap this control, wait, press a
+// key, wait for a scene), reporting what a tester would watch as JSON lines.
+// It runs on the same runner as `simulate`.
+#include "app/Script.h"
+
+#include <SDL_keyboard.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/EventRouter.h"
+#include "app/Flags.h"
+#include "app/PlayRunner.h"
+#include "app/ScriptEvents.h"
+#include "app/Startup.h"
+#include "app/TempFolder.h"
+#include "backends/ads/AdNotifier.h"
+#include "backends/headless/Headless.h"
+#include "backends/services/UrlOpener.h"
+#include "backends/sqlite/DataFolder.h"
+#include "backends/sqlite/SqliteStore.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/Ui.h"
+#include "gameplay/ArrowSpawner.h"
+#include "gameplay/GameManager.h"
+#include "screens/UiManager.h"
+#include "services/SdkInitializer.h"
+#ifdef ARROWDUEL_HAS_CONTENT
+#include "content/ShippedContent.h"
+#endif
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kScriptUsage =
+    "usage: arrowduel script FILE [--data DIR] [--content DIR] [--fps F] [--seed N]\n"
+    "                        [--ads scripted|local|none] [--scene NAME]\n"
+    "  Runs the game headless on a virtual clock from its first scene (or NAME),\n"
+    "  one command per line of FILE ('-': standard input; '#' starts a comment),\n"
+    "  and writes one JSON object per line, each with \"t\" (virtual ms):\n"
+    "  scene, store, ad, attribution, rating, url, log, quit, and in the game\n"
+    "  scene hit, miss and end.\n"
+    "  Without --data a fresh temporary data folder is used and removed at exit.\n"
+    "  --ads scripted (the default): every format available, every show rewarded\n"
+    "  after 1 s; interstitials open and close within a frame.\n"
+    "Commands:\n"
+    "  wait S                      run S seconds of frames\n"
+    "  tap NAME[#K]                press and release the K-th pressable control bound\n"
+    "                              to the operation NAME, or whose path ends in NAME\n"
+    "  key KEY [MS]                press a key by its SDL name, release it MS ms later\n"
+    "  until-scene NAME [S]        run until scene NAME is active (at most S s, 10)\n"
+    "  set KEY INT | set-text KEY TEXT   write the store\n"
+    "  ad rewarded|offerwall|interstitial|banner yes|no\n"
+    "  ad next reward|fail|close [DELAY_S] [CREDITS TOTAL]\n"
+    "  ad credit CREDITS TOTAL | ad startup hang\n"
+    "  background | foreground     the app is paused / resumed\n"
+    "  autoplay on|off             the bot plays the lanes\n"
+    "  store | controls | text NAME[#K]   print the store, the controls, a text\n"
+    "Exit status: 0 at the end or when the game quits; 2 for a bad line, file,\n"
+    "flag or scene; 3 when tap or text finds nothing or until-scene runs out.\n";
+
+volatile std::sig_atomic_t gSignal = 0;
+extern "C" void OnSignal(int sig) { gSignal = sig; }
+
+struct ScriptFlags {
+    std::string file;
+    std::string data, content, scene;
+    double fps = 60;
+    std::uint32_t seed = 1;
+    std::string ads = "scripted";
+    bool help = false;
+};
+
+bool ParseDouble(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(text.c_str(), &end);
+    return end && *end == '\0' && errno == 0 && std::isfinite(out);
+}
+
+bool ParseLong(const std::string& text, long long& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(text.c_str(), &end, 10);
+    return end && *end == '\0' && errno == 0;
+}
+
+std::string ParseFlags(int argc, char** argv, ScriptFlags& f) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i], value;
+        bool inlineValue = false;
+        if (arg.rfind("--", 0) == 0)
+            if (auto eq = arg.find('='); eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+                inlineValue = true;
+            }
+        auto next = [&]() {
+            if (inlineValue) return !value.empty();
+            if (i + 1 >= argc) return false;
+            value = argv[++i];
+            return !value.empty();
+        };
+        if (arg == "--help" || arg == "-h") {
+            f.help = true;
+        } else if (arg == "--data" || arg == "--content" || arg == "--scene") {
+            if (!next()) return arg + " needs a value";
+            (arg == "--data" ? f.data : arg == "--content" ? f.content : f.scene) = value;
+        } else if (arg == "--fps") {
+            if (!next() || !ParseDouble(value, f.fps) || f.fps < 1 || f.fps > 1000)
+                return "--fps needs a frame rate from 1 to 1000";
+        } else if (arg == "--seed") {
+            long long n = 0;
+            if (!next() || !ParseLong(value, n) || n < 0 || n > 0xffffffffLL) return "--seed needs a whole number";
+            f.seed = static_cast<std::uint32_t>(n);
+        } else if (arg == "--ads") {
+            if (!next() || (value != "scripted" && value != "local" && value != "none"))
+                return "--ads needs scripted, local or none";
+            f.ads = value;
+        } else if (arg != "-" && arg.rfind("-", 0) == 0) {
+            return "unknown argument " + arg;
+        } else if (f.file.empty()) {
+            f.file = arg;
+        } else {
+            return "one script file only (and \"" + arg + "\" is a second)";
+        }
+    }
+    if (!f.help && f.file.empty()) return "the script FILE is missing";
+    return "";
+}
+
+// ---- Commands ---------------------------------------------------------------------------
+
+struct Command {
+    int line = 0;
+    std::string verb;
+    std::string name;   // tap, text, until-scene, set, set-text, key: the name
+    std::string text;   // set-text: the value
+    int index = 1;      // NAME#K
+    double seconds = 0; // wait, until-scene, key (the hold), ad next (the delay)
+    long long number = 0;
+    long long credits = -1, total = -1;
+    bool flag = false;
+    platform::AdUnit unit = platform::AdUnit::RewardedVideo;
+    headless::ScriptedAds::Outcome outcome = headless::ScriptedAds::Outcome::Reward;
+    engine::Key key = engine::Key::Count;
+    bool gameKey = false;  // the game listens to this key
+};
+
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+std::string Trim(const std::string& s) {
+    const char* blank = " \t\r\n";
+    auto b = s.find_first_not_of(blank);
+    if (b == std::string::npos) return "";
+    return s.substr(b, s.find_last_not_of(blank) - b + 1);
+}
+
+// "NAME#K" -> NAME and K.
+bool SplitIndex(std::string& name, int& index) {
+    index = 1;
+    auto hash = name.rfind('#');
+    if (hash == std::string::npos || hash + 1 == name.size()) return !name.empty();
+    long long k = 0;
+    if (!ParseLong(name.substr(hash + 1), k)) return !name.empty();  // a '#' inside a name
+    if (k < 1 || k > 100000) return false;
+    index = static_cast<int>(k);
+    name = name.substr(0, hash);
+    return !name.empty();
+}
+
+// Splits off the last word of `rest` when it is a number and something is left before it.
+bool TakeTrailingNumber(std::string& rest, double& out) {
+    auto space = rest.find_last_of(" \t");
+    if (space == std::string::npos) return false;
+    double v = 0;
+    if (!ParseDouble(rest.substr(space + 1), v)) return false;
+    out = v;
+    rest = Trim(rest.substr(0, space));
+    return true;
+}
+
+std::optional<platform::AdUnit> UnitNamed(const std::string& word) {
+    if (word == "rewarded") return platform::AdUnit::RewardedVideo;
+    if (word == "offerwall") return platform::AdUnit::Offerwall;
+    if (word == "interstitial") return platform::AdUnit::Interstitial;
+    if (word == "banner") return platform::AdUnit::Banner;
+    return std::nullopt;
+}
+
+// Reads one line; "" when fine, else what is wrong with it.
+std::string ParseCommand(const std::string& raw, Command& c) {
+    std::string line = Trim(raw);
+    auto space = line.find_first_of(" \t");
+    c.verb = line.substr(0, space);
+    std::string rest = space == std::string::npos ? "" : Trim(line.substr(space));
+    std::vector<std::string> words = Words(rest);
+    const std::string& v = c.verb;
+    if (v == "wait") {
+        if (words.size() != 1 || !ParseDouble(words[0], c.seconds) || c.seconds < 0 || c.seconds > 86400)
+            return "wait needs a number of seconds";
+    } else if (v == "tap" || v == "text") {
+        c.name = rest;
+        if (!SplitIndex(c.name, c.index)) return v + " needs a control's name (NAME or NAME#K)";
+    } else if (v == "key") {
+        double ms = -1;
+        std::string name = rest;
+        if (TakeTrailingNumber(name, ms) && ms < 0) return "key: the hold must not be negative";
+        if (name.empty()) return "key needs a key name";
+        SDL_Keycode code = SDL_GetKeyFromName(name.c_str());
+        if (code == SDLK_UNKNOWN) {
+            // A lone number is the digit key of that name, not a hold.
+            code = SDL_GetKeyFromName(rest.c_str());
+            if (code == SDLK_UNKNOWN) return "key: there is no key called \"" + name + "\"";
+            ms = -1;
+        }
+        c.seconds = ms < 0 ? -1 : ms / 1000.0;
+        if (auto k = EngineKey(code)) {
+            c.key = *k;
+            c.gameKey = true;
+        }
+        c.name = name;
+    } else if (v == "until-scene") {
+        c.seconds = 10;
+        std::string name = rest;
+        double limit = 0;
+        if (TakeTrailingNumber(name, limit)) {
+            if (limit < 0) return "until-scene: the limit must not be negative";
+            c.seconds = limit;
+        }
+        if (name.empty()) return "until-scene needs a scene name";
+        c.name = name;
+    } else if (v == "set") {
+        auto last = rest.find_last_of(" \t");
+        if (last == std::string::npos) return "set needs KEY INT";
+        c.name = Trim(rest.substr(0, last));
+        if (!ParseLong(rest.substr(last + 1), c.number) || c.number < INT32_MIN || c.number > INT32_MAX)
+            return "set needs a whole number that fits 32 bits";
+    } else if (v == "set-text") {
+        auto first = rest.find_first_of(" \t");
+        c.name = rest.substr(0, first);
+        c.text = first == std::string::npos ? "" : Trim(rest.substr(first));
+        if (c.name.empty()) return "set-text needs KEY TEXT";
+    } else if (v == "ad") {
+        if (words.empty()) return "ad needs a format, next, credit or startup";
+        if (auto unit = UnitNamed(words[0])) {
+            if (words.size() != 2 || (words[1] != "yes" && words[1] != "no")) return "ad " + words[0] + " needs yes or no";
+            c.name = "availability";
+            c.unit = *unit;
+            c.flag = words[1] == "yes";
+        } else if (words[0] == "next") {
+            using O = headless::ScriptedAds::Outcome;
+            if (words.size() < 2) return "ad next needs reward, fail or close";
+            if (words[1] == "reward") c.outcome = O::Reward;
+            else if (words[1] == "fail") c.outcome = O::Fail;
+            else if (words[1] == "close") c.outcome = O::Close;
+            else return "ad next needs reward, fail or close";
+            c.seconds = 1;
+            if (words.size() >= 3 && (!ParseDouble(words[2], c.seconds) || c.seconds < 0))
+                return "ad next: the delay is a number of seconds";
+            if (words.size() == 4 || words.size() > 5) return "ad next: credits come as CREDITS TOTAL";
+            if (words.size() == 5 && (!ParseLong(words[3], c.credits) || !ParseLong(words[4], c.total) ||
+                                      c.credits < 0 || c.total < 0))
+                return "ad next: CREDITS and TOTAL are whole numbers";
+            c.name = "next";
+        } else if (words[0] == "credit") {
+            if (words.size() != 3 || !ParseLong(words[1], c.credits) || !ParseLong(words[2], c.total))
+                return "ad credit needs CREDITS TOTAL";
+            c.name = "credit";
+        } else if (words[0] == "startup" && words.size() == 2 && words[1] == "hang") {
+            c.name = "hang";
+        } else {
+            return "ad: unknown \"" + rest + "\"";
+        }
+    } else if (v == "autoplay") {
+        if (words.size() != 1 || (words[0] != "on" && words[0] != "off")) return "autoplay needs on or off";
+        c.flag = words[0] == "on";
+    } else if (v == "background" || v == "foreground" || v == "store" || v == "controls") {
+        if (!words.empty()) return v + " takes nothing more";
+    } else {
+        return "unknown command \"" + v + "\"";
+    }
+    return "";
+}
+
+// ---- The run ------------------------------------------------------------------------------
+
+constexpr int kExitBadInput = 2;
+constexpr int kExitNotFound = 3;
+
+class ScriptRun {
+public:
+    ScriptRun(const ScriptFlags& flags, std::vector<Command> commands)
+        : flags_(flags), commands_(std::move(commands)) {}
+
+    int Run() {
+        std::optional<TempFolder> temp;
+        fs::path folder;
+        if (flags_.data.empty()) {
+            temp.emplace("arrowduel-script");
+            if (!temp->Ok()) {
+                std::fprintf(stderr, "script: no temporary data folder can be made\n");
+                return kExitBadInput;
+            }
+            folder = temp->Path();
+        } else {
+            folder = flags_.data;
+        }
+
+        EventOutput out(stdout, [this] { return play_ ? play_->Now() : 0.0; });
+        out_ = &out;
+        LogEvents log(out);
+        sqlite_store::SqliteStore sqlite(sqlite_store::ProgressFile(folder), &log);
+        RecordingStore store(sqlite, out);
+
+        headless::ScriptedAds scripted;
+        scripted.SetDefaultDelay(1);
+        ads::NoAds none;
+        platform::Ads* service = &scripted;
+        if (flags_.ads == "none") service = &none;
+        if (flags_.ads == "local") {
+            std::fprintf(stderr, "script: the local advert service is not here yet; running with --ads none\n");
+            service = &none;
+        }
+        scripted_ = flags_.ads == "scripted" ? &scripted : nullptr;
+        RecordingAds ads(*service, out);
+        headless::MemoryAttribution attributionService;
+        RecordingAttribution attribution(attributionService, out);
+        headless::MemoryRatingPrompt ratingService;
+        RecordingRating rating(ratingService, out);
+        std::vector<fs::path> shipped;
+#ifdef ARROWDUEL_HAS_CONTENT
+        shipped.push_back(content::ShippedContentFolder());
+#endif
+        // Recorded, never handed to the system.
+        services::CheckedUrlOpener urls(nullptr, shipped, &log, [&out](const std::string& url, bool opened) {
+            out.Write(out.Line("url").Text("url", url).Bool("opened", opened));
+        });
+
+        PlayOptions options;
+        options.fps = flags_.fps;
+        options.seed = flags_.seed;
+        options.store = &store;
+        options.ads = &ads;
+        options.attribution = &attribution;
+        options.rating = &rating;
+        options.urlOpener = &urls;
+        options.log = &log;
+        PlayRunner play(options);
+        play_ = &play;
+        sqlite_ = &sqlite;
+        // What the game does while it is taken down after the last command is not reported.
+        struct CloseOutput {
+            EventOutput& out;
+            ~CloseOutput() { out.Close(); }
+        } closeOutput{out};
+        play.OnJudged([this](int lane, bool hit, const std::string& judgement, double) {
+            EventLine line = out_->Line(hit ? "hit" : "miss");
+            line.Int("lane", lane);
+            if (hit) line.Text("judgement", judgement);
+            line.Int("songTime", SongMs());
+            out_->Write(line);
+        });
+
+        game::GameManager::actualSong = 0;
+        game::SdkInitializer::sdkInitDone = false;  // a run of the app of its own
+        Options gameOptions;
+        gameOptions.content = flags_.content;
+        gameOptions.scene = flags_.scene;
+        const data::Settings settings = LoadSettings(folder, &log);
+        const std::string first = SetUpGame(gameOptions, settings);
+        if (first.empty()) return kExitBadInput;  // SetUpGame said which
+        StartIn(first, settings);
+
+        for (const Command& c : commands_) {
+            int status = Execute(c);
+            if (status >= 0) return status;
+            if (gSignal) return 128 + gSignal;
+        }
+        return 0;
+    }
+
+private:
+    const ScriptFlags& flags_;
+    std::vector<Command> commands_;
+    EventOutput* out_ = nullptr;
+    PlayRunner* play_ = nullptr;
+    sqlite_store::SqliteStore* sqlite_ = nullptr;
+    headless::ScriptedAds* scripted_ = nullptr;
+    long scenesSeen_ = 0;
+    const game::GameManager* endedManager_ = nullptr;
+    std::multimap<double, std::pair<engine::Key, bool>> keys_;
+
+    long SongMs() const {
+        auto* gm = game::GameManager::instance.get();
+        auto* spawner = gm ? gm->arrowSpawner.get() : nullptr;
+        if (!spawner || spawner->songStartRealTime < 0) return 0;
+        return std::lround((play_->Now() - spawner->songStartRealTime) * 1000);
+    }
+
+    // One frame, with the script's keys that are due fed first; then what
+    // the frame changed is reported.
+    void Step() {
+        const double start = play_->Now();
+        while (!keys_.empty() && keys_.begin()->first <= start + 1e-9) {
+            auto [key, down] = keys_.begin()->second;
+            keys_.erase(keys_.begin());
+            if (down) play_->host().KeyDown(key);
+            else play_->host().KeyUp(key);
+        }
+        play_->Frame();
+        AfterFrame();
+    }
+
+    void AfterFrame() {
+        headless::HeadlessRunner& h = play_->headless();
+        if (h.SceneLoads() != scenesSeen_) {
+            scenesSeen_ = h.SceneLoads();
+            out_->Write(out_->Line("scene").Text("name", engine::SceneManager::GetActiveScene().Name()));
+        }
+        auto* gm = game::GameManager::instance.get();
+        if (gm && gm->stopGame && endedManager_ != gm) {
+            endedManager_ = gm;
+            float bar = gm->score;
+            if (gm->uiManager && gm->uiManager->slider) bar = gm->uiManager->slider->Value();
+            char barText[32];
+            std::snprintf(barText, sizeof barText, "%.4f", bar);
+            out_->Write(out_->Line("end")
+                            .Text("result", bar < 0.5f ? "win" : "lose")
+                            .Raw("bar", barText)
+                            .Int("songTime", SongMs())
+                            .Int("totalClicked", gm->totalClicked)
+                            .Int("totalMissed", gm->totalMissed)
+                            .Int("perfectShot", gm->perfectShot)
+                            .Int("goodShot", gm->goodShot)
+                            .Int("badShot", gm->badShot));
+        }
+        if (!gm) endedManager_ = nullptr;
+    }
+
+    bool RunFor(double seconds) {
+        const double end = play_->Now() + seconds;
+        while (play_->Now() < end - 1e-9) {
+            Step();
+            if (gSignal) return false;
+        }
+        return true;
+    }
+
+    int Fail(const Command& c, const std::string& what) {
+        std::fprintf(stderr, "script: line %d: %s\n", c.line, what.c_str());
+        return kExitNotFound;
+    }
+
+    // -1 to go on, else the exit status.
+    int Execute(const Command& c) {
+        headless::HeadlessRunner& h = play_->headless();
+        const std::string& v = c.verb;
+        if (v == "wait") {
+            if (!RunFor(c.seconds)) return 128 + gSignal;
+        } else if (v == "tap") {
+            std::vector<headless::Control> matches;
+            auto controls = h.PressableControls();
+            for (auto& ctl : controls)
+                if (ctl.operation == c.name) matches.push_back(ctl);
+            if (matches.empty())
+                for (auto& ctl : controls)
+                    if (headless::PathEndsWith(ctl.path, c.name)) matches.push_back(ctl);
+            if (static_cast<int>(matches.size()) < c.index)
+                return Fail(c, "tap " + c.name + (c.index > 1 ? "#" + std::to_string(c.index) : "") +
+                                   ": no such pressable control in " + engine::SceneManager::GetActiveScene().Name());
+            const engine::Vec2 at = matches[static_cast<size_t>(c.index - 1)].centre;
+            play_->host().PointerDown(0, at);
+            play_->host().PointerUp(0, at);
+            Step();
+        } else if (v == "key") {
+            if (c.gameKey) {
+                const double hold = c.seconds < 0 ? play_->FrameLength() : c.seconds;
+                keys_.emplace(play_->Now(), std::make_pair(c.key, true));
+                keys_.emplace(play_->Now() + hold, std::make_pair(c.key, false));
+            }
+        } else if (v == "until-scene") {
+            auto there = [&] { return engine::SceneManager::GetActiveScene().Name() == c.name && !h.LoadPending(); };
+            const double limit = play_->Now() + c.seconds;
+            while (!there()) {
+                if (play_->Now() >= limit - 1e-9)
+                    return Fail(c, "until-scene " + c.name + ": still in " +
+                                       engine::SceneManager::GetActiveScene().Name() + " after " + Seconds(c.seconds));
+                Step();
+                if (gSignal) return 128 + gSignal;
+            }
+        } else if (v == "set") {
+            h.store().SetInt(c.name, static_cast<std::int32_t>(c.number));
+        } else if (v == "set-text") {
+            h.store().SetString(c.name, c.text);
+        } else if (v == "ad") {
+            Ad(c);
+        } else if (v == "background" || v == "foreground") {
+            play_->host().ApplicationPause(v == "background");
+        } else if (v == "autoplay") {
+            play_->SetAutoplay(c.flag);
+        } else if (v == "store") {
+            std::string values = "{";
+            for (const auto& e : sqlite_->Entries()) {
+                if (values.size() > 1) values += ",";
+                values += JsonString(e.key) + ":" + (e.isText ? JsonString(e.textValue) : std::to_string(e.intValue));
+            }
+            out_->Write(out_->Line("store").Raw("values", values + "}"));
+        } else if (v == "controls") {
+            std::string names = "[", ops = "[";
+            for (auto& ctl : h.PressableControls()) {
+                if (names.size() > 1) {
+                    names += ",";
+                    ops += ",";
+                }
+                names += JsonString(ctl.path);
+                ops += JsonString(ctl.operation);
+            }
+            out_->Write(out_->Line("controls").Raw("names", names + "]").Raw("operations", ops + "]"));
+        } else if (v == "text") {
+            std::vector<engine::UiText*> texts;
+            for (engine::GameObject* o : h.FindByPath(c.name))
+                if (auto* t = o->Get<engine::UiText>()) texts.push_back(t);
+            if (static_cast<int>(texts.size()) < c.index) return Fail(c, "text " + c.name + ": no such text widget");
+            out_->Write(out_->Line("text").Text("name", c.name).Text("text", texts[static_cast<size_t>(c.index - 1)]->text));
+        }
+        return -1;
+    }
+
+    static std::string Seconds(double s) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g s", s);
+        return buf;
+    }
+
+    void Ad(const Command& c) {
+        headless::ScriptedAds& ads = *scripted_;
+        if (c.name == "availability") {
+            ads.SetAvailable(c.unit, c.flag);
+        } else if (c.name == "next") {
+            headless::ScriptedAds::Next next;
+            next.outcome = c.outcome;
+            next.delay = c.seconds;
+            next.credits = static_cast<int>(c.credits);
+            next.totalCredits = static_cast<int>(c.total);
+            ads.QueueOutcome(next);
+        } else if (c.name == "credit") {
+            ads.Credit(static_cast<int>(c.credits), static_cast<int>(c.total));
+        } else if (c.name == "hang") {
+            ads.SetStartupHangs(true);
+        }
+    }
+};
+
+// Reads the whole script first, so that a bad line stops it before the first frame.
+int ReadScript(const std::string& file, std::vector<Command>& commands, bool scriptedAds) {
+    std::ifstream fileIn;
+    std::istream* in = &std::cin;
+    if (file != "-") {
+        fileIn.open(file, std::ios::binary);
+        if (!fileIn) {
+            std::fprintf(stderr, "script: cannot open %s: %s\n", file.c_str(), std::strerror(errno));
+            return kExitBadInput;
+        }
+        in = &fileIn;
+    }
+    std::string raw;
+    for (int number = 1; std::getline(*in, raw); ++number) {
+        if (gSignal) return 128 + gSignal;
+        std::string line = Trim(raw);
+        if (line.empty() || line[0] == '#') continue;
+        Command c;
+        c.line = number;
+        std::string error = ParseCommand(line, c);
+        if (error.empty() && c.verb == "ad" && !scriptedAds)
+            error = "ad commands need the scripted advert service (--ads scripted)";
+        if (!error.empty()) {
+            std::fprintf(stderr, "script: %s line %d: %s\n", file == "-" ? "standard input" : file.c_str(), number,
+                         error.c_str());
+            return kExitBadInput;
+        }
+        commands.push_back(std::move(c));
+    }
+    return -1;
+}
+
+}  // namespace
+
+int RunScript(int argc, char** argv) {
+    ScriptFlags flags;
+    std::string error = ParseFlags(argc, argv, flags);
+    if (flags.help) {
+        std::fputs(kScriptUsage, stdout);
+        return 0;
+    }
+    if (!error.empty()) {
+        std::fprintf(stderr, "script: %s (see arrowduel script --help)\n", error.c_str());
+        return kExitBadInput;
+    }
+    // An interrupted run still removes its temporary data folder: the
+    // signal ends the run between two frames and the folder goes with it.
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
+    std::vector<Command> commands;
+    if (int status = ReadScript(flags.file, commands, flags.ads == "scripted"); status >= 0) return status;
+    int status = ScriptRun(flags, std::move(commands)).Run();
+    if (gSignal) {
+        std::fprintf(stderr, "script: stopped by signal %d\n", static_cast<int>(gSignal));
+        return 128 + gSignal;
+    }
+    return status;
+}
+
+}  // namespace app

@@ -1,0 +1,111 @@
+// The consent scene "Consent", top to bottom:
+//
+//   Services               kept across scenes: SdkInitializer, AttributionController,
+//                          PushNotifications, InterstitialAdManager, BannerAdManager
+//   Canvas
+//     Backdrop             the game's name on the dark stage colour
+//     GDPRPnl              the consent panel (shown until the player agrees)
+//       Card               title, the text, and the two controls:
+//         AgreeBtn             AgreeToGDPR
+//         PrivacyPolicyBtn     OpenPrivacyPolicy
+//   GDPRctrl               leads on to the successor once agreed and started
+#include "scenes/ConsentScene.h"
+
+#include <filesystem>
+
+#include "engine/Resources.h"
+#include "scenes/GameScene.h"
+#include "scenes/Widgets.h"
+#include "services/AttributionController.h"
+#include "services/BannerAdManager.h"
+#include "services/GDPRctrl.h"
+#include "services/InterstitialAdManager.h"
+#include "services/OffrewallAdManager.h"
+#include "services/RewardedVideoAdManager.h"
+#include "services/SdkInitializer.h"
+
+namespace game {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Ref;
+using engine::Vec2;
+
+std::string ConsentSuccessor(const data::Settings& settings) {
+    const std::string& next = settings.consent.nextScene;
+    return engine::SceneManager::IsRegistered(next) ? next : std::string(kGameSceneName);
+}
+
+std::string PrivacyPolicyAddress(const data::Settings& settings) {
+    const std::string& link = settings.consent.privacyPolicyLink;
+    if (link.find(':') != std::string::npos) return link;  // an address with its scheme
+    for (const auto& folder : engine::Resources::SearchFolders()) {
+        std::error_code ec;
+        std::filesystem::path file = std::filesystem::absolute(folder / link, ec);
+        if (!ec && std::filesystem::is_regular_file(file, ec)) return "file://" + file.lexically_normal().string();
+    }
+    return link;
+}
+
+GameObject& BuildStartupServices(engine::Scene& scene, const data::Settings& settings) {
+    GameObject& services = scene.Create("Services");
+    services.Add<SdkInitializer>().mediationAppKey = settings.ads.appKey;
+    services.Add<AttributionController>().sdkKey = settings.attribution.sdkKey;
+    services.Add<PushNotifications>().pushAppKey = settings.push.appId;
+    services.Add<InterstitialAdManager>().InterstitialAdID = settings.ads.interstitialPlacement;
+    auto& banner = services.Add<BannerAdManager>();
+    banner.bannerAdID = settings.ads.bannerPlacement;
+    banner.bannerPosition =
+        settings.ads.bannerPosition == "top" ? platform::BannerPosition::Top : platform::BannerPosition::Bottom;
+    return services;
+}
+
+GameObject& BuildRewardManagers(engine::Scene& scene, const data::Settings& settings, bool withOfferwall) {
+    GameObject& ads = scene.Create("Ads");
+    ads.Add<RewardedVideoAdManager>().rewardedVideoAdID = settings.ads.rewardedVideoPlacement;
+    if (withOfferwall) ads.Add<OffrewallAdManager>().placementName = settings.ads.offerwallPlacement;
+    return ads;
+}
+
+void BuildConsentScene(engine::Scene& scene, const data::Settings& settings) {
+    BuildStartupServices(scene, settings);
+
+    GameObject& canvas = scene.Create("Canvas");
+    canvas.Add<engine::Canvas>();
+    GameObject& backdrop = widgets::FullScreen(scene, "Backdrop", canvas);
+    backdrop.Add<engine::UiImage>().color = Color::Hex(0x1b1035);
+    widgets::Label(scene, "Title_txt", backdrop, Vec2(0.5f, 0.86f), Vec2(500, 80), "ARROW DUEL", 56,
+                   Color::Hex(0xffd23f))
+        .bold = true;
+    widgets::Label(scene, "Loading_txt", backdrop, Vec2(0.5f, 0.08f), Vec2(500, 40), "Loading...", 22,
+                   Color::Hex(0xb9b3d6));
+
+    GameObject& panel = widgets::FullScreen(scene, "GDPRPnl", canvas);
+    auto& dim = panel.Add<engine::UiImage>();
+    dim.color = Color(0, 0, 0, 150);
+    dim.raycastTarget = true;  // the panel covers the scene behind it
+    GameObject& card = widgets::Panel(scene, "Card", panel, Vec2(0.5f, 0.48f), Vec2(470, 600), Color::Hex(0xfdfbff));
+    widgets::Label(scene, "Heading_txt", card, Vec2(0.5f, 0.9f), Vec2(420, 50), "Your privacy", 36,
+                   Color::Hex(0x2b1d52))
+        .bold = true;
+    widgets::Label(scene, "Body_txt", card, Vec2(0.5f, 0.58f), Vec2(410, 300),
+                   "Arrow Duel is free to play because it shows adverts. To choose them and to count "
+                   "installs, the game and its advert and attribution partners use an advertising "
+                   "identifier and information about your device.\n\n"
+                   "Press AGREE to accept this. You can read what is collected, and how to withdraw your "
+                   "consent later, in our privacy policy.",
+                   21, Color::Hex(0x3d3558));
+
+    auto& gdpr = scene.Create("GDPRctrl").Add<GDPRctrl>();
+    gdpr.GDPR_panel = panel;
+    gdpr.nextScene_name = ConsentSuccessor(settings);
+    gdpr.privacy_policy_link = PrivacyPolicyAddress(settings);
+    gdpr.startupTimeoutSeconds = settings.ads.startupTimeoutSeconds;
+    Ref<GDPRctrl> ctrl(gdpr);
+    widgets::Button(scene, "AgreeBtn", card, Vec2(0.5f, 0.22f), Vec2(300, 70), "AGREE", "AgreeToGDPR",
+                    [ctrl] { if (ctrl) ctrl->AgreeToGDPR(); }, Color::Hex(0x31a354));
+    widgets::Button(scene, "PrivacyPolicyBtn", card, Vec2(0.5f, 0.09f), Vec2(300, 52), "PRIVACY POLICY",
+                    "OpenPrivacyPolicy", [ctrl] { if (ctrl) ctrl->OpenPrivacyPolicy(); }, Color::Hex(0x6b5fa8));
+}
+
+}  // namespace game

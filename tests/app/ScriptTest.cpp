@@ -1,0 +1,251 @@
+// `arrowduel script`: whole play-throughs from the first scene, driven by
+// command files, reported as JSON lines.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/Script.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int code = -1;
+    std::vector<std::string> lines;  // standard output
+    std::string err;
+    // The lines holding every piece.
+    std::vector<std::string> With(std::initializer_list<std::string> pieces) const {
+        std::vector<std::string> out;
+        for (const auto& l : lines) {
+            bool all = true;
+            for (const auto& p : pieces) all = all && l.find(p) != std::string::npos;
+            if (all) out.push_back(l);
+        }
+        return out;
+    }
+    // The index of the first line holding the piece, or -1.
+    int IndexOf(const std::string& piece) const {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].find(piece) != std::string::npos) return static_cast<int>(i);
+        return -1;
+    }
+};
+
+// A script run in this process, with its own temporary folder as TMPDIR.
+class Script : public testing::Test {
+protected:
+    fs::path tmp;
+    std::string oldTmp;
+
+    void SetUp() override {
+        static int counter = 0;
+        tmp = fs::temp_directory_path() / ("arrowduel-script-test-" + std::to_string(::getpid()) + "-" +
+                                           std::to_string(counter++));
+        fs::create_directories(tmp / "tmp");
+        if (const char* t = std::getenv("TMPDIR")) oldTmp = t;
+        ::setenv("TMPDIR", (tmp / "tmp").c_str(), 1);
+    }
+    void TearDown() override {
+        if (oldTmp.empty()) ::unsetenv("TMPDIR");
+        else ::setenv("TMPDIR", oldTmp.c_str(), 1);
+        std::error_code ec;
+        fs::remove_all(tmp, ec);
+    }
+
+    std::string File(const std::string& text, const std::string& name = "play.txt") {
+        fs::path file = tmp / name;
+        std::ofstream(file) << text;
+        return file.string();
+    }
+
+    Outcome Run(const std::string& text, std::vector<std::string> flags = {}) {
+        std::vector<std::string> args = {"script", File(text)};
+        args.insert(args.end(), flags.begin(), flags.end());
+        return RunArgs(args);
+    }
+
+    static Outcome RunArgs(std::vector<std::string> args) {
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        Outcome o;
+        o.code = app::RunScript(static_cast<int>(args.size()), argv.data());
+        std::string out = testing::internal::GetCapturedStdout();
+        o.err = testing::internal::GetCapturedStderr();
+        for (size_t at = 0; at < out.size();) {
+            size_t nl = out.find('\n', at);
+            if (nl == std::string::npos) nl = out.size();
+            if (nl > at) o.lines.push_back(out.substr(at, nl - at));
+            at = nl + 1;
+        }
+        return o;
+    }
+
+    bool TempFoldersLeft() const { return !fs::is_empty(tmp / "tmp"); }
+};
+
+TEST_F(Script, TheFirstRunShowsTheConsentPanelAndAgreeingLeadsOn) {
+    Outcome o = Run(
+        "# the first start of the game\n"
+        "controls\n"
+        "wait 0.1\n"
+        "text Heading_txt\n"
+        "tap OpenPrivacyPolicy\n"
+        "tap AgreeToGDPR\n"
+        "until-scene Prototype_Protrait 2\n"
+        "store\n");
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.lines.front(), R"({"event":"controls","t":0,"names":[],"operations":[]})")
+        << "nothing is built before the first frame";
+    ASSERT_EQ(o.With({R"("event":"scene")"}).size(), 2u);
+    EXPECT_EQ(o.With({R"("event":"scene")", R"("name":"Consent")"}).size(), 1u);
+    EXPECT_EQ(o.With({R"("event":"text")", R"("text":"Your privacy")"}).size(), 1u);
+    EXPECT_EQ(o.With({R"("event":"url")", "Docs/PrivacyPolicy.html", R"("opened":true)"}).size(), 1u);
+    // Consent is given to the service only after the agreement.
+    const int refused = o.IndexOf(R"("call":"setConsent","granted":false)");
+    const int stored = o.IndexOf(R"({"event":"store","t":)");
+    const int granted = o.IndexOf(R"("call":"setConsent","granted":true)");
+    const int next = o.IndexOf(R"("name":"Prototype_Protrait")");
+    ASSERT_GE(refused, 0);
+    EXPECT_LT(refused, stored);
+    EXPECT_NE(o.lines[static_cast<size_t>(stored)].find(R"("key":"GDPRSET","value":1)"), std::string::npos);
+    EXPECT_LT(stored, granted);
+    EXPECT_LT(granted, next);
+    EXPECT_EQ(o.lines.back().substr(o.lines.back().find("\"values\"")), R"("values":{"GDPRSET":1}})");
+    EXPECT_EQ(o.With({R"("event":"attribution")", R"("call":"connect")"}).size(), 1u);
+    EXPECT_FALSE(TempFoldersLeft()) << "the fresh data folder is removed";
+}
+
+TEST_F(Script, ALaterRunPassesThroughAndKeepsItsProgressInTheDataFolder) {
+    const std::string data = (tmp / "data").string();
+    ASSERT_EQ(Run("tap AgreeToGDPR\n", {"--data", data}).code, 3) << "nothing is pressable before the first frame";
+    ASSERT_EQ(Run("wait 0.1\ntap AgreeToGDPR\nwait 0.1\n", {"--data", data}).code, 0);
+    Outcome o = Run("until-scene Prototype_Protrait 0.5\nstore\n", {"--data", data});
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.With({R"("call":"setConsent","granted":true)"}).size(), 1u);
+    EXPECT_TRUE(o.With({R"("call":"setConsent","granted":false)"}).empty());
+    EXPECT_EQ(o.With({R"("values":{"GDPRSET":1})"}).size(), 1u);
+    EXPECT_TRUE(fs::exists(fs::path(data) / "progress.sqlite")) << "a folder of the player's own is kept";
+}
+
+TEST_F(Script, TapFindsControlsByOperationOrByWholeNamesOfTheirPath) {
+    Outcome o = Run("wait 0.1\ncontrols\ntap Card/PrivacyPolicyBtn\ntap PrivacyPolicyBtn#1\n");
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.With({R"("names":["Canvas/GDPRPnl/Card/AgreeBtn","Canvas/GDPRPnl/Card/PrivacyPolicyBtn"])",
+                      R"("operations":["AgreeToGDPR","OpenPrivacyPolicy"])"})
+                  .size(),
+              1u);
+    EXPECT_EQ(o.With({R"("event":"url")"}).size(), 2u);
+    EXPECT_EQ(Run("wait 0.1\ntap greeBtn\n").code, 3) << "names match whole";
+    Outcome second = Run("wait 0.1\ntap AgreeBtn#2\n");
+    EXPECT_EQ(second.code, 3);
+    EXPECT_NE(second.err.find("line 2"), std::string::npos) << second.err;
+}
+
+TEST_F(Script, AStartUpThatHangsLeadsOnAfterItsTimeWithoutAdverts) {
+    Outcome short_ = Run("set GDPRSET 1\nad startup hang\nuntil-scene Prototype_Protrait 5\n");
+    EXPECT_EQ(short_.code, 3);
+    EXPECT_NE(short_.err.find("still in Consent after 5 s"), std::string::npos) << short_.err;
+    Outcome o = Run("set GDPRSET 1\nad startup hang\nuntil-scene Prototype_Protrait 12\n");
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.With({R"("event":"log")", "going on without adverts"}).size(), 1u);
+    EXPECT_TRUE(o.With({R"("call":"loadInterstitial")"}).empty()) << "no advert is touched";
+}
+
+TEST_F(Script, TheAttributionConnectsAgainOnEveryReturnToTheForeground) {
+    Outcome o = Run("wait 0.2\nbackground\nwait 1\nforeground\nbackground\nforeground\n");
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.With({R"("event":"attribution")", R"("sdkKey":"arrowduel-attribution")"}).size(), 3u);
+}
+
+TEST_F(Script, StartingInAnotherSceneRunsTheAdvertStartUpFirst) {
+    Outcome o = Run("wait 0.2\n", {"--scene", "Prototype_Protrait", "--fps", "30.5", "--seed", "4"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.With({R"("event":"scene")"}).size(), 1u);
+    EXPECT_EQ(o.With({R"("call":"init")"}).size(), 4u);
+    EXPECT_EQ(o.With({R"("event":"attribution")"}).size(), 1u);
+    EXPECT_EQ(o.With({R"({"event":"scene","t":33,"name":"Prototype_Protrait"})"}).size(), 1u) << "frames of 1/30.5 s";
+}
+
+struct BadCase {
+    const char* name;
+    const char* script;
+    std::vector<std::string> flags;
+    int code;
+    const char* says;
+};
+
+class ScriptFaults : public Script, public testing::WithParamInterface<BadCase> {};
+
+TEST_P(ScriptFaults, AreRefusedWithTheirExitStatusAndAReason) {
+    const BadCase& c = GetParam();
+    Outcome o = Run(c.script, c.flags);
+    EXPECT_EQ(o.code, c.code) << c.name << ": " << o.err;
+    EXPECT_NE(o.err.find(c.says), std::string::npos) << c.name << ": " << o.err;
+    if (c.code == 2) EXPECT_TRUE(o.lines.empty()) << c.name << ": refused before the first frame";
+    EXPECT_FALSE(TempFoldersLeft()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptFaults,
+    testing::Values(BadCase{"unknown command", "wait 1\njump 3\n", {}, 2, "line 2: unknown command \"jump\""},
+                    BadCase{"bad wait", "wait soon\n", {}, 2, "wait needs a number"},
+                    BadCase{"unknown key", "key Hyperdrive\n", {}, 2, "no key called \"Hyperdrive\""},
+                    BadCase{"set beyond 32 bits", "set coins 9999999999\n", {}, 2, "32 bits"},
+                    BadCase{"ad without the scripted service", "ad rewarded no\n", {"--ads", "none"}, 2,
+                            "--ads scripted"},
+                    BadCase{"bad ad", "ad next maybe\n", {}, 2, "reward, fail or close"},
+                    BadCase{"bad flag", "wait 1\n", {"--speed", "2"}, 2, "unknown argument --speed"},
+                    BadCase{"bad fps", "wait 1\n", {"--fps", "0"}, 2, "--fps"},
+                    BadCase{"unknown scene", "wait 1\n", {"--scene", "Moon"}, 2, "no scene called \"Moon\""},
+                    BadCase{"nothing to tap", "wait 0.1\ntap StartGame\n", {}, 3, "tap StartGame"},
+                    BadCase{"no such text", "wait 0.1\ntext Score_txt\n", {}, 3, "text Score_txt"},
+                    BadCase{"scene never comes", "until-scene Main 1\n", {}, 3, "until-scene Main"}));
+
+TEST_F(Script, KeysByTheirSdlNamesAndCommentsAreRead) {
+    Outcome o = Run("  # a comment after blanks\n\nkey Escape\nkey AC Back\nkey D 120\nkey Left 50\nkey 5\nwait 0.2\n");
+    EXPECT_EQ(o.code, 0) << o.err;
+}
+
+TEST_F(Script, AMissingFileIsSaid) {
+    Outcome o = RunArgs({"script", (tmp / "nothing.txt").string()});
+    EXPECT_EQ(o.code, 2);
+    EXPECT_NE(o.err.find("cannot open"), std::string::npos);
+}
+
+#ifdef ARROWDUEL_BINARY
+TEST_F(Script, ASignalStopsTheRunAndRemovesItsDataFolder) {
+    const std::string file = File("wait 80000\n");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::freopen("/dev/null", "w", stdout);
+        ::execl(ARROWDUEL_BINARY, ARROWDUEL_BINARY, "script", file.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Wait until the run has made its folder, then stop it.
+    for (int i = 0; i < 500 && fs::is_empty(tmp / "tmp"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(fs::is_empty(tmp / "tmp"));
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    EXPECT_FALSE(TempFoldersLeft());
+}
+#endif
+
+}  // namespace
