@@ -1,6 +1,7 @@
 #include "app/ScriptEvents.h"
 
 #include <cmath>
+#include <vector>
 
 namespace app {
 
@@ -60,6 +61,60 @@ void RecordingStore::SetInt(const std::string& key, std::int32_t value) {
 void RecordingStore::SetString(const std::string& key, const std::string& value) {
     inner_.SetString(key, value);
     out_.Write(out_.Line("store").Text("key", key).Text("value", value));
+}
+
+namespace {
+
+struct Write {
+    std::string key;
+    bool isText;
+    std::int32_t intValue;
+    std::string textValue;
+};
+
+// The store an update's change writes through: it passes every call on and
+// keeps the writes.
+class CollectingStore : public platform::KeyValueStore {
+public:
+    CollectingStore(platform::KeyValueStore& keys, std::vector<Write>& writes) : keys_(keys), writes_(writes) {}
+    std::int32_t GetInt(const std::string& key) override { return keys_.GetInt(key); }
+    std::string GetString(const std::string& key) override { return keys_.GetString(key); }
+    void SetInt(const std::string& key, std::int32_t value) override {
+        keys_.SetInt(key, value);
+        writes_.push_back({key, false, value, {}});
+    }
+    void SetString(const std::string& key, const std::string& value) override {
+        keys_.SetString(key, value);
+        writes_.push_back({key, true, 0, value});
+    }
+    bool Update(const std::function<void(KeyValueStore& keys)>& change) override {
+        return keys_.Update([&](KeyValueStore& inner) {
+            CollectingStore nested(inner, writes_);
+            change(nested);
+        });
+    }
+
+private:
+    platform::KeyValueStore& keys_;
+    std::vector<Write>& writes_;
+};
+
+}  // namespace
+
+bool RecordingStore::Update(const std::function<void(KeyValueStore& keys)>& change) {
+    std::vector<Write> writes;
+    const bool saved = inner_.Update([&](KeyValueStore& keys) {
+        CollectingStore collecting(keys, writes);
+        change(collecting);
+    });
+    for (const Write& w : writes) {
+        EventLine line = out_.Line("store");
+        line.Text("key", w.key);
+        if (w.isText) line.Text("value", w.textValue);
+        else line.Int("value", w.intValue);
+        out_.Write(line);
+    }
+    return saved;
 }
 
 // ---- adverts ---------------------------------------------------------------------

@@ -58,6 +58,9 @@ public:
     std::string GetString(const std::string& key) override { return inner_.GetString(key); }
     void SetInt(const std::string& key, std::int32_t value) override;
     void SetString(const std::string& key, const std::string& value) override;
+    // The writes of an update are reported together when it has run (one
+    // event per write, at its commit).
+    bool Update(const std::function<void(KeyValueStore& keys)>& change) override;
 
 private:
     platform::KeyValueStore& inner_;
