@@ -90,6 +90,7 @@ public:
     void Unsubscribe(platform::SubscriptionId id) override;
     void Watch(platform::AdHandler watcher) override { watcher_ = std::move(watcher); }
     void Tick(double realTime) override { inner_.Tick(realTime); }
+    bool AdvertOnScreen() override { return inner_.AdvertOnScreen(); }
 
 private:
     void Call(std::string_view call, const std::function<void(EventLine&)>& args = {});

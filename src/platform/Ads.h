@@ -137,6 +137,9 @@ public:
     // subscribers (recorders, the developer tools). Null to remove it.
     virtual void Watch(AdHandler watcher) = 0;
 
+    // Whether one of the service's full-screen adverts covers the game now.
+    virtual bool AdvertOnScreen() { return false; }
+
     // Called by the host once per frame with its real clock: the service
     // delivers its notifications here.
     virtual void Tick(double realTime) { (void)realTime; }

@@ -1,23 +1,26 @@
 #include "screens/Interruptions.h"
 
 #include "engine/Host.h"
-#include "services/RewardedVideoAdManager.h"
+#include "services/Adverts.h"
 
 namespace game::interruptions {
 
-void ShowInterstitial() {}
+void ShowInterstitial() { adverts::ShowInterstitial(); }
 
-bool ShowRewardedVideo(std::function<void(bool)> done) {
-    auto* manager = RewardedVideoAdManager::Instance.get();
-    if (!manager || !engine::Host::HasCurrent()) return false;
+bool ShowRewardedVideo(std::function<void(bool)> done) { return adverts::ShowRewardedVideo(std::move(done)); }
+
+bool AdvertOnScreen() {
+    if (!engine::Host::HasCurrent()) return false;
     platform::Ads* ads = engine::Host::Current().Services().ads;
-    if (!ads || !ads->IsRewardedVideoAvailable()) return false;
-    manager->ShowRewardedVideoAd(std::move(done));
-    return true;
+    return ads && ads->AdvertOnScreen();
 }
 
-bool AdvertOnScreen() { return false; }
-
-bool AskForRating() { return false; }
+bool AskForRating() {
+    if (!engine::Host::HasCurrent()) return false;
+    platform::RatingPrompt* rating = engine::Host::Current().Services().rating;
+    if (!rating) return false;
+    rating->CountEvent();
+    return rating->ShowIfConditionsMet();
+}
 
 }  // namespace game::interruptions

@@ -140,7 +140,7 @@ TEST_F(Panels, TwoClaimsWhileOneVideoRunsPayOnce) {
     h.StoryMode(0);
     PlayToTheEnd(true);
     const int afterReward = Coins();
-    h.ads().SetDelayTicks(30);
+    h.ads().SetDefaultDelay(0.5);
     ui().Claim(ClaimButton());
     ui().Claim(ClaimButton());
     h.RunFor(1);

@@ -334,23 +334,23 @@ void ScriptedAds::LoadInterstitial() {
 
 bool ScriptedAds::IsInterstitialReady() {
     calls_.push_back("isInterstitialReady");
-    return Available(AdUnit::Interstitial) && !onScreen_;
+    return Available(AdUnit::Interstitial);
 }
 
 void ScriptedAds::ShowInterstitial(const std::string& placement) {
     calls_.push_back("showInterstitial " + placement);
-    if (!Available(AdUnit::Interstitial) || onScreen_) {
+    if (!Available(AdUnit::Interstitial)) {
         platform::AdNotice failed = Notice(AdEvent::InterstitialAdShowFailed);
         failed.error = "no interstitial ready";
         Post(now_, failed);
         return;
     }
-    // Open and closed again on the next frame: it takes no input.
+    // Open and closed again on the next frame: it takes no input and covers
+    // nothing, so it holds back no other show.
     const platform::ShowToken token = nextToken_++;
-    onScreen_ = token;
     Post(now_, Notice(AdEvent::InterstitialAdOpened, token));
     Post(now_, Notice(AdEvent::InterstitialAdShowSucceeded, token));
-    Post(now_, Notice(AdEvent::InterstitialAdClosed, token), true);
+    Post(now_, Notice(AdEvent::InterstitialAdClosed, token));
 }
 
 void ScriptedAds::LoadBanner(platform::BannerSize, platform::BannerPosition position, const std::string& placement) {

@@ -202,6 +202,7 @@ public:
     void Unsubscribe(platform::SubscriptionId id) override;
     void Watch(platform::AdHandler watcher) override { notifier_.Watch(std::move(watcher)); }
     void Tick(double realTime) override;
+    bool AdvertOnScreen() override { return onScreen_ != 0; }
 
     // ---- the script ----
     void SetAvailable(bool available);  // every format
