@@ -30,6 +30,7 @@
 #include "backends/headless/Headless.h"
 #include "backends/services/UrlOpener.h"
 #include "backends/sqlite/DataFolder.h"
+#include "backends/sqlite/SqliteAttribution.h"
 #include "backends/sqlite/SqliteStore.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -346,7 +347,7 @@ public:
         }
         scripted_ = flags_.ads == "scripted" ? &scripted : nullptr;
         RecordingAds ads(*service, out);
-        headless::MemoryAttribution attributionService;
+        sqlite_store::SqliteAttribution attributionService(sqlite_store::ProgressFile(folder), &log);
         RecordingAttribution attribution(attributionService, out);
         headless::MemoryRatingPrompt ratingService;
         RecordingRating rating(ratingService, out);

@@ -19,6 +19,7 @@
 #include "backends/sdl/SdlAudio.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "backends/sqlite/DataFolder.h"
+#include "backends/sqlite/SqliteAttribution.h"
 #include "backends/sqlite/SqliteStore.h"
 #include "engine/Host.h"
 #include "engine/Scene.h"
@@ -56,13 +57,15 @@ std::vector<std::filesystem::path> ShippedFolders() {
     return folders;
 }
 
-int RunHeadless(const app::Options& options, const data::Settings& gameSettings, platform::KeyValueStore& store) {
+int RunHeadless(const app::Options& options, const data::Settings& gameSettings, platform::KeyValueStore& store,
+                platform::Attribution& attribution) {
     headless::HeadlessOptions settings;
     settings.fps = app::FixedFps(options);
     settings.echoLog = true;
     settings.store = &store;
     std::unique_ptr<platform::Ads> ads = MakeAds(options);
     settings.ads = ads.get();
+    settings.attribution = &attribution;
     headless::HeadlessRunner run(settings);
     std::string scene = app::SetUpGame(options, gameSettings);
     if (scene.empty()) return 2;
@@ -80,7 +83,7 @@ int RunHeadless(const app::Options& options, const data::Settings& gameSettings,
 }
 
 int RunDesktop(const app::Options& options, const data::Settings& gameSettings, platform::KeyValueStore& store,
-               platform::LogSink& log) {
+               platform::Attribution& attribution, platform::LogSink& log) {
     app::DesktopOptions desktop;
     desktop.fpsCap = options.fps;
     desktop.frames = app::FramesToRun(options);
@@ -104,7 +107,6 @@ int RunDesktop(const app::Options& options, const data::Settings& gameSettings, 
     }
     sdl::SdlAudio audio(&log);
     std::unique_ptr<platform::Ads> ads = MakeAds(options);
-    headless::MemoryAttribution attribution;
     headless::MemoryRatingPrompt rating;
     headless::MemoryPush push;
     services::CheckedUrlOpener urls([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; },
@@ -161,8 +163,9 @@ int main(int argc, char** argv) {
         return app::RunHeadlessDemo(options, store);
     }
     const data::Settings settings = app::LoadSettings(dataFolder, &log);
-    if (options.headless) return RunHeadless(options, settings, store);
-    int status = RunDesktop(options, settings, store, log);
+    sqlite_store::SqliteAttribution attribution(sqlite_store::ProgressFile(dataFolder), &log);
+    if (options.headless) return RunHeadless(options, settings, store, attribution);
+    int status = RunDesktop(options, settings, store, attribution, log);
     SDL_Quit();
     return status;
 }
