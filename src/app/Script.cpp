@@ -28,6 +28,7 @@
 #include "app/TempFolder.h"
 #include "backends/ads/AdNotifier.h"
 #include "backends/headless/Headless.h"
+#include "backends/services/RatingDialog.h"
 #include "backends/services/UrlOpener.h"
 #include "backends/sqlite/DataFolder.h"
 #include "backends/sqlite/SqliteAttribution.h"
@@ -349,8 +350,6 @@ public:
         RecordingAds ads(*service, out);
         sqlite_store::SqliteAttribution attributionService(sqlite_store::ProgressFile(folder), &log);
         RecordingAttribution attribution(attributionService, out);
-        headless::MemoryRatingPrompt ratingService;
-        RecordingRating rating(ratingService, out);
         std::vector<fs::path> shipped;
 #ifdef ARROWDUEL_HAS_CONTENT
         shipped.push_back(content::ShippedContentFolder());
@@ -359,6 +358,16 @@ public:
         services::CheckedUrlOpener urls(nullptr, shipped, &log, [&out](const std::string& url, bool opened) {
             out.Write(out.Line("url").Text("url", url).Bool("opened", opened));
         });
+
+        const data::Settings settings = LoadSettings(folder, &log);
+        services::RatingDialog ratingService(&urls, RatingRulesOf(settings),
+                                             [&out](const std::string& what, const std::string& choice) {
+                                                 EventLine line = out.Line("rating");
+                                                 line.Text("call", what);
+                                                 if (!choice.empty()) line.Text("choice", choice);
+                                                 out.Write(line);
+                                             });
+        RecordingRating rating(ratingService, out);
 
         PlayOptions options;
         options.fps = flags_.fps;
@@ -390,7 +399,6 @@ public:
         Options gameOptions;
         gameOptions.content = flags_.content;
         gameOptions.scene = flags_.scene;
-        const data::Settings settings = LoadSettings(folder, &log);
         const std::string first = SetUpGame(gameOptions, settings);
         if (first.empty()) return kExitBadInput;  // SetUpGame said which
         StartIn(first, settings);

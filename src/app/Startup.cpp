@@ -51,6 +51,14 @@ void StartIn(const std::string& scene, const data::Settings& settings) {
     engine::SceneManager::LoadScene(scene);
 }
 
+services::RatingRules RatingRulesOf(const data::Settings& settings) {
+    services::RatingRules rules;
+    rules.minEvents = settings.rating.minEvents;
+    rules.minDaysBetween = settings.rating.minDaysBetween;
+    rules.storeListing = data::StoreListingAddress(settings);
+    return rules;
+}
+
 data::Settings LoadSettings(const std::filesystem::path& dataFolder, platform::LogSink* log) {
     data::Settings settings;
     std::vector<std::string> problems;

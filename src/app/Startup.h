@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/Flags.h"
+#include "backends/services/RatingDialog.h"
 #include "data/Settings.h"
 #include "platform/LogSink.h"
 
@@ -30,6 +31,9 @@ std::string SetUpGame(const Options& options, const data::Settings& settings = {
 // scene builds the advert start-up first (kept for the whole run), so
 // adverts, rewards and attribution work in every scene a run starts in.
 void StartIn(const std::string& scene, const data::Settings& settings);
+
+// The rating dialog's rules from the settings.
+services::RatingRules RatingRulesOf(const data::Settings& settings);
 
 // The settings: the defaults, then settings.json of the data folder (each
 // problem with it is one log line).

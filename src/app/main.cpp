@@ -15,6 +15,7 @@
 #include "app/Startup.h"
 #include "backends/ads/AdNotifier.h"
 #include "backends/headless/Headless.h"
+#include "backends/services/RatingDialog.h"
 #include "backends/services/UrlOpener.h"
 #include "backends/sdl/SdlAudio.h"
 #include "backends/sdl/SdlRenderer.h"
@@ -107,10 +108,10 @@ int RunDesktop(const app::Options& options, const data::Settings& gameSettings, 
     }
     sdl::SdlAudio audio(&log);
     std::unique_ptr<platform::Ads> ads = MakeAds(options);
-    headless::MemoryRatingPrompt rating;
     headless::MemoryPush push;
     services::CheckedUrlOpener urls([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; },
                                     ShippedFolders(), &log);
+    services::RatingDialog rating(&urls, app::RatingRulesOf(gameSettings));
     engine::PlatformServices services;
     services.store = &store;
     services.audio = &audio;

@@ -1,0 +1,96 @@
+// The rating prompt's dialog: its display conditions, its three choices and
+// the state it keeps in the store.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "backends/headless/Headless.h"
+#include "backends/services/RatingDialog.h"
+#include "engine/Scene.h"
+
+namespace {
+
+using services::RatingDialog;
+
+class Rating : public testing::Test {
+protected:
+    headless::MemoryUrlOpener urls;
+    double today = 20000;
+    std::vector<std::string> seen;
+    RatingDialog dialog{&urls, {3, 7, "https://play.google.com/store/apps/details?id=com.arrowduel.game"},
+                        [this](const std::string& what, const std::string& choice) { seen.push_back(what + choice); },
+                        [this] { return today; }};
+    headless::HeadlessRunner run{[this] {
+        headless::HeadlessOptions o;
+        o.rating = &dialog;
+        return o;
+    }()};
+
+    void SetUp() override {
+        engine::SceneManager::Register("Plain", [](engine::Scene& s) { s.Create("Nothing"); });
+        run.LoadScene("Plain");
+    }
+    // A won song, as the win panel reports it.
+    bool Win() {
+        dialog.CountEvent();
+        return dialog.ShowIfConditionsMet();
+    }
+    void Press(const std::string& operation) {
+        for (auto& c : run.PressableControls())
+            if (c.operation == operation) {
+                run.Tap(0, c.centre, run.Now());
+                run.RunSeconds(0.1);
+                return;
+            }
+        ADD_FAILURE() << "no control bound to " << operation;
+    }
+    int Key(const char* key) { return run.store().GetInt(key); }
+};
+
+TEST_F(Rating, ShowsFromTheThirdWinAndLaterWaitsAWeekAndThreeMoreWins) {
+    EXPECT_FALSE(Win());
+    EXPECT_FALSE(Win());
+    EXPECT_TRUE(Win());
+    EXPECT_TRUE(dialog.Showing());
+    EXPECT_FALSE(dialog.ShowIfConditionsMet()) << "one dialog at a time";
+    run.RunFrame();
+    Press("RateLater");
+    EXPECT_FALSE(dialog.Showing());
+    EXPECT_EQ(seen, (std::vector<std::string>{"shown", "choicelater"}));
+    EXPECT_EQ(Key(RatingDialog::kEventsKey), 0);
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(Win()) << "not again within a week";
+    today += 7;
+    EXPECT_TRUE(Win());
+    run.RunFrame();
+    Press("Rate");
+    EXPECT_EQ(urls.Opened(), std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.arrowduel.game"});
+    EXPECT_EQ(Key(RatingDialog::kDoneKey), 1);
+    today += 100;
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(Win()) << "never after rating";
+}
+
+TEST_F(Rating, NeverMeansNever) {
+    for (int i = 0; i < 2; ++i) Win();
+    ASSERT_TRUE(Win());
+    run.RunFrame();
+    Press("RateNever");
+    EXPECT_EQ(Key(RatingDialog::kDoneKey), 2);
+    EXPECT_TRUE(urls.Opened().empty());
+    today += 365;
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(Win());
+}
+
+TEST_F(Rating, TheDialogCoversTheGameAndGoesWithItsScene) {
+    for (int i = 0; i < 2; ++i) Win();
+    ASSERT_TRUE(Win());
+    run.RunFrame();
+    std::vector<std::string> operations;
+    for (auto& c : run.PressableControls()) operations.push_back(c.operation);
+    EXPECT_EQ(operations, (std::vector<std::string>{"Rate", "RateLater", "RateNever"}));
+    run.LoadScene("Plain");
+    EXPECT_FALSE(dialog.Showing());
+    EXPECT_TRUE(seen.size() == 1) << "no choice was made";
+}
+
+}  // namespace
