@@ -128,43 +128,39 @@ GameObject& Button(Scene& scene, const char* name, GameObject& parent, Vec2 anch
     return o;
 }
 
-// A small "play" triangle on a disc: the sign of a video to watch.
-std::shared_ptr<engine::Sprite> VideoSign() {
+std::shared_ptr<engine::Sprite> SpriteOf(const char* name, std::vector<engine::Shape> shapes) {
     auto sprite = std::make_shared<engine::Sprite>();
-    sprite->name = "Video sign";
-    engine::Shape disc;
-    disc.kind = engine::Shape::Kind::Ellipse;
-    disc.size = Vec2(2, 2);
-    disc.color = kWhite;
-    engine::Shape play;
-    play.points = {Vec2(-0.35f, -0.55f), Vec2(0.6f, 0), Vec2(-0.35f, 0.55f)};
-    play.color = kGreen;
-    sprite->shapes = {disc, play};
+    sprite->name = name;
+    sprite->shapes = std::move(shapes);
     return sprite;
 }
 
+engine::Shape Disc(float diameter, Color color) {
+    engine::Shape disc;
+    disc.kind = engine::Shape::Kind::Ellipse;
+    disc.size = Vec2(diameter, diameter);
+    disc.color = color;
+    return disc;
+}
+
+// A small "play" triangle on a disc: the sign of a video to watch.
+std::shared_ptr<engine::Sprite> VideoSign() {
+    engine::Shape play;
+    play.points = {Vec2(-0.35f, -0.55f), Vec2(0.6f, 0), Vec2(-0.35f, 0.55f)};
+    play.color = kGreen;
+    return SpriteOf("Video sign", {Disc(2, kWhite), play});
+}
+
 std::shared_ptr<engine::Sprite> CoinSign() {
-    auto sprite = std::make_shared<engine::Sprite>();
-    sprite->name = "Coin";
-    engine::Shape rim;
-    rim.kind = engine::Shape::Kind::Ellipse;
-    rim.size = Vec2(2, 2);
-    rim.color = Color::Hex(0xC98A00);
-    engine::Shape face = rim;
-    face.size = Vec2(1.6f, 1.6f);
-    face.color = kGold;
     engine::Shape mark;
     mark.kind = engine::Shape::Kind::RoundRect;
     mark.size = Vec2(0.35f, 1.0f);
     mark.cornerRadius = 0.15f;
     mark.color = Color::Hex(0xE0A800);
-    sprite->shapes = {rim, face, mark};
-    return sprite;
+    return SpriteOf("Coin", {Disc(2, Color::Hex(0xC98A00)), Disc(1.6f, kGold), mark});
 }
 
 std::shared_ptr<engine::Sprite> Star(Color color) {
-    auto sprite = std::make_shared<engine::Sprite>();
-    sprite->name = "Star";
     engine::Shape star;
     for (int i = 0; i < 10; ++i) {
         const float angle = 3.14159265f / 2 + i * 3.14159265f / 5;
@@ -172,8 +168,7 @@ std::shared_ptr<engine::Sprite> Star(Color color) {
         star.points.push_back(Vec2(r * std::cos(angle), r * std::sin(angle)));
     }
     star.color = color;
-    sprite->shapes = {star};
-    return sprite;
+    return SpriteOf("Star", {star});
 }
 
 GameObject& Picture(Scene& scene, const char* name, GameObject& parent, Vec2 anchor, Vec2 size,

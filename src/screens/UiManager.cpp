@@ -223,22 +223,22 @@ engine::Routine UiManager::ShowCoinsIncreasingInWallet(std::int32_t toAdd, engin
     if (coinsTxt) coinsTxt->text = std::to_string(shown + toAdd);
 }
 
-void UiManager::ShowScoreDetailsWin() {
+namespace {
+void ShowScoreDetails(const engine::Ref<engine::UiText>& perfect, const engine::Ref<engine::UiText>& good,
+                      const engine::Ref<engine::UiText>& bad, const engine::Ref<engine::UiText>& miss) {
     const GameManager* gm = GameManager::instance.get();
     if (!gm) return;
-    SetText(perfect_txt_Win, "Perfect : " + std::to_string(gm->perfectShot));
-    SetText(good_txt_Win, "Good : " + std::to_string(gm->goodShot));
-    SetText(bad_txt_Win, "Bad : " + std::to_string(gm->badShot));
-    SetText(miss_txt_Win, "Miss : " + std::to_string(gm->totalMissed));
+    SetText(perfect, "Perfect : " + std::to_string(gm->perfectShot));
+    SetText(good, "Good : " + std::to_string(gm->goodShot));
+    SetText(bad, "Bad : " + std::to_string(gm->badShot));
+    SetText(miss, "Miss : " + std::to_string(gm->totalMissed));
 }
+}  // namespace
+
+void UiManager::ShowScoreDetailsWin() { ShowScoreDetails(perfect_txt_Win, good_txt_Win, bad_txt_Win, miss_txt_Win); }
 
 void UiManager::ShowScoreDetailsLose() {
-    const GameManager* gm = GameManager::instance.get();
-    if (!gm) return;
-    SetText(perfect_txt_lose, "Perfect : " + std::to_string(gm->perfectShot));
-    SetText(good_txt_lose, "Good : " + std::to_string(gm->goodShot));
-    SetText(bad_txt_lose, "Bad : " + std::to_string(gm->badShot));
-    SetText(miss_txt_lose, "Miss : " + std::to_string(gm->totalMissed));
+    ShowScoreDetails(perfect_txt_lose, good_txt_lose, bad_txt_lose, miss_txt_lose);
 }
 
 void UiManager::LoadNextSongData() {

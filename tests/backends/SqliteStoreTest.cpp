@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,40 @@ protected:
         }
         sqlite3_close(db);
         return result;
+    }
+
+    // A child process writes group after group through `writeGroup` (false:
+    // it gave up) and reports each group through a pipe once it has
+    // returned; it is killed in the middle of the burst. Returns the last
+    // group reported, or -1 when the child was not killed mid-burst.
+    std::int32_t KillMidBurst(const std::function<bool(SqliteStore&, std::int32_t)>& writeGroup) {
+        constexpr std::int32_t kBurst = 100000;   // far more than it can finish before the kill
+        constexpr std::int32_t kKillAfter = 300;  // reports read before the kill
+        int fds[2];
+        if (pipe(fds) != 0) return -1;
+        pid_t child = fork();
+        if (child < 0) return -1;
+        if (child == 0) {
+            close(fds[0]);
+            SqliteStore store(file, nullptr);
+            for (std::int32_t i = 1; i <= kBurst; ++i) {
+                if (!writeGroup(store, i)) _exit(4);
+                if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
+            }
+            _exit(0);
+        }
+        close(fds[1]);
+        std::int32_t lastReported = 0, report = 0;
+        while (lastReported < kKillAfter && read(fds[0], &report, sizeof report) == sizeof report)
+            lastReported = report;
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        // Groups reported between the last read and the kill count too.
+        while (read(fds[0], &report, sizeof report) == sizeof report) lastReported = report;
+        close(fds[0]);
+        if (!WIFSIGNALED(status) || lastReported < kKillAfter) return -1;
+        return lastReported;
     }
 
     std::filesystem::path dir, file;
@@ -194,39 +229,15 @@ TEST_F(SqliteStoreTest, AWriteThatCannotBeSavedIsStillReadBackAndSaidOnce) {
     EXPECT_EQ(reopened.GetInt("coins"), 300);
 }
 
-// A child process writes a burst of values and reports each write through a
-// pipe once the call has returned; it is killed in the middle of the burst.
-// Every reported write must be found afterwards, in an intact database.
+// Every reported write must be found after a kill, in an intact database.
 TEST_F(SqliteStoreTest, EveryReturnedWriteSurvivesAKillMidBurst) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    constexpr std::int32_t kBurst = 100000;   // far more than it can finish before the kill
-    constexpr std::int32_t kKillAfter = 300;  // reports read before the kill
-
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        SqliteStore store(file, nullptr);
-        for (std::int32_t i = 1; i <= kBurst; ++i) {
-            store.SetInt("key" + std::to_string(i), i * 7);
-            store.SetString("text" + std::to_string(i), "value " + std::to_string(i));
-            store.SetInt("counter", i);
-            if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
-        }
-        _exit(0);
-    }
-    close(fds[1]);
-    std::int32_t lastReported = 0, report = 0;
-    while (lastReported < kKillAfter && read(fds[0], &report, sizeof report) == sizeof report) lastReported = report;
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    // Writes reported between the last read and the kill count too.
-    while (read(fds[0], &report, sizeof report) == sizeof report) lastReported = report;
-    close(fds[0]);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child finished the whole burst before the kill";
-    ASSERT_GE(lastReported, kKillAfter);
+    const std::int32_t lastReported = KillMidBurst([](SqliteStore& store, std::int32_t i) {
+        store.SetInt("key" + std::to_string(i), i * 7);
+        store.SetString("text" + std::to_string(i), "value " + std::to_string(i));
+        store.SetInt("counter", i);
+        return true;
+    });
+    ASSERT_GT(lastReported, 0) << "the child finished or failed before the kill";
 
     EXPECT_EQ(IntegrityCheck(), "ok");
     SqliteStore store(file, &log);
@@ -308,38 +319,15 @@ TEST_F(SqliteStoreTest, TwoCopiesAddingToTheBalanceLoseNoIncrement) {
 // a group is its counter, so a group cut in half by the kill would show as a
 // counter without its values.
 TEST_F(SqliteStoreTest, EveryReturnedUpdateSurvivesAKillAndNoneIsHalfWritten) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    constexpr std::int32_t kBurst = 100000;
-    constexpr std::int32_t kKillAfter = 300;
-
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        SqliteStore store(file, nullptr);
-        for (std::int32_t i = 1; i <= kBurst; ++i) {
-            bool saved = store.Update([i](platform::KeyValueStore& keys) {
-                keys.SetInt("counter", i);
-                keys.SetInt("coins", keys.GetInt("coins") + 5);
-                keys.SetInt("key" + std::to_string(i), i * 7);
-                keys.SetString("text" + std::to_string(i), "value " + std::to_string(i));
-            });
-            if (!saved) _exit(4);
-            if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
-        }
-        _exit(0);
-    }
-    close(fds[1]);
-    std::int32_t lastReported = 0, report = 0;
-    while (lastReported < kKillAfter && read(fds[0], &report, sizeof report) == sizeof report) lastReported = report;
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    while (read(fds[0], &report, sizeof report) == sizeof report) lastReported = report;
-    close(fds[0]);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child finished or failed before the kill";
-    ASSERT_GE(lastReported, kKillAfter);
+    const std::int32_t lastReported = KillMidBurst([](SqliteStore& store, std::int32_t i) {
+        return store.Update([i](platform::KeyValueStore& keys) {
+            keys.SetInt("counter", i);
+            keys.SetInt("coins", keys.GetInt("coins") + 5);
+            keys.SetInt("key" + std::to_string(i), i * 7);
+            keys.SetString("text" + std::to_string(i), "value " + std::to_string(i));
+        });
+    });
+    ASSERT_GT(lastReported, 0) << "the child finished or failed before the kill";
 
     EXPECT_EQ(IntegrityCheck(), "ok");
     SqliteStore store(file, &log);
