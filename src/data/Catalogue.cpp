@@ -6,6 +6,10 @@
 
 #include <simdjson.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 
 #include "data/JsonFields.h"
 #include "engine/Log.h"
@@ -19,14 +23,8 @@ using json::AsArray;
 using json::AsObject;
 using json::SameKey;
 
-// The file's text parsed, or nothing (with one log line).
-bool ParseFile(const std::filesystem::path& file, const std::string& path, simdjson::dom::parser& parser,
-               element& doc) {
-    std::string bytes, error;
-    if (!engine::ReadTextFile(file, engine::kRecordFile, bytes, error)) {
-        engine::Log::Write("Record " + path + " cannot be read: " + file.string() + ": " + error);
-        return false;
-    }
+// The record's text parsed, or nothing (with one log line).
+bool ParseText(std::string_view bytes, const std::string& path, simdjson::dom::parser& parser, element& doc) {
     simdjson::padded_string text(bytes);
     auto err = parser.parse(text).get(doc);
     if (err) {
@@ -62,22 +60,29 @@ bool ReadRefs(element v, const std::string& key, const std::string& path, std::v
 }
 
 bool ReadInt(element v, const std::string& key, const std::string& path, int& out) {
-    if (v.is_int64()) {
-        out = static_cast<int>(v.get_int64().value());
-        return true;
+    double d = 0;
+    if (v.is_int64()) d = static_cast<double>(v.get_int64().value());
+    else if (v.is_uint64()) d = static_cast<double>(v.get_uint64().value());
+    else if (v.is_double()) d = v.get_double().value();
+    else {
+        engine::Log::Write("Record " + path + " cannot be read: " + key + " is not a whole number");
+        return false;
     }
-    if (v.is_double() && v.get_double().value() == static_cast<int>(v.get_double().value())) {
-        out = static_cast<int>(v.get_double().value());
-        return true;
+    if (d != std::floor(d) || d < std::numeric_limits<std::int32_t>::min() ||
+        d > std::numeric_limits<std::int32_t>::max()) {
+        engine::Log::Write("Record " + path + " cannot be read: " + key + " is not a whole number of 32 bits");
+        return false;
     }
-    engine::Log::Write("Record " + path + " cannot be read: " + key + " is not a whole number");
-    return false;
+    out = static_cast<int>(d);
+    return true;
 }
 
-std::shared_ptr<Week> LoadWeek(const std::filesystem::path& file, const std::string& path) {
+}  // namespace
+
+std::shared_ptr<Week> ReadWeek(std::string_view text, const std::string& path) {
     simdjson::dom::parser parser;
     element doc;
-    if (!ParseFile(file, path, parser, doc)) return nullptr;
+    if (!ParseText(text, path, parser, doc)) return nullptr;
     auto week = std::make_shared<Week>();
     for (auto field : AsObject(doc)) {
         std::string key(field.key);
@@ -92,10 +97,10 @@ std::shared_ptr<Week> LoadWeek(const std::filesystem::path& file, const std::str
     return week;
 }
 
-std::shared_ptr<FreePlaySong> LoadFreePlaySong(const std::filesystem::path& file, const std::string& path) {
+std::shared_ptr<FreePlaySong> ReadFreePlaySong(std::string_view text, const std::string& path) {
     simdjson::dom::parser parser;
     element doc;
-    if (!ParseFile(file, path, parser, doc)) return nullptr;
+    if (!ParseText(text, path, parser, doc)) return nullptr;
     auto song = std::make_shared<FreePlaySong>();
     for (auto field : AsObject(doc)) {
         std::string key(field.key);
@@ -115,10 +120,10 @@ std::shared_ptr<FreePlaySong> LoadFreePlaySong(const std::filesystem::path& file
     return song;
 }
 
-std::shared_ptr<AllFreePlaySongs> LoadAllFreePlaySongs(const std::filesystem::path& file, const std::string& path) {
+std::shared_ptr<AllFreePlaySongs> ReadAllFreePlaySongs(std::string_view text, const std::string& path) {
     simdjson::dom::parser parser;
     element doc;
-    if (!ParseFile(file, path, parser, doc)) return nullptr;
+    if (!ParseText(text, path, parser, doc)) return nullptr;
     auto all = std::make_shared<AllFreePlaySongs>();
     for (auto field : AsObject(doc)) {
         std::string key(field.key);
@@ -131,12 +136,27 @@ std::shared_ptr<AllFreePlaySongs> LoadAllFreePlaySongs(const std::filesystem::pa
     return all;
 }
 
+namespace {
+
+// A loader of record files: the text of the file, capped, then its reader.
+template <class T>
+engine::Resources::FileLoader<T> FromFile(std::shared_ptr<T> (*read)(std::string_view, const std::string&)) {
+    return [read](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<T> {
+        std::string text, error;
+        if (!engine::ReadTextFile(file, engine::kRecordFile, text, error)) {
+            engine::Log::Write("Record " + path + " cannot be read: " + file.string() + ": " + error);
+            return nullptr;
+        }
+        return read(text, path);
+    };
+}
+
 }  // namespace
 
 void RegisterCatalogueLoaders() {
-    engine::Resources::RegisterFileLoader<Week>({".json"}, LoadWeek);
-    engine::Resources::RegisterFileLoader<FreePlaySong>({".json"}, LoadFreePlaySong);
-    engine::Resources::RegisterFileLoader<AllFreePlaySongs>({".json"}, LoadAllFreePlaySongs);
+    engine::Resources::RegisterFileLoader<Week>({".json"}, FromFile(ReadWeek));
+    engine::Resources::RegisterFileLoader<FreePlaySong>({".json"}, FromFile(ReadFreePlaySong));
+    engine::Resources::RegisterFileLoader<AllFreePlaySongs>({".json"}, FromFile(ReadAllFreePlaySongs));
 }
 
 }  // namespace data

@@ -12,7 +12,9 @@
 //   Freeplay/AllFreePlaySongs.json
 //                      {"listSongData": [chart...], "listInst": [clip...],
 //                       "listVoices": [clip...]}
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Audio.h"
@@ -50,5 +52,11 @@ inline constexpr int kFreePlaySongCount = 18;
 
 // Registers the JSON file loaders of the three records with the resource store.
 void RegisterCatalogueLoaders();
+
+// The readers behind those loaders: a record from its JSON text, or null
+// with one log line naming `path` and the fault.
+std::shared_ptr<Week> ReadWeek(std::string_view text, const std::string& path);
+std::shared_ptr<FreePlaySong> ReadFreePlaySong(std::string_view text, const std::string& path);
+std::shared_ptr<AllFreePlaySongs> ReadAllFreePlaySongs(std::string_view text, const std::string& path);
 
 }  // namespace data

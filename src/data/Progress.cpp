@@ -1,28 +1,14 @@
 #include "data/Progress.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "data/StoreKeys.h"
 #include "engine/Store.h"
 
 namespace data {
-namespace {
-
-std::int32_t Saturated(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
-
-}  // namespace
 
 std::int32_t ChangeCoins(platform::KeyValueStore& store, std::int64_t delta) {
-    std::int32_t balance = 0;
-    store.Update([&](platform::KeyValueStore& keys) {
-        balance = Saturated(static_cast<std::int64_t>(keys.GetInt(keys::coins.name)) + delta);
-        keys.SetInt(keys::coins.name, balance);
-    });
-    return balance;
+    // An amount, not a new balance: a change that waits to be saved adds to
+    // what another copy of the game saved meanwhile.
+    return store.AddInt(keys::coins.name, delta);
 }
 
 std::int32_t ChangeCoins(std::int64_t delta) {

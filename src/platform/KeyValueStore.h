@@ -31,6 +31,28 @@ public:
     // still read back for this session, like any write that failed, and the
     // store says so once in the log.
     virtual bool Update(const std::function<void(KeyValueStore& keys)>& change) = 0;
+
+    // Adds `delta` to the integer at `key`, within the 32-bit range (a change
+    // past the largest or smallest value stops there), and returns the new
+    // value: a balance changed by an amount. It is one Update, or part of the
+    // Update it runs in. A store that keeps a change it could not save keeps
+    // this one as the amount added or taken, so that saved later it adds to
+    // whatever another copy of the game saved meanwhile.
+    virtual std::int32_t AddInt(const std::string& key, std::int64_t delta) {
+        std::int32_t value = 0;
+        Update([&](KeyValueStore& keys) {
+            value = SaturatedSum(keys.GetInt(key), delta);
+            keys.SetInt(key, value);
+        });
+        return value;
+    }
+
+    static std::int32_t SaturatedSum(std::int32_t value, std::int64_t delta) {
+        const std::int64_t sum = static_cast<std::int64_t>(value) + delta;
+        if (sum > INT32_MAX) return INT32_MAX;
+        if (sum < INT32_MIN) return INT32_MIN;
+        return static_cast<std::int32_t>(sum);
+    }
 };
 
 }  // namespace platform

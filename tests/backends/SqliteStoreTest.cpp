@@ -282,7 +282,140 @@ TEST_F(SqliteStoreTest, AnUpdateThatCannotTakeTheLockSavesNoneOfItAndSaysSoOnce)
     EXPECT_TRUE(store.Update([](platform::KeyValueStore& keys) { keys.SetInt("coins", keys.GetInt("coins") + 1); }));
     SqliteStore reopened(file, &log);
     EXPECT_EQ(reopened.GetInt("coins"), 601);
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(reopened.GetInt("week1unlocked"), 1) << "the kept change was saved with the next one";
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_NE(log.lines[1].find("saved the"), std::string::npos) << log.lines[1];
+}
+
+// Another program holds the write lock (as a second copy of the game in the
+// middle of a long change would).
+class HeldLock {
+public:
+    explicit HeldLock(const std::filesystem::path& file) {
+        sqlite3_open(file.c_str(), &db_);
+        ok_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~HeldLock() { Release(); }
+    bool Ok() const { return ok_; }
+    // Writes inside the held transaction, as the other program.
+    void Set(const std::string& sql) { sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
+    void Release() {
+        if (!db_) return;
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool ok_ = false;
+};
+
+TEST_F(SqliteStoreTest, AFileLockedAtStartStillGivesTheProgressAndTakesTheChangesLater) {
+    {
+        SqliteStore store(file, &log);
+        store.SetInt("coins", 1200);
+        store.SetInt("week1unlocked", 1);
+    }
+    HeldLock lock(file);
+    ASSERT_TRUE(lock.Ok());
+    SqliteStore store(file, &log, /*busyTimeoutMs=*/50);
+    EXPECT_EQ(store.OpenMode(), SqliteStore::Mode::File);
+    EXPECT_EQ(store.GetInt("coins"), 1200) << "the player's progress reads as saved";
+    EXPECT_EQ(store.GetInt("week1unlocked"), 1);
+    store.SetString("gamemode", "freeplay");
+    EXPECT_EQ(store.GetString("gamemode"), "freeplay");
+    EXPECT_EQ(store.KeptChanges(), 1u);
+    lock.Release();
+    store.SetInt("diff", 2);
+    EXPECT_EQ(store.KeptChanges(), 0u);
+    SqliteStore reopened(file, &log);
+    EXPECT_EQ(reopened.GetString("gamemode"), "freeplay");
+    EXPECT_EQ(reopened.GetInt("diff"), 2);
+}
+
+// A balance change that could not be saved is saved later as the amount it
+// added: coins another copy of the game earned meanwhile are not overwritten.
+TEST_F(SqliteStoreTest, AKeptBalanceChangeIsSavedAsTheAmountAddedOrTaken) {
+    SqliteStore store(file, &log, /*busyTimeoutMs=*/50);
+    store.SetInt("coins", 1000);
+    HeldLock other(file);
+    ASSERT_TRUE(other.Ok());
+    EXPECT_EQ(store.AddInt("coins", 150), 1150);
+    EXPECT_EQ(store.AddInt("coins", -50), 1100);
+    store.SetInt("week2unlocked", 1);
+    EXPECT_EQ(store.GetInt("coins"), 1100) << "the session sees its own changes";
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("could not save \"coins\""), std::string::npos) << log.lines[0];
+    // The other copy adds 4000 while it holds the lock.
+    other.Set("UPDATE prefs SET int_value = int_value + 4000 WHERE key = 'coins'");
+    other.Release();
+    EXPECT_EQ(store.AddInt("coins", 1), 1000 + 4000 + 150 - 50 + 1);
+    SqliteStore reopened(file, &log);
+    EXPECT_EQ(reopened.GetInt("coins"), 5101);
+    EXPECT_EQ(reopened.GetInt("week2unlocked"), 1);
+}
+
+TEST_F(SqliteStoreTest, WhatIsStillKeptAtExitIsSavedThen) {
+    {
+        SqliteStore store(file, &log, /*busyTimeoutMs=*/50);
+        store.SetInt("coins", 10);
+        HeldLock other(file);
+        ASSERT_TRUE(other.Ok());
+        store.AddInt("coins", 5);
+        EXPECT_EQ(store.KeptChanges(), 1u);
+        other.Release();
+    }  // the store closes
+    SqliteStore reopened(file, &log);
+    EXPECT_EQ(reopened.GetInt("coins"), 15);
+}
+
+// A progress file the player may read but not write: opened as it is, its
+// progress read, changes kept for the session, said once. Root may write any
+// file, so the store runs as another user there.
+TEST_F(SqliteStoreTest, AReadOnlyFileKeepsItsProgressAndSaysOnceThatChangesAreNotSaved) {
+    {
+        SqliteStore store(file, &log);
+        store.SetInt("coins", 4321);
+        store.SetInt("week3unlocked", 1);
+    }
+    const uid_t user = geteuid() == 0 ? 65534 : geteuid();
+    for (auto& entry : std::filesystem::recursive_directory_iterator(dir)) ASSERT_EQ(::chown(entry.path().c_str(), user, user), 0);
+    ASSERT_EQ(::chown(dir.c_str(), user, user), 0);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        if (geteuid() == 0 && (setgid(user) != 0 || setuid(user) != 0)) _exit(3);
+        LinesLog childLog;
+        SqliteStore store(file, &childLog);
+        store.AddInt("coins", 100);
+        store.SetInt("diff", 1);
+        std::string report = std::to_string(int(store.OpenMode())) + " " + std::to_string(store.GetInt("coins")) + " " +
+                             std::to_string(store.GetInt("week3unlocked")) + " " + std::to_string(store.GetInt("diff")) +
+                             " " + std::to_string(childLog.lines.size()) + " " +
+                             (childLog.lines.empty() ? "" : childLog.lines[0]);
+        if (write(fds[1], report.data(), report.size()) < 0) _exit(4);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string report;
+    char buf[512];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string readOnly = std::to_string(int(SqliteStore::Mode::ReadOnly));
+    EXPECT_EQ(report.rfind(readOnly + " 4421 1 1 1 ", 0), 0u) << report;
+    EXPECT_NE(report.find("read-only"), std::string::npos) << report;
+    EXPECT_NE(report.find("will not be saved"), std::string::npos) << report;
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    SqliteStore onDisk(file, &log);
+    EXPECT_EQ(onDisk.GetInt("coins"), 4321) << "nothing was written";
 }
 
 // Two copies of the game on one file each add to the balance many times; an

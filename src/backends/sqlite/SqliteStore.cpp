@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <system_error>
+#include <utility>
 
 namespace sqlite_store {
 namespace {
@@ -28,6 +29,13 @@ constexpr const char* kUpsert =
 bool IsDamage(int code) {
     int primary = code & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Faults of the moment, not of the file: another program holds the lock,
+// or the file may only be read.
+bool IsLockOrReadOnly(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_READONLY;
 }
 
 // Runs a statement that returns at most one row of one text column (or none).
@@ -93,6 +101,11 @@ SqliteStore::SqliteStore(std::filesystem::path file, platform::LogSink* log, int
     }
     if (first == OpenResult::Ok) {
         mode_ = Mode::File;
+        if (sqlite3_db_readonly(db_, "main") == 1) {
+            mode_ = Mode::ReadOnly;
+            Report("Progress store: " + file_.string() +
+                   " is read-only: your progress is read from it, but changes will not be saved");
+        }
         return;
     }
 
@@ -118,7 +131,11 @@ SqliteStore::SqliteStore(std::filesystem::path file, platform::LogSink* log, int
            "); progress is kept in memory for this session only");
 }
 
-SqliteStore::~SqliteStore() { Close(); }
+SqliteStore::~SqliteStore() {
+    // At exit, what is still kept gets one more try, waiting for the lock.
+    if (!kept_.empty() && mode_ != Mode::ReadOnly && mode_ != Mode::MemoryOnly) SaveKept();
+    Close();
+}
 
 void SqliteStore::Close() {
     if (select_) sqlite3_finalize(select_);
@@ -135,37 +152,46 @@ bool SqliteStore::OpenAt(const std::string& where, std::string& error) {
         error = what + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
         return false;
     };
+    // Opened for reading and writing, or for reading only when the file
+    // may not be written.
     int rc = sqlite3_open_v2(where.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "open");
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, busyTimeoutMs_);
 
-    // WAL with a full sync at every commit: a returned write is on disk.
+    // WAL with a full sync at every commit: a returned write is on disk. A
+    // file locked by another program, or read-only, keeps its journal mode.
     std::string journal;
     rc = QueryText(db_, "PRAGMA journal_mode=WAL", journal);
-    if (rc != SQLITE_OK) return fail(rc, "journal mode");
+    if (rc != SQLITE_OK && !IsLockOrReadOnly(rc)) return fail(rc, "journal mode");
     rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "synchronous mode");
-    if (sqlite3_db_readonly(db_, "main") == 1) {
-        error = "the file is read-only";
-        return false;
-    }
 
     std::string check;
     rc = QueryText(db_, "PRAGMA quick_check", check);
-    if (rc != SQLITE_OK) return fail(rc, "check");
-    if (check != "ok") {
+    if (rc != SQLITE_OK && !IsLockOrReadOnly(rc)) return fail(rc, "check");
+    if (rc == SQLITE_OK && check != "ok") {
         damaged_ = true;
         error = "check: " + check;
         return false;
     }
+    rc = EnsureTable() ? SQLITE_OK : sqlite3_extended_errcode(db_);
+    if (rc != SQLITE_OK && !IsLockOrReadOnly(rc)) return fail(rc, "create table");
+    return true;
+}
 
-    rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "create table");
-    rc = sqlite3_prepare_v3(db_, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &select_, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "prepare read");
-    rc = sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "prepare write");
+// The table and the two statements, once the file allows them (a locked or
+// read-only file without the table gets them at a later write).
+bool SqliteStore::EnsureTable() {
+    if (select_ && upsert_) return true;
+    std::string name;
+    int rc = QueryText(db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", name);
+    if (rc != SQLITE_OK) return false;
+    if (name.empty() && sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    if (!select_ && sqlite3_prepare_v3(db_, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &select_, nullptr) != SQLITE_OK)
+        return false;
+    if (!upsert_ && sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK)
+        return false;
     return true;
 }
 
@@ -180,7 +206,7 @@ void SqliteStore::WriteFailed(const char* what, const std::string& key) {
     if (writeFailureReported_) return;
     writeFailureReported_ = true;
     Report(std::string("Progress store: could not save \"") + key + "\" (" + what +
-           "); this and later unsaved values are kept in memory for this session");
+           "); it and later changes are kept and saved as soon as the file can be written");
 }
 
 bool SqliteStore::Read(const std::string& key, Entry& out) {
@@ -190,10 +216,18 @@ bool SqliteStore::Read(const std::string& key, Entry& out) {
             return true;
         }
     }
-    if (auto it = unsaved_.find(key); it != unsaved_.end()) {
-        out = it->second;
-        return true;
+    // Once the kept changes are written in the open transaction, the file
+    // holds them (merged with what others wrote).
+    if (!keptReplayed_) {
+        if (auto it = unsaved_.find(key); it != unsaved_.end()) {
+            out = it->second;
+            return true;
+        }
     }
+    return ReadFromFile(key, out);
+}
+
+bool SqliteStore::ReadFromFile(const std::string& key, Entry& out) {
     if (!select_) return false;
     bool found = false;
     sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -209,15 +243,8 @@ bool SqliteStore::Read(const std::string& key, Entry& out) {
     return found;
 }
 
-void SqliteStore::Write(const std::string& key, const Entry& entry) {
-    if (updateDepth_ > 0) {
-        // Kept until the transaction ends; on disk only once it commits.
-        updateWrites_[key] = entry;
-        if (!updateOpen_ || updateError_ != 0) return;
-    } else if (!upsert_) {
-        unsaved_[key] = entry;
-        return;
-    }
+bool SqliteStore::WriteToFile(const std::string& key, const Entry& entry) {
+    if (!upsert_) return false;
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(upsert_, 2, entry.kind);
     if (entry.kind == kKindInt) {
@@ -231,14 +258,31 @@ void SqliteStore::Write(const std::string& key, const Entry& entry) {
     int rc = sqlite3_step(upsert_);
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
-    if (updateDepth_ > 0) {
-        if (rc != SQLITE_DONE) updateError_ = rc;
-    } else if (rc == SQLITE_DONE) {
-        unsaved_.erase(key);
-    } else {
-        unsaved_[key] = entry;
-        WriteFailed(sqlite3_errstr(rc), key);
+    return rc == SQLITE_DONE;
+}
+
+// Writes changes inside the open transaction: a value as set, an amount
+// added to what the file holds now.
+bool SqliteStore::Replay(const std::vector<Change>& changes) {
+    for (const Change& change : changes) {
+        Entry value = change.value;
+        if (change.add) {
+            Entry now;
+            const std::int32_t base = ReadFromFile(change.key, now) && now.kind == kKindInt ? now.intValue : 0;
+            value = Entry{kKindInt, SaturatedSum(base, change.delta), {}};
+        }
+        if (!WriteToFile(change.key, value)) return false;
     }
+    return true;
+}
+
+void SqliteStore::Write(const std::string& key, const Entry& entry) {
+    if (updateDepth_ > 0) {
+        updateWrites_[key] = entry;
+        updateChanges_.push_back({key, entry, false, 0});
+        return;
+    }
+    Update([&](KeyValueStore&) { Write(key, entry); });
 }
 
 std::int32_t SqliteStore::GetInt(const std::string& key) {
@@ -259,20 +303,55 @@ void SqliteStore::SetString(const std::string& key, const std::string& value) {
     Write(key, Entry{kKindText, 0, value});
 }
 
+std::int32_t SqliteStore::AddInt(const std::string& key, std::int64_t delta) {
+    std::int32_t value = 0;
+    Update([&](KeyValueStore&) {
+        value = SaturatedSum(GetInt(key), delta);
+        updateWrites_[key] = Entry{kKindInt, value, {}};
+        updateChanges_.push_back({key, {}, true, delta});
+    });
+    return value;
+}
+
 bool SqliteStore::Update(const std::function<void(KeyValueStore& keys)>& change) {
     if (updateDepth_ > 0) {
         change(*this);
         return true;
     }
+    // While changes are kept, the file is tried without waiting for its
+    // lock: a locked file costs no frame its seconds.
+    return Transaction([&] { change(*this); }, kept_.empty() ? busyTimeoutMs_ : 0);
+}
+
+bool SqliteStore::SaveKept() {
+    if (kept_.empty()) return true;
+    Transaction([] {}, busyTimeoutMs_);
+    return kept_.empty();
+}
+
+bool SqliteStore::Transaction(const std::function<void()>& change, int timeoutMs) {
     updateDepth_ = 1;
     updateError_ = SQLITE_OK;
     updateWrites_.clear();
+    updateChanges_.clear();
+    keptReplayed_ = false;
+    const bool writable = db_ && mode_ != Mode::ReadOnly;
     // IMMEDIATE: the write lock is taken now, before the change reads.
-    int rc = db_ ? sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) : SQLITE_CANTOPEN;
-    updateOpen_ = rc == SQLITE_OK;
-    if (!updateOpen_) updateError_ = rc;
+    if (writable) {
+        sqlite3_busy_timeout(db_, timeoutMs);
+        updateError_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(db_, busyTimeoutMs_);
+    } else {
+        updateError_ = SQLITE_READONLY;
+    }
+    updateOpen_ = writable && updateError_ == SQLITE_OK;
+    if (updateOpen_ && !EnsureTable()) updateError_ = sqlite3_extended_errcode(db_);
+    if (updateOpen_ && updateError_ == SQLITE_OK && !kept_.empty()) {
+        keptReplayed_ = Replay(kept_);
+        if (!keptReplayed_) updateError_ = sqlite3_extended_errcode(db_);
+    }
     try {
-        change(*this);
+        change();
     } catch (...) {
         AbandonUpdate();
         throw;
@@ -281,31 +360,59 @@ bool SqliteStore::Update(const std::function<void(KeyValueStore& keys)>& change)
 }
 
 bool SqliteStore::FinishUpdate() {
+    if (updateOpen_ && updateError_ == SQLITE_OK && !Replay(updateChanges_)) updateError_ = sqlite3_extended_errcode(db_);
     if (updateOpen_ && updateError_ == SQLITE_OK) {
         int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) updateError_ = rc;
     }
     if (updateOpen_ && updateError_ != SQLITE_OK && !sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    const bool committed = updateError_ == SQLITE_OK;
-    std::string firstKey = updateWrites_.empty() ? std::string() : updateWrites_.begin()->first;
-    for (auto& [key, entry] : updateWrites_) {
-        if (committed) unsaved_.erase(key);
-        else unsaved_[key] = std::move(entry);
+    const bool committed = updateOpen_ && updateError_ == SQLITE_OK;
+    if (committed) {
+        if (!kept_.empty() && writeFailureReported_)
+            Report("Progress store: saved the " + std::to_string(kept_.size()) + " changes kept since a write failed");
+        kept_.clear();
+        unsaved_.clear();
+        writeFailureReported_ = false;
+    } else {
+        if (!updateChanges_.empty() && mode_ != Mode::MemoryOnly && mode_ != Mode::ReadOnly)
+            WriteFailed(sqlite3_errstr(updateError_), updateChanges_.front().key);
+        for (auto& change : updateChanges_) Keep(std::move(change));
+        for (auto& [key, entry] : updateWrites_) unsaved_[key] = std::move(entry);
     }
-    if (!committed && !updateWrites_.empty() && mode_ != Mode::MemoryOnly)
-        WriteFailed(sqlite3_errstr(updateError_), firstKey);
     updateWrites_.clear();
+    updateChanges_.clear();
     updateDepth_ = 0;
     updateOpen_ = false;
+    keptReplayed_ = false;
     return committed && mode_ != Mode::MemoryOnly;
+}
+
+// Adds a change to those kept, merged with the kept ones of its key: a value
+// set replaces what came before it, amounts add up.
+void SqliteStore::Keep(Change change) {
+    if (!change.add) {
+        std::erase_if(kept_, [&](const Change& c) { return c.key == change.key; });
+    } else {
+        // Changes of other keys do not touch this one: the last change of the
+        // key, if an amount, takes this amount too.
+        for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
+            if (it->key != change.key) continue;
+            if (!it->add) break;
+            it->delta += change.delta;
+            return;
+        }
+    }
+    kept_.push_back(std::move(change));
 }
 
 void SqliteStore::AbandonUpdate() {
     if (updateOpen_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     updateWrites_.clear();
+    updateChanges_.clear();
     updateDepth_ = 0;
     updateOpen_ = false;
+    keptReplayed_ = false;
 }
 
 std::vector<SqliteStore::Stored> SqliteStore::Entries() {

@@ -13,9 +13,19 @@
 // When the file cannot be used the game keeps running:
 //   - a file that is not a database or fails its check is moved aside to
 //     "<file>.corrupt" and a fresh database is started in its place;
+//   - a read-only file is read as it is: the player's progress stays, and
+//     changes are kept for this session only;
+//   - a change that cannot be written (the disk is full, another program
+//     holds the file's lock) is kept, read back for this session, and
+//     written with the next change that can be, or when the store closes:
+//     values as they were set, balances (AddInt) as the amounts added or
+//     taken, so another copy's changes to the same balance survive. While
+//     changes wait, a write tries the file once without waiting for its
+//     lock, so no frame stalls on a locked file;
 //   - when no file can be opened at all (no permission, no disk), progress is
 //     kept in memory for this session only.
-// Each case writes one log line saying what happened.
+// Each case writes one log line saying what happened (and one more when
+// kept changes are saved after all).
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -36,13 +46,14 @@ public:
     enum class Mode {
         File,          // the file as it was found (or newly created)
         FreshFile,     // the old file was unusable and was moved aside
+        ReadOnly,      // the file is read; changes stay in memory
         MemoryOnly,    // nothing could be opened on disk
     };
 
     // Opens or creates `file` (its folders too). `log` may be null (stderr).
     // A write waits up to `busyTimeoutMs` for another program holding the
     // file's write lock.
-    explicit SqliteStore(std::filesystem::path file, platform::LogSink* log = nullptr, int busyTimeoutMs = 2000);
+    explicit SqliteStore(std::filesystem::path file, platform::LogSink* log = nullptr, int busyTimeoutMs = 500);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -52,6 +63,13 @@ public:
     std::string GetString(const std::string& key) override;
     void SetString(const std::string& key, const std::string& value) override;
     bool Update(const std::function<void(KeyValueStore& keys)>& change) override;
+    std::int32_t AddInt(const std::string& key, std::int64_t delta) override;
+
+    // Writes the changes kept since a write failed, waiting for the file's
+    // lock as a first write does. True when none are left.
+    bool SaveKept();
+    // Changes kept in memory, not yet on disk.
+    std::size_t KeptChanges() const { return kept_.size(); }
 
     // Every stored value, in key order (tools and scripts list the store with it).
     struct Stored {
@@ -71,14 +89,28 @@ private:
         std::int32_t intValue = 0;
         std::string textValue;
     };
+    // One change as it will be written: a value set, or an amount added.
+    struct Change {
+        std::string key;
+        Entry value;            // set (when !add)
+        bool add = false;
+        std::int64_t delta = 0;  // added (when add)
+    };
     bool OpenAt(const std::string& where, std::string& error);
     void Close();
     bool Read(const std::string& key, Entry& out);
     void Write(const std::string& key, const Entry& entry);
+    bool WriteToFile(const std::string& key, const Entry& entry);
+    bool ReadFromFile(const std::string& key, Entry& out);
+    bool EnsureTable();
+    bool Replay(const std::vector<Change>& changes);
+    // Runs `change` as one transaction with the kept changes before it.
+    bool Transaction(const std::function<void()>& change, int timeoutMs);
     void Report(const std::string& line);
     void WriteFailed(const char* what, const std::string& key);
     bool FinishUpdate();
     void AbandonUpdate();
+    void Keep(Change change);
 
     std::filesystem::path file_;
     platform::LogSink* log_;
@@ -89,14 +121,18 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     bool damaged_ = false;  // the last OpenAt failed because the file is damaged
     bool writeFailureReported_ = false;
-    // Values whose write to disk failed: still answered for this session.
+    // Changes whose write to disk failed, in order, and the values they left
+    // for this session (answered before the file's).
+    std::vector<Change> kept_;
     std::unordered_map<std::string, Entry> unsaved_;
     // The Update running now: how deep, whether its transaction is open on
     // disk, whether a write in it failed, and what it wrote.
     int updateDepth_ = 0;
     bool updateOpen_ = false;
+    bool keptReplayed_ = false;  // the kept changes are in the open transaction
     int updateError_ = 0;
     std::unordered_map<std::string, Entry> updateWrites_;
+    std::vector<Change> updateChanges_;
 };
 
 }  // namespace sqlite_store
