@@ -63,6 +63,11 @@ ParseResult ParseFlags(int argc, const char* const* argv) {
             if (takeValue() && !ParseCount(value, o.fps, kFastestFps))
                 result.error = "--fps needs a whole number from 1 to " + std::to_string(kFastestFps) + ", not \"" +
                                value + "\"";
+        } else if (name == "--show-ad") {
+            if (takeValue() && value != "interstitial" && value != "rewarded" && value != "offerwall" &&
+                value != "banner")
+                result.error = "--show-ad needs interstitial, rewarded, offerwall or banner, not \"" + value + "\"";
+            else o.showAd = value;
         } else if (name == "--ads") {
             if (takeValue() && value != "local" && value != "scripted" && value != "none")
                 result.error = "--ads needs local, scripted or none, not \"" + value + "\"";
@@ -90,6 +95,8 @@ std::string Usage() {
            "  --scene NAME        start in this scene (default: the consent scene \"Consent\")\n"
            "  --ads SERVICE       the advert service: local (house adverts, the default), scripted\n"
            "                      (every advert available and rewarded after 1 s) or none\n"
+           "  --show-ad FORMAT    put a house advert on screen at once: interstitial, rewarded,\n"
+           "                      offerwall or banner (to look at it)\n"
            "  --content DIR       your own content folder, searched before the shipped content\n"
            "  --data DIR          where the progress store lives (default: $ARROWDUEL_DATA_DIR,\n"
            "                      else $XDG_DATA_HOME/arrowduel, else ~/.local/share/arrowduel)\n"

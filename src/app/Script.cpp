@@ -340,12 +340,11 @@ public:
         headless::ScriptedAds scripted;
         scripted.SetDefaultDelay(1);
         ads::NoAds none;
+        std::optional<ads::LocalAds> local;
         platform::Ads* service = &scripted;
         if (flags_.ads == "none") service = &none;
-        if (flags_.ads == "local") {
-            std::fprintf(stderr, "script: the local advert service is not here yet; running with --ads none\n");
-            service = &none;
-        }
+        const data::Settings settings = LoadSettings(folder, &log);
+        if (flags_.ads == "local") service = &local.emplace(HousePromos(), LocalAdsSettingsOf(settings));
         scripted_ = flags_.ads == "scripted" ? &scripted : nullptr;
         RecordingAds ads(*service, out);
         sqlite_store::SqliteAttribution attributionService(sqlite_store::ProgressFile(folder), &log);
@@ -359,7 +358,6 @@ public:
             out.Write(out.Line("url").Text("url", url).Bool("opened", opened));
         });
 
-        const data::Settings settings = LoadSettings(folder, &log);
         services::RatingDialog ratingService(&urls, RatingRulesOf(settings),
                                              [&out](const std::string& what, const std::string& choice) {
                                                  EventLine line = out.Line("rating");

@@ -10,6 +10,7 @@
 #include "scenes/ConsentScene.h"
 #include "scenes/Scenes.h"
 #ifdef ARROWDUEL_HAS_CONTENT
+#include "content/MenuContent.h"
 #include "content/ShippedContent.h"
 #endif
 
@@ -49,6 +50,32 @@ void StartIn(const std::string& scene, const data::Settings& settings) {
     if (scene != game::kConsentSceneName && scene != kDemoSceneName)
         game::BuildStartupServices(engine::SceneManager::GetActiveScene(), settings);
     engine::SceneManager::LoadScene(scene);
+}
+
+std::vector<ads::HousePromo> HousePromos() {
+    std::vector<ads::HousePromo> promos;
+#ifdef ARROWDUEL_HAS_CONTENT
+    for (std::size_t week = 1; week < content::kWeekNames.size(); ++week) {
+        std::string songs = content::kWeekSongLists[week];
+        for (std::size_t at; (at = songs.find("\\n")) != std::string::npos;) songs.replace(at, 2, ", ");
+        promos.push_back({content::kWeekNames[week], "Story week " + std::to_string(week) + ": " + songs,
+                          "Pictures/Weeks/Week" + std::to_string(week)});
+    }
+    for (std::size_t i = 0; i < content::kFreePlaySongNames.size(); ++i)
+        promos.push_back({content::kFreePlaySongNames[i], "A free-play song: unlock it and duel!",
+                          "Pictures/Freeplay/" + std::to_string(i + 1)});
+#endif
+    return promos;
+}
+
+ads::LocalAdsSettings LocalAdsSettingsOf(const data::Settings& settings) {
+    ads::LocalAdsSettings local;
+    local.rewardedVideoSeconds = settings.ads.rewardedVideoSeconds;
+    local.interstitialClosableAfterSeconds = settings.ads.interstitialClosableAfterSeconds;
+    local.interstitialMinIntervalSeconds = settings.ads.interstitialMinIntervalSeconds;
+    local.interstitialFirstAfterSeconds = settings.ads.interstitialFirstAfterSeconds;
+    local.offerTaskSeconds = settings.ads.offerTaskSeconds;
+    return local;
 }
 
 services::RatingRules RatingRulesOf(const data::Settings& settings) {

@@ -4,10 +4,12 @@
 // and pick the first scene.
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 #include <string>
 #include <string_view>
 
 #include "app/Flags.h"
+#include "backends/ads/LocalAds.h"
 #include "backends/services/RatingDialog.h"
 #include "data/Settings.h"
 #include "platform/LogSink.h"
@@ -31,6 +33,11 @@ std::string SetUpGame(const Options& options, const data::Settings& settings = {
 // scene builds the advert start-up first (kept for the whole run), so
 // adverts, rewards and attribution work in every scene a run starts in.
 void StartIn(const std::string& scene, const data::Settings& settings);
+
+// What the local house adverts promote: the shipped weeks and songs, with
+// their pictures.
+std::vector<ads::HousePromo> HousePromos();
+ads::LocalAdsSettings LocalAdsSettingsOf(const data::Settings& settings);
 
 // The rating dialog's rules from the settings.
 services::RatingRules RatingRulesOf(const data::Settings& settings);

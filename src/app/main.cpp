@@ -14,6 +14,7 @@
 #include "app/Simulate.h"
 #include "app/Startup.h"
 #include "backends/ads/AdNotifier.h"
+#include "backends/ads/LocalAds.h"
 #include "backends/headless/Headless.h"
 #include "backends/services/RatingDialog.h"
 #include "backends/services/UrlOpener.h"
@@ -39,15 +40,28 @@ bool HasDisplay() {
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
 
-// The advert service the flags ask for. (The local house adverts come with
-// their own window drawing; until then "local" has nothing to show.)
-std::unique_ptr<platform::Ads> MakeAds(const app::Options& options) {
+// The advert service the flags ask for; `duck` quietens the game's sound
+// under a house advert.
+std::unique_ptr<platform::Ads> MakeAds(const app::Options& options, const data::Settings& settings,
+                                       std::function<void(bool)> duck = {}) {
     if (options.ads == "scripted") {
         auto scripted = std::make_unique<headless::ScriptedAds>();
         scripted->SetDefaultDelay(1);
         return scripted;
     }
-    return std::make_unique<ads::NoAds>();
+    if (options.ads == "none") return std::make_unique<ads::NoAds>();
+    return std::make_unique<ads::LocalAds>(app::HousePromos(), app::LocalAdsSettingsOf(settings), std::move(duck));
+}
+
+// --show-ad: puts a house advert on screen at once, to look at it.
+void PreviewAdvert(const app::Options& options, platform::Ads* service) {
+    auto* local = dynamic_cast<ads::LocalAds*>(service);
+    if (!local || options.showAd.empty()) return;
+    const std::string& f = options.showAd;
+    local->Preview(f == "rewarded" ? platform::AdUnit::RewardedVideo
+                   : f == "offerwall" ? platform::AdUnit::Offerwall
+                   : f == "banner"    ? platform::AdUnit::Banner
+                                      : platform::AdUnit::Interstitial);
 }
 
 std::vector<std::filesystem::path> ShippedFolders() {
@@ -64,13 +78,14 @@ int RunHeadless(const app::Options& options, const data::Settings& gameSettings,
     settings.fps = app::FixedFps(options);
     settings.echoLog = true;
     settings.store = &store;
-    std::unique_ptr<platform::Ads> ads = MakeAds(options);
+    std::unique_ptr<platform::Ads> ads = MakeAds(options, gameSettings);
     settings.ads = ads.get();
     settings.attribution = &attribution;
     headless::HeadlessRunner run(settings);
     std::string scene = app::SetUpGame(options, gameSettings);
     if (scene.empty()) return 2;
     app::StartIn(scene, gameSettings);
+    PreviewAdvert(options, ads.get());
     run.RunFrame();
     const int frames = app::FramesToRun(options);
     for (int frame = 1; frame <= frames; ++frame) {
@@ -107,7 +122,8 @@ int RunDesktop(const app::Options& options, const data::Settings& gameSettings, 
         return app::RunHeadlessDemo(options, store);
     }
     sdl::SdlAudio audio(&log);
-    std::unique_ptr<platform::Ads> ads = MakeAds(options);
+    std::unique_ptr<platform::Ads> ads =
+        MakeAds(options, gameSettings, [&audio](bool ducked) { audio.SetDuck(ducked ? 0.25f : 1.0f); });
     headless::MemoryPush push;
     services::CheckedUrlOpener urls([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; },
                                     ShippedFolders(), &log);
@@ -130,6 +146,7 @@ int RunDesktop(const app::Options& options, const data::Settings& gameSettings, 
     std::string scene = app::SetUpGame(options, gameSettings);
     if (scene.empty()) return 2;
     app::StartIn(scene, gameSettings);
+    PreviewAdvert(options, ads.get());
     return window->Run(host);
 }
 

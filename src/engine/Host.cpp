@@ -503,6 +503,8 @@ void HostImpl::ApplyInput() {
             case InputEvent::KeyDown: {
                 int k = static_cast<int>(e.key);
                 if (k < 0 || k >= static_cast<int>(Key::Count)) break;
+                // A full-screen advert takes every press (a key held before keeps its release).
+                if (services.ads && services.ads->AdvertOnScreen()) break;
                 if (!keyHeld[k]) {
                     keyHeld[k] = true;
                     keyDown[k] = true;

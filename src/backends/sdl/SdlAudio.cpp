@@ -289,7 +289,12 @@ void SdlAudio::SetVoiceVolume(platform::VoiceId id, float volume) {
 
 void SdlAudio::SetMasterVolume(float volume) {
     masterVolume_ = std::clamp(volume, 0.0f, 1.0f);
-    if (output_ != Output::ClockOnly) Mix_MasterVolume(MixVolume(masterVolume_));
+    if (output_ != Output::ClockOnly) Mix_MasterVolume(MixVolume(masterVolume_ * duck_));
+}
+
+void SdlAudio::SetDuck(float factor) {
+    duck_ = std::clamp(factor, 0.0f, 1.0f);
+    if (output_ != Output::ClockOnly) Mix_MasterVolume(MixVolume(masterVolume_ * duck_));
 }
 
 void SdlAudio::SetPaused(bool paused) {

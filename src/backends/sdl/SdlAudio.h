@@ -61,6 +61,8 @@ public:
     Output OutputKind() const { return output_; }
     const std::string& DriverName() const { return driver_; }
     float MasterVolume() const { return masterVolume_; }
+    // Ducks all sound under an advert (a factor on the master volume, 1: none).
+    void SetDuck(float factor);
     bool Paused() const { return paused_; }
 
 private:
@@ -95,6 +97,7 @@ private:
     std::vector<platform::VoiceId> channelOwner_;
     platform::VoiceId nextVoice_ = 1;
     float masterVolume_ = 1;
+    float duck_ = 1;
     bool paused_ = false;
 
     // ClockOnly output time.
