@@ -95,6 +95,14 @@ protected:
     }
 
     bool TempFoldersLeft() const { return !fs::is_empty(tmp / "tmp"); }
+
+    // A data folder whose settings lead from the consent scene straight to the game scene.
+    std::vector<std::string> ToTheGameScene() {
+        fs::path data = tmp / "data";
+        fs::create_directories(data);
+        std::ofstream(data / "settings.json") << R"({"consent": {"nextScene": "Prototype_Protrait"}})";
+        return {"--data", data.string()};
+    }
 };
 
 TEST_F(Script, TheFirstRunShowsTheConsentPanelAndAgreeingLeadsOn) {
@@ -106,7 +114,8 @@ TEST_F(Script, TheFirstRunShowsTheConsentPanelAndAgreeingLeadsOn) {
         "tap OpenPrivacyPolicy\n"
         "tap AgreeToGDPR\n"
         "until-scene Prototype_Protrait 2\n"
-        "store\n");
+        "store\n",
+        ToTheGameScene());
     ASSERT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.lines.front(), R"({"event":"controls","t":0,"names":[],"operations":[]})")
         << "nothing is built before the first frame";
@@ -126,19 +135,18 @@ TEST_F(Script, TheFirstRunShowsTheConsentPanelAndAgreeingLeadsOn) {
     EXPECT_LT(granted, next);
     EXPECT_EQ(o.lines.back().substr(o.lines.back().find("\"values\"")), R"("values":{"GDPRSET":1}})");
     EXPECT_EQ(o.With({R"("event":"attribution")", R"("call":"connect")"}).size(), 1u);
-    EXPECT_FALSE(TempFoldersLeft()) << "the fresh data folder is removed";
 }
 
 TEST_F(Script, ALaterRunPassesThroughAndKeepsItsProgressInTheDataFolder) {
-    const std::string data = (tmp / "data").string();
-    ASSERT_EQ(Run("tap AgreeToGDPR\n", {"--data", data}).code, 3) << "nothing is pressable before the first frame";
-    ASSERT_EQ(Run("wait 0.1\ntap AgreeToGDPR\nwait 0.1\n", {"--data", data}).code, 0);
-    Outcome o = Run("until-scene Prototype_Protrait 0.5\nstore\n", {"--data", data});
+    const auto data = ToTheGameScene();
+    ASSERT_EQ(Run("tap AgreeToGDPR\n", data).code, 3) << "nothing is pressable before the first frame";
+    ASSERT_EQ(Run("wait 0.1\ntap AgreeToGDPR\nwait 0.1\n", data).code, 0);
+    Outcome o = Run("until-scene Prototype_Protrait 0.5\nstore\n", data);
     ASSERT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.With({R"("call":"setConsent","granted":true)"}).size(), 1u);
     EXPECT_TRUE(o.With({R"("call":"setConsent","granted":false)"}).empty());
     EXPECT_EQ(o.With({R"("values":{"GDPRSET":1})"}).size(), 1u);
-    EXPECT_TRUE(fs::exists(fs::path(data) / "progress.sqlite")) << "a folder of the player's own is kept";
+    EXPECT_TRUE(fs::exists(fs::path(data[1]) / "progress.sqlite")) << "a folder of the player's own is kept";
 }
 
 TEST_F(Script, TapFindsControlsByOperationOrByWholeNamesOfTheirPath) {
@@ -156,10 +164,10 @@ TEST_F(Script, TapFindsControlsByOperationOrByWholeNamesOfTheirPath) {
 }
 
 TEST_F(Script, AStartUpThatHangsLeadsOnAfterItsTimeWithoutAdverts) {
-    Outcome short_ = Run("set GDPRSET 1\nad startup hang\nuntil-scene Prototype_Protrait 5\n");
+    Outcome short_ = Run("set GDPRSET 1\nad startup hang\nuntil-scene Prototype_Protrait 5\n", ToTheGameScene());
     EXPECT_EQ(short_.code, 3);
     EXPECT_NE(short_.err.find("still in Consent after 5 s"), std::string::npos) << short_.err;
-    Outcome o = Run("set GDPRSET 1\nad startup hang\nuntil-scene Prototype_Protrait 12\n");
+    Outcome o = Run("set GDPRSET 1\nad startup hang\nuntil-scene Prototype_Protrait 12\n", ToTheGameScene());
     ASSERT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.With({R"("event":"log")", "going on without adverts"}).size(), 1u);
     EXPECT_TRUE(o.With({R"("call":"loadInterstitial")"}).empty()) << "no advert is touched";
@@ -168,6 +176,7 @@ TEST_F(Script, AStartUpThatHangsLeadsOnAfterItsTimeWithoutAdverts) {
 TEST_F(Script, TheAttributionConnectsAgainOnEveryReturnToTheForeground) {
     Outcome o = Run("wait 0.2\nbackground\nwait 1\nforeground\nbackground\nforeground\n");
     ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_FALSE(TempFoldersLeft()) << "the fresh data folder is removed";
     EXPECT_EQ(o.With({R"("event":"attribution")", R"("sdkKey":"arrowduel-attribution")"}).size(), 3u);
 }
 
@@ -213,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"unknown scene", "wait 1\n", {"--scene", "Moon"}, 2, "no scene called \"Moon\""},
                     BadCase{"nothing to tap", "wait 0.1\ntap StartGame\n", {}, 3, "tap StartGame"},
                     BadCase{"no such text", "wait 0.1\ntext Score_txt\n", {}, 3, "text Score_txt"},
-                    BadCase{"scene never comes", "until-scene Main 1\n", {}, 3, "until-scene Main"}));
+                    BadCase{"scene never comes", "until-scene Nowhere 1\n", {}, 3, "until-scene Nowhere"}));
 
 TEST_F(Script, KeysByTheirSdlNamesAndCommentsAreRead) {
     Outcome o = Run("  # a comment after blanks\n\nkey Escape\nkey AC Back\nkey D 120\nkey Left 50\nkey 5\nwait 0.2\n");

@@ -148,9 +148,9 @@ TEST_F(Adverts, AnUnansweredPanelNeverLeadsOnEvenWhenTheStartUpHangs) {
     EXPECT_EQ(Scene(), game::kConsentSceneName);
 }
 
-TEST_F(Adverts, WithoutTheTitleSceneTheConsentSceneLeadsToTheGameScene) {
+TEST_F(Adverts, WhileItsSuccessorDoesNotExistTheConsentSceneLeadsToTheGameScene) {
     data::Settings plain;
-    EXPECT_FALSE(SceneManager::IsRegistered("Main"));
+    plain.consent.nextScene = "TitleNotBuiltYet";
     EXPECT_EQ(game::ConsentSuccessor(plain), game::kGameSceneName);
     EXPECT_EQ(game::ConsentSuccessor(settings), "Menu");
 }
