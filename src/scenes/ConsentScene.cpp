@@ -14,8 +14,8 @@
 #include <filesystem>
 
 #include "engine/Resources.h"
+#include "engine/UiParts.h"
 #include "scenes/GameScene.h"
-#include "scenes/Widgets.h"
 #include "services/AttributionController.h"
 #include "services/BannerAdManager.h"
 #include "services/GDPRctrl.h"
@@ -72,29 +72,25 @@ void BuildConsentScene(engine::Scene& scene, const data::Settings& settings) {
 
     GameObject& canvas = scene.Create("Canvas");
     canvas.Add<engine::Canvas>();
-    GameObject& backdrop = widgets::FullScreen(scene, "Backdrop", canvas);
+    GameObject& backdrop = engine::ui::Fill(canvas, "Backdrop");
     backdrop.Add<engine::UiImage>().color = Color::Hex(0x1b1035);
-    widgets::Label(scene, "Title_txt", backdrop, Vec2(0.5f, 0.86f), Vec2(500, 80), "ARROW DUEL", 56,
-                   Color::Hex(0xffd23f))
-        .bold = true;
-    widgets::Label(scene, "Loading_txt", backdrop, Vec2(0.5f, 0.08f), Vec2(500, 40), "Loading...", 22,
-                   Color::Hex(0xb9b3d6));
+    engine::ui::Label(backdrop, "Title_txt", Vec2(0.5f, 0.86f), Vec2(500, 80), "ARROW DUEL", 56, Color::Hex(0xffd23f),
+                      true);
+    engine::ui::Label(backdrop, "Loading_txt", Vec2(0.5f, 0.08f), Vec2(500, 40), "Loading...", 22,
+                      Color::Hex(0xb9b3d6));
 
-    GameObject& panel = widgets::FullScreen(scene, "GDPRPnl", canvas);
-    auto& dim = panel.Add<engine::UiImage>();
-    dim.color = Color(0, 0, 0, 150);
-    dim.raycastTarget = true;  // the panel covers the scene behind it
-    GameObject& card = widgets::Panel(scene, "Card", panel, Vec2(0.5f, 0.48f), Vec2(470, 600), Color::Hex(0xfdfbff));
-    widgets::Label(scene, "Heading_txt", card, Vec2(0.5f, 0.9f), Vec2(420, 50), "Your privacy", 36,
-                   Color::Hex(0x2b1d52))
-        .bold = true;
-    widgets::Label(scene, "Body_txt", card, Vec2(0.5f, 0.58f), Vec2(410, 300),
-                   "Arrow Duel is free to play because it shows adverts. To choose them and to count "
-                   "installs, the game and its advert and attribution partners use an advertising "
-                   "identifier and information about your device.\n\n"
-                   "Press AGREE to accept this. You can read what is collected, and how to withdraw your "
-                   "consent later, in our privacy policy.",
-                   21, Color::Hex(0x3d3558));
+    // The consent panel covers the scene behind it.
+    GameObject& panel = engine::ui::Curtain(canvas, "GDPRPnl", Color(0, 0, 0, 150));
+    GameObject& card = engine::ui::Panel(panel, "Card", Vec2(0.5f, 0.48f), Vec2(470, 600), Color::Hex(0xfdfbff));
+    engine::ui::Label(card, "Heading_txt", Vec2(0.5f, 0.9f), Vec2(420, 50), "Your privacy", 36, Color::Hex(0x2b1d52),
+                      true);
+    engine::ui::Label(card, "Body_txt", Vec2(0.5f, 0.58f), Vec2(410, 300),
+                      "Arrow Duel is free to play because it shows adverts. To choose them and to count "
+                      "installs, the game and its advert and attribution partners use an advertising "
+                      "identifier and information about your device.\n\n"
+                      "Press AGREE to accept this. You can read what is collected, and how to withdraw your "
+                      "consent later, in our privacy policy.",
+                      21, Color::Hex(0x3d3558));
 
     auto& gdpr = scene.Create("GDPRctrl").Add<GDPRctrl>();
     gdpr.GDPR_panel = panel;
@@ -102,10 +98,10 @@ void BuildConsentScene(engine::Scene& scene, const data::Settings& settings) {
     gdpr.privacy_policy_link = PrivacyPolicyAddress(settings);
     gdpr.startupTimeoutSeconds = settings.ads.startupTimeoutSeconds;
     Ref<GDPRctrl> ctrl(gdpr);
-    widgets::Button(scene, "AgreeBtn", card, Vec2(0.5f, 0.22f), Vec2(300, 70), "AGREE", "AgreeToGDPR",
-                    [ctrl] { if (ctrl) ctrl->AgreeToGDPR(); }, Color::Hex(0x31a354));
-    widgets::Button(scene, "PrivacyPolicyBtn", card, Vec2(0.5f, 0.09f), Vec2(300, 52), "PRIVACY POLICY",
-                    "OpenPrivacyPolicy", [ctrl] { if (ctrl) ctrl->OpenPrivacyPolicy(); }, Color::Hex(0x6b5fa8));
+    engine::ui::Button(card, "AgreeBtn", Vec2(0.5f, 0.22f), Vec2(300, 70), "AGREE", "AgreeToGDPR",
+                       Color::Hex(0x31a354), [ctrl] { if (ctrl) ctrl->AgreeToGDPR(); });
+    engine::ui::Button(card, "PrivacyPolicyBtn", Vec2(0.5f, 0.09f), Vec2(300, 52), "PRIVACY POLICY",
+                       "OpenPrivacyPolicy", Color::Hex(0x6b5fa8), [ctrl] { if (ctrl) ctrl->OpenPrivacyPolicy(); });
 }
 
 }  // namespace game

@@ -7,13 +7,7 @@ namespace game {
 
 engine::Ref<BannerAdManager> BannerAdManager::Instance;
 
-void BannerAdManager::Awake() {
-    if (Instance && Instance.get() != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
-}
+void BannerAdManager::Awake() { TakeInstance(Instance, *this); }
 
 void BannerAdManager::Start() {
     if (Instance.get() == this) StartRoutine(waitThenSetUp());
@@ -25,7 +19,7 @@ engine::Routine BannerAdManager::waitThenSetUp() {
     co_await engine::wait_until([] { return SdkInitializer::sdkInitDone; });
     using E = platform::AdEvent;
     auto bind = [this](E event, void (BannerAdManager::*handler)(const platform::AdNotice&)) {
-        subscriptions_.Add(event, [this, handler](const platform::AdNotice& n) { (this->*handler)(n); });
+        subscriptions_.Add(event, this, handler);
     };
     bind(E::BannerAdLoaded, &BannerAdManager::BannerAdLoadedEvent);
     bind(E::BannerAdLoadFailed, &BannerAdManager::BannerAdLoadFailedEvent);

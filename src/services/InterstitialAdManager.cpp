@@ -6,13 +6,7 @@ namespace game {
 
 engine::Ref<InterstitialAdManager> InterstitialAdManager::Instance;
 
-void InterstitialAdManager::Awake() {
-    if (Instance && Instance.get() != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
-}
+void InterstitialAdManager::Awake() { TakeInstance(Instance, *this); }
 
 void InterstitialAdManager::OnEnable() {
     if (Instance.get() == this) StartRoutine(waitThenSetUp());
@@ -24,7 +18,7 @@ engine::Routine InterstitialAdManager::waitThenSetUp() {
     co_await engine::wait_until([] { return SdkInitializer::sdkInitDone; });
     using E = platform::AdEvent;
     auto bind = [this](E event, void (InterstitialAdManager::*handler)(const platform::AdNotice&)) {
-        subscriptions_.Add(event, [this, handler](const platform::AdNotice& n) { (this->*handler)(n); });
+        subscriptions_.Add(event, this, handler);
     };
     bind(E::InterstitialAdReady, &InterstitialAdManager::InterstitialAdReadyEvent);
     bind(E::InterstitialAdLoadFailed, &InterstitialAdManager::InterstitialAdLoadFailedEvent);

@@ -16,13 +16,7 @@ std::string OfferwallCreditLine(const platform::AdNotice& notice) {
            value("totalCredits");
 }
 
-void OffrewallAdManager::Awake() {
-    if (Instance && Instance.get() != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
-}
+void OffrewallAdManager::Awake() { TakeInstance(Instance, *this); }
 
 void OffrewallAdManager::OnEnable() {
     if (Instance.get() == this) StartRoutine(WaitThenFireEvents());
@@ -34,7 +28,7 @@ engine::Routine OffrewallAdManager::WaitThenFireEvents() {
     co_await engine::wait_until([] { return SdkInitializer::sdkInitDone; });
     using E = platform::AdEvent;
     auto bind = [this](E event, void (OffrewallAdManager::*handler)(const platform::AdNotice&)) {
-        subscriptions_.Add(event, [this, handler](const platform::AdNotice& n) { (this->*handler)(n); });
+        subscriptions_.Add(event, this, handler);
     };
     bind(E::OfferwallClosed, &OffrewallAdManager::OfferwallClosedEvent);
     bind(E::OfferwallOpened, &OffrewallAdManager::OfferwallOpenedEvent);

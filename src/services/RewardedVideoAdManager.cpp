@@ -6,13 +6,7 @@ namespace game {
 
 engine::Ref<RewardedVideoAdManager> RewardedVideoAdManager::Instance;
 
-void RewardedVideoAdManager::Awake() {
-    if (Instance && Instance.get() != this) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
-}
+void RewardedVideoAdManager::Awake() { TakeInstance(Instance, *this); }
 
 void RewardedVideoAdManager::Start() {
     if (Instance.get() == this) StartRoutine(waitThenFireEvents());
@@ -24,7 +18,7 @@ engine::Routine RewardedVideoAdManager::waitThenFireEvents() {
     co_await engine::wait_until([] { return SdkInitializer::sdkInitDone; });
     using E = platform::AdEvent;
     auto bind = [this](E event, void (RewardedVideoAdManager::*handler)(const platform::AdNotice&)) {
-        subscriptions_.Add(event, [this, handler](const platform::AdNotice& n) { (this->*handler)(n); });
+        subscriptions_.Add(event, this, handler);
     };
     bind(E::RewardedVideoAdOpened, &RewardedVideoAdManager::RewardedVideoAdOpenedEvent);
     bind(E::RewardedVideoAdClicked, &RewardedVideoAdManager::RewardedVideoAdClickedEvent);

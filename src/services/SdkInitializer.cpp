@@ -9,14 +9,8 @@ namespace game {
 bool SdkInitializer::sdkInitDone = false;
 engine::Ref<SdkInitializer> SdkInitializer::Instance;
 
-void SdkInitializer::Awake() {
-    // The start-up runs once per run: a second start-up object removes itself.
-    if ((Instance && Instance.get() != this)) {
-        engine::Destroy(gameObject());
-        return;
-    }
-    Instance = this;
-}
+// The start-up runs once per run: a second start-up object removes itself.
+void SdkInitializer::Awake() { TakeInstance(Instance, *this); }
 
 void SdkInitializer::Start() {
     if (Instance.get() != this) return;

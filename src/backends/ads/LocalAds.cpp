@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "backends/services/OverlayUi.h"
+#include "engine/UiParts.h"
 #include "engine/Object.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"
@@ -36,7 +37,7 @@ std::string Seconds(double s) {
 
 // A picture of a promoted week or song; a plain tile when it cannot be found.
 GameObject& Picture(GameObject& parent, const std::string& name, const std::string& path, Vec2 anchor, Vec2 size) {
-    GameObject& o = overlay::Box(parent, name, anchor, size, Color::Hex(0x6b5fa8), false);
+    GameObject& o = engine::ui::Panel(parent, name, anchor, size, Color::Hex(0x6b5fa8), false);
     if (auto sprite = engine::Resources::Load<engine::Sprite>(path)) {
         auto* image = o.Get<engine::UiImage>();
         image->sprite = sprite;
@@ -97,7 +98,7 @@ void LocalAds::LoadInterstitial() {
 GameObject& LocalAds::OpenLayer(const char* name) {
     GameObject& layer = overlay::Layer(name, kLayerOrder);
     engine::DontDestroyOnLoad(layer);  // a scene change behind the advert leaves it up
-    overlay::Fill(layer, "Curtain", Color(6, 3, 16, 215));
+    engine::ui::Curtain(layer, "Curtain", Color(6, 3, 16, 215));
     layer_ = layer;
     if (duck_) duck_(true);
     return layer;
@@ -125,17 +126,17 @@ void LocalAds::ShowInterstitial(const std::string& placement) {
 void LocalAds::BuildInterstitial() {
     const HousePromo& promo = NextPromo();
     GameObject& layer = OpenLayer("HouseInterstitial");
-    GameObject& card = overlay::Box(layer, "AdCardPnl", {0.5f, 0.5f}, {480, 760}, kCard);
-    overlay::Text(card, "Sponsor_txt", {0.5f, 0.905f}, {440, 30}, "ADVERT  -  FROM THE MAKERS OF ARROW DUEL", 16, kSoft);
+    GameObject& card = engine::ui::Panel(layer, "AdCardPnl", {0.5f, 0.5f}, {480, 760}, kCard);
+    engine::ui::Label(card, "Sponsor_txt", {0.5f, 0.905f}, {440, 30}, "ADVERT  -  FROM THE MAKERS OF ARROW DUEL", 16, kSoft);
     Picture(card, "Picture", promo.picture, {0.5f, 0.65f}, {420, 330});
-    overlay::Text(card, "Title_txt", {0.5f, 0.37f}, {440, 56}, promo.title, 38, kGold, true);
-    overlay::Text(card, "Line_txt", {0.5f, 0.28f}, {420, 70}, promo.line, 20, kSoft);
-    overlay::Button(card, "PlayNowBtn", {0.5f, 0.13f}, {300, 66}, "PLAY NOW", "OpenPromo", kGreen, [this] {
+    engine::ui::Label(card, "Title_txt", {0.5f, 0.37f}, {440, 56}, promo.title, 38, kGold, true);
+    engine::ui::Label(card, "Line_txt", {0.5f, 0.28f}, {420, 70}, promo.line, 20, kSoft);
+    engine::ui::Button(card, "PlayNowBtn", {0.5f, 0.13f}, {300, 66}, "PLAY NOW", "OpenPromo", kGreen, [this] {
         Post(Notice(platform::AdEvent::InterstitialAdClicked, token_));
         Close();
     });
-    close_ = overlay::Button(card, "CloseAd", {0.91f, 0.965f}, {64, 44}, "X", "CloseAd", kGrey, [this] { Close(); });
-    countdown_ = overlay::Text(card, "Countdown_txt", {0.62f, 0.965f}, {160, 30}, "", 16, kSoft);
+    close_ = engine::ui::Button(card, "CloseAd", {0.91f, 0.965f}, {64, 44}, "X", "CloseAd", kGrey, [this] { Close(); });
+    countdown_ = engine::ui::Label(card, "Countdown_txt", {0.62f, 0.965f}, {160, 30}, "", 16, kSoft);
 }
 
 // ---- Rewarded video ----------------------------------------------------------------------------
@@ -161,17 +162,17 @@ platform::ShowToken LocalAds::ShowRewardedVideo(const std::string& placement) {
 void LocalAds::BuildVideo() {
     const HousePromo& promo = NextPromo();
     GameObject& layer = OpenLayer("HouseVideo");
-    GameObject& stage = overlay::Box(layer, "VideoPnl", {0.5f, 0.5f}, {540, 960}, kInk);
-    overlay::Box(stage, "Glow", {0.5f, 0.63f}, {460, 400}, Color::Hex(0x3a2a78), false);
+    GameObject& stage = engine::ui::Panel(layer, "VideoPnl", {0.5f, 0.5f}, {540, 960}, kInk);
+    engine::ui::Panel(stage, "Glow", {0.5f, 0.63f}, {460, 400}, Color::Hex(0x3a2a78), false);
     piece_ = Picture(stage, "Picture", promo.picture, {0.5f, 0.62f}, {400, 300});
-    overlay::Text(stage, "Title_txt", {0.5f, 0.38f}, {500, 60}, promo.title, 42, kGold, true);
-    overlay::Text(stage, "Line_txt", {0.5f, 0.3f}, {460, 70}, promo.line, 21, kSoft);
-    countdown_ = overlay::Text(stage, "Countdown_txt", {0.5f, 0.17f}, {480, 40}, "", 26, Color(255, 255, 255), true);
-    overlay::Box(stage, "ProgressBack", {0.5f, 0.12f}, {440, 14}, Color::Hex(0x3d3558), false);
-    GameObject& bar = overlay::Box(stage, "Progress", {0.5f, 0.12f}, {0, 14}, kGold, false);
+    engine::ui::Label(stage, "Title_txt", {0.5f, 0.38f}, {500, 60}, promo.title, 42, kGold, true);
+    engine::ui::Label(stage, "Line_txt", {0.5f, 0.3f}, {460, 70}, promo.line, 21, kSoft);
+    countdown_ = engine::ui::Label(stage, "Countdown_txt", {0.5f, 0.17f}, {480, 40}, "", 26, Color(255, 255, 255), true);
+    engine::ui::Panel(stage, "ProgressBack", {0.5f, 0.12f}, {440, 14}, Color::Hex(0x3d3558), false);
+    GameObject& bar = engine::ui::Panel(stage, "Progress", {0.5f, 0.12f}, {0, 14}, kGold, false);
     progress_ = bar.Get<engine::UiRect>();
-    overlay::Text(stage, "Hint_txt", {0.5f, 0.06f}, {480, 30}, "Watch to the end to earn the reward", 18, kSoft);
-    close_ = overlay::Button(stage, "CloseAd", {0.9f, 0.96f}, {90, 46}, "CLOSE", "CloseAd", kGrey, [this] { Close(); });
+    engine::ui::Label(stage, "Hint_txt", {0.5f, 0.06f}, {480, 30}, "Watch to the end to earn the reward", 18, kSoft);
+    close_ = engine::ui::Button(stage, "CloseAd", {0.9f, 0.96f}, {90, 46}, "CLOSE", "CloseAd", kGrey, [this] { Close(); });
 }
 
 // ---- Offerwall ---------------------------------------------------------------------------------
@@ -194,28 +195,28 @@ platform::ShowToken LocalAds::ShowOfferwall(const std::string& placement) {
 
 void LocalAds::BuildOfferwall() {
     GameObject& layer = OpenLayer("HouseOfferwall");
-    GameObject& wall = overlay::Box(layer, "OfferwallPnl", {0.5f, 0.5f}, {500, 860}, kCard);
-    overlay::Text(wall, "Title_txt", {0.5f, 0.94f}, {440, 56}, "OFFERS", 40, kGold, true);
-    overlay::Text(wall, "Line_txt", {0.5f, 0.875f}, {440, 50}, "Finish a short task to earn credits", 20, kSoft);
+    GameObject& wall = engine::ui::Panel(layer, "OfferwallPnl", {0.5f, 0.5f}, {500, 860}, kCard);
+    engine::ui::Label(wall, "Title_txt", {0.5f, 0.94f}, {440, 56}, "OFFERS", 40, kGold, true);
+    engine::ui::Label(wall, "Line_txt", {0.5f, 0.875f}, {440, 50}, "Finish a short task to earn credits", 20, kSoft);
     offers_.clear();
     const int count = std::max(1, settings_.offerCount);
     for (int i = 0; i < count; ++i) {
         const HousePromo& promo = NextPromo();
         const float y = 0.72f - 0.2f * static_cast<float>(i);
         const std::string name = "Offer" + std::to_string(i + 1);
-        GameObject& row = overlay::Box(wall, name + "Row", {0.5f, y}, {460, 150}, Color::Hex(0x3d2d6e), false);
+        GameObject& row = engine::ui::Panel(wall, name + "Row", {0.5f, y}, {460, 150}, Color::Hex(0x3d2d6e), false);
         Picture(row, "Picture", promo.picture, {0.17f, 0.5f}, {130, 110});
         Offer offer;
-        offer.label = overlay::Text(row, "Task_txt", {0.62f, 0.68f}, {300, 56},
-                                    "Listen to " + promo.title + " for " + Seconds(settings_.offerTaskSeconds) + " s",
+        offer.label = engine::ui::Label(row, "Task_txt", {0.62f, 0.68f}, {300, 56},
+                                    promo.title + "\nListen for " + Seconds(settings_.offerTaskSeconds) + " s",
                                     19, kSoft);
-        overlay::Button(row, name, {0.62f, 0.3f}, {220, 46}, "+" + std::to_string(settings_.creditsPerOffer) + " CREDITS",
+        engine::ui::Button(row, name, {0.62f, 0.3f}, {220, 46}, "+" + std::to_string(settings_.creditsPerOffer) + " CREDITS",
                         name, kGreen, [this, i] { StartOffer(i); });
-        GameObject& bar = overlay::Box(row, "Progress", {0.62f, 0.08f}, {0, 8}, kGold, false);
+        GameObject& bar = engine::ui::Panel(row, "Progress", {0.62f, 0.08f}, {0, 8}, kGold, false);
         offer.bar = bar.Get<engine::UiRect>();
         offers_.push_back(offer);
     }
-    close_ = overlay::Button(wall, "CloseAd", {0.88f, 0.06f}, {100, 48}, "CLOSE", "CloseAd", kGrey, [this] { Close(); });
+    close_ = engine::ui::Button(wall, "CloseAd", {0.88f, 0.06f}, {100, 48}, "CLOSE", "CloseAd", kGrey, [this] { Close(); });
 }
 
 void LocalAds::StartOffer(int index) {
@@ -262,11 +263,11 @@ void LocalAds::BuildBanner() {
     GameObject& layer = overlay::Layer("HouseBanner", kBannerOrder);
     engine::DontDestroyOnLoad(layer);
     banner_ = layer;
-    GameObject& strip = overlay::Box(layer, "BannerAd", {0.5f, bannerTop_ ? 0.955f : 0.045f}, {540, 86}, kInk);
-    overlay::Box(strip, "Edge", {0.5f, bannerTop_ ? 0.02f : 0.98f}, {540, 4}, kGold, false);
+    GameObject& strip = engine::ui::Panel(layer, "BannerAd", {0.5f, bannerTop_ ? 0.955f : 0.045f}, {540, 86}, kInk);
+    engine::ui::Panel(strip, "Edge", {0.5f, bannerTop_ ? 0.02f : 0.98f}, {540, 4}, kGold, false);
     Picture(strip, "Picture", promo.picture, {0.1f, 0.5f}, {90, 68});
-    overlay::Text(strip, "Title_txt", {0.52f, 0.66f}, {330, 34}, promo.title, 24, kGold, true);
-    overlay::Text(strip, "Line_txt", {0.52f, 0.28f}, {330, 30}, "New in Arrow Duel - play it now", 16, kSoft);
+    engine::ui::Label(strip, "Title_txt", {0.52f, 0.66f}, {330, 34}, promo.title, 24, kGold, true);
+    engine::ui::Label(strip, "Line_txt", {0.52f, 0.28f}, {330, 30}, "New in Arrow Duel - play it now", 16, kSoft);
     auto& tap = strip.Add<engine::UiButton>();
     tap.operation = "BannerAd";
     tap.onClick.push_back([this] { Post(Notice(platform::AdEvent::BannerAdClicked)); });

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "backends/services/OverlayUi.h"
+#include "engine/UiParts.h"
 #include "engine/Object.h"
 #include "engine/Store.h"
 
@@ -59,19 +60,19 @@ void RatingDialog::Choose(Choice choice) {
 void RatingDialog::Build() {
     engine::GameObject& layer = overlay::Layer("RatingDialog", 900);
     dialog_ = layer;
-    overlay::Fill(layer, "Curtain", Color(8, 4, 20, 190));
-    engine::GameObject& card = overlay::Box(layer, "RatingPnl", {0.5f, 0.5f}, {460, 430}, Color::Hex(0x2b1d52));
-    overlay::Text(card, "Title_txt", {0.5f, 0.86f}, {420, 50}, "ENJOYING ARROW DUEL?", 30, Color::Hex(0xffd23f), true);
+    engine::ui::Curtain(layer, "Curtain", Color(8, 4, 20, 190));
+    engine::GameObject& card = engine::ui::Panel(layer, "RatingPnl", {0.5f, 0.5f}, {460, 430}, Color::Hex(0x2b1d52));
+    engine::ui::Label(card, "Title_txt", {0.5f, 0.86f}, {420, 50}, "ENJOYING ARROW DUEL?", 30, Color::Hex(0xffd23f), true);
     for (int i = 0; i < 5; ++i)
-        overlay::Box(card, "Star", {0.26f + 0.12f * i, 0.7f}, {34, 34}, Color::Hex(0xffd23f), false)
+        engine::ui::Panel(card, "Star", {0.26f + 0.12f * i, 0.7f}, {34, 34}, Color::Hex(0xffd23f), false)
             .SetLocalRotationZ(45);
-    overlay::Text(card, "Body_txt", {0.5f, 0.54f}, {400, 70},
+    engine::ui::Label(card, "Body_txt", {0.5f, 0.54f}, {400, 70},
                   "A rating in the store helps other players find the duel.", 20, Color::Hex(0xe6e0ff));
-    overlay::Button(card, "RateBtn", {0.5f, 0.34f}, {300, 60}, "RATE NOW", "Rate", Color::Hex(0x31a354),
+    engine::ui::Button(card, "RateBtn", {0.5f, 0.34f}, {300, 60}, "RATE NOW", "Rate", Color::Hex(0x31a354),
                     [this] { Choose(Choice::Rate); });
-    overlay::Button(card, "LaterBtn", {0.28f, 0.13f}, {180, 52}, "LATER", "RateLater", Color::Hex(0x6b5fa8),
+    engine::ui::Button(card, "LaterBtn", {0.28f, 0.13f}, {180, 52}, "LATER", "RateLater", Color::Hex(0x6b5fa8),
                     [this] { Choose(Choice::Later); });
-    overlay::Button(card, "NeverBtn", {0.72f, 0.13f}, {180, 52}, "NEVER", "RateNever", Color::Hex(0x55506b),
+    engine::ui::Button(card, "NeverBtn", {0.72f, 0.13f}, {180, 52}, "NEVER", "RateNever", Color::Hex(0x55506b),
                     [this] { Choose(Choice::Never); });
 }
 
