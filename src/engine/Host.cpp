@@ -98,9 +98,8 @@ void Host::ApplicationPause(bool paused) {
     RunningScope running(this);
     HostImpl& h = *impl_;
     std::vector<Ref<Component>> all;
-    all.reserve(h.components.size());
-    for (Component* c : h.components)
-        if (c) all.emplace_back(*c);
+    all.reserve(h.enabledComponents.Count());
+    h.enabledComponents.Run(h.nextComponentOrder - 1, [&](Component& c) { all.emplace_back(c); });
     for (auto& r : all) {
         Component* c = r.get();
         if (c && c->awoken_ && c->IsActiveAndEnabled() && !c->heldBack_) c->OnApplicationPause(paused);
@@ -188,6 +187,7 @@ HostImpl::~HostImpl() {
 
 void HostImpl::DestroySceneSilently(std::unique_ptr<Scene>& scene) {
     if (!scene) return;
+    scene->activeRoots_.Forget();
     scene->roots_.clear();
     scene.reset();
 }
@@ -202,14 +202,48 @@ void HostImpl::Write(std::string_view line) {
 
 // ---- Registry and lifecycle ------------------------------------------------------------
 
+// ---- Phase lists ---------------------------------------------------------------------
+
+std::vector<PhaseList::Entry>::iterator PhaseList::Find(std::uint64_t order) {
+    return std::lower_bound(entries_.begin(), entries_.end(), order,
+                            [](const Entry& e, std::uint64_t o) { return e.order < o; });
+}
+
+void PhaseList::Add(Component& c) {
+    if (entries_.empty() || entries_.back().order < c.order_) {
+        entries_.push_back({c.order_, &c});
+        return;
+    }
+    auto it = Find(c.order_);
+    if (it != entries_.end() && it->order == c.order_) {
+        if (!it->component) --holes_;  // back in the place it left
+        it->component = &c;
+        return;
+    }
+    entries_.insert(it, {c.order_, &c});
+    ++moves_;
+}
+
+void PhaseList::Remove(Component& c) {
+    if (entries_.empty() || entries_.back().order < c.order_) return;
+    auto it = Find(c.order_);
+    if (it == entries_.end() || it->order != c.order_ || it->component != &c) return;
+    it->component = nullptr;
+    ++holes_;
+}
+
+void PhaseList::Compact() {
+    if (holes_ == 0 || running_ > 0) return;
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.component; }),
+                   entries_.end());
+    holes_ = 0;
+}
+
+// ---- Registry and lifecycle ------------------------------------------------------------
+
 void HostImpl::Register(Component& c) {
     c.host_ = this;
-    c.hostIndex_ = components.size();
-    components.push_back(&c);
-    if (c.callsFixedUpdate_) {
-        c.fixedIndex_ = fixedComponents.size();
-        fixedComponents.push_back(&c);
-    }
+    c.order_ = nextComponentOrder++;
     if (dynamic_cast<Animator*>(&c)) c.kind_ = kAnimatorComponent;
     else if (dynamic_cast<TrailRenderer*>(&c)) c.kind_ = kTrailComponent;
     else if (dynamic_cast<SpriteRenderer*>(&c)) c.kind_ = kSpriteRendererComponent;
@@ -220,44 +254,40 @@ void HostImpl::Register(Component& c) {
         c.kind_ = kColliderComponent;
         col->serial_ = nextColliderSerial++;
         col->registered_ = true;
-        colliders.push_back(col);
     }
 }
 
 void HostImpl::Unregister(Component& c) {
-    if (c.hostIndex_ < components.size() && components[c.hostIndex_] == &c) components[c.hostIndex_] = nullptr;
-    if (c.fixedIndex_ < fixedComponents.size() && fixedComponents[c.fixedIndex_] == &c)
-        fixedComponents[c.fixedIndex_] = nullptr;
-    if (c.kind_ == kColliderComponent) {
-        // Called from ~Component: find the collider by address, without a downcast.
-        for (Collider*& col : colliders) {
-            if (col && static_cast<Component*>(col) == &c) {
-                ForgetContacts(*col);
-                col = nullptr;
-            }
-        }
-    }
+    LeavePhases(c);
+    // Called from ~Component: the collider is known by its kind, without a downcast.
+    if (c.kind_ == kColliderComponent) ForgetContacts(static_cast<Collider&>(c));
     c.host_ = nullptr;
 }
 
+void HostImpl::JoinPhases(Component& c) {
+    enabledComponents.Add(c);
+    if (!c.started_) startingComponents.Add(c);
+    if (c.kind_ == kAnimatorComponent) animatingComponents.Add(c);
+    else if (c.kind_ == kTrailComponent) trailingComponents.Add(c);
+    else if (c.callsUpdate_) updatingComponents.Add(c);
+    if (c.callsFixedUpdate_) steppingComponents.Add(c);
+    if (c.kind_ == kColliderComponent) activeColliders.Add(c);
+}
+
+void HostImpl::LeavePhases(Component& c) {
+    enabledComponents.Remove(c);
+    startingComponents.Remove(c);
+    animatingComponents.Remove(c);
+    trailingComponents.Remove(c);
+    updatingComponents.Remove(c);
+    steppingComponents.Remove(c);
+    activeColliders.Remove(c);
+}
+
 void HostImpl::CompactComponents() {
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        if (Component* c = components[i]) {
-            c->hostIndex_ = out;
-            components[out++] = c;
-        }
-    }
-    components.resize(out);
-    out = 0;
-    for (std::size_t i = 0; i < fixedComponents.size(); ++i) {
-        if (Component* c = fixedComponents[i]) {
-            c->fixedIndex_ = out;
-            fixedComponents[out++] = c;
-        }
-    }
-    fixedComponents.resize(out);
-    colliders.erase(std::remove(colliders.begin(), colliders.end(), nullptr), colliders.end());
+    for (PhaseList* list : {&enabledComponents, &startingComponents, &updatingComponents, &animatingComponents,
+                            &trailingComponents, &steppingComponents, &activeColliders})
+        list->Compact();
 }
 
 bool HostImpl::Callable(const Component& c) {
@@ -275,6 +305,7 @@ void HostImpl::Activate(Component& c) {
     }
     if (c.enabled_ && !c.enabledCalled_ && !c.destroyPending_ && !o.destroyPending_ && o.ActiveInHierarchy()) {
         c.enabledCalled_ = true;
+        JoinPhases(c);
         c.OnEnable();
     }
 }
@@ -283,6 +314,7 @@ void HostImpl::Deactivate(Component& c) {
     if (c.kind_ == kColliderComponent) ForgetContacts(static_cast<Collider&>(c));
     if (!c.enabledCalled_) return;
     c.enabledCalled_ = false;
+    LeavePhases(c);
     c.OnDisable();
 }
 
@@ -321,32 +353,24 @@ void HostImpl::HierarchyChanged(GameObject& root, bool wasActive, bool isActive)
 }
 
 void HostImpl::RunStarts() {
-    std::size_t n = components.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components[i];
-        if (!c || c->started_ || !c->awoken_ || c->heldBack_) continue;
-        if (!c->IsActiveAndEnabled()) continue;
-        c->started_ = true;
-        c->Start();
-    }
+    // Those registered before this frame; one made by a Start starts next frame.
+    startingComponents.Run(nextComponentOrder - 1, [this](Component& c) {
+        if (c.started_ || !c.awoken_ || c.heldBack_ || !c.IsActiveAndEnabled()) return;
+        c.started_ = true;
+        startingComponents.Remove(c);
+        c.Start();
+    });
 }
 
 void HostImpl::RunUpdates() {
-    std::size_t n = components.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components[i];
-        if (c && c->callsUpdate_ && c->kind_ != kAnimatorComponent && c->kind_ != kTrailComponent && Callable(*c))
-            c->Update();
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components[i];
-        if (c && c->kind_ == kAnimatorComponent && Callable(*c)) c->Update();
-    }
+    const std::uint64_t upTo = nextComponentOrder - 1;
+    auto update = [](Component& c) {
+        if (Callable(c)) c.Update();
+    };
+    updatingComponents.Run(upTo, update);
+    animatingComponents.Run(upTo, update);
     UpdateTweens();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components[i];
-        if (c && c->kind_ == kTrailComponent && Callable(*c)) c->Update();
-    }
+    trailingComponents.Run(upTo, update);
 }
 
 // ---- Destruction ------------------------------------------------------------------------
@@ -393,6 +417,7 @@ void HostImpl::TeardownCalls(Component& c) {
     if (c.tornDown_) return;
     c.tornDown_ = true;
     if (c.kind_ == kColliderComponent) ForgetContacts(static_cast<Collider&>(c));
+    LeavePhases(c);
     if (c.enabledCalled_) {
         c.enabledCalled_ = false;
         c.OnDisable();
@@ -448,6 +473,7 @@ void HostImpl::CarryOutDestruction() {
             };
             stop(*o);
             auto& container = o->parent_ ? o->parent_->children_ : o->scene_->roots_;
+            o->Siblings().Removed(o);
             for (auto it = container.begin(); it != container.end(); ++it) {
                 if (it->get() == o) {
                     std::unique_ptr<GameObject> dying = std::move(*it);
@@ -472,12 +498,14 @@ void HostImpl::KeepAcrossLoads(GameObject& object) {
         if (it->get() != root) continue;
         std::unique_ptr<GameObject> moved = std::move(*it);
         from.erase(it);
+        root->scene_->activeRoots_.Removed(root);
         std::function<void(GameObject&)> retag = [&](GameObject& o) {
             o.scene_ = keptScene.get();
             for (auto& c : o.children_) retag(*c);
         };
         retag(*moved);
         keptScene->roots_.push_back(std::move(moved));
+        keptScene->activeRoots_.Appended(root);
         return;
     }
 }

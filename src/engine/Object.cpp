@@ -3,6 +3,7 @@
 #include "engine/Object.h"
 
 #include <cmath>
+#include <iterator>
 #include <cxxabi.h>
 #include <typeinfo>
 
@@ -82,6 +83,46 @@ void Component::StopAllRoutines() {
     if (host_) host_->StopAllRoutines(*this);
 }
 
+// ---- Active objects of a list -------------------------------------------------
+
+namespace detail {
+
+void ActiveObjects::Appended(GameObject* o) {
+    if (!stale_ && o->ActiveSelf()) items_.push_back(o);
+}
+
+void ActiveObjects::Removed(GameObject* o) {
+    if (stale_) return;
+    // Newest first: the object removed is most often one of the last.
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+        if (*it == o) {
+            items_.erase(std::next(it).base());
+            return;
+        }
+}
+
+void ActiveObjects::Switched(GameObject* o, bool active) {
+    if (active) {
+        // Its place among the others is found when the list is next read.
+        items_.clear();
+        stale_ = true;
+    } else {
+        Removed(o);
+    }
+}
+
+const std::vector<GameObject*>& ActiveObjects::Of(const std::vector<std::unique_ptr<GameObject>>& all) {
+    if (stale_) {
+        items_.clear();
+        for (auto& o : all)
+            if (o->ActiveSelf()) items_.push_back(o.get());
+        stale_ = false;
+    }
+    return items_;
+}
+
+}  // namespace detail
+
 // ---- GameObject ----------------------------------------------------------------
 
 GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
@@ -89,21 +130,31 @@ GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(s
 GameObject::~GameObject() {
     MarkDead();
     // Children first, then this object's components, newest first.
+    activeChildren_.Forget();
     while (!children_.empty()) children_.pop_back();
     while (!components_.empty()) components_.pop_back();
 }
 
-bool GameObject::ActiveInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+detail::ActiveObjects& GameObject::Siblings() const {
+    return parent_ ? parent_->activeChildren_ : scene_->activeRoots_;
+}
+
+void GameObject::RefreshActiveInHierarchy() {
+    bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    // Children switched off themselves stay inactive whatever their parent does.
+    for (auto& child : children_)
+        if (child->activeSelf_) child->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
-    bool was = ActiveInHierarchy();
+    bool was = activeInHierarchy_;
     activeSelf_ = active;
-    bool now = ActiveInHierarchy();
+    Siblings().Switched(this, active);
+    RefreshActiveInHierarchy();
+    bool now = activeInHierarchy_;
     if (HostImpl* host = scene_->host_; host && was != now) host->HierarchyChanged(*this, was, now);
 }
 
@@ -125,6 +176,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
     bool was = ActiveInHierarchy();
     // Take this object out of its container.
     std::vector<std::unique_ptr<GameObject>>& from = parent_ ? parent_->children_ : scene_->roots_;
+    detail::ActiveObjects& fromActive = Siblings();
     std::unique_ptr<GameObject> self;
     for (auto it = from.begin(); it != from.end(); ++it) {
         if (it->get() == this) {
@@ -134,6 +186,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
         }
     }
     if (!self) return;
+    fromActive.Removed(this);
     Scene* target = parent ? parent->scene_ : scene_;
     parent_ = parent;
     if (target != scene_) {
@@ -144,6 +197,8 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
         move(*this);
     }
     (parent ? parent->children_ : target->roots_).push_back(std::move(self));
+    Siblings().Appended(this);
+    RefreshActiveInHierarchy();
     if (keepWorldPosition) SetPosition(world);
     bool now = ActiveInHierarchy();
     if (HostImpl* host = scene_->host_; host && was != now) host->HierarchyChanged(*this, was, now);
@@ -235,7 +290,11 @@ GameObject& Instantiate(const GameObject& original, GameObject* parent) {
         GameObject& o = scene->Create(src.name_, under);
         o.tag_ = src.tag_;
         o.layer_ = src.layer_;
-        o.activeSelf_ = src.activeSelf_;
+        if (o.activeSelf_ != src.activeSelf_) {
+            o.activeSelf_ = src.activeSelf_;
+            o.Siblings().Switched(&o, o.activeSelf_);
+            o.RefreshActiveInHierarchy();
+        }
         o.localPosition_ = src.localPosition_;
         o.localScale_ = src.localScale_;
         o.localRotationZ_ = src.localRotationZ_;

@@ -47,6 +47,7 @@ class GameObject;
 class Collider;
 class Scene;
 class HostImpl;
+class PhaseList;
 struct RoutineNode;
 
 struct PointerEvent {
@@ -101,6 +102,7 @@ private:
     friend class Scene;
     friend class Host;
     friend class HostImpl;
+    friend class PhaseList;
     friend GameObject& Instantiate(const GameObject&, GameObject*);
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
@@ -113,9 +115,8 @@ private:
     std::uint8_t kind_ = 0;        // how the host schedules its per-frame call
     bool callsUpdate_ = true;      // the class overrides Update (else the host skips it)
     bool callsFixedUpdate_ = true; // the class overrides FixedUpdate
-    std::size_t fixedIndex_ = 0;
     HostImpl* host_ = nullptr;     // set while registered with a running host
-    std::size_t hostIndex_ = 0;
+    std::uint64_t order_ = 0;      // registration order with the host
     RoutineNode* routines_ = nullptr;  // the routines it owns (a list kept by the host)
 };
 
@@ -143,6 +144,27 @@ struct KindOf {
 };
 }  // namespace detail
 
+namespace detail {
+// The active ones among a list of objects (a parent's children, a scene's
+// roots), in the list's order: kept up to date as objects are added, removed
+// and switched off, and gathered anew only after an object of the list is
+// switched back on. Walks that skip inactive subtrees (drawing, finding the
+// camera and the canvases) go through it, so a thousand hidden notes under
+// one parent cost them nothing.
+class ActiveObjects {
+public:
+    void Appended(GameObject* o);
+    void Removed(GameObject* o);
+    void Switched(GameObject* o, bool active);
+    void Forget() { items_.clear(), stale_ = true; }
+    const std::vector<GameObject*>& Of(const std::vector<std::unique_ptr<GameObject>>& all);
+
+private:
+    std::vector<GameObject*> items_;
+    bool stale_ = false;
+};
+}  // namespace detail
+
 class GameObject : public Trackable {
 public:
     ~GameObject() override;
@@ -159,7 +181,7 @@ public:
     void SetLayer(int layer) { layer_ = layer; }
 
     bool ActiveSelf() const { return activeSelf_; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
     bool IsDestroyPending() const { return destroyPending_; }
 
@@ -272,6 +294,13 @@ private:
     };
     GameObject(Scene& scene, std::string name);
     void Attach(std::unique_ptr<Component> component, Cloner cloner);
+    // After activeSelf_ or the parent changed: this object's and its
+    // subtree's activeInHierarchy_.
+    void RefreshActiveInHierarchy();
+    // The list of active objects that this object belongs to (its parent's
+    // children or its scene's roots).
+    detail::ActiveObjects& Siblings() const;
+    const std::vector<GameObject*>& ActiveChildren() const { return activeChildren_.Of(children_); }
 
     Scene* scene_;
     GameObject* parent_ = nullptr;
@@ -281,7 +310,9 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;  // activeSelf_ here and on every ancestor
     bool destroyPending_ = false;
+    mutable detail::ActiveObjects activeChildren_;
     Vec3 localPosition_;
     Vec3 localScale_ = Vec3::One();
     float localRotationZ_ = 0;

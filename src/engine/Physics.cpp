@@ -70,18 +70,17 @@ std::vector<Box>& scratchBoxes_() {
 }  // namespace
 
 void HostImpl::PhysicsStep() {
-    std::size_t n = fixedComponents.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = fixedComponents[i];
-        if (c && Callable(*c)) c->FixedUpdate();
-    }
+    steppingComponents.Run(nextComponentOrder - 1, [](Component& c) {
+        if (Callable(c)) c.FixedUpdate();
+    });
 
     // Boxes of the colliders that take part now.
     std::vector<Box>& boxes = scratchBoxes_();
     boxes.clear();
     float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f, sumW = 0, sumH = 0;
-    for (Collider* c : colliders) {
-        if (!c || !c->awoken_ || c->heldBack_ || !c->IsActiveAndEnabled()) continue;
+    activeColliders.Run(nextComponentOrder - 1, [&](Component& member) {
+        auto* c = static_cast<Collider*>(&member);
+        if (!c->awoken_ || c->heldBack_ || !c->IsActiveAndEnabled()) return;
         // Filled in place (a Box built aside and copied in stalls the copy).
         Box& b = boxes.emplace_back();
         b.collider = c;
@@ -92,7 +91,7 @@ void HostImpl::PhysicsStep() {
         float cx = b.r.x + b.r.w / 2, cy = b.r.y + b.r.h / 2;
         minX = std::min(minX, cx), maxX = std::max(maxX, cx), sumW += b.r.w;
         minY = std::min(minY, cy), maxY = std::max(maxY, cy), sumH += b.r.h;
-    }
+    });
     // Sweep along the axis on which the boxes are spread out the most for
     // their size (notes falling down lanes: along y).
     float count = boxes.empty() ? 1.0f : static_cast<float>(boxes.size());

@@ -270,8 +270,8 @@ Camera* Camera::Main() {
     if (!h) return nullptr;
     Camera* found = nullptr;
     auto search = [&](Scene& s) {
-        s.ForEachObject([&](GameObject& o) {
-            if (found || !o.CompareTag("MainCamera") || !o.ActiveInHierarchy() || o.IsDestroyPending()) return;
+        s.ForEachActiveObject([&](GameObject& o) {
+            if (found || !o.CompareTag("MainCamera") || o.IsDestroyPending()) return;
             for (Camera* c : o.GetAll<Camera>())
                 if (c->IsEnabled()) {
                     found = c;
@@ -352,12 +352,12 @@ platform::DrawList HostImpl::BuildDrawList() const {
                 else
                     items.push_back({c, true, static_cast<const TrailRenderer*>(c)->sortingOrder, z, index++});
             }
-            for (auto& child : o.children_) Walk(*child);
+            for (GameObject* child : o.ActiveChildren()) Walk(*child);
         }
     };
     auto gather = [&](Scene& scene) {
         Gather g{items, index};
-        for (auto& root : scene.roots_) g.Walk(*root);
+        for (GameObject* root : scene.ActiveRoots()) g.Walk(*root);
     };
     gather(*activeScene);
     gather(*keptScene);
@@ -423,7 +423,7 @@ platform::DrawList HostImpl::BuildDrawList() const {
             if (!o.ActiveSelf() || o.IsDestroyPending()) return;
             if (const Canvas* inner = o.Get<Canvas>()) scale = inner->ScaleFactor();
             if (const UiRect* rect = o.Get<UiRect>()) Draw(o, *rect, scale);
-            for (auto& child : o.children_) Walk(*child, scale);
+            for (GameObject* child : o.ActiveChildren()) Walk(*child, scale);
         }
         void Draw(const GameObject& o, const UiRect& rect, float scale) {
             Rect r = rect.ScreenRect();

@@ -14,6 +14,7 @@ namespace engine {
 Scene::Scene(std::string name) : name_(std::move(name)) {}
 
 Scene::~Scene() {
+    activeRoots_.Forget();
     while (!roots_.empty()) roots_.pop_back();
 }
 
@@ -24,9 +25,12 @@ GameObject& Scene::Create(std::string name, GameObject* parent) {
     if (parent) {
         ref.parent_ = parent;
         ref.destroyPending_ = parent->destroyPending_;
+        ref.activeInHierarchy_ = parent->activeInHierarchy_;
         parent->children_.push_back(std::move(object));
+        parent->activeChildren_.Appended(&ref);
     } else {
         roots_.push_back(std::move(object));
+        activeRoots_.Appended(&ref);
     }
     return ref;
 }
@@ -45,6 +49,18 @@ void Scene::ForEachObject(const std::function<void(GameObject&)>& visit) const {
         for (auto& child : o.Children()) walk(*child);
     };
     for (auto& root : roots_) walk(*root);
+}
+
+void Scene::ForEachActiveObject(const std::function<void(GameObject&)>& visit) const {
+    struct Walk {
+        const std::function<void(GameObject&)>& visit;
+        void Visit(GameObject& o) {
+            visit(o);
+            for (GameObject* child : o.ActiveChildren()) Visit(*child);
+        }
+    };
+    Walk walk{visit};
+    for (GameObject* root : ActiveRoots()) walk.Visit(*root);
 }
 
 // ---- Scene changes --------------------------------------------------------------------

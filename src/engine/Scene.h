@@ -40,6 +40,10 @@ public:
     }
 
     void ForEachObject(const std::function<void(GameObject&)>& visit) const;
+    // Objects active in the hierarchy only, depth first (inactive subtrees
+    // are skipped whole, at no cost per hidden object).
+    void ForEachActiveObject(const std::function<void(GameObject&)>& visit) const;
+    const std::vector<GameObject*>& ActiveRoots() const { return activeRoots_.Of(roots_); }
 
 private:
     friend class GameObject;
@@ -49,6 +53,7 @@ private:
     friend HostImpl* ImplOf(const GameObject&);
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> roots_;
+    mutable detail::ActiveObjects activeRoots_;
     HostImpl* host_ = nullptr;  // set for the scenes a host runs (not for templates)
 };
 

@@ -80,8 +80,8 @@ void UiButton::OnPointerUp(const PointerEvent& e) {
 std::vector<HostImpl::CanvasRoot> HostImpl::CanvasRoots() const {
     std::vector<CanvasRoot> canvases;
     auto gather = [&](Scene& scene) {
-        scene.ForEachObject([&](GameObject& o) {
-            if (!o.ActiveInHierarchy() || o.IsDestroyPending()) return;
+        scene.ForEachActiveObject([&](GameObject& o) {
+            if (o.IsDestroyPending()) return;
             const Canvas* c = o.Get<Canvas>();
             if (!c || !c->IsEnabled()) return;
             // A canvas inside another canvas is drawn as part of the outer one.
