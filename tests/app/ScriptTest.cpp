@@ -189,6 +189,18 @@ TEST_F(Script, StartingInAnotherSceneRunsTheAdvertStartUpFirst) {
     EXPECT_EQ(o.With({R"({"event":"scene","t":33,"name":"Prototype_Protrait"})"}).size(), 1u) << "frames of 1/30.5 s";
 }
 
+TEST_F(Script, TheBotPlaysASongAndItsHitsAndEndAreReportedWithTheSongTime) {
+    Outcome o = Run("set-text gamemode storymode\nset Week 1\nautoplay on\nwait 120\n",
+                    {"--scene", "Prototype_Protrait"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    const auto hits = o.With({R"({"event":"hit")", R"("judgement":)", R"("songTime":)"});
+    EXPECT_GT(hits.size(), 20u);
+    EXPECT_TRUE(o.With({R"({"event":"miss")"}).empty()) << "the bot misses nothing";
+    const auto end = o.With({R"({"event":"end")", R"("result":"win")", R"("totalMissed":0)"});
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(o.With({R"("line":"Game mode : Story Mode")"}).size(), 1u);
+}
+
 struct BadCase {
     const char* name;
     const char* script;
