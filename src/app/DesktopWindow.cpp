@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/EventRouter.h"
+#include "backends/sdl/SdlAudio.h"
 #include "backends/sdl/SdlRenderer.h"
 
 namespace app {
@@ -139,6 +140,13 @@ int DesktopWindow::Run(engine::Host& host) {
     // clock (sound, real-time waits) keeps up with the game's clock.
     if (options_.fixedFps > 0) cap = options_.fixedFps;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    // The sound device reads its position for the moment each host frame
+    // stands for (a frame cut at a press stands for the press).
+    auto* sound = dynamic_cast<sdl::SdlAudio*>(host.Services().audio);
+    auto frameAt = [&](Uint64 moment, double seconds) {
+        if (sound) sound->SetFrameMoment(moment);
+        host.Frame(seconds);
+    };
     Uint64 last = SDL_GetPerformanceCounter();
     double nextFrameAt = 0;
     Uint64 firstFrameAt = last;
@@ -188,12 +196,12 @@ int DesktopWindow::Run(engine::Host& host) {
             if (age < kShortestCut) age = dt / 2;
             const double at = std::clamp(dt - age, done, dt);
             if (at - done >= kShortestCut) {
-                host.Frame(at - done);
+                frameAt(now - static_cast<Uint64>((dt - at) * frequency), at - done);
                 done = at;
             }
         }
         if (quit) return 0;
-        if (done == 0 || dt - done >= kShortestCut) host.Frame(dt - done);
+        if (done == 0 || dt - done >= kShortestCut) frameAt(now, dt - done);
         // A frame that spent long in its own work was loading (a song's tracks
         // are made when the song starts). Sound started in that frame begins
         // only when it ends, so the game's clocks skip the load as well and

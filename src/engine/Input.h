@@ -1,14 +1,30 @@
 #pragma once
 // Keys as they went down and up in this frame.
+#include <optional>
+#include <string_view>
+
 namespace engine {
 
-enum class Key { Left, Right, Up, Down, Space, Enter, Escape, Backspace, P, F11, Count };
+enum class Key {
+    Left, Right, Up, Down, Space, Enter, Escape, Backspace, P, F11,
+    // The rest of the letters, the digits and a few marks, for bindings.
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, Q, R, S, T, U, V, W, X, Y, Z,
+    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+    Comma, Period, Slash, Semicolon, Quote, LeftBracket, RightBracket, Minus, Equals, Tab,
+    Count
+};
+
+// The key's name as the player reads it ("Left", "D", "7", ";"), and back.
+std::string_view KeyName(Key key);
+std::optional<Key> KeyFromName(std::string_view name);
 
 class Input {
 public:
     static bool GetKeyDown(Key key);  // went down in this frame
     static bool GetKeyUp(Key key);    // went up in this frame
     static bool GetKey(Key key);      // held
+    // The first key that went down in this frame, if any.
+    static std::optional<Key> AnyKeyDown();
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "data/SongReader.h"
@@ -18,6 +19,8 @@
 #include "lanes/Arrow.h"
 #include "lanes/ArrowButtonController.h"
 #include "lanes/ArrowTopFixed.h"
+#include "lanes/PlayerSettings.h"
+#include "lanes/SongClock.h"
 #include "lanes/TimingVolumes.h"
 #include "screens/UiManager.h"
 
@@ -111,12 +114,18 @@ void ArrowSpawner::SpawnArrows2() {
     songStartRealTime = engine::Time::RealTime();
     GameManager* gm = GameManager::instance.get();
     if (!gm || !gm->songReader || !gm->songReader->actualSong) return;
+    // The notes keep to the instrumental started in this frame, as late as
+    // the player's offset says they hear it.
+    SongClock* clock = gm->songClock.get();
+    if (clock) clock->Begin(settings::ReadOffsetMs() * 0.001);
     for (const data::Note& section : gm->songReader->actualSong->notes) {
         if (section.sectionNotes.empty()) continue;
         for (const std::vector<float>& entry : section.sectionNotes) {
             if (entry.size() < 3) continue;  // the loader drops these already
-            if (section.mustHitSection)
+            if (section.mustHitSection && clock)
                 StartRoutine(waitThenSpawnAnArrow(entry[0], entry[1], entry[2]));
+            else if (section.mustHitSection)
+                StartRoutine(waitThenSpawnByGameTime(entry[0], entry[1], entry[2]));
             else
                 StartRoutine(waitThenPlaySingerAnimation(entry[0], entry[1], entry[2]));
         }
@@ -124,6 +133,54 @@ void ArrowSpawner::SpawnArrows2() {
 }
 
 engine::Routine ArrowSpawner::waitThenSpawnAnArrow(float afterDuration, float arrowId, float holdDuration) {
+    SongClock* clock = SongClock::Current();
+    if (!clock) co_return;
+    // The note leaves the spawn row `dur` before its chart time, on the
+    // notes' clock; one due before the song's start leaves at the start.
+    const double due = afterDuration * 0.001 - dur;
+    // Waits of game time as long as the clock says is left (a long one a
+    // little shorter, the device's pace being an estimate), until it is due.
+    // Even a note already due waits for the next frame.
+    do {
+        const double left = clock->SecondsUntil(due);
+        co_await engine::wait_seconds(left > 1 ? left * 0.98 : left);
+        if (!(clock = SongClock::Current())) co_return;
+    } while (clock->SecondsUntil(due) > 0);
+    if (diff == 1 && engine::Random::Range(1, 3) == 1) co_return;
+
+    // It starts where it stands by the last physics step's note time: a
+    // note that fell due between two frames is already on its way.
+    const double leaves = std::max(due, clock->AtBegin());
+    spawnLead_ = clock->AtStep() - leaves;
+    spawnNoteClock_ = clock->FollowsMusic() ? clock->AtStep() : std::numeric_limits<double>::quiet_NaN();
+    const double arrival = clock->RealTimeAt(leaves + dur);
+    const int lane = SpawnOnLane(arrowId, holdDuration);
+    spawnLead_ = 0;
+    spawnNoteClock_ = std::numeric_limits<double>::quiet_NaN();
+    if (lane >= 0 && onNoteSpawned) onNoteSpawned(lane, holdDuration, arrival);
+}
+
+int ArrowSpawner::SpawnOnLane(float arrowId, float holdDuration) {
+    if (arrowId == 0) {
+        SpawnArrowLeft(holdDuration);
+        return 0;
+    }
+    if (arrowId == 1) {
+        SpawnArrowDown(holdDuration);
+        return 1;
+    }
+    if (arrowId == 2) {
+        SpawnArrowUp(holdDuration);
+        return 2;
+    }
+    if (arrowId == 3) {
+        SpawnArrowRight(holdDuration);
+        return 3;
+    }
+    return -1;
+}
+
+engine::Routine ArrowSpawner::waitThenSpawnByGameTime(float afterDuration, float arrowId, float holdDuration) {
     // Game time: it stands still with the music while the song is paused,
     // so a note still meets its receptor on its beat after any pause.
     const double wait = afterDuration * 0.001 - dur;
@@ -140,21 +197,7 @@ engine::Routine ArrowSpawner::waitThenSpawnAnArrow(float afterDuration, float ar
     const double physicsLag = std::clamp(engine::Time::GameTime() - engine::Time::FixedTime(), 0.0, step);
     spawnLead_ = fallen - physicsLag;
     const double arrival = engine::Time::RealTime() - fallen + dur;
-
-    int lane = -1;
-    if (arrowId == 0) {
-        lane = 0;
-        SpawnArrowLeft(holdDuration);
-    } else if (arrowId == 1) {
-        lane = 1;
-        SpawnArrowDown(holdDuration);
-    } else if (arrowId == 2) {
-        lane = 2;
-        SpawnArrowUp(holdDuration);
-    } else if (arrowId == 3) {
-        lane = 3;
-        SpawnArrowRight(holdDuration);
-    }
+    const int lane = SpawnOnLane(arrowId, holdDuration);
     spawnLead_ = 0;
     if (lane >= 0 && onNoteSpawned) onNoteSpawned(lane, holdDuration, arrival);
 }
@@ -202,6 +245,7 @@ void ArrowSpawner::SpawnArrow(engine::GameObject* sprite, engine::GameObject* re
     note.SetName(sprite->Name() + " note");
     Arrow& arrow = note.Add<Arrow>();
     arrow.holdDuration = d * 0.001f;
+    arrow.noteClock = spawnNoteClock_;
     engine::Vec3 at = sprite->Position();
     float x = receptor ? receptor->Position().x : at.x;
     note.SetPosition({x, float(at.y - Arrow::kSpeed * spawnLead_), at.z});

@@ -2,6 +2,7 @@
 // The note scheduler: turns the loaded chart into timed notes and opponent
 // cues, and lays the two rows of lane sprites out on their interface anchors.
 #include <functional>
+#include <limits>
 
 #include "engine/Object.h"
 #include "engine/Ref.h"
@@ -47,10 +48,16 @@ private:
     // How far (s) the note being made has already fallen: a note that fell
     // due between two frames starts where it would be by now.
     double spawnLead_ = 0;
+    // The note time that position stands for (NaN: the notes keep real time).
+    double spawnNoteClock_ = std::numeric_limits<double>::quiet_NaN();
 
     void GetNewScale(engine::GameObject& trs_sprite, engine::GameObject& trs_ui);
     void SpawnArrow(engine::GameObject* sprite, engine::GameObject* receptor, int lane, float dur);
     engine::Routine waitThenSpawnAnArrow(float afterDuration, float arrowId, float holdDuration);
+    // Without a notes' clock: waits the chart time less the lead in game time.
+    engine::Routine waitThenSpawnByGameTime(float afterDuration, float arrowId, float holdDuration);
+    // By lane: 0 left ... 3 right (exact equality); the lane made, or -1.
+    int SpawnOnLane(float arrowId, float holdDuration);
     engine::Routine waitThenPlaySingerAnimation(float afterDuration, float arrowId, float holdDuration);
     engine::Routine spawnDemoArrows(int lane);
 };

@@ -22,6 +22,7 @@ class CameraCtrl;
 class CustomEvents;
 class OutputCompliment;
 class Player2;
+class SongClock;
 class SongReader;
 class UiManager;
 
@@ -50,6 +51,7 @@ public:
     engine::Ref<engine::GameObject> outputObj;                 // the judgement popup template
     engine::Ref<OutputCompliment> oc;                          // its three pictures
     engine::Ref<engine::SpriteRenderer> complimentDisplay;     // the template's picture display
+    engine::Ref<SongClock> songClock;                          // the notes' clock, on the music
 
     // Run-time state.
     float score = 0.5f;

@@ -2,6 +2,7 @@
 
 #include "engine/Time.h"
 #include "gameplay/GameManager.h"
+#include "lanes/SongClock.h"
 
 namespace game {
 
@@ -13,7 +14,7 @@ void Arrow::FixedUpdate() {
 
 void Arrow::MoveUp() {
     engine::Vec3 p = gameObject().Position();
-    p.y -= kSpeed * engine::Time::FixedUnscaledDeltaTime();
+    p.y -= static_cast<float>(kSpeed * lanes::NoteStepSeconds(noteClock));
     gameObject().SetPosition(p);
 }
 

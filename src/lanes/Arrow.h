@@ -1,6 +1,8 @@
 #pragma once
 // A falling note: 700 world units per second of real time, per physics step,
 // removed at the removal line; a hold note can be frozen at its receptor.
+#include <limits>
+
 #include "engine/Object.h"
 
 namespace game {
@@ -8,6 +10,9 @@ namespace game {
 class Arrow : public engine::Component {
 public:
     float holdDuration = 0;  // seconds; 0 for a tap note
+    // The note time its position stands for, while the notes follow the
+    // music (NaN before its first step on the music's clock).
+    double noteClock = std::numeric_limits<double>::quiet_NaN();
     static constexpr float kSpeed = 700;  // world units per second of real time
 
     void FixedUpdate() override;

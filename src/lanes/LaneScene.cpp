@@ -19,6 +19,7 @@
 #include "lanes/ArrowTopFixed.h"
 #include "lanes/Compliment.h"
 #include "lanes/OutputCompliment.h"
+#include "lanes/SongClock.h"
 #include "lanes/TimingVolumes.h"
 
 namespace game {
@@ -261,6 +262,7 @@ LaneSet BuildLanes(engine::Scene& scene, GameObject& world, GameObject& canvas, 
     }
 
     set.arrowsParent = scene.Create("Arrows", &world);
+    set.songClock = scene.Create("SongClock", &world).Add<SongClock>();
 
     // The judgement popup template (inactive; copies are shown).
     GameObject& popup = scene.Create("Compliment", &world);
@@ -319,6 +321,8 @@ void WireLanes(const LaneSet& lanes, GameManager& gm, ArrowSpawner& spawner) {
     gm.outputObj = lanes.popupTemplate;
     gm.oc = lanes.popup;
     gm.complimentDisplay = lanes.popupDisplay;
+    gm.songClock = lanes.songClock;
+    if (lanes.songClock) lanes.songClock->music = gm.instMusic;
     spawner.arrowLeft = lanes.spawnRow[0];
     spawner.arrowDown = lanes.spawnRow[1];
     spawner.arrowTop = lanes.spawnRow[2];

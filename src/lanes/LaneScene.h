@@ -18,6 +18,7 @@ class ArrowSpawner;
 class ArrowTopFixed;
 class GameManager;
 class OutputCompliment;
+class SongClock;
 
 // Lanes are numbered 0 left, 1 down, 2 up, 3 right.
 struct LaneSet {
@@ -29,6 +30,7 @@ struct LaneSet {
     engine::Ref<OutputCompliment> popup;
     engine::Ref<engine::SpriteRenderer> popupDisplay;
     engine::Ref<ArrowButtonController> buttons;
+    engine::Ref<SongClock> songClock;
 };
 
 // world: the parent of the lanes' world objects (unscaled, at the origin).
@@ -37,8 +39,9 @@ struct LaneSet {
 LaneSet BuildLanes(engine::Scene& scene, engine::GameObject& world, engine::GameObject& canvas,
                    engine::GameObject& buttonsHost);
 
-// The game manager gets the receptors and the popup, the scheduler the two
-// rows and the notes' parent.
+// The game manager gets the receptors, the popup and the notes' clock (set
+// to follow the game manager's instrumental), the scheduler the two rows and
+// the notes' parent.
 void WireLanes(const LaneSet& lanes, GameManager& gm, ArrowSpawner& spawner);
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "engine/Time.h"
 #include "lanes/Arrow.h"
+#include "lanes/SongClock.h"
 
 namespace game {
 
@@ -21,6 +22,8 @@ void SetupLaneLayers() {
 
 double NoteTravelSinceStep() {
     if (engine::Time::TimeScale() <= 0) return 0;  // notes stand still
+    if (SongClock* clock = SongClock::Current(); clock && clock->Running() && clock->FollowsMusic())
+        return std::max(0.0, clock->Now() - clock->AtStep());
     const double lag = (engine::Time::GameTime() - engine::Time::FixedTime()) / engine::Time::TimeScale();
     return std::clamp(lag, 0.0, double(engine::Time::FixedUnscaledDeltaTime()));
 }
@@ -42,8 +45,13 @@ void TimingProbe::FixedUpdate() {
     if (!note) return;
     auto* arrow = note->Get<Arrow>();
     if (!arrow || !arrow->IsFrozen()) return;
+    if (!falling_) {
+        // It stands where its note's last step left it.
+        falling_ = true;
+        noteClock_ = arrow->noteClock;
+    }
     engine::Vec3 p = gameObject().Position();
-    p.y -= Arrow::kSpeed * engine::Time::FixedUnscaledDeltaTime();
+    p.y -= static_cast<float>(Arrow::kSpeed * lanes::NoteStepSeconds(noteClock_));
     gameObject().SetPosition(p);
 }
 

@@ -7,6 +7,8 @@
 // Sizes are in world units, where a note falls 700 units per second: 7 units
 // are 10 ms. The lane sprites are scaled by the layout, so every timing box
 // keeps its world size through TimingBox, whatever the scale of its object.
+#include <limits>
+
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Physics.h"
@@ -81,6 +83,10 @@ public:
 class TimingProbe : public engine::Component {
 public:
     void FixedUpdate() override;
+
+private:
+    bool falling_ = false;  // on its own, since its note was frozen
+    double noteClock_ = std::numeric_limits<double>::quiet_NaN();
 };
 
 }  // namespace game

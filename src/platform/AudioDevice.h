@@ -44,7 +44,9 @@ public:
     // playing, and goes on from there when the output resumes.
     virtual bool IsPlaying(VoiceId voice) const = 0;
     // How far into its clip the voice has played, in seconds (paused time
-    // not counted); 0 for a voice that is not known.
+    // not counted); 0 for a voice that is not known. Taken from what the
+    // device has actually played, as of the moment of the last Tick, so the
+    // game can keep its notes on it.
     virtual double PlayedSeconds(VoiceId voice) const = 0;
     virtual void SetVoiceVolume(VoiceId voice, float volume) = 0;
 

@@ -70,6 +70,39 @@ TEST_F(SdlAudioTest, GeneratedClipHasItsLengthAndPlaysForIt) {
     EXPECT_TRUE(log.lines.empty());
 }
 
+// The played position comes from the frames the device has taken: it moves
+// with the device's time, holds while paused, and stops at the clip's end.
+TEST_F(SdlAudioTest, PlayedPositionFollowsWhatTheDeviceHasPlayed) {
+    sdl::SdlAudio audio(&log);
+    auto clip = audio.CreateClip(Tone(0.6));
+    auto voice = audio.Play(clip, false, 1.0f);
+    audio.Tick(0);
+    EXPECT_EQ(audio.PlayedSeconds(voice), 0.0) << "asked for, not yet started";
+    audio.Commit();
+    const double started = Now();
+    WaitFor([&] { return Now() - started > 0.3; });
+    audio.Tick(0);
+    const double wall = Now() - started;
+    // A buffer (21 ms) on its way to the speaker, and the dummy driver's
+    // own pacing, either side.
+    EXPECT_NEAR(audio.PlayedSeconds(voice), wall, 0.06);
+
+    audio.SetPaused(true);
+    WaitFor([] { return false; }, 0.05);  // the device finishes the mix it is in
+    audio.Tick(0);
+    const double held = audio.PlayedSeconds(voice);
+    WaitFor([] { return false; }, 0.1);
+    audio.Tick(0);
+    EXPECT_NEAR(audio.PlayedSeconds(voice), held, 1e-6) << "holds while paused";
+    audio.SetPaused(false);
+
+    WaitFor([&] { return !audio.IsPlaying(voice); });
+    WaitFor([] { return false; }, 0.05);  // the last buffer sounds
+    audio.Tick(0);
+    EXPECT_NEAR(audio.PlayedSeconds(voice), 0.6, 1e-3) << "ended: the whole clip";
+    EXPECT_EQ(audio.PlayedSeconds(12345), 0.0) << "no such voice";
+}
+
 TEST_F(SdlAudioTest, ClipsStartedInOneFrameStartTogether) {
     sdl::SdlAudio audio(&log);
     auto instrumental = audio.CreateClip(Tone(0.3, 44100, 2, 220));

@@ -112,7 +112,7 @@ bool HeadlessAudio::IsPlaying(platform::VoiceId voice) const {
 double HeadlessAudio::PlayedSeconds(platform::VoiceId voice) const {
     const Voice* v = Find(voice);
     if (!v) return 0;
-    const double played = Elapsed(*v);
+    const double played = Elapsed(*v) * clockRate_;  // at the device's own pace
     if (v->loop) return v->length > 0 ? std::fmod(played, v->length) : 0;
     return std::min(played, v->length);
 }
@@ -126,6 +126,11 @@ void HeadlessAudio::SetPaused(bool paused) {
 
 void HeadlessAudio::SetVoiceVolume(platform::VoiceId voice, float volume) {
     if (voice >= 0 && voice < static_cast<int>(voices_.size())) voices_[voice].volume = volume;
+}
+
+void HeadlessAudio::SkipAhead(double seconds) {
+    for (auto& v : voices_)
+        if (!v.stopped) v.startedAt -= seconds / clockRate_;
 }
 
 void HeadlessAudio::Commit() {

@@ -105,6 +105,15 @@ public:
 
     // A clip of a given length without samples (handy in tests).
     std::shared_ptr<platform::SoundClip> MakeClip(double seconds);
+    // How fast the device plays against the host's real clock: 1.005 plays
+    // 0.5 % fast, as a sound card's own crystal may. Clips still end by
+    // the real clock; only the played position reports the device's pace.
+    void SetClockRate(double rate) { clockRate_ = rate > 0 ? rate : 1; }
+    // The voices playing now have played `seconds` more than the host's
+    // clock saw: a stall that the host's clock left out while the sound
+    // played on.
+    void SkipAhead(double seconds);
+    double ClockRate() const { return clockRate_; }
 
     float MasterVolume() const { return masterVolume_; }
     bool Paused() const { return paused_; }
@@ -131,6 +140,7 @@ private:
     // Seconds of output time the voice has had, up to its stop.
     double Elapsed(const Voice& v) const;
     long commits_ = 0;
+    double clockRate_ = 1;
 };
 
 // Textures that only know their size; Present keeps the last list.

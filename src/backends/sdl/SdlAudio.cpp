@@ -74,6 +74,7 @@ SdlAudio::SdlAudio(platform::LogSink* log, int channels) : log_(log) {
     if (output_ != Output::ClockOnly) {
         channelCount_ = Mix_AllocateChannels(channels);
         Mix_Init(MIX_INIT_OGG);
+        Mix_SetPostMix(&SdlAudio::CountMixed, this);
     } else {
         channelCount_ = channels;
     }
@@ -82,6 +83,7 @@ SdlAudio::SdlAudio(platform::LogSink* log, int channels) : log_(log) {
 
 SdlAudio::~SdlAudio() {
     if (output_ != Output::ClockOnly) {
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         Mix_CloseAudio();
         Mix_Quit();
@@ -95,7 +97,7 @@ bool SdlAudio::OpenMixer(const char* driver, std::string& error) {
         error = SDL_GetError();
         return false;
     }
-    if (Mix_OpenAudio(48000, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudio(48000, MIX_DEFAULT_FORMAT, 2, bufferFrames_) != 0) {
         error = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -213,6 +215,7 @@ void SdlAudio::Commit() {
         Voice& voice = it->second;
         voice.queued = false;
         voice.clockStart = clockNow;
+        voice.startFrame = mixedFrames_.load();  // it sounds from the next mix on
         if (output_ == Output::ClockOnly || !voice.clip->Chunk()) continue;
         int channel = Mix_PlayChannel(-1, voice.clip->Chunk(), voice.loop ? -1 : 0);
         if (channel < 0 || channel >= static_cast<int>(channelOwner_.size())) {
@@ -228,6 +231,33 @@ void SdlAudio::Commit() {
     }
     UnlockDevice();
     queue_.clear();
+}
+
+void SdlAudio::CountMixed(void* self, std::uint8_t*, int bytes) {
+    auto* audio = static_cast<SdlAudio*>(self);
+    const int bytesPerFrame = SDL_AUDIO_BITSIZE(audio->format_) / 8 * audio->channelsOut_;
+    if (bytesPerFrame <= 0) return;
+    audio->mixedFrames_ += static_cast<std::uint64_t>(bytes / bytesPerFrame);
+    audio->mixedAt_ = SDL_GetPerformanceCounter();
+}
+
+void SdlAudio::Tick(double) {
+    const std::uint64_t moment = frameMoment_ ? frameMoment_ : SDL_GetPerformanceCounter();
+    frameMoment_ = 0;
+    tickClock_ = OutputClock();
+    if (output_ == Output::ClockOnly) return;
+    LockDevice();
+    const double mixed = static_cast<double>(mixedFrames_.load());
+    const std::uint64_t at = mixedAt_.load();
+    UnlockDevice();
+    // The buffer mixed last starts to sound about when it was mixed, one
+    // buffer after the one before it: heard = mixed - one buffer, moving on
+    // in real time until the next mix, never past what was mixed.
+    double since = 0;
+    if (at != 0 && moment > at)
+        since = static_cast<double>(moment - at) / static_cast<double>(SDL_GetPerformanceFrequency());
+    const double buffer = bufferFrames_;
+    heardFrames_ = std::max(0.0, mixed - buffer + std::min(since * frequency_, buffer));
 }
 
 bool SdlAudio::VoicePlaying(platform::VoiceId id, const Voice& voice) const {
@@ -260,8 +290,16 @@ double SdlAudio::PlayedSeconds(platform::VoiceId id) const {
     auto it = voices_.find(id);
     if (it == voices_.end() || it->second.queued) return 0;
     const Voice& voice = it->second;
-    // The output clock stands still while paused, as the mixer's channels do.
-    const double played = std::max(0.0, OutputClock() - voice.clockStart);
+    double played = 0;
+    if (output_ == Output::ClockOnly || !voice.clip->Chunk()) {
+        // Kept time only. The output clock stands still while paused, as
+        // the mixer's channels do.
+        played = std::max(0.0, tickClock_ - voice.clockStart);
+    } else {
+        // The frames the device has taken since the voice's first one (they
+        // stop while the device is paused).
+        played = std::max(0.0, (heardFrames_ - static_cast<double>(voice.startFrame)) / frequency_);
+    }
     const double length = voice.clip->Length();
     if (voice.loop) return length > 0 ? std::fmod(played, length) : 0;
     return std::min(played, length);

@@ -6,6 +6,7 @@
 // Output, in order of preference: the machine's sound device; SDL's dummy
 // driver (no sound, but real time passes and clips end when they should);
 // and, if even that cannot start, a plain clock that only keeps time.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,11 +49,20 @@ public:
     platform::VoiceId Play(const std::shared_ptr<platform::SoundClip>& clip, bool loop, float volume) override;
     void Stop(platform::VoiceId voice) override;
     bool IsPlaying(platform::VoiceId voice) const override;
+    // From the frames the device has mixed (counted as they are handed to
+    // it), less the buffer still on its way to the speaker, as of the last
+    // Tick.
     double PlayedSeconds(platform::VoiceId voice) const override;
     void SetVoiceVolume(platform::VoiceId voice, float volume) override;
     void SetMasterVolume(float volume) override;
     void SetPaused(bool paused) override;
     void Commit() override;
+    // Takes the device's position for the frame about to run.
+    void Tick(double realTime) override;
+    // The moment (SDL performance counter) that the next frame stands for,
+    // when it is not "now": a frame cut at a press's time stands for the
+    // press. Taken by the next Tick only.
+    void SetFrameMoment(std::uint64_t performanceCounter) { frameMoment_ = performanceCounter; }
 
     // The playing state of several voices read at one instant (between two
     // mixes of the device).
@@ -73,6 +83,7 @@ private:
         bool queued = true;
         int channel = -1;       // mixer channel once started
         double clockStart = 0;  // ClockOnly: output time at the start
+        std::uint64_t startFrame = 0;  // frames mixed before its first one
     };
     bool OpenMixer(const char* driver, std::string& error);
     void LockDevice() const;
@@ -81,6 +92,7 @@ private:
     double OutputClock() const;  // seconds of output time (stands still while paused)
     void DropFinishedVoices();
     void Report(const std::string& line);
+    static void CountMixed(void* self, std::uint8_t* stream, int bytes);
 
     platform::LogSink* log_;
     Output output_ = Output::ClockOnly;
@@ -99,6 +111,15 @@ private:
     float masterVolume_ = 1;
     float duck_ = 1;
     bool paused_ = false;
+
+    // Frames mixed so far and when the last buffer was mixed (written on
+    // the device's thread), and their reading for the current frame.
+    std::atomic<std::uint64_t> mixedFrames_{0};
+    std::atomic<std::uint64_t> mixedAt_{0};
+    int bufferFrames_ = 1024;
+    double heardFrames_ = 0;   // at the current frame's moment
+    double tickClock_ = 0;     // ClockOnly: output time at the current frame
+    std::uint64_t frameMoment_ = 0;
 
     // ClockOnly output time.
     std::uint64_t clockOrigin_ = 0;

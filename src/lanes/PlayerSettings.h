@@ -1,0 +1,75 @@
+#pragma once
+// The player's own settings and personal bests, kept in the progress store
+// under keys that start with the reserved "@" (no song name may), read at the
+// moment they are needed:
+//
+//   "@settings/offsetMs"    integer  audio offset: how late (ms) the player hears
+//                                    and presses; notes are drawn and judged that
+//                                    much later. 0 until calibrated.
+//   "@settings/volMusic"    integer  music volume, 0-100 (unset: 100)
+//   "@settings/volVoices"   integer  voices volume, 0-100 (unset: 100)
+//   "@settings/volEffects"  integer  effects volume, 0-100 (unset: 100)
+//   "@settings/key0".."7"   text     the key names of the bindings: key0-3 the
+//                                    first key of lanes left, down, up, right
+//                                    (unset: the arrow keys), key4-7 their second
+//                                    (unset: D, F, J, K)
+//   "@settings/hitMeter"    integer  1: the hit-error meter shows during play
+//   "@best/<song>/<diff>"   integer  the song's best accuracy at that difficulty,
+//                                    in hundredths of a percent, plus one (so that
+//                                    0, unset, stays "not played")
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Input.h"
+
+namespace game {
+
+namespace settings {
+
+inline constexpr const char* kOffsetMs = "@settings/offsetMs";
+inline constexpr const char* kVolMusic = "@settings/volMusic";
+inline constexpr const char* kVolVoices = "@settings/volVoices";
+inline constexpr const char* kVolEffects = "@settings/volEffects";
+inline constexpr const char* kHitMeter = "@settings/hitMeter";
+// "@settings/key" + n, n from 0 to 7.
+std::string KeyBindingKey(int n);
+// "@best/" + song + "/" + diff.
+std::string PersonalBestKey(const std::string& song, int diff);
+
+inline constexpr int kOffsetLimitMs = 500;  // the offset is kept within +-500 ms
+inline constexpr int kBindingsPerLane = 2;
+
+// Volumes are kept as 100 when unset: the store's 0 for "never written"
+// would silence the game. A volume set to 0 is written as -1.
+enum class Volume { Music, Voices, Effects };
+float ReadVolume(Volume which);             // 0..1
+void WriteVolume(Volume which, int percent);  // 0..100
+int VolumePercent(Volume which);
+
+int ReadOffsetMs();
+void WriteOffsetMs(int ms);  // clamped to +-kOffsetLimitMs
+
+bool HitMeterShown();
+void SetHitMeterShown(bool shown);
+
+// The keys of lane 0-3 (first, second).
+std::array<engine::Key, kBindingsPerLane> LaneKeys(int lane);
+// Binds slot 0-7 (lane = slot % 4, first or second key = slot / 4) to a
+// key. A key already bound elsewhere moves there from the slot's old key, so
+// no key plays two lanes.
+void BindKey(int slot, engine::Key key);
+engine::Key BoundKey(int slot);
+engine::Key DefaultKey(int slot);
+// Keys that may not be bound (they run the game: pause, back, full screen).
+bool Bindable(engine::Key key);
+
+// The best accuracy so far (hundredths of a percent), or -1 if none.
+int ReadPersonalBest(const std::string& song, int diff);
+// Keeps `hundredths` when it beats the stored best; true when it did.
+bool OfferPersonalBest(const std::string& song, int diff, int hundredths);
+
+}  // namespace settings
+
+}  // namespace game
