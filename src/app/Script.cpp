@@ -638,6 +638,7 @@ int RunScript(int argc, char** argv) {
 
     std::vector<Command> commands;
     if (int status = ReadScript(flags.file, commands, flags.ads == "scripted"); status >= 0) return status;
+    if (gSignal) return 128 + gSignal;  // stopped while the script was read
     int status = ScriptRun(flags, std::move(commands)).Run();
     if (gSignal) {
         std::fprintf(stderr, "script: stopped by signal %d\n", static_cast<int>(gSignal));

@@ -4,6 +4,7 @@
 // the banner while they are active (menu panels only, never over the lanes).
 #include <string>
 
+#include "data/Settings.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "platform/Ads.h"
@@ -15,7 +16,7 @@ class BannerAdManager : public engine::Component {
 public:
     static engine::Ref<BannerAdManager> Instance;
 
-    std::string bannerAdID = "DefaultBanner";
+    std::string bannerAdID = data::Settings{}.ads.bannerPlacement;
     platform::BannerPosition bannerPosition = platform::BannerPosition::Bottom;
 
     void Awake() override;

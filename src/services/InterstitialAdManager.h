@@ -5,6 +5,7 @@
 // scene, with or without a live manager.
 #include <string>
 
+#include "data/Settings.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "platform/Ads.h"
@@ -16,7 +17,7 @@ class InterstitialAdManager : public engine::Component {
 public:
     static engine::Ref<InterstitialAdManager> Instance;
 
-    std::string InterstitialAdID = "DefaultInterstitial";
+    std::string InterstitialAdID = data::Settings{}.ads.interstitialPlacement;
 
     void Awake() override;
     void OnEnable() override;

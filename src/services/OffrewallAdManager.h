@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "data/Settings.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "platform/Ads.h"
@@ -20,7 +21,7 @@ public:
 
     static engine::Ref<OffrewallAdManager> Instance;
 
-    std::string placementName = "DefaultOfferWall";
+    std::string placementName = data::Settings{}.ads.offerwallPlacement;
 
     void Awake() override;
     void OnEnable() override;

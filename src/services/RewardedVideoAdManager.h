@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "data/Settings.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "platform/Ads.h"
@@ -23,7 +24,7 @@ public:
     static engine::Ref<RewardedVideoAdManager> Instance;
 
     // The placement passed to the service (set by the scene builder from the settings).
-    std::string rewardedVideoAdID = "DefaultRewardedVideo";
+    std::string rewardedVideoAdID = data::Settings{}.ads.rewardedVideoPlacement;
 
     void Awake() override;
     void Start() override;
