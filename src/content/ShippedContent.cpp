@@ -5,6 +5,7 @@
 #include "content/ShippedContent.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Song.h"
@@ -67,13 +68,22 @@ std::shared_ptr<engine::AudioClip> SongAudio(const std::string& path) {
             engine::Log::Write("song description not usable: " + error);
             return nullptr;
         }
-        auto song = songgen::Compose(*desc);
-        songgen::Pcm pcm = track == "Inst" ? songgen::SynthesizeInstrumental(song) : songgen::SynthesizeVoice(song);
-        platform::PcmData data;
-        data.sampleRate = pcm.sampleRate;
-        data.channels = 1;
-        data.samples = std::move(pcm.samples);
-        return engine::AudioClip::FromSamples(path, std::move(data));
+        // The notes are composed here; the samples are synthesised by the
+        // sound device (on a worker thread, at its own rate) or not at all.
+        auto song = std::make_shared<const songgen::Composition>(songgen::Compose(*desc));
+        const bool inst = track == "Inst";
+        platform::GeneratedSound sound;
+        sound.seconds = std::floor(song->LengthSeconds() * songgen::kSampleRate) / songgen::kSampleRate;
+        sound.make = [song, inst](int sampleRate) {
+            const int rate = sampleRate > 0 ? sampleRate : songgen::kSampleRate;
+            songgen::Pcm pcm = inst ? songgen::SynthesizeInstrumental(*song, rate) : songgen::SynthesizeVoice(*song, rate);
+            platform::PcmData data;
+            data.sampleRate = pcm.sampleRate;
+            data.channels = 1;
+            data.samples = std::move(pcm.samples);
+            return data;
+        };
+        return engine::AudioClip::Generated(path, std::move(sound));
     }
     return nullptr;
 }

@@ -19,6 +19,13 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, platform::Pc
     return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::Generated(std::string name, platform::GeneratedSound sound) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    if (platform::AudioDevice* d = Device()) clip->data = d->CreateGeneratedClip(std::move(sound));
+    return clip;
+}
+
 void AudioSource::Play() {
     platform::AudioDevice* d = Device();
     if (!d) return;

@@ -193,6 +193,7 @@ void HostImpl::DestroySceneSilently(std::unique_ptr<Scene>& scene) {
 }
 
 void HostImpl::Write(std::string_view line) {
+    if (silentLoads > 0) return;
     if (services.log) {
         services.log->Write(line);
     } else {

@@ -104,6 +104,7 @@ public:
 
     // ---- Log ------------------------------------------------------------
     void Write(std::string_view line);
+    int silentLoads = 0;  // inside Resources::Preload: lines are left out
 
     // ---- Clocks ----------------------------------------------------------
     double gameTime = 0, realTime = 0;

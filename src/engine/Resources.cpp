@@ -54,6 +54,15 @@ std::shared_ptr<void> LoadErased(std::type_index kind, const std::string& path) 
     return h->Load(kind, path);
 }
 
+std::shared_ptr<void> PreloadErased(std::type_index kind, const std::string& path) {
+    HostImpl* h = CurrentImpl();
+    if (!h) return nullptr;
+    ++h->silentLoads;
+    std::shared_ptr<void> found = h->Load(kind, path);
+    --h->silentLoads;
+    return found;
+}
+
 }  // namespace detail
 
 void Resources::SetSearchFolders(std::vector<std::filesystem::path> folders) {

@@ -72,6 +72,7 @@ void RegisterFileLoader(std::type_index kind, std::vector<std::string> extension
 void RegisterProvider(std::type_index kind, std::string path, ErasedProvider make);
 void RegisterPrefixProvider(std::type_index kind, std::string prefix, ErasedProvider make);
 std::shared_ptr<void> LoadErased(std::type_index kind, const std::string& path);
+std::shared_ptr<void> PreloadErased(std::type_index kind, const std::string& path);
 }  // namespace detail
 
 class Resources {
@@ -108,6 +109,12 @@ public:
     template <class T>
     static std::shared_ptr<const T> Load(const std::string& path) {
         return std::static_pointer_cast<const T>(detail::LoadErased(typeid(T), path));
+    }
+    // Loads ahead of need, saying nothing: a piece that cannot be loaded is
+    // not kept, so the Load that needs it later reports it as usual.
+    template <class T>
+    static std::shared_ptr<const T> Preload(const std::string& path) {
+        return std::static_pointer_cast<const T>(detail::PreloadErased(typeid(T), path));
     }
 };
 

@@ -57,6 +57,7 @@ void GameManager::Awake() {
 
 void GameManager::Start() {
     engine::AudioListener::SetVolume(1);
+    PrepareTracks();
     StartRoutine(WaitFewSecThenStartGame());
 }
 
@@ -64,7 +65,44 @@ engine::Routine GameManager::WaitFewSecThenStartGame() {
     co_await engine::wait_seconds(1);
     // A song never starts under an advert: it waits for the advert to close.
     if (interruptions::AdvertOnScreen()) co_await engine::wait_until([] { return !interruptions::AdvertOnScreen(); });
+    // Nor before its tracks are made (they are made while the scene opens).
+    if (!TracksReady()) {
+        engine::Log::Write("The song's tracks are not made yet: the song starts when they are");
+        co_await engine::wait_until([this] { return TracksReady(); });
+    }
     Starting();
+}
+
+// The hand-over keys name the song as soon as the scene starts: its tracks
+// are loaded now, so that a sound device that synthesises them does so on
+// its worker during the start wait, not in the frame the song starts in.
+// Anything missing is left for the song's set-up to report.
+void GameManager::PrepareTracks() {
+    preparedTracks_.clear();
+    auto prepare = [this](const std::vector<data::ClipRef>& list, size_t at) {
+        if (at >= list.size() || list[at].Empty()) return;
+        if (auto clip = engine::Resources::Preload<engine::AudioClip>(list[at].Path())) preparedTracks_.push_back(clip);
+    };
+    if (IsFreePlay()) {
+        const int i = engine::Store::GetInt(data::keys::freeplaysong.name);
+        if (!freeplaySongsData || i < 0) return;
+        prepare(freeplaySongsData->listInst, static_cast<size_t>(i));
+        prepare(freeplaySongsData->listVoices, static_cast<size_t>(i));
+        return;
+    }
+    auto week = engine::Resources::Preload<data::Week>("Weeks/Week" +
+                                                       std::to_string(engine::Store::GetInt(data::keys::week.name)));
+    if (!week || week->normal.empty()) return;
+    const size_t pos =
+        actualSong < 0 || static_cast<size_t>(actualSong) >= week->normal.size() ? 0 : static_cast<size_t>(actualSong);
+    prepare(week->insts, pos);
+    prepare(week->voices, pos);
+}
+
+bool GameManager::TracksReady() const {
+    for (const auto& clip : preparedTracks_)
+        if (!clip->IsReady()) return false;
+    return true;
 }
 
 void GameManager::Starting() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/Catalogue.h"
 #include "engine/Animator.h"
@@ -112,6 +113,10 @@ private:
     void FailSetup(const std::string& why);
     bool LoadChart();
     bool SetTracks(const data::ClipRef& inst, const data::ClipRef& voice);
+    // The tracks of the song the hand-over keys name, made ahead (see Start).
+    std::vector<std::shared_ptr<const engine::AudioClip>> preparedTracks_;
+    void PrepareTracks();
+    bool TracksReady() const;
     bool SetupStage();
     void ShowRewardedVideo(void (GameManager::*callBack)(bool));
 };

@@ -3,6 +3,7 @@
 // playing. Starts asked for within one frame are held until Commit(), which
 // the host calls once at the end of the frame, so that they begin on the same
 // sample.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,18 @@ class SoundClip {
 public:
     virtual ~SoundClip() = default;
     virtual double Length() const = 0;  // seconds
+    // False while a generated clip's samples are still being made (see
+    // CreateGeneratedClip); a voice of it started before then waits.
+    virtual bool Ready() const { return true; }
+};
+
+// Sound the game makes itself (a synthesised track), described before it is
+// made: its length, and a function that makes the samples.
+struct GeneratedSound {
+    double seconds = 0;
+    // Makes the samples at `sampleRate` (0: the sound's own rate). It may run
+    // on a worker thread, so it must use nothing but what it holds.
+    std::function<PcmData(int sampleRate)> make;
 };
 
 using VoiceId = int;
@@ -33,6 +46,12 @@ class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
     virtual std::shared_ptr<SoundClip> CreateClip(PcmData pcm) = 0;
+    // A clip of generated sound. A device with sound output makes the
+    // samples on a worker thread at its own rate and format, and the clip is
+    // Ready() when they are done; this one makes them at once.
+    virtual std::shared_ptr<SoundClip> CreateGeneratedClip(GeneratedSound sound) {
+        return CreateClip(sound.make ? sound.make(0) : PcmData{});
+    }
     // A sound file (WAV, OGG Vorbis, FLAC, MP3) within the caps above. Null,
     // with one log line saying why, when it cannot be read or is refused.
     virtual std::shared_ptr<SoundClip> LoadClip(const std::string& filePath) = 0;

@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -101,6 +104,59 @@ TEST_F(SdlAudioTest, PlayedPositionFollowsWhatTheDeviceHasPlayed) {
     audio.Tick(0);
     EXPECT_NEAR(audio.PlayedSeconds(voice), 0.6, 1e-3) << "ended: the whole clip";
     EXPECT_EQ(audio.PlayedSeconds(12345), 0.0) << "no such voice";
+}
+
+// Generated sound is made on a worker thread at the mixer's own rate; a
+// start before it is done waits for it at the frame's commit (one line), and
+// the voice then plays the clip's whole length.
+TEST_F(SdlAudioTest, GeneratedSoundIsMadeOffTheCallersThreadAtTheMixersRate) {
+    sdl::SdlAudio audio(&log);
+    ASSERT_NE(audio.OutputKind(), sdl::SdlAudio::Output::ClockOnly);
+    std::atomic<bool> release{false};
+    std::atomic<int> askedRate{-1};
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<bool> offThread{false};
+    platform::GeneratedSound sound;
+    sound.seconds = 0.2;
+    sound.make = [&](int rate) {
+        askedRate = rate;
+        offThread = std::this_thread::get_id() != caller;
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return Tone(0.2, rate > 0 ? rate : 44100);
+    };
+    auto clip = audio.CreateGeneratedClip(sound);
+    EXPECT_NEAR(clip->Length(), 0.2, 1e-9) << "known before it is made";
+    WaitFor([&] { return askedRate >= 0; });
+    EXPECT_FALSE(clip->Ready());
+    EXPECT_TRUE(offThread);
+    EXPECT_GT(askedRate.load(), 0) << "made at the mixer's rate";
+    auto voice = audio.Play(clip, false, 1.0f);
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        release = true;
+    });
+    audio.Commit();  // waits for the worker
+    later.join();
+    EXPECT_TRUE(clip->Ready());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("waited"), std::string::npos) << log.lines[0];
+    EXPECT_TRUE(audio.IsPlaying(voice));
+    double waited = WaitFor([&] { return !audio.IsPlaying(voice); });
+    EXPECT_GT(waited, 0.2 - 0.06) << "the whole clip plays";
+
+    // Ready before it is played: no wait, no line.
+    log.lines.clear();
+    platform::GeneratedSound quick;
+    quick.seconds = 0.1;
+    quick.make = [](int rate) { return Tone(0.1, rate); };
+    auto ready = audio.CreateGeneratedClip(quick);
+    WaitFor([&] { return ready->Ready(); });
+    audio.Play(ready, false, 1.0f);
+    audio.Commit();
+    EXPECT_TRUE(log.lines.empty());
+    // A clip dropped while its worker still runs is let go safely.
+    platform::GeneratedSound dropped = quick;
+    audio.CreateGeneratedClip(dropped).reset();
 }
 
 TEST_F(SdlAudioTest, ClipsStartedInOneFrameStartTogether) {

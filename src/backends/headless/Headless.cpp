@@ -44,11 +44,14 @@ std::vector<std::string> MemoryLog::Since(std::size_t count) const {
 namespace {
 class TimedClip : public platform::SoundClip {
 public:
-    explicit TimedClip(double length) : length_(length) {}
+    explicit TimedClip(double length, std::shared_ptr<const bool> held = nullptr)
+        : length_(length), held_(std::move(held)) {}
     double Length() const override { return length_; }
+    bool Ready() const override { return !held_ || !*held_; }
 
 private:
     double length_;
+    std::shared_ptr<const bool> held_;  // true while the test holds generated sound back
 };
 
 }  // namespace
@@ -69,6 +72,12 @@ std::shared_ptr<platform::SoundClip> HeadlessAudio::LoadClip(const std::string& 
     }
     return std::make_shared<TimedClip>(track->seconds);
 }
+
+std::shared_ptr<platform::SoundClip> HeadlessAudio::CreateGeneratedClip(platform::GeneratedSound sound) {
+    return std::make_shared<TimedClip>(std::max(0.0, sound.seconds), generatedHeld_);
+}
+
+void HeadlessAudio::HoldGeneratedSound(bool held) { *generatedHeld_ = held; }
 
 std::shared_ptr<platform::SoundClip> HeadlessAudio::MakeClip(double seconds) {
     return std::make_shared<TimedClip>(seconds);

@@ -90,6 +90,12 @@ public:
     // Where refused files are said (none: silently).
     void SetLog(platform::LogSink* log) { log_ = log; }
     std::shared_ptr<platform::SoundClip> CreateClip(platform::PcmData pcm) override;
+    // Nothing is heard here: the clip has the sound's length, and its
+    // samples are never made.
+    std::shared_ptr<platform::SoundClip> CreateGeneratedClip(platform::GeneratedSound sound) override;
+    // While held, generated clips (made before or after) are not Ready, as if
+    // a slow machine were still synthesising them.
+    void HoldGeneratedSound(bool held);
     // The length comes from the file's checked header (WAV, OGG, FLAC, MP3);
     // nothing is decoded. Null, with one log line, for a refused file.
     std::shared_ptr<platform::SoundClip> LoadClip(const std::string& filePath) override;
@@ -129,6 +135,7 @@ public:
     long Commits() const { return commits_; }
 
 private:
+    std::shared_ptr<bool> generatedHeld_ = std::make_shared<bool>(false);
     std::vector<Voice> voices_;
     platform::LogSink* log_ = nullptr;
     float masterVolume_ = 1;

@@ -44,8 +44,48 @@ int MixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(vol
 }  // namespace
 
 SdlClip::~SdlClip() {
+    if (worker_.joinable()) worker_.join();
     if (chunk_) Mix_FreeChunk(chunk_);
 }
+
+namespace {
+
+// Turns float samples into the mixer's format, a slice at a time, so that
+// no buffer beyond the result and one slice is ever held. False (with the
+// reason) when SDL cannot convert. Safe on any thread.
+bool Convert(const platform::PcmData& pcm, std::uint16_t format, int channels, int frequency,
+             std::vector<std::uint8_t>& out, std::string& error) {
+    const size_t frames = pcm.samples.size() / static_cast<size_t>(pcm.channels);
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(pcm.channels), pcm.sampleRate,
+                                                 format, static_cast<Uint8>(channels), frequency);
+    if (!stream) {
+        error = SDL_GetError();
+        return false;
+    }
+    const double outFrames = static_cast<double>(frames) * frequency / pcm.sampleRate;
+    out.reserve(static_cast<size_t>(outFrames * channels * (SDL_AUDIO_BITSIZE(format) / 8)) + 4096);
+    auto drain = [&] {
+        int available = SDL_AudioStreamAvailable(stream);
+        if (available <= 0) return;
+        size_t at = out.size();
+        out.resize(at + static_cast<size_t>(available));
+        int got = SDL_AudioStreamGet(stream, out.data() + at, available);
+        out.resize(at + static_cast<size_t>(std::max(got, 0)));
+    };
+    constexpr size_t kSliceFrames = 16384;
+    for (size_t from = 0; from < frames; from += kSliceFrames) {
+        size_t n = std::min(kSliceFrames, frames - from);
+        SDL_AudioStreamPut(stream, pcm.samples.data() + from * pcm.channels,
+                           static_cast<int>(n * pcm.channels * sizeof(float)));
+        drain();
+    }
+    SDL_AudioStreamFlush(stream);
+    drain();
+    SDL_FreeAudioStream(stream);
+    return true;
+}
+
+}  // namespace
 
 SdlAudio::SdlAudio(platform::LogSink* log, int channels) : log_(log) {
     clockOrigin_ = SDL_GetPerformanceCounter();
@@ -141,22 +181,49 @@ std::shared_ptr<platform::SoundClip> SdlAudio::CreateClip(platform::PcmData pcm)
     clip->length_ = static_cast<double>(frames) / pcm.sampleRate;
     if (output_ == Output::ClockOnly || frames == 0) return clip;
 
-    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(pcm.channels), pcm.sampleRate,
-                                                 format_, static_cast<Uint8>(channelsOut_), frequency_);
-    if (!stream) {
-        Report(std::string("Audio: cannot convert generated sound (") + SDL_GetError() + ")");
+    std::string error;
+    if (!Convert(pcm, format_, channelsOut_, frequency_, clip->samples_, error)) {
+        Report("Audio: cannot convert generated sound (" + error + ")");
         return clip;
     }
-    SDL_AudioStreamPut(stream, pcm.samples.data(), static_cast<int>(frames * pcm.channels * sizeof(float)));
-    SDL_AudioStreamFlush(stream);
-    int available = SDL_AudioStreamAvailable(stream);
-    clip->samples_.resize(static_cast<size_t>(std::max(available, 0)));
-    int got = SDL_AudioStreamGet(stream, clip->samples_.data(), available);
-    SDL_FreeAudioStream(stream);
-    clip->samples_.resize(static_cast<size_t>(std::max(got, 0)));
     if (!clip->samples_.empty())
         clip->chunk_ = Mix_QuickLoad_RAW(clip->samples_.data(), static_cast<Uint32>(clip->samples_.size()));
     return clip;
+}
+
+std::shared_ptr<platform::SoundClip> SdlAudio::CreateGeneratedClip(platform::GeneratedSound sound) {
+    auto clip = std::make_shared<SdlClip>();
+    clip->length_ = std::max(0.0, sound.seconds);
+    if (output_ == Output::ClockOnly || !sound.make) return clip;
+    clip->ready_ = false;
+    clip->finished_ = false;
+    // Made at the mixer's own rate, so the conversion only changes the format.
+    clip->worker_ = std::thread([c = clip.get(), make = std::move(sound.make), format = format_,
+                                 channels = channelsOut_, frequency = frequency_] {
+        platform::PcmData pcm = make(frequency);
+        if (pcm.channels > 0 && pcm.sampleRate > 0 && !pcm.samples.empty())
+            Convert(pcm, format, channels, frequency, c->samples_, c->error_);
+        c->ready_.store(true, std::memory_order_release);
+    });
+    return clip;
+}
+
+void SdlAudio::Finish(SdlClip& clip) {
+    if (clip.finished_) return;
+    if (!clip.Ready()) {
+        const Uint64 from = SDL_GetPerformanceCounter();
+        clip.worker_.join();
+        const double waited = static_cast<double>(SDL_GetPerformanceCounter() - from) /
+                              static_cast<double>(SDL_GetPerformanceFrequency());
+        Report("Audio: a sound started before it was made; waited " + std::to_string(std::lround(waited * 1000)) +
+               " ms for it");
+    } else if (clip.worker_.joinable()) {
+        clip.worker_.join();
+    }
+    clip.finished_ = true;
+    if (!clip.error_.empty()) Report("Audio: cannot convert generated sound (" + clip.error_ + ")");
+    if (!clip.samples_.empty())
+        clip.chunk_ = Mix_QuickLoad_RAW(clip.samples_.data(), static_cast<Uint32>(clip.samples_.size()));
 }
 
 std::shared_ptr<platform::SoundClip> SdlAudio::LoadClip(const std::string& filePath) {
@@ -207,6 +274,10 @@ platform::VoiceId SdlAudio::Play(const std::shared_ptr<platform::SoundClip>& cli
 void SdlAudio::Commit() {
     if (queue_.empty()) return;
     DropFinishedVoices();
+    // Generated sound still being made is waited for here, outside the
+    // device's lock, so that all of this frame's starts still begin together.
+    for (platform::VoiceId id : queue_)
+        if (auto it = voices_.find(id); it != voices_.end()) Finish(*it->second.clip);
     double clockNow = OutputClock();
     LockDevice();  // every start of this frame lands in the same mix
     for (platform::VoiceId id : queue_) {

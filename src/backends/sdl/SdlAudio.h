@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +25,7 @@ class SdlClip : public platform::SoundClip {
 public:
     ~SdlClip() override;
     double Length() const override { return length_; }
+    bool Ready() const override { return ready_.load(std::memory_order_acquire); }
     Mix_Chunk* Chunk() const { return chunk_; }
 
 private:
@@ -31,6 +33,12 @@ private:
     Mix_Chunk* chunk_ = nullptr;
     std::vector<std::uint8_t> samples_;  // owned here for generated clips
     double length_ = 0;
+    // A generated clip: its samples are made by `worker_`, which sets
+    // `ready_` when done; the chunk is made on the main thread after that.
+    std::thread worker_;
+    std::atomic<bool> ready_{true};
+    bool finished_ = true;
+    std::string error_;  // a fault of the worker, reported on the main thread
 };
 
 class SdlAudio : public platform::AudioDevice {
@@ -44,6 +52,9 @@ public:
     SdlAudio& operator=(const SdlAudio&) = delete;
 
     std::shared_ptr<platform::SoundClip> CreateClip(platform::PcmData pcm) override;
+    // Made on a worker thread at the mixer's rate; a voice started before it
+    // is done waits for it at the frame's Commit.
+    std::shared_ptr<platform::SoundClip> CreateGeneratedClip(platform::GeneratedSound sound) override;
     std::shared_ptr<platform::SoundClip> LoadClip(const std::string& filePath) override;
 
     platform::VoiceId Play(const std::shared_ptr<platform::SoundClip>& clip, bool loop, float volume) override;
@@ -85,6 +96,9 @@ private:
         double clockStart = 0;  // ClockOnly: output time at the start
         std::uint64_t startFrame = 0;  // frames mixed before its first one
     };
+    // Waits for a generated clip's samples if need be, then hands them to
+    // the mixer (main thread only).
+    void Finish(SdlClip& clip);
     bool OpenMixer(const char* driver, std::string& error);
     void LockDevice() const;
     void UnlockDevice() const;
