@@ -453,6 +453,8 @@ SongStartFigures MeasureSongStart() {
         platform::DrawList list = host.BuildDrawList();
         benchmark::DoNotOptimize(list);
         double took = Seconds(Clock::now() - t0);
+        if (took > 1.0 / 120 && std::getenv("ARROWDUEL_BENCH_VERBOSE"))
+            std::fprintf(stderr, "song start: frame at %.3f s took %.1f ms\n", t, took * 1000);
         out.longestFrame = std::max(out.longestFrame, took);
         auto* gm = game::GameManager::instance.get();
         if (started < 0 && gm && gm->gameStarted) started = t;

@@ -261,7 +261,13 @@ void HostImpl::Register(Component& c) {
 void HostImpl::Unregister(Component& c) {
     LeavePhases(c);
     // Called from ~Component: the collider is known by its kind, without a downcast.
-    if (c.kind_ == kColliderComponent) ForgetContacts(static_cast<Collider&>(c));
+    if (c.kind_ == kColliderComponent) {
+        auto& col = static_cast<Collider&>(c);
+        ForgetContacts(col);
+        if (col.inSweep_)
+            for (Collider*& s : sweepOrder)
+                if (s == &col) s = nullptr;
+    }
     c.host_ = nullptr;
 }
 

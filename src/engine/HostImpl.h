@@ -248,6 +248,11 @@ public:
         Ref<Collider> ca, cb;
     };
     std::vector<Contact> contacts;  // sorted by (a, b)
+    // The colliders of the last step in the order of its sweep: boxes move
+    // little from one step to the next, so the next sort starts from it.
+    std::vector<Collider*> sweepOrder;
+    bool sweepAlongY = false;
+    std::uint64_t physicsSteps = 0;
     void PhysicsStep();
     void ForgetContacts(const Collider& c);
     void ForgetContactPair(std::uint64_t a, std::uint64_t b);

@@ -74,13 +74,24 @@ void HostImpl::PhysicsStep() {
         if (Callable(c)) c.FixedUpdate();
     });
 
-    // Boxes of the colliders that take part now.
-    std::vector<Box>& boxes = scratchBoxes_();
-    boxes.clear();
-    float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f, sumW = 0, sumH = 0;
+    // Boxes of the colliders that take part now: those of the last step in
+    // its sweep order, then the newcomers.
+    const std::uint64_t step = ++physicsSteps;
+    thread_local std::vector<Collider*> newcomers;
+    newcomers.clear();
     activeColliders.Run(nextComponentOrder - 1, [&](Component& member) {
         auto* c = static_cast<Collider*>(&member);
         if (!c->awoken_ || c->heldBack_ || !c->IsActiveAndEnabled()) return;
+        c->sweepStep_ = step;
+        if (!c->inSweep_) {
+            c->inSweep_ = true;
+            newcomers.push_back(c);
+        }
+    });
+    std::vector<Box>& boxes = scratchBoxes_();
+    boxes.clear();
+    float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f, sumW = 0, sumH = 0;
+    auto add = [&](Collider* c) {
         // Filled in place (a Box built aside and copied in stalls the copy).
         Box& b = boxes.emplace_back();
         b.collider = c;
@@ -91,7 +102,13 @@ void HostImpl::PhysicsStep() {
         float cx = b.r.x + b.r.w / 2, cy = b.r.y + b.r.h / 2;
         minX = std::min(minX, cx), maxX = std::max(maxX, cx), sumW += b.r.w;
         minY = std::min(minY, cy), maxY = std::max(maxY, cy), sumH += b.r.h;
-    });
+    };
+    for (Collider* c : sweepOrder) {
+        if (!c) continue;
+        if (c->sweepStep_ == step) add(c);
+        else c->inSweep_ = false;  // left since the last step
+    }
+    for (Collider* c : newcomers) add(c);
     // Sweep along the axis on which the boxes are spread out the most for
     // their size (notes falling down lanes: along y).
     float count = boxes.empty() ? 1.0f : static_cast<float>(boxes.size());
@@ -100,7 +117,22 @@ void HostImpl::PhysicsStep() {
     bool alongY = spreadY > spreadX;
     auto lo = [alongY](const Box& b) { return alongY ? b.r.y : b.r.x; };
     auto hi = [alongY](const Box& b) { return alongY ? b.r.y + b.r.h : b.r.x + b.r.w; };
-    std::sort(boxes.begin(), boxes.end(), [&](const Box& a, const Box& b) { return lo(a) < lo(b); });
+    auto before = [&](const Box& a, const Box& b) { return lo(a) < lo(b); };
+    if (alongY != sweepAlongY || newcomers.size() * 4 > boxes.size()) {
+        std::sort(boxes.begin(), boxes.end(), before);
+    } else {
+        // Nearly in order already: an insertion sort costs about one pass.
+        for (std::size_t i = 1; i < boxes.size(); ++i) {
+            if (!before(boxes[i], boxes[i - 1])) continue;
+            Box moving = boxes[i];
+            std::size_t j = i;
+            for (; j > 0 && before(moving, boxes[j - 1]); --j) boxes[j] = boxes[j - 1];
+            boxes[j] = moving;
+        }
+    }
+    sweepAlongY = alongY;
+    sweepOrder.resize(boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i) sweepOrder[i] = boxes[i].collider;
     struct Pair {
         std::uint64_t a, b;
         Collider *ca, *cb;

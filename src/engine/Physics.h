@@ -30,6 +30,8 @@ private:
     friend class HostImpl;
     std::uint64_t serial_ = 0;  // identifies the collider in the host's contact list
     bool registered_ = false;
+    bool inSweep_ = false;          // in the host's sweep order of the last step
+    std::uint64_t sweepStep_ = 0;   // the last step it took part in
 };
 
 class Physics {

@@ -30,10 +30,21 @@ double NoteTravelSinceStep() {
 
 }  // namespace lanes
 
+void TimingBox::FixedUpdate() {
+    if (fitted_ && gameObject().LossyScale() == fittedScale_ && worldSize == fittedSize_ &&
+        worldOffset == fittedOffset_)
+        return;
+    Fit();
+}
+
 void TimingBox::Fit() {
     auto* box = gameObject().Get<engine::Collider>();
     if (!box) return;
     engine::Vec3 s = gameObject().LossyScale();
+    fitted_ = true;
+    fittedScale_ = s;
+    fittedSize_ = worldSize;
+    fittedOffset_ = worldOffset;
     float sx = s.x != 0 ? s.x : 1;
     float sy = s.y != 0 ? s.y : 1;
     box->size = {worldSize.x / sx, worldSize.y / sy};

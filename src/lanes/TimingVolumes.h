@@ -73,7 +73,13 @@ public:
 
     void Fit();
     void Awake() override { Fit(); }
-    void FixedUpdate() override { Fit(); }
+    // Fits again only when the object's scale or the sizes asked for changed.
+    void FixedUpdate() override;
+
+private:
+    engine::Vec3 fittedScale_;
+    engine::Vec2 fittedSize_, fittedOffset_;
+    bool fitted_ = false;
 };
 
 // The timing probe of a note: a child that stands where the note would be if

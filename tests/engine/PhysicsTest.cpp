@@ -210,3 +210,56 @@ TEST_F(PhysicsTest, ManyMovingCollidersStayCheap) {
 }
 
 }  // namespace
+
+namespace {
+
+// Boxes that pass each other from step to step, in both directions, through
+// triggers that are switched off and on and a box destroyed on the way: the
+// sweep's order carried from one step to the next must find every contact
+// the boxes make, once, as a fresh sort would.
+TEST_F(PhysicsTest, BoxesPassingEachOtherMeetEveryTriggerOnce) {
+    std::vector<GameObject*> movers;
+    for (int i = 0; i < 12; ++i) {
+        const bool down = i % 2 == 0;
+        GameObject& o = Make("box" + std::to_string(i));
+        o.SetLocalPosition({static_cast<float>(i % 3) * 0.3f, down ? 6.0f + i : -6.0f - i, 0});
+        o.Add<Recorder>(o.Name());
+        o.Add<Collider>();
+        movers.push_back(&o);
+    }
+    class Fall : public Component {
+    public:
+        float speed = 0;
+        void FixedUpdate() override {
+            Vec3 p = gameObject().LocalPosition();
+            gameObject().SetLocalPosition({p.x, p.y + speed * Time::FixedDeltaTime(), p.z});
+        }
+    };
+    for (size_t i = 0; i < movers.size(); ++i) movers[i]->Add<Fall>().speed = i % 2 == 0 ? -12.0f : 12.0f;
+    Collider& gate = Box("gate", 0.3f, true);
+    gate.size = {2, 1};
+    Collider& flicker = Box("flicker", 0.3f, true);
+    flicker.gameObject().SetLocalPosition({0.3f, 3, 0});
+    flicker.size = {2, 1};
+    run.RunFrame();
+    Calls().clear();
+    // Every box crosses both triggers within 2 s; the flicker is off for a while.
+    for (int f = 0; f < 150; ++f) {
+        if (f == 20) flicker.gameObject().SetActive(false);
+        if (f == 21) flicker.gameObject().SetActive(true);
+        if (f == 40) Destroy(*movers[11]);
+        run.RunFrame();
+    }
+    for (size_t i = 0; i < 11; ++i) {
+        const std::string name = movers[i]->Name();
+        Strings atGate;
+        for (auto& c : CallsOf(name))
+            if (c.find(":gate") != std::string::npos) atGate.push_back(c);
+        EXPECT_EQ(atGate, (Strings{"Enter:gate", "Exit:gate"})) << name;
+    }
+    int gateEnters = 0;
+    for (auto& c : Calls()) gateEnters += c.rfind("gate.Enter:", 0) == 0;
+    EXPECT_GE(gateEnters, 11);
+}
+
+}  // namespace
