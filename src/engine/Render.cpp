@@ -181,13 +181,15 @@ void AppendSprite(platform::DrawList& list, const Sprite& sprite, Color tint, Ma
     if (sprite.shapes.empty()) return;
     const SpriteMesh& mesh = sprite.Mesh();
     platform::DrawGeometry g;
-    g.vertices.reserve(mesh.points.size());
+    g.vertices.resize(mesh.points.size());
+    platform::Vertex* out = g.vertices.data();
+    const Vec2* points = mesh.points.data();
     std::size_t from = 0;
     for (const SpriteMesh::Run& run : mesh.runs) {
         Color c = Multiply(run.color, tint);
         for (std::size_t i = from; i < run.end; ++i) {
-            Vec2 s = map(mesh.points[i]);
-            g.vertices.push_back({s.x, s.y, c, 0, 0});
+            Vec2 s = map(points[i]);
+            out[i] = {s.x, s.y, c, 0, 0};
         }
         from = run.end;
     }
@@ -384,8 +386,12 @@ platform::DrawList HostImpl::BuildDrawList() const {
                 tint = Multiply(tint, pose->tint);
             }
             if (sr->flipX) scale.x = -scale.x;
+            // The rotation's sine and cosine once per picture, not per point.
+            const float rad = rot * kPi / 180;
+            const float cr = rot != 0 ? std::cos(rad) : 1, sr2 = rot != 0 ? std::sin(rad) : 0;
             AppendSprite(list, *sprite, tint, [&](Vec2 p) {
-                Vec2 w = Rotated({p.x * scale.x, p.y * scale.y}, rot);
+                Vec2 w{p.x * scale.x, p.y * scale.y};
+                if (rot != 0) w = {w.x * cr - w.y * sr2, w.x * sr2 + w.y * cr};
                 return toScreen(pos.x + w.x, pos.y + w.y);
             });
         } else {
