@@ -260,25 +260,35 @@ void ScriptedAds::Post(double due, platform::AdNotice notice, bool leavesScreen)
     pending_.push_back({due, std::move(notice), leavesScreen});
 }
 
-platform::ShowToken ScriptedAds::ShowRewardedVideo(const std::string& placement) {
-    calls_.push_back("showRewardedVideo " + placement);
+ScriptedAds::Show ScriptedAds::BeginShow(const char* call, const std::string& placement, AdUnit unit,
+                                         AdEvent failedEvent) {
+    calls_.push_back(std::string(call) + " " + placement);
     shows_.push_back(placement);
-    if (!Available(AdUnit::RewardedVideo) || onScreen_) {
-        platform::AdNotice failed = Notice(AdEvent::RewardedVideoAdShowFailed);
-        failed.error = onScreen_ ? "another advert is on screen" : "no video available";
+    Show show;
+    if (!Available(unit) || onScreen_) {
+        platform::AdNotice failed = Notice(failedEvent);
+        failed.error = onScreen_ ? "another advert is on screen" : "nothing of this format is available";
         Post(now_, failed);
-        return 0;
+        return show;
     }
-    const platform::ShowToken token = nextToken_++;
-    const Next next = TakeOutcome();
-    const double due = now_ + std::max(0.0, next.delay);
-    onScreen_ = token;
-    if (next.outcome == Outcome::Fail) {
-        platform::AdNotice failed = Notice(AdEvent::RewardedVideoAdShowFailed, token);
+    show.token = nextToken_++;
+    show.next = TakeOutcome();
+    show.due = now_ + std::max(0.0, show.next.delay);
+    onScreen_ = show.token;
+    if (show.next.outcome == Outcome::Fail) {
+        platform::AdNotice failed = Notice(failedEvent, show.token);
         failed.error = "the show failed";
-        Post(due, failed, true);
-        return token;
+        Post(show.due, failed, true);
     }
+    return show;
+}
+
+platform::ShowToken ScriptedAds::ShowRewardedVideo(const std::string& placement) {
+    const Show show = BeginShow("showRewardedVideo", placement, AdUnit::RewardedVideo, AdEvent::RewardedVideoAdShowFailed);
+    const platform::ShowToken token = show.token;
+    const Next& next = show.next;
+    const double due = show.due;
+    if (!token || next.outcome == Outcome::Fail) return token;
     Post(now_, Notice(AdEvent::RewardedVideoAdOpened, token));
     Post(now_, Notice(AdEvent::RewardedVideoAdStarted, token));
     if (next.outcome == Outcome::Reward) {
@@ -292,24 +302,11 @@ platform::ShowToken ScriptedAds::ShowRewardedVideo(const std::string& placement)
 }
 
 platform::ShowToken ScriptedAds::ShowOfferwall(const std::string& placement) {
-    calls_.push_back("showOfferwall " + placement);
-    shows_.push_back(placement);
-    if (!Available(AdUnit::Offerwall) || onScreen_) {
-        platform::AdNotice failed = Notice(AdEvent::OfferwallShowFailed);
-        failed.error = onScreen_ ? "another advert is on screen" : "no offerwall available";
-        Post(now_, failed);
-        return 0;
-    }
-    const platform::ShowToken token = nextToken_++;
-    const Next next = TakeOutcome();
-    const double due = now_ + std::max(0.0, next.delay);
-    onScreen_ = token;
-    if (next.outcome == Outcome::Fail) {
-        platform::AdNotice failed = Notice(AdEvent::OfferwallShowFailed, token);
-        failed.error = "the show failed";
-        Post(due, failed, true);
-        return token;
-    }
+    const Show show = BeginShow("showOfferwall", placement, AdUnit::Offerwall, AdEvent::OfferwallShowFailed);
+    const platform::ShowToken token = show.token;
+    const Next& next = show.next;
+    const double due = show.due;
+    if (!token || next.outcome == Outcome::Fail) return token;
     Post(now_, Notice(AdEvent::OfferwallOpened, token));
     if (next.outcome == Outcome::Reward) {
         const int credits = next.credits >= 0 ? next.credits : 1;

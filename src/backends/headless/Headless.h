@@ -254,6 +254,15 @@ private:
     };
     bool Available(platform::AdUnit unit) const;
     Next TakeOutcome();
+    // The start every reward show shares: refused (token 0, a failed notice)
+    // when the format is not available or an advert is up; else its token,
+    // outcome and due time, and a failed show's notice already posted.
+    struct Show {
+        platform::ShowToken token = 0;
+        Next next;
+        double due = 0;
+    };
+    Show BeginShow(const char* call, const std::string& placement, platform::AdUnit unit, platform::AdEvent failedEvent);
     void Post(double due, platform::AdNotice notice, bool leavesScreen = false);
     platform::AdNotice Notice(platform::AdEvent event, platform::ShowToken token = 0);
 
