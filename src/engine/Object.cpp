@@ -139,6 +139,12 @@ detail::ActiveObjects& GameObject::Siblings() const {
     return parent_ ? parent_->activeChildren_ : scene_->activeRoots_;
 }
 
+void GameObject::TransformChanged() {
+    for (auto& slot : components_)
+        if (auto* c = detail::KindOf<Collider>::Cast(slot.component.get(), slot.type)) c->boundsKnown_ = false;
+    for (auto& child : children_) child->TransformChanged();
+}
+
 void GameObject::RefreshActiveInHierarchy() {
     bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
     if (now == activeInHierarchy_) return;
@@ -199,6 +205,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
     (parent ? parent->children_ : target->roots_).push_back(std::move(self));
     Siblings().Appended(this);
     RefreshActiveInHierarchy();
+    TransformChanged();
     if (keepWorldPosition) SetPosition(world);
     bool now = ActiveInHierarchy();
     if (HostImpl* host = scene_->host_; host && was != now) host->HierarchyChanged(*this, was, now);
@@ -225,6 +232,7 @@ void GameObject::SetPosition(Vec3 world) {
         return;
     }
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    TransformChanged();
 }
 
 Vec3 GameObject::LossyScale() const {
@@ -241,6 +249,7 @@ float GameObject::RotationZ() const {
 
 void GameObject::SetRotationZ(float degrees) {
     localRotationZ_ = parent_ ? degrees - parent_->RotationZ() : degrees;
+    TransformChanged();
 }
 
 Vec3 GameObject::TransformPoint(Vec3 local) const {

@@ -202,14 +202,25 @@ public:
     Vec3 Position() const;  // world
     void SetPosition(Vec3 world);
     Vec3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 local) { localPosition_ = local; }
+    void SetLocalPosition(Vec3 local) {
+        localPosition_ = local;
+        TransformChanged();
+    }
     Vec3 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vec3 scale) { localScale_ = scale; }
+    void SetLocalScale(Vec3 scale) {
+        localScale_ = scale;
+        TransformChanged();
+    }
     Vec3 LossyScale() const;  // world scale: the product of the scales up the tree
     float RotationZ() const;  // world, degrees counter-clockwise
     void SetRotationZ(float degrees);
     float LocalRotationZ() const { return localRotationZ_; }
-    void SetLocalRotationZ(float degrees) { localRotationZ_ = degrees; }
+    void SetLocalRotationZ(float degrees) {
+        localRotationZ_ = degrees;
+        TransformChanged();
+    }
+    // Whether a UiRect places this object on the screen.
+    bool IsPlacedOnScreen() const { return uiRect_ != nullptr; }
     // Local point of this object to world, and back.
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
@@ -297,6 +308,9 @@ private:
     // After activeSelf_ or the parent changed: this object's and its
     // subtree's activeInHierarchy_.
     void RefreshActiveInHierarchy();
+    // The world place of this object and its subtree moved: the colliders
+    // there work their bounds out again.
+    void TransformChanged();
     // The list of active objects that this object belongs to (its parent's
     // children or its scene's roots).
     detail::ActiveObjects& Siblings() const;

@@ -10,11 +10,22 @@ namespace engine {
 
 Rect Collider::WorldBounds() const {
     const GameObject& o = gameObject();
+    // An interface object's place follows its rectangle's fields: never kept.
+    bool keep = true;
+    for (const GameObject* x = &o; x && keep; x = x->Parent()) keep = !x->IsPlacedOnScreen();
+    if (keep && boundsKnown_ && boundsSize_ == size && boundsOffset_ == offset) return bounds_;
     Vec3 p = o.Position();
     Vec3 s = o.LossyScale();
     float w = std::fabs(size.x * s.x), h = std::fabs(size.y * s.y);
     float cx = p.x + offset.x * s.x, cy = p.y + offset.y * s.y;
-    return {cx - w / 2, cy - h / 2, w, h};
+    Rect r{cx - w / 2, cy - h / 2, w, h};
+    if (keep) {
+        bounds_ = r;
+        boundsSize_ = size;
+        boundsOffset_ = offset;
+        boundsKnown_ = true;
+    }
+    return r;
 }
 
 void Physics::SetLayerCollision(int a, int b, bool collide) {

@@ -24,10 +24,21 @@ public:
     Vec2 offset{0, 0};  // local units from the object's position
     bool isTrigger = false;
 
+    Collider() = default;
+    // A copy has the settings; its place in the host's contacts and sweep,
+    // and its bounds, are its own.
+    Collider(const Collider& o) : Component(o), size(o.size), offset(o.offset), isTrigger(o.isTrigger) {}
+
+    // Kept from one physics step to the next while neither the collider nor
+    // the transforms of its object and the object's parents change.
     Rect WorldBounds() const;
 
 private:
     friend class HostImpl;
+    friend class GameObject;
+    mutable Rect bounds_;
+    mutable Vec2 boundsSize_, boundsOffset_;  // the size and offset they were worked out for
+    mutable bool boundsKnown_ = false;
     std::uint64_t serial_ = 0;  // identifies the collider in the host's contact list
     bool registered_ = false;
     bool inSweep_ = false;          // in the host's sweep order of the last step

@@ -263,3 +263,42 @@ TEST_F(PhysicsTest, BoxesPassingEachOtherMeetEveryTriggerOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bounds are kept between steps, and follow every change of place: the
+// object's own, a parent's, a new parent, a copy made elsewhere, a new size.
+TEST_F(PhysicsTest, KeptBoundsFollowEveryMove) {
+    GameObject& parent = Make("parent");
+    GameObject& child = Make("child", &parent);
+    auto& box = child.Add<Collider>();
+    child.Add<Recorder>("child");
+    Collider& trigger = Box("trigger", 10, true);
+    run.RunFrame();
+    Calls().clear();
+    EXPECT_FLOAT_EQ(box.WorldBounds().x, -0.5f);
+
+    parent.SetLocalPosition({10, 0, 0});
+    EXPECT_FLOAT_EQ(box.WorldBounds().x, 9.5f) << "a parent's move";
+    run.RunFrame();
+    EXPECT_EQ(CallsOf("child"), (Strings{"Enter:trigger"}));
+
+    parent.SetLocalScale({4, 4, 1});
+    EXPECT_FLOAT_EQ(box.WorldBounds().w, 4);
+    box.size = {2, 2};
+    EXPECT_FLOAT_EQ(box.WorldBounds().w, 8) << "a new size";
+
+    GameObject& other = Make("other");
+    other.SetLocalPosition({-50, 0, 0});
+    child.SetParent(&other, false);
+    EXPECT_FLOAT_EQ(box.WorldBounds().x, -51) << "a new parent";
+    run.RunFrame();
+    EXPECT_EQ(CallsOf("child"), (Strings{"Enter:trigger", "Exit:trigger"}));
+
+    GameObject& copy = Instantiate(child, &parent);
+    EXPECT_FLOAT_EQ(copy.Get<Collider>()->WorldBounds().x, 10 - 4) << "a copy under another parent";
+    trigger.gameObject().SetPosition({100, 0, 0});
+    EXPECT_FLOAT_EQ(trigger.WorldBounds().x, 99.5f);
+}
+
+}  // namespace
