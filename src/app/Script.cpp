@@ -583,6 +583,25 @@ private:
     }
 };
 
+// The commands of a script's lines; "" when every line is one, else the
+// first fault with its line ("line 3: wait needs a number of seconds").
+std::string ReadCommands(std::istream& in, std::vector<Command>& commands, bool scriptedAds) {
+    std::string raw;
+    for (int number = 1; std::getline(in, raw); ++number) {
+        if (gSignal) return "interrupted";
+        std::string line = Trim(raw);
+        if (line.empty() || line[0] == '#') continue;
+        Command c;
+        c.line = number;
+        std::string error = ParseCommand(line, c);
+        if (error.empty() && c.verb == "ad" && !scriptedAds)
+            error = "ad commands need the scripted advert service (--ads scripted)";
+        if (!error.empty()) return "line " + std::to_string(number) + ": " + error;
+        commands.push_back(std::move(c));
+    }
+    return "";
+}
+
 // Reads the whole script first, so that a bad line stops it before the first frame.
 int ReadScript(const std::string& file, std::vector<Command>& commands, bool scriptedAds) {
     std::ifstream fileIn;
@@ -595,27 +614,22 @@ int ReadScript(const std::string& file, std::vector<Command>& commands, bool scr
         }
         in = &fileIn;
     }
-    std::string raw;
-    for (int number = 1; std::getline(*in, raw); ++number) {
-        if (gSignal) return 128 + gSignal;
-        std::string line = Trim(raw);
-        if (line.empty() || line[0] == '#') continue;
-        Command c;
-        c.line = number;
-        std::string error = ParseCommand(line, c);
-        if (error.empty() && c.verb == "ad" && !scriptedAds)
-            error = "ad commands need the scripted advert service (--ads scripted)";
-        if (!error.empty()) {
-            std::fprintf(stderr, "script: %s line %d: %s\n", file == "-" ? "standard input" : file.c_str(), number,
-                         error.c_str());
-            return kExitBadInput;
-        }
-        commands.push_back(std::move(c));
+    const std::string error = ReadCommands(*in, commands, scriptedAds);
+    if (gSignal) return 128 + gSignal;
+    if (!error.empty()) {
+        std::fprintf(stderr, "script: %s %s\n", file == "-" ? "standard input" : file.c_str(), error.c_str());
+        return kExitBadInput;
     }
     return -1;
 }
 
 }  // namespace
+
+std::string CheckScript(std::string_view text) {
+    std::istringstream in{std::string(text)};
+    std::vector<Command> commands;
+    return ReadCommands(in, commands, /*scriptedAds=*/true);
+}
 
 int RunScript(int argc, char** argv) {
     ScriptFlags flags;
