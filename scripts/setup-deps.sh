@@ -7,7 +7,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libsdl2-image-dev libsdl2-ttf-dev
-  libsqlite3-dev libsimdjson-dev libcurl4-openssl-dev
+  libsqlite3-dev libsimdjson-dev libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev
   fonts-dejavu-core libfontconfig-dev

@@ -31,6 +31,7 @@
 #include "platform/RatingPrompt.h"
 #include "platform/Renderer.h"
 #include "platform/UrlOpener.h"
+#include "platform/Web.h"
 
 namespace engine {
 
@@ -45,6 +46,7 @@ struct PlatformServices {
     platform::RatingPrompt* rating = nullptr;
     platform::Push* push = nullptr;
     platform::UrlOpener* urlOpener = nullptr;
+    platform::Web* web = nullptr;  // may be null: the game then does without the web
 };
 
 struct HostSettings {

@@ -436,6 +436,7 @@ HeadlessRunner::HeadlessRunner(HeadlessOptions options)
     services.rating = options.rating ? options.rating : &rating_;
     services.push = &push_;
     services.urlOpener = options.urlOpener ? options.urlOpener : &urlOpener_;
+    services.web = options.web;
     host_ = std::make_unique<engine::Host>(services, options.settings);
 }
 

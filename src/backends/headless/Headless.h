@@ -39,6 +39,7 @@
 #include "platform/RatingPrompt.h"
 #include "platform/Renderer.h"
 #include "platform/UrlOpener.h"
+#include "platform/Web.h"
 
 namespace headless {
 
@@ -341,6 +342,7 @@ struct HeadlessOptions {
     platform::RatingPrompt* rating = nullptr;
     platform::UrlOpener* urlOpener = nullptr;
     platform::LogSink* log = nullptr;  // also receives every log line
+    platform::Web* web = nullptr;  // the web (none: the game does without)
 };
 
 // A control a finger could press now: an active, enabled and interactable

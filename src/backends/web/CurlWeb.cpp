@@ -1,0 +1,241 @@
+#include "backends/web/CurlWeb.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "backends/web/Addresses.h"
+
+namespace web {
+
+using platform::WebResult;
+
+struct CurlWeb::Shared {
+    CURLM* multi = nullptr;
+    std::mutex lock;
+    std::deque<std::shared_ptr<WebJob>> queue;
+    bool running = false;
+    std::thread worker;
+    std::atomic<bool> stopping{false};
+    std::atomic<std::size_t> largest{0};
+
+    ~Shared() {
+        if (multi) curl_multi_cleanup(multi);
+    }
+    void Wake() {
+        if (multi) curl_multi_wakeup(multi);
+    }
+};
+
+namespace {
+
+// What the write callback of one transfer keeps.
+struct Receiver {
+    WebJob* job = nullptr;
+    CURL* easy = nullptr;
+    std::atomic<std::size_t>* largest = nullptr;
+    std::string body;
+    bool checkedStatus = false;
+    bool badStatus = false;
+    bool tooLarge = false;
+};
+
+bool OverHttp(CURL* easy) {
+    char* scheme = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_SCHEME, &scheme);
+    if (!scheme) return false;
+    std::string s = scheme;
+    for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return s == "http" || s == "https";
+}
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& r = *static_cast<Receiver*>(user);
+    const std::size_t n = size * count;
+    if (r.job->cancelled) return 0;
+    if (!r.checkedStatus) {
+        // The body of an error page is not wanted: the status decides first.
+        r.checkedStatus = true;
+        long status = 0;
+        curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &status);
+        if (OverHttp(r.easy) && (status < 200 || status > 299)) {
+            r.badStatus = true;
+            return 0;
+        }
+    }
+    if (n > r.job->limits.maxBytes - r.body.size()) {
+        r.tooLarge = true;
+        return 0;
+    }
+    r.body.append(data, n);
+    r.job->accepted = r.body.size();
+    std::size_t seen = r.largest->load();
+    while (r.body.size() > seen && !r.largest->compare_exchange_weak(seen, r.body.size())) {
+    }
+    return n;
+}
+
+void Carry(CurlWeb::Shared& s, WebJob& job) {
+    CURL* easy = curl_easy_init();
+    if (!easy) {
+        job.Fail(WebResult::NetworkError, "no transfer could be started");
+        return;
+    }
+    Receiver r;
+    r.job = &job;
+    r.easy = easy;
+    r.largest = &s.largest;
+    char errorText[CURL_ERROR_SIZE] = {};
+    const auto& l = job.limits;
+    curl_easy_setopt(easy, CURLOPT_URL, job.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, l.connectTimeoutMs > 0 ? l.connectTimeoutMs : 1L);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, l.totalTimeoutMs > 0 ? l.totalTimeoutMs : 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, l.maxRedirects > 0 ? 1L : 0L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(l.maxRedirects > 0 ? l.maxRedirects : 0));
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(l.maxBytes));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &r);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "ArrowDuel");
+
+    CURLM* multi = s.multi;
+    curl_multi_add_handle(multi, easy);
+    bool ended = false;
+    CURLcode code = CURLE_OK;
+    for (;;) {
+        int active = 0;
+        curl_multi_perform(multi, &active);
+        int left = 0;
+        while (CURLMsg* m = curl_multi_info_read(multi, &left))
+            if (m->msg == CURLMSG_DONE) {
+                ended = true;
+                code = m->data.result;
+            }
+        if (ended || active == 0 || job.cancelled || s.stopping) break;
+        // Curl's own timers shorten this wait; a cancel wakes it at once.
+        curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+    }
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    const bool http = OverHttp(easy);
+    curl_multi_remove_handle(multi, easy);
+    curl_easy_cleanup(easy);
+
+    if (job.cancelled) return;  // nobody reads it
+    std::string detail = errorText[0] ? errorText : curl_easy_strerror(code);
+    if (!ended) {
+        job.Fail(WebResult::NetworkError, "transfer stopped");
+        return;
+    }
+    switch (code) {
+        case CURLE_OK:
+            job.FinishAnswer(status, http, std::move(r.body));
+            return;
+        case CURLE_WRITE_ERROR:
+            if (r.badStatus) return job.Fail(WebResult::BadAnswer, "HTTP status " + std::to_string(status), status);
+            if (r.tooLarge)
+                return job.Fail(WebResult::BadAnswer,
+                                "answer larger than " + std::to_string(l.maxBytes) + " bytes", status);
+            return job.Fail(WebResult::NetworkError, detail, status);
+        case CURLE_FILESIZE_EXCEEDED:
+            return job.Fail(WebResult::BadAnswer, "answer larger than " + std::to_string(l.maxBytes) + " bytes",
+                            status);
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_TOO_MANY_REDIRECTS:
+            return job.Fail(WebResult::BadAnswer, detail, status);
+        default:
+            return job.Fail(WebResult::NetworkError, detail, status);
+    }
+}
+
+void Work(CurlWeb::Shared& s) {
+    for (;;) {
+        std::shared_ptr<WebJob> job;
+        {
+            std::lock_guard<std::mutex> hold(s.lock);
+            while (!s.queue.empty() && s.queue.front()->cancelled) s.queue.pop_front();
+            if (s.queue.empty() || s.stopping) {
+                s.running = false;
+                return;
+            }
+            job = std::move(s.queue.front());
+            s.queue.pop_front();
+        }
+        Carry(s, *job);
+    }
+}
+
+}  // namespace
+
+CurlWeb::CurlWeb(platform::Renderer* renderer) : renderer_(renderer), shared_(std::make_shared<Shared>()) {
+    static std::once_flag started;
+    std::call_once(started, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    shared_->multi = curl_multi_init();
+}
+
+CurlWeb::~CurlWeb() {
+    std::thread worker;
+    {
+        std::lock_guard<std::mutex> hold(shared_->lock);
+        shared_->stopping = true;
+        for (auto& job : shared_->queue) job->cancelled = true;
+        shared_->queue.clear();
+        worker = std::move(shared_->worker);
+    }
+    shared_->Wake();
+    if (worker.joinable()) worker.join();
+}
+
+std::unique_ptr<platform::WebRequest> CurlWeb::Submit(const std::string& url, const platform::WebLimits& limits,
+                                                      bool picture) {
+    auto job = std::make_shared<WebJob>();
+    job->url = url;
+    job->limits = limits;
+    job->picture = picture;
+    {
+        std::lock_guard<std::mutex> hold(shared_->lock);
+        if (!shared_->multi) {
+            job->Fail(WebResult::NetworkError, "the web is not available");
+        } else {
+            shared_->queue.push_back(job);
+            if (!shared_->running) {
+                // A worker that ran out of work has left its loop (or is about
+                // to): collect it before starting the next.
+                if (shared_->worker.joinable()) shared_->worker.join();
+                shared_->running = true;
+                shared_->worker = std::thread([s = shared_.get()] { Work(*s); });
+            }
+        }
+    }
+    std::weak_ptr<Shared> weak = shared_;
+    return std::make_unique<JobRequest>(job, renderer_, [weak] {
+        if (auto s = weak.lock()) s->Wake();
+    });
+}
+
+std::unique_ptr<platform::WebRequest> CurlWeb::GetText(const std::string& url, const platform::WebLimits& limits) {
+    return Submit(url, limits, false);
+}
+
+std::unique_ptr<platform::WebRequest> CurlWeb::GetTexture(const std::string& url, const platform::WebLimits& limits) {
+    return Submit(url, limits, true);
+}
+
+std::string CurlWeb::Resolve(const std::string& base, const std::string& reference) const {
+    return ResolveAddress(base, reference);
+}
+
+bool CurlWeb::WorkerRunning() const {
+    std::lock_guard<std::mutex> hold(shared_->lock);
+    return shared_->running;
+}
+
+std::size_t CurlWeb::LargestBodyAccepted() const { return shared_->largest.load(); }
+
+}  // namespace web

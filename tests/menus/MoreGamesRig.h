@@ -1,0 +1,83 @@
+#pragma once
+// A scene that carries the more-games panel on its own canvas, run headless
+// with a given web and a URL opener that keeps what it was handed.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backends/headless/Headless.h"
+#include "data/MoreGamesSettings.h"
+#include "engine/Render.h"
+#include "engine/Scene.h"
+#include "engine/Ui.h"
+#include "menus/Demo.h"
+#include "platform/UrlOpener.h"
+#include "scenes/MoreGamesPanel.h"
+
+namespace testing_menus {
+
+class KeptUrls : public platform::UrlOpener {
+public:
+    bool Open(const std::string& url) override {
+        opened.push_back(url);
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+inline constexpr const char* kPanelScene = "MoreGamesTest";
+inline constexpr const char* kOtherScene = "Elsewhere";
+
+class MoreGamesRig {
+public:
+    MoreGamesRig(platform::Web& web, data::MoreGamesSettings settings) : settings_(std::move(settings)) {
+        headless::HeadlessOptions options;
+        options.web = &web;
+        options.urlOpener = &urls;
+        run = std::make_unique<headless::HeadlessRunner>(options);
+        engine::SceneManager::Register(kPanelScene, [this](engine::Scene& scene) {
+            engine::GameObject& canvas = scene.Create("Canvas");
+            canvas.Add<engine::Canvas>();
+            game::BuildMoreGamesPanel(scene, canvas, settings_);
+        });
+        engine::SceneManager::Register(kOtherScene, [](engine::Scene& scene) { scene.Create("Nothing"); });
+    }
+
+    void Open() { run->LoadScene(kPanelScene); }
+    void Leave() { run->LoadScene(kOtherScene); }
+
+    // The panel's component, also while the panel is hidden.
+    game::Demo* demo() const {
+        auto* panel = engine::SceneManager::GetActiveScene().Find("MoreGamesPnl");
+        return panel ? panel->Get<game::Demo>() : nullptr;
+    }
+    engine::GameObject& panel() const { return *engine::SceneManager::GetActiveScene().Find("MoreGamesPnl"); }
+    const engine::Sprite* buttonPicture() const {
+        auto* o = engine::SceneManager::GetActiveScene().Find("MoreGamesBtn");
+        return o->Get<engine::UiImage>()->sprite.get();
+    }
+    bool ShowsWaitingPicture() const { return buttonPicture() && buttonPicture()->name == "MoreGamesWaiting"; }
+    bool ShowsDefaultIcon() const { return buttonPicture() && buttonPicture() == demo()->defaultIcon.get(); }
+    // The width of the downloaded icon on the button (0 when it shows none).
+    int ButtonIconWidth() const {
+        auto* p = buttonPicture();
+        return p && p->texture ? p->texture->Width() : 0;
+    }
+    // Presses the icon button (if the panel is shown) and lets the press land.
+    void Press() {
+        if (run->TapObject("MoreGamesBtn")) run->RunFrames(6);
+    }
+    bool Settled() const {
+        using S = game::Demo::State;
+        auto* d = demo();
+        return d && (d->state() == S::Hidden || d->state() == S::NoList || d->state() == S::Shown);
+    }
+
+    KeptUrls urls;
+    std::unique_ptr<headless::HeadlessRunner> run;
+
+private:
+    data::MoreGamesSettings settings_;
+};
+
+}  // namespace testing_menus
