@@ -45,6 +45,9 @@ public:
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // stop() is lost on a server that has not begun to listen.
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!server_.is_running() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
     }
     ~HostileServer() {
         stopping_ = true;
