@@ -143,8 +143,11 @@ int DesktopWindow::Run(engine::Host& host) {
     // The sound device reads its position for the moment each host frame
     // stands for (a frame cut at a press stands for the press).
     auto* sound = dynamic_cast<sdl::SdlAudio*>(host.Services().audio);
+    double hostTime = 0;
     auto frameAt = [&](Uint64 moment, double seconds) {
         if (sound) sound->SetFrameMoment(moment);
+        hostTime += seconds;
+        if (options_.beforeFrame) options_.beforeFrame(host, hostTime);
         host.Frame(seconds);
     };
     Uint64 last = SDL_GetPerformanceCounter();

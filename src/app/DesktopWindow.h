@@ -2,6 +2,7 @@
 // The desktop window and its frame loop: a resizable portrait window whose
 // renderer keeps the game's logical size (letterboxed), vsync pacing, F11 for
 // full screen, and the host's frames with the real time between them.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,9 @@ struct DesktopOptions {
     int frames = 0;                 // 0: until the window is closed
     std::string screenshot;         // save the last frame here (with frames > 0)
     int fixedFps = 0;               // > 0: every frame advances exactly 1/fixedFps seconds
+    // Called before each host frame with the host's real time at that
+    // frame's end (tools feed scripted input through it).
+    std::function<void(engine::Host&, double frameEndRealTime)> beforeFrame;
 };
 
 class DesktopWindow {

@@ -1,6 +1,7 @@
 #include "app/EventRouter.h"
 
 #include <optional>
+#include <string>
 
 namespace app {
 std::optional<engine::Key> EngineKey(SDL_Keycode code) {
@@ -17,8 +18,26 @@ std::optional<engine::Key> EngineKey(SDL_Keycode code) {
         case SDLK_BACKSPACE: return engine::Key::Backspace;
         case SDLK_p: return engine::Key::P;
         case SDLK_F11: return engine::Key::F11;
-        default: return std::nullopt;
+        case SDLK_TAB: return engine::Key::Tab;
+        case SDLK_COMMA: return engine::Key::Comma;
+        case SDLK_PERIOD: return engine::Key::Period;
+        case SDLK_SLASH: return engine::Key::Slash;
+        case SDLK_SEMICOLON: return engine::Key::Semicolon;
+        case SDLK_QUOTE: return engine::Key::Quote;
+        case SDLK_LEFTBRACKET: return engine::Key::LeftBracket;
+        case SDLK_RIGHTBRACKET: return engine::Key::RightBracket;
+        case SDLK_MINUS: return engine::Key::Minus;
+        case SDLK_EQUALS: return engine::Key::Equals;
+        default: break;
     }
+    // Letters (P has its own key above) and digits, for the lane bindings.
+    if (code >= SDLK_a && code <= SDLK_z) {
+        if (auto key = engine::KeyFromName(std::string(1, static_cast<char>('A' + (code - SDLK_a))))) return key;
+    }
+    if (code >= SDLK_0 && code <= SDLK_9) {
+        if (auto key = engine::KeyFromName(std::string(1, static_cast<char>('0' + (code - SDLK_0))))) return key;
+    }
+    return std::nullopt;
 }
 
 void EventRouter::SetPaused(bool paused) {

@@ -1,9 +1,11 @@
 // arrowduel: the game in a desktop window, or headless.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +27,8 @@
 #include "backends/sqlite/SqliteStore.h"
 #include "engine/Host.h"
 #include "engine/Scene.h"
+#include "gameplay/ArrowSpawner.h"
+#include "lanes/PlayerSettings.h"
 #ifdef ARROWDUEL_HAS_CONTENT
 #include "content/ShippedContent.h"
 #endif
@@ -98,6 +102,34 @@ int RunHeadless(const app::Options& options, const data::Settings& gameSettings,
     return 0;
 }
 
+// A developer's aid for pictures of a song in play (ARROWDUEL_AUTOPLAY=1):
+// the bot presses every note as it reaches its receptor, taken at the end of
+// the window's frame, as a player's press on the frame grid would be.
+class AutoplayInTheWindow {
+public:
+    explicit AutoplayInTheWindow(app::DesktopOptions& desktop) {
+        const char* on = std::getenv("ARROWDUEL_AUTOPLAY");
+        if (!on || std::string(on) != "1") return;
+        game::ArrowSpawner::onNoteSpawned = [this](int lane, float holdMs, double arrival) {
+            keys_.emplace(arrival, std::make_pair(lane, true));
+            keys_.emplace(arrival + std::max(0.05, holdMs * 0.001), std::make_pair(lane, false));
+        };
+        desktop.beforeFrame = [this](engine::Host& host, double frameEnd) {
+            while (!keys_.empty() && keys_.begin()->first <= frameEnd) {
+                auto [lane, down] = keys_.begin()->second;
+                keys_.erase(keys_.begin());
+                const engine::Key key = game::settings::LaneKeys(lane & 3)[0];
+                if (down) host.KeyDown(key);
+                else host.KeyUp(key);
+            }
+        };
+    }
+    ~AutoplayInTheWindow() { game::ArrowSpawner::onNoteSpawned = nullptr; }
+
+private:
+    std::multimap<double, std::pair<int, bool>> keys_;
+};
+
 int RunDesktop(const app::Options& options, const data::Settings& gameSettings, platform::KeyValueStore& store,
                platform::Attribution& attribution, platform::LogSink& log) {
     app::DesktopOptions desktop;
@@ -110,6 +142,7 @@ int RunDesktop(const app::Options& options, const data::Settings& gameSettings, 
         desktop.fixedFps = app::FixedFps(options);
         desktop.vsync = false;
     }
+    AutoplayInTheWindow bot(desktop);
     std::string error;
     auto window = app::DesktopWindow::Open(desktop, &log, error);
     if (!window) {
@@ -122,6 +155,8 @@ int RunDesktop(const app::Options& options, const data::Settings& gameSettings, 
         return app::RunHeadlessDemo(options, store);
     }
     sdl::SdlAudio audio(&log);
+    // A screenshot's frames step a fixed time: the notes keep to that clock.
+    audio.FollowHostClock(desktop.fixedFps > 0);
     std::unique_ptr<platform::Ads> ads =
         MakeAds(options, gameSettings, [&audio](bool ducked) { audio.SetDuck(ducked ? 0.25f : 1.0f); });
     headless::MemoryPush push;

@@ -18,6 +18,7 @@
 #include "gameplay/CustomEvents.h"
 #include "gameplay/Player2.h"
 #include "lanes/ArrowButtonController.h"
+#include "lanes/PlayerSettings.h"
 #include "screens/UiManager.h"
 #include "screens/DisplayText.h"
 #include "screens/Interruptions.h"
@@ -259,6 +260,9 @@ void GameManager::SetupCharacters(const std::string& characterName) {
 void GameManager::StartGame() {
     if (gameStarted || !setUp) return;  // a song starts once, once it is set up
     if (uiManager && uiManager->getReady) uiManager->getReady->SetActive(false);
+    // The player's volumes, as set in the settings.
+    instMusic->volume = settings::ReadVolume(settings::Volume::Music);
+    if (voices) voices->volume = settings::ReadVolume(settings::Volume::Voices);
     instMusic->Play();
     customEvents->CustomEventStart();
     arrowSpawner->SpawnArrows2();

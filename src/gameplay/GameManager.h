@@ -24,6 +24,7 @@ class CustomEvents;
 class OutputCompliment;
 class Player2;
 class SongClock;
+class SongSummary;
 class SongReader;
 class UiManager;
 
@@ -53,6 +54,7 @@ public:
     engine::Ref<OutputCompliment> oc;                          // its three pictures
     engine::Ref<engine::SpriteRenderer> complimentDisplay;     // the template's picture display
     engine::Ref<SongClock> songClock;                          // the notes' clock, on the music
+    engine::Ref<SongSummary> songSummary;                      // accuracy, combo, personal best
 
     // Run-time state.
     float score = 0.5f;

@@ -4,6 +4,9 @@
 #include "gameplay/CameraCtrl.h"
 #include "gameplay/GameManager.h"
 #include "lanes/ArrowTopFixed.h"
+#include "lanes/HitErrorMeter.h"
+#include "lanes/PlayerSettings.h"
+#include "lanes/SongSummary.h"
 #include "lanes/TimingVolumes.h"
 
 namespace game {
@@ -26,11 +29,8 @@ constexpr LaneNames kLanes[4] = {
     {"right press", "right confirm", "BF NOTE RIGHT MISS", "BF NOTE RIGHT"},
 };
 
-// Keys in the order they are read each frame, with their lanes.
-constexpr struct {
-    engine::Key key;
-    int lane;
-} kKeys[4] = {{engine::Key::Left, 0}, {engine::Key::Right, 3}, {engine::Key::Up, 2}, {engine::Key::Down, 1}};
+// Lanes in the order their keys are read each frame: left, right, up, down.
+constexpr int kKeyOrder[4] = {0, 3, 2, 1};
 
 }  // namespace
 
@@ -68,6 +68,7 @@ void ArrowButtonController::Press(int lane) {
         if (bfAnimC) bfAnimC->Play(names.missPose);
         gm->totalMissed += 1;
         gm->DecreaseScore();
+        if (SongSummary* summary = SongSummary::Current()) summary->stats.Miss();
         if (onJudged) onJudged(lane, false, "");
         return;
     }
@@ -83,15 +84,17 @@ void ArrowButtonController::Press(int lane) {
     // The press is rated by its own lane's zones, at the moment it was made.
     const double ahead = lanes::NoteTravelSinceStep();
     gm->cmp = r->JudgementAt(ahead);
+    const std::optional<double> error = r->PressErrorAt(ahead);  // before the note is hidden
     gm->ShowCompliment();
     gm->totalClicked += 1;
     gm->IncreaseScore();
     r->HideObject();
     IncreaseScore();
-    if (onJudged) {
-        const char* judgement = gm->perfectShot != perfect ? "perfect" : gm->goodShot != good ? "good" : "bad";
-        onJudged(lane, true, judgement);
-    }
+    const char* judgement = gm->perfectShot != perfect ? "perfect" : gm->goodShot != good ? "good" : "bad";
+    r->NoteHit();
+    if (SongSummary* summary = SongSummary::Current()) summary->stats.Hit(judgement, error.has_value(), error.value_or(0));
+    if (hitMeter && error) hitMeter->Record(*error, judgement);
+    if (onJudged) onJudged(lane, true, judgement);
 }
 
 void ArrowButtonController::Release(int lane) {
@@ -125,6 +128,12 @@ void ArrowButtonController::IncreaseScore() {
 void ArrowButtonController::PointerDownOnLane(int lane) { pendingTouches.push_back({lane, true}); }
 void ArrowButtonController::PointerUpOnLane(int lane) { pendingTouches.push_back({lane, false}); }
 
+void ArrowButtonController::Start() { ReadBindings(); }
+
+void ArrowButtonController::ReadBindings() {
+    for (int lane = 0; lane < 4; ++lane) laneKeys_[lane] = settings::LaneKeys(lane);
+}
+
 void ArrowButtonController::Update() {
     // Once the song is decided the lanes take no press: nothing poses the
     // player behind the end panel.
@@ -132,10 +141,16 @@ void ArrowButtonController::Update() {
         pendingTouches.clear();
         return;
     }
-    for (auto& k : kKeys)
-        if (engine::Input::GetKeyDown(k.key)) PressAndHold(k.lane);
-    for (auto& k : kKeys)
-        if (engine::Input::GetKeyUp(k.key)) Release(k.lane);
+    // Each key going down is a press of its lane; a lane is released when
+    // its last held key goes up.
+    for (int lane : kKeyOrder)
+        for (engine::Key key : laneKeys_[lane])
+            if (engine::Input::GetKeyDown(key)) PressAndHold(lane);
+    for (int lane : kKeyOrder) {
+        const auto& keys = laneKeys_[lane];
+        const bool up = engine::Input::GetKeyUp(keys[0]) || engine::Input::GetKeyUp(keys[1]);
+        if (up && !engine::Input::GetKey(keys[0]) && !engine::Input::GetKey(keys[1])) Release(lane);
+    }
 
     // Touches of this frame, in the order they came.
     std::vector<LaneEvent> touches;

@@ -1,20 +1,24 @@
 #pragma once
 // The player's lanes: the on-screen lane buttons and the arrow keys. A press
 // is a hit while the lane's receptor window is open and a miss otherwise.
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/Animator.h"
+#include "engine/Input.h"
 #include "engine/Object.h"
 
 namespace game {
 
 class ArrowTopFixed;
+class HitErrorMeter;
 
 class ArrowButtonController : public engine::Component {
 public:
     engine::Ref<engine::Animator> bfAnimC;  // the player character's poses
+    engine::Ref<HitErrorMeter> hitMeter;    // marks each hit early or late
 
     // Presses (lane button down, or the lane's key going down).
     void ArrowButtonClicked_left();
@@ -33,7 +37,11 @@ public:
     void PointerDownOnLane(int lane);
     void PointerUpOnLane(int lane);
 
+    void Start() override;
     void Update() override;
+    // The lanes' keys from the player's bindings (read as the song's scene
+    // starts): two a lane, the arrow keys and D F J K unless rebound.
+    void ReadBindings();
 
     // Told of every judged press: lane 0-3, hit, and "perfect", "good",
     // "bad" for a hit ("" for a miss). For tools (the simulator, the bot).
@@ -45,6 +53,10 @@ private:
         bool down;
     };
     std::vector<LaneEvent> pendingTouches;
+    std::array<std::array<engine::Key, 2>, 4> laneKeys_{{{engine::Key::Left, engine::Key::D},
+                                                         {engine::Key::Down, engine::Key::F},
+                                                         {engine::Key::Up, engine::Key::J},
+                                                         {engine::Key::Right, engine::Key::K}}};
 
     void Press(int lane);
     void Release(int lane);

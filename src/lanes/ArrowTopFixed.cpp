@@ -7,6 +7,7 @@
 #include "engine/Time.h"
 #include "lanes/Arrow.h"
 #include "lanes/Compliment.h"
+#include "lanes/SongSummary.h"
 #include "lanes/TimingVolumes.h"
 
 namespace game {
@@ -43,7 +44,11 @@ engine::Routine ArrowTopFixed::waitThenResetCollided() {
     // The contact happened at the physics step, which stands a little
     // behind this frame's clock: the 0.4 s count from the contact itself.
     const double sinceContact = std::clamp(engine::Time::GameTime() - engine::Time::FixedTime(), 0.0, 0.25);
+    const int hitsBefore = hits_;
     co_await engine::wait_seconds(kWindowSeconds - sinceContact);
+    // No hit since this note touched: it passed unplayed.
+    if (hits_ == hitsBefore)
+        if (SongSummary* summary = SongSummary::Current()) summary->stats.NotePassed();
     collided = false;
     holdDur = 0;
     // The window is over: tap notes of this lane are hidden again on a hit.

@@ -43,6 +43,8 @@ public:
     std::optional<double> PressErrorAt(double ahead) const;
     void HideObject();
     bool IsObjActive() const;
+    // A press hit the note in the window (for the song's summary).
+    void NoteHit() { ++hits_; }
     // Bound right after the lane's press: while a hold note is being held,
     // the receptor's pose stays on its first frame ("motionT" 0) and goes
     // on ("motionT" 1) when the lane is released.
@@ -56,6 +58,7 @@ public:
 private:
     engine::Ref<engine::GameObject> obj;
     engine::Ref<engine::GameObject> lastProbe;  // the probe that entered a zone of this lane last
+    int hits_ = 0;
     bool needToHold = false;
     engine::Routine waitThenResetCollided();
     engine::Routine waitthenKill();

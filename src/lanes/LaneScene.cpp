@@ -19,7 +19,9 @@
 #include "lanes/ArrowTopFixed.h"
 #include "lanes/Compliment.h"
 #include "lanes/OutputCompliment.h"
+#include "lanes/HitErrorMeter.h"
 #include "lanes/SongClock.h"
+#include "lanes/SongSummary.h"
 #include "lanes/TimingVolumes.h"
 
 namespace game {
@@ -263,6 +265,7 @@ LaneSet BuildLanes(engine::Scene& scene, GameObject& world, GameObject& canvas, 
 
     set.arrowsParent = scene.Create("Arrows", &world);
     set.songClock = scene.Create("SongClock", &world).Add<SongClock>();
+    set.songSummary = scene.Create("SongSummary", &world).Add<SongSummary>();
 
     // The judgement popup template (inactive; copies are shown).
     GameObject& popup = scene.Create("Compliment", &world);
@@ -310,6 +313,35 @@ LaneSet BuildLanes(engine::Scene& scene, GameObject& world, GameObject& canvas, 
             if (ctrl) ctrl->PointerUpOnLane(lane);
         });
     }
+    // The hit-error meter: a thin bar under the receptor row.
+    GameObject& meterObj = scene.Create("HitErrorMeter", &canvas);
+    auto& meterRect = meterObj.Add<engine::UiRect>();
+    meterRect.anchorMin = meterRect.anchorMax = {0.5f, 0.062f};
+    meterRect.sizeDelta = {360, 22};
+    auto& meter = meterObj.Add<HitErrorMeter>();
+    meter.halfWidth = 170;
+    auto bar = [&](const char* name, Vec2 size, Color color) -> engine::UiImage& {
+        GameObject& o = scene.Create(name, &meterObj);
+        auto& r = o.Add<engine::UiRect>();
+        r.anchorMin = r.anchorMax = {0.5f, 0.5f};
+        r.sizeDelta = size;
+        auto& image = o.Add<engine::UiImage>();
+        image.color = color;
+        return image;
+    };
+    bar("Bar", {2 * meter.halfWidth + 8, 6}, Color(20, 16, 34, 190));
+    bar("Good", {2 * meter.halfWidth * float(lanes::kGoodSeconds / HitErrorMeter::kRangeSeconds), 6},
+        Color::Hex(0x5BE37D).WithAlpha(110));
+    bar("Perfect", {2 * meter.halfWidth * float(lanes::kPerfectSeconds / HitErrorMeter::kRangeSeconds), 6},
+        Color::Hex(0xFFD23C).WithAlpha(150));
+    bar("Centre", {2, 22}, Color(40, 30, 60, 255));
+    for (int i = 0; i < 24; ++i) {
+        auto& tick = bar("Tick", {3, 18}, Color(255, 255, 255, 0));
+        tick.gameObject().SetActive(false);
+        meter.ticks.push_back(tick);
+    }
+    set.hitMeter = meter;
+    controller.hitMeter = meter;
     return set;
 }
 
@@ -322,6 +354,7 @@ void WireLanes(const LaneSet& lanes, GameManager& gm, ArrowSpawner& spawner) {
     gm.oc = lanes.popup;
     gm.complimentDisplay = lanes.popupDisplay;
     gm.songClock = lanes.songClock;
+    gm.songSummary = lanes.songSummary;
     if (lanes.songClock) lanes.songClock->music = gm.instMusic;
     spawner.arrowLeft = lanes.spawnRow[0];
     spawner.arrowDown = lanes.spawnRow[1];

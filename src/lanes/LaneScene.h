@@ -19,6 +19,8 @@ class ArrowTopFixed;
 class GameManager;
 class OutputCompliment;
 class SongClock;
+class HitErrorMeter;
+class SongSummary;
 
 // Lanes are numbered 0 left, 1 down, 2 up, 3 right.
 struct LaneSet {
@@ -31,6 +33,8 @@ struct LaneSet {
     engine::Ref<engine::SpriteRenderer> popupDisplay;
     engine::Ref<ArrowButtonController> buttons;
     engine::Ref<SongClock> songClock;
+    engine::Ref<HitErrorMeter> hitMeter;
+    engine::Ref<SongSummary> songSummary;
 };
 
 // world: the parent of the lanes' world objects (unscaled, at the origin).

@@ -33,6 +33,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/Player2.h"
 #include "lanes/LaneScene.h"
+#include "lanes/SongSummary.h"
 #include "scenes/GamePanels.h"
 #include "screens/UiManager.h"
 #include "scenes/ConsentScene.h"
@@ -222,6 +223,19 @@ void BuildGameScene(Scene& scene, const data::Settings& settings) {
 
     // Lanes: the two rows of lane sprites, receptors, zones, popup, buttons.
     WireLanes(BuildLanes(scene, lanesWorld, gamePlayPanel, canvas), gm, spawner);
+
+    // The song's summary lines on the end panels' cards.
+    if (SongSummary* summary = gm.songSummary.get()) {
+        auto line = [](GameObject* panel, const char* name) -> engine::UiText* {
+            GameObject* card = panel ? panel->Find("Card") : nullptr;
+            GameObject* o = card ? card->Find(name) : nullptr;
+            return o ? o->Get<engine::UiText>() : nullptr;
+        };
+        summary->statsTxt_win = line(ui.winPanel.get(), "Stats_txt");
+        summary->bestTxt_win = line(ui.winPanel.get(), "Best_txt");
+        summary->statsTxt_lose = line(ui.losePanel.get(), "Stats_txt");
+        summary->bestTxt_lose = line(ui.losePanel.get(), "Best_txt");
+    }
 }
 
 }  // namespace game

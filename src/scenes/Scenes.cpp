@@ -3,7 +3,9 @@
 #include "data/Catalogue.h"
 #include "engine/Scene.h"
 #include "scenes/ConsentScene.h"
+#include "lanes/SettingsMenu.h"
 #include "scenes/GameScene.h"
+#include "scenes/SettingsScene.h"
 
 namespace game {
 
@@ -13,6 +15,8 @@ void RegisterGameScenes(const data::Settings& settings) {
                                    [settings](engine::Scene& scene) { BuildConsentScene(scene, settings); });
     engine::SceneManager::Register(kGameSceneName,
                                    [settings](engine::Scene& scene) { BuildGameScene(scene, settings); });
+    engine::SceneManager::Register(kSettingsSceneName, BuildSettingsScene);
+    engine::SceneManager::Register(kCalibrationSceneName, BuildCalibrationScene);
 }
 
 }  // namespace game

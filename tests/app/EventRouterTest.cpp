@@ -73,7 +73,13 @@ TEST_F(EventRouterTest, ArrowKeysGoDownAndUpOnceEach) {
                           {SDLK_RIGHT, engine::Key::Right},
                           {SDLK_ESCAPE, engine::Key::Escape},
                           {SDLK_AC_BACK, engine::Key::Escape},
-                          {SDLK_RETURN, engine::Key::Enter}};
+                          {SDLK_RETURN, engine::Key::Enter},
+                          // Keys a lane can be bound to.
+                          {SDLK_d, engine::Key::D},
+                          {SDLK_k, engine::Key::K},
+                          {SDLK_p, engine::Key::P},
+                          {SDLK_7, engine::Key::Num7},
+                          {SDLK_SEMICOLON, engine::Key::Semicolon}};
     for (const auto& c : cases) {
         host.calls.clear();
         router.Handle(Key(SDL_KEYDOWN, c.code));
@@ -83,7 +89,7 @@ TEST_F(EventRouterTest, ArrowKeysGoDownAndUpOnceEach) {
         EXPECT_EQ(host.calls, (std::vector<std::string>{"down " + k, "up " + k})) << c.code;
     }
     host.calls.clear();
-    router.Handle(Key(SDL_KEYDOWN, SDLK_q));
+    router.Handle(Key(SDL_KEYDOWN, SDLK_F5));
     EXPECT_TRUE(host.calls.empty()) << "keys the game does not use are dropped";
 }
 

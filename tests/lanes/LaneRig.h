@@ -78,12 +78,17 @@ public:
     std::vector<Judged> judged;
     int notesMade = 0;
 
-    explicit LaneRig(double framesPerSecond = 60, int diff = 0, std::uint32_t seed = 7) : fps(framesPerSecond) {
+    // `prepare` writes the store before the scene is made (settings the
+    // scene reads as it starts).
+    explicit LaneRig(double framesPerSecond = 60, int diff = 0, std::uint32_t seed = 7,
+                     const std::function<void(headless::MemoryStore&)>& prepare = {})
+        : fps(framesPerSecond) {
         engine::HostSettings settings;
         settings.randomSeed = seed;
         host = std::make_unique<engine::Host>(engine::PlatformServices{&store, &audio, &log, &renderer, &ads},
                                               settings);
         store.SetInt("diff", diff);
+        if (prepare) prepare(store);
         engine::SceneManager::Register("LaneRig", [this](engine::Scene& scene) { Build(scene); });
         engine::SceneManager::LoadScene("LaneRig");
         Frame(1 / fps);

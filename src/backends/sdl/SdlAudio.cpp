@@ -286,6 +286,7 @@ void SdlAudio::Commit() {
         Voice& voice = it->second;
         voice.queued = false;
         voice.clockStart = clockNow;
+        voice.hostStart = hostNow_;
         voice.startFrame = mixedFrames_.load();  // it sounds from the next mix on
         if (output_ == Output::ClockOnly || !voice.clip->Chunk()) continue;
         int channel = Mix_PlayChannel(-1, voice.clip->Chunk(), voice.loop ? -1 : 0);
@@ -312,7 +313,11 @@ void SdlAudio::CountMixed(void* self, std::uint8_t*, int bytes) {
     audio->mixedAt_ = SDL_GetPerformanceCounter();
 }
 
-void SdlAudio::Tick(double) {
+void SdlAudio::Tick(double realTime) {
+    // The host's clock less the time spent paused.
+    if (paused_) hostPaused_ += realTime - lastTickReal_;
+    lastTickReal_ = realTime;
+    hostNow_ = realTime - hostPaused_;
     const std::uint64_t moment = frameMoment_ ? frameMoment_ : SDL_GetPerformanceCounter();
     frameMoment_ = 0;
     tickClock_ = OutputClock();
@@ -362,7 +367,9 @@ double SdlAudio::PlayedSeconds(platform::VoiceId id) const {
     if (it == voices_.end() || it->second.queued) return 0;
     const Voice& voice = it->second;
     double played = 0;
-    if (output_ == Output::ClockOnly || !voice.clip->Chunk()) {
+    if (followHost_) {
+        played = std::max(0.0, hostNow_ - voice.hostStart);
+    } else if (output_ == Output::ClockOnly || !voice.clip->Chunk()) {
         // Kept time only. The output clock stands still while paused, as
         // the mixer's channels do.
         played = std::max(0.0, tickClock_ - voice.clockStart);

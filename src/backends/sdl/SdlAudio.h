@@ -74,6 +74,10 @@ public:
     // when it is not "now": a frame cut at a press's time stands for the
     // press. Taken by the next Tick only.
     void SetFrameMoment(std::uint64_t performanceCounter) { frameMoment_ = performanceCounter; }
+    // Played positions follow the host's clock (the real time given to
+    // Tick) rather than the device's: for runs that step a fixed time per
+    // frame whatever the wall clock does (screenshots).
+    void FollowHostClock(bool on) { followHost_ = on; }
 
     // The playing state of several voices read at one instant (between two
     // mixes of the device).
@@ -94,6 +98,7 @@ private:
         bool queued = true;
         int channel = -1;       // mixer channel once started
         double clockStart = 0;  // ClockOnly: output time at the start
+        double hostStart = 0;   // the host's real time at the start
         std::uint64_t startFrame = 0;  // frames mixed before its first one
     };
     // Waits for a generated clip's samples if need be, then hands them to
@@ -134,6 +139,9 @@ private:
     double heardFrames_ = 0;   // at the current frame's moment
     double tickClock_ = 0;     // ClockOnly: output time at the current frame
     std::uint64_t frameMoment_ = 0;
+    bool followHost_ = false;
+    double hostNow_ = 0;  // the real time of the last Tick, less paused time
+    double hostPaused_ = 0, lastTickReal_ = 0;
 
     // ClockOnly output time.
     std::uint64_t clockOrigin_ = 0;
