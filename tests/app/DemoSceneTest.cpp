@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "SoftwarePixels.h"
 #include "backends/headless/Headless.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "engine/Scene.h"
@@ -24,22 +25,7 @@ std::vector<unsigned char> DemoPixels(int frames) {
     app::RegisterDemoScene();
     run.LoadScene("Demo");
     run.RunFrames(frames);
-    platform::DrawList list = run.host().BuildDrawList();
-
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 135, 240, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* sdlRenderer = SDL_CreateSoftwareRenderer(target);
-    std::vector<unsigned char> pixels;
-    {
-        sdl::SdlRenderer renderer(sdlRenderer);
-        renderer.Draw(list);
-        SDL_Surface* read = renderer.ReadPixels();
-        auto* bytes = static_cast<unsigned char*>(read->pixels);
-        for (int y = 0; y < read->h; ++y) pixels.insert(pixels.end(), bytes + y * read->pitch, bytes + y * read->pitch + read->w * 4);
-        SDL_FreeSurface(read);
-    }
-    SDL_DestroyRenderer(sdlRenderer);
-    SDL_FreeSurface(target);
-    return pixels;
+    return apptest::SoftwarePixels(run.host().BuildDrawList(), 135, 240);
 }
 
 TEST(DemoScene, SameFramesGiveTheSamePixels) {

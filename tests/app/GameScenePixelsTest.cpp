@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "SoftwarePixels.h"
 #include "app/Flags.h"
 #include "app/Startup.h"
 #include "backends/headless/Headless.h"
-#include "backends/sdl/SdlRenderer.h"
 #include "engine/Scene.h"
 #include "gameplay/GameManager.h"
 #include "scenes/GameScene.h"
@@ -39,21 +39,7 @@ std::vector<unsigned char> GamePixels(double seconds, int& width, int& height) {
     width = list.width;
     height = list.height;
 
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* sdlRenderer = SDL_CreateSoftwareRenderer(target);
-    std::vector<unsigned char> pixels;
-    {
-        sdl::SdlRenderer renderer(sdlRenderer);
-        renderer.Draw(list);
-        SDL_Surface* read = renderer.ReadPixels();
-        auto* bytes = static_cast<unsigned char*>(read->pixels);
-        for (int y = 0; y < read->h; ++y)
-            pixels.insert(pixels.end(), bytes + y * read->pitch, bytes + y * read->pitch + read->w * 4);
-        SDL_FreeSurface(read);
-    }
-    SDL_DestroyRenderer(sdlRenderer);
-    SDL_FreeSurface(target);
-    return pixels;
+    return apptest::SoftwarePixels(list, width, height);
 }
 
 TEST(GameScenePixels, ASongInFullSwingMatchesTheGoldenPicture) {
