@@ -460,7 +460,10 @@ void HostImpl::CarryOutDestruction() {
             if (!c) continue;
             StopAllRoutines(*c);
             GameObject& o = *c->owner_;
-            if (o.uiRect_ == c) o.uiRect_ = nullptr;
+            if (o.uiRect_ == c) {
+                o.uiRect_ = nullptr;
+                o.TransformChanged();
+            }
             for (auto it = o.components_.begin(); it != o.components_.end(); ++it) {
                 if (it->component.get() == c) {
                     std::unique_ptr<Component> dying = std::move(it->component);

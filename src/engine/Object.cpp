@@ -140,6 +140,7 @@ detail::ActiveObjects& GameObject::Siblings() const {
 }
 
 void GameObject::TransformChanged() {
+    positionKnown_ = scaleKnown_ = rotationKnown_ = false;
     for (auto& slot : components_)
         if (auto* c = detail::KindOf<Collider>::Cast(slot.component.get(), slot.type)) c->boundsKnown_ = false;
     for (auto& child : children_) child->TransformChanged();
@@ -214,7 +215,15 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
 Vec3 GameObject::Position() const {
     if (uiRect_) return static_cast<const UiRect*>(uiRect_)->ScreenPosition();
     if (!parent_) return localPosition_;
-    return parent_->TransformPoint(localPosition_);
+    if (positionKnown_) return worldPosition_;
+    Vec3 p = parent_->TransformPoint(localPosition_);
+    bool keep = true;
+    for (const GameObject* a = parent_; a && keep; a = a->parent_) keep = !a->uiRect_;
+    if (keep) {
+        worldPosition_ = p;
+        positionKnown_ = true;
+    }
+    return p;
 }
 
 void GameObject::SetPosition(Vec3 world) {
@@ -236,14 +245,20 @@ void GameObject::SetPosition(Vec3 world) {
 }
 
 Vec3 GameObject::LossyScale() const {
+    if (scaleKnown_) return worldScale_;
     Vec3 s = localScale_;
     for (const GameObject* p = parent_; p; p = p->parent_) s = s.Scaled(p->localScale_);
+    worldScale_ = s;
+    scaleKnown_ = true;
     return s;
 }
 
 float GameObject::RotationZ() const {
+    if (rotationKnown_) return worldRotation_;
     float r = 0;
     for (const GameObject* o = this; o; o = o->parent_) r += o->localRotationZ_;
+    worldRotation_ = r;
+    rotationKnown_ = true;
     return r;
 }
 
@@ -270,7 +285,10 @@ Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
 void GameObject::Attach(std::unique_ptr<Component> component, Cloner cloner) {
     Component& c = *component;
     c.owner_ = this;
-    if (!uiRect_ && dynamic_cast<UiRect*>(&c)) uiRect_ = &c;
+    if (!uiRect_ && dynamic_cast<UiRect*>(&c)) {
+        uiRect_ = &c;
+        TransformChanged();  // placed by the rectangle from now on
+    }
     const std::type_info* type = &typeid(c);
     components_.push_back(Slot{std::move(component), cloner, type});
     HostImpl* host = scene_->host_;
@@ -307,6 +325,7 @@ GameObject& Instantiate(const GameObject& original, GameObject* parent) {
         o.localPosition_ = src.localPosition_;
         o.localScale_ = src.localScale_;
         o.localRotationZ_ = src.localRotationZ_;
+        o.TransformChanged();
         for (auto& slot : src.components_) {
             if (slot.component->destroyPending_) continue;
             if (!slot.cloner) {

@@ -331,6 +331,12 @@ private:
     Vec3 localScale_ = Vec3::One();
     float localRotationZ_ = 0;
     Component* uiRect_ = nullptr;  // the UiRect that places this object on the screen, if any
+    // The world transform, worked out on first use after a change (see
+    // TransformChanged). An object placed by a UiRect, or under one, works
+    // its position out every time: the rectangle's fields can change freely.
+    mutable Vec3 worldPosition_, worldScale_;
+    mutable float worldRotation_ = 0;
+    mutable bool positionKnown_ = false, scaleKnown_ = false, rotationKnown_ = false;
 };
 
 // Copies a template (a scene object or a loaded piece's root) with all its
