@@ -59,6 +59,8 @@ ParseResult ParseFlags(int argc, const char* const* argv) {
             if (takeValue()) o.data = value;
         } else if (name == "--screenshot") {
             if (takeValue()) o.screenshot = value;
+        } else if (name == "--more-games-url") {
+            if (takeValue()) o.moreGamesUrl = value;
         } else if (name == "--fps") {
             if (takeValue() && !ParseCount(value, o.fps, kFastestFps))
                 result.error = "--fps needs a whole number from 1 to " + std::to_string(kFastestFps) + ", not \"" +
@@ -78,7 +80,7 @@ ParseResult ParseFlags(int argc, const char* const* argv) {
         } else {
             result.error = "unknown argument \"" + arg + "\"";
         }
-        if (result.ok() && (name == "--scene" || name == "--content" || name == "--data" || name == "--screenshot") &&
+        if (result.ok() && (name == "--scene" || name == "--content" || name == "--more-games-url" || name == "--data" || name == "--screenshot") &&
             value.empty())
             result.error = name + " needs a value";
     }
@@ -98,6 +100,8 @@ std::string Usage() {
            "  --show-ad FORMAT    put a house advert on screen at once: interstitial, rewarded,\n"
            "                      offerwall or banner (to look at it)\n"
            "  --content DIR       your own content folder, searched before the shipped content\n"
+           "  --more-games-url ADDRESS   the more-games list (http, https or file; default: the\n"
+           "                      list shipped with the game)\n"
            "  --data DIR          where the progress store lives (default: $ARROWDUEL_DATA_DIR,\n"
            "                      else $XDG_DATA_HOME/arrowduel, else ~/.local/share/arrowduel)\n"
            "  --fps N             frame rate cap in a window; frame rate of --headless and --screenshot (60)\n"

@@ -16,6 +16,7 @@ struct Options {
     int fps = 0;             // --fps N (0 = the display's rate)
     int frames = 0;          // --frames N (0 = not given)
     std::string ads = "local";  // --ads local|scripted|none
+    std::string moreGamesUrl;   // --more-games-url ADDRESS: the more-games list
     std::string showAd;         // --show-ad interstitial|rewarded|offerwall|banner
 };
 

@@ -19,6 +19,7 @@ headless::HeadlessOptions HeadlessFor(const PlayOptions& o) {
     h.attribution = o.attribution;
     h.rating = o.rating;
     h.urlOpener = o.urlOpener;
+    h.web = o.web;
     h.log = o.log;
     return h;
 }

@@ -24,6 +24,7 @@ struct PlayOptions {
     platform::Attribution* attribution = nullptr;
     platform::RatingPrompt* rating = nullptr;
     platform::UrlOpener* urlOpener = nullptr;
+    platform::Web* web = nullptr;
     platform::LogSink* log = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include <SDL_keyboard.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/EventRouter.h"
@@ -33,6 +35,7 @@
 #include "backends/sqlite/DataFolder.h"
 #include "backends/sqlite/SqliteAttribution.h"
 #include "backends/sqlite/SqliteStore.h"
+#include "backends/web/CurlWeb.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
@@ -52,6 +55,7 @@ namespace fs = std::filesystem;
 const char* kScriptUsage =
     "usage: arrowduel script FILE [--data DIR] [--content DIR] [--fps F] [--seed N]\n"
     "                        [--ads scripted|local|none] [--scene NAME]\n"
+    "                        [--more-games-url ADDRESS]\n"
     "  Runs the game headless on a virtual clock from its first scene (or NAME),\n"
     "  one command per line of FILE ('-': standard input; '#' starts a comment),\n"
     "  and writes one JSON object per line, each with \"t\" (virtual ms):\n"
@@ -64,6 +68,8 @@ const char* kScriptUsage =
     "  after 1 s; interstitials open and close within a frame.\n"
     "Commands:\n"
     "  wait S                      run S seconds of frames\n"
+    "  real S                      run S seconds of frames paced by the wall clock, for\n"
+    "                              work that waits on real sockets (the more-games list)\n"
     "  tap NAME[#K]                press and release the K-th pressable control bound\n"
     "                              to the operation NAME, or whose path ends in NAME\n"
     "  key KEY [MS]                press a key by its SDL name, release it MS ms later\n"
@@ -87,6 +93,7 @@ struct ScriptFlags {
     double fps = 60;
     std::uint32_t seed = 1;
     std::string ads = "scripted";
+    std::string moreGamesUrl;
     bool help = false;
 };
 
@@ -134,6 +141,9 @@ std::string ParseFlags(int argc, char** argv, ScriptFlags& f) {
             long long n = 0;
             if (!next() || !ParseLong(value, n) || n < 0 || n > 0xffffffffLL) return "--seed needs a whole number";
             f.seed = static_cast<std::uint32_t>(n);
+        } else if (arg == "--more-games-url") {
+            if (!next()) return arg + " needs a value";
+            f.moreGamesUrl = value;
         } else if (arg == "--ads") {
             if (!next() || (value != "scripted" && value != "local" && value != "none"))
                 return "--ads needs scripted, local or none";
@@ -222,7 +232,10 @@ std::string ParseCommand(const std::string& raw, Command& c) {
     std::string rest = space == std::string::npos ? "" : Trim(line.substr(space));
     std::vector<std::string> words = Words(rest);
     const std::string& v = c.verb;
-    if (v == "wait") {
+    if (v == "wait" || v == "real") {
+        if (v == "real" && (words.size() != 1 || !ParseDouble(words[0], c.seconds) || c.seconds < 0 || c.seconds > 600))
+            return "real needs a number of seconds, at most 600";
+        if (v == "real") return "";
         if (words.size() != 1 || !ParseDouble(words[0], c.seconds) || c.seconds < 0 || c.seconds > 86400)
             return "wait needs a number of seconds";
     } else if (v == "tap" || v == "text") {
@@ -345,7 +358,8 @@ public:
         std::optional<ads::LocalAds> local;
         platform::Ads* service = &scripted;
         if (flags_.ads == "none") service = &none;
-        const data::Settings settings = LoadSettings(folder, &log);
+        data::Settings settings = LoadSettings(folder, &log);
+        FillMoreGames(settings.moreGames, flags_.moreGamesUrl);
         if (flags_.ads == "local") service = &local.emplace(HousePromos(), LocalAdsSettingsOf(settings));
         scripted_ = flags_.ads == "scripted" ? &scripted : nullptr;
         RecordingAds ads(*service, out);
@@ -376,7 +390,10 @@ public:
         options.ads = &ads;
         options.attribution = &attribution;
         options.rating = &rating;
+        headless::HeadlessRenderer pictures;
+        web::CurlWeb web(&pictures);
         options.urlOpener = &urls;
+        options.web = &web;
         options.log = &log;
         PlayRunner play(options);
         play_ = &play;
@@ -489,6 +506,15 @@ private:
         const std::string& v = c.verb;
         if (v == "wait") {
             if (!RunFor(c.seconds)) return 128 + gSignal;
+        } else if (v == "real") {
+            // One frame per frame length of the wall clock.
+            const auto start = std::chrono::steady_clock::now();
+            const long frames = std::lround(c.seconds * play_->Fps());
+            for (long n = 1; n <= frames; ++n) {
+                Step();
+                if (gSignal) return 128 + gSignal;
+                std::this_thread::sleep_until(start + std::chrono::duration<double>(n * play_->FrameLength()));
+            }
         } else if (v == "tap") {
             std::vector<headless::Control> matches;
             auto controls = h.PressableControls();

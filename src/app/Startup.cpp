@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/DemoScene.h"
+#include "backends/web/Addresses.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -84,6 +85,15 @@ services::RatingRules RatingRulesOf(const data::Settings& settings) {
     rules.minDaysBetween = settings.rating.minDaysBetween;
     rules.storeListing = data::StoreListingAddress(settings);
     return rules;
+}
+
+void FillMoreGames(data::MoreGamesSettings& moreGames, const std::string& flagUrl) {
+    if (!flagUrl.empty()) moreGames.serverUrl = flagUrl;
+#ifdef ARROWDUEL_HAS_CONTENT
+    const std::filesystem::path list = content::ShippedContentFolder() / data::kShippedMoreGamesList;
+    if (moreGames.serverUrl.empty()) moreGames.serverUrl = web::FileAddress(list);
+    moreGames.shippedPagesUrl = web::FileAddress(list.parent_path()) + "/";
+#endif
 }
 
 data::Settings LoadSettings(const std::filesystem::path& dataFolder, platform::LogSink* log) {

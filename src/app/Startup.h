@@ -46,4 +46,9 @@ services::RatingRules RatingRulesOf(const data::Settings& settings);
 // problem with it is one log line).
 data::Settings LoadSettings(const std::filesystem::path& dataFolder, platform::LogSink* log);
 
+// The more-games list: `flagUrl` when given (--more-games-url), else the
+// settings' address, else the list shipped with the game's content; the
+// pages a file list may link to are the shipped list's folder.
+void FillMoreGames(data::MoreGamesSettings& moreGames, const std::string& flagUrl);
+
 }  // namespace app

@@ -25,6 +25,7 @@
 #include "backends/sqlite/DataFolder.h"
 #include "backends/sqlite/SqliteAttribution.h"
 #include "backends/sqlite/SqliteStore.h"
+#include "backends/web/CurlWeb.h"
 #include "engine/Host.h"
 #include "engine/Scene.h"
 #include "gameplay/ArrowSpawner.h"
@@ -85,6 +86,9 @@ int RunHeadless(const app::Options& options, const data::Settings& gameSettings,
     std::unique_ptr<platform::Ads> ads = MakeAds(options, gameSettings);
     settings.ads = ads.get();
     settings.attribution = &attribution;
+    headless::HeadlessRenderer pictures;  // the icons become textures that know their size
+    web::CurlWeb web(&pictures);
+    settings.web = &web;
     headless::HeadlessRunner run(settings);
     std::string scene = app::SetUpGame(options, gameSettings);
     if (scene.empty()) return 2;
@@ -163,6 +167,7 @@ int RunDesktop(const app::Options& options, const data::Settings& gameSettings, 
     services::CheckedUrlOpener urls([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; },
                                     ShippedFolders(), &log);
     services::RatingDialog rating(&urls, app::RatingRulesOf(gameSettings));
+    web::CurlWeb web(&window->Renderer());
     engine::PlatformServices services;
     services.store = &store;
     services.audio = &audio;
@@ -173,6 +178,7 @@ int RunDesktop(const app::Options& options, const data::Settings& gameSettings, 
     services.rating = &rating;
     services.push = &push;
     services.urlOpener = &urls;
+    services.web = &web;
     engine::HostSettings settings;
     settings.screenWidth = desktop.width;
     settings.screenHeight = desktop.height;
@@ -215,7 +221,8 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         return app::RunHeadlessDemo(options, store);
     }
-    const data::Settings settings = app::LoadSettings(dataFolder, &log);
+    data::Settings settings = app::LoadSettings(dataFolder, &log);
+    app::FillMoreGames(settings.moreGames, options.moreGamesUrl);
     sqlite_store::SqliteAttribution attribution(sqlite_store::ProgressFile(dataFolder), &log);
     if (options.headless) return RunHeadless(options, settings, store, attribution);
     int status = RunDesktop(options, settings, store, attribution, log);

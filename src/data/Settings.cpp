@@ -42,6 +42,15 @@ std::vector<Field> Fields(Settings& s) {
         {"rating", "minDaysBetween", &s.rating.minDaysBetween},
         {"rating", "storeAddress", &s.rating.storeAddress},
         {"app", "packageId", &s.app.packageId},
+        {"moreGames", "serverUrl", &s.moreGames.serverUrl},
+        {"moreGames", "connectTimeoutMs", &s.moreGames.connectTimeoutMs},
+        {"moreGames", "listTimeoutMs", &s.moreGames.listTimeoutMs},
+        {"moreGames", "iconTimeoutMs", &s.moreGames.iconTimeoutMs},
+        {"moreGames", "maxListBytes", &s.moreGames.maxListBytes},
+        {"moreGames", "maxIconBytes", &s.moreGames.maxIconBytes},
+        {"moreGames", "maxIconSide", &s.moreGames.maxIconSide},
+        {"moreGames", "maxRedirects", &s.moreGames.maxRedirects},
+        {"moreGames", "maxGames", &s.moreGames.maxGames},
     };
 }
 

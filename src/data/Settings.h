@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/MoreGamesSettings.h"
+
 namespace data {
 
 struct Settings {
@@ -55,6 +57,9 @@ struct Settings {
         // The store listing: this address + "/store/apps/details?id=" + the package id.
         std::string storeAddress = "https://play.google.com";
     } rating;
+
+    // The more-games panel: the list's address and the bounds of its transfers.
+    MoreGamesSettings moreGames;
 
     struct App {
         std::string packageId = "com.arrowduel.game";

@@ -86,6 +86,7 @@ Demo& BuildMoreGamesPanel(engine::Scene& scene, GameObject& canvas, const data::
     icon.sprite = WaitingPicture();
     icon.raycastTarget = true;
     auto& press = button.Add<engine::UiButton>();
+    press.operation = "OnMoreGamesClick";
 
     GameObject& label = scene.Create("MoreGames_txt", &panel);
     Place(label, {0.5f, 0}, {0.5f, 0}, {0, 6}, {150, 34});

@@ -16,7 +16,7 @@ app::ParseResult Parse(std::vector<std::string> words) {
 
 TEST(Flags, EveryFlagWithItsValue) {
     auto r = Parse({"--headless", "--scene", "StoryMode", "--content=/my/songs", "--data", "/tmp/d", "--fps", "30",
-                    "--frames=90"});
+                    "--frames=90", "--more-games-url", "http://127.0.0.1:8080/games.json"});
     ASSERT_TRUE(r.ok()) << r.error;
     const auto& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -26,6 +26,7 @@ TEST(Flags, EveryFlagWithItsValue) {
     EXPECT_EQ(o.data, "/tmp/d");
     EXPECT_EQ(o.fps, 30);
     EXPECT_EQ(o.frames, 90);
+    EXPECT_EQ(o.moreGamesUrl, "http://127.0.0.1:8080/games.json");
     EXPECT_EQ(app::FramesToRun(o), 90);
     EXPECT_EQ(app::FixedFps(o), 30);
 
@@ -53,7 +54,7 @@ TEST(Flags, MistakesAreReportedNotGuessed) {
         {"--fps"},                 {"--fps", "0"},        {"--fps", "-5"},     {"--fps", "30fps"},
         {"--frames", "many"},      {"--scene"},           {"--scene="},        {"--data"},
         {"--bogus"},               {"StoryMode"},         {"--headless=yes"},  {"--help=1"},
-        {"--headless", "--screenshot", "a.png"},
+        {"--headless", "--screenshot", "a.png"},      {"--more-games-url"}, {"--more-games-url="},
     };
     for (const auto& words : bad) {
         std::string line;
@@ -69,7 +70,7 @@ TEST(Flags, MistakesAreReportedNotGuessed) {
 TEST(Flags, UsageNamesEveryFlag) {
     std::string usage = app::Usage();
     for (const char* flag : {"--headless", "--scene", "--content", "--data", "--fps", "--screenshot", "--frames", "--help",
-                             "simulate"})
+                             "--more-games-url", "simulate"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 

@@ -224,6 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptFaults,
     testing::Values(BadCase{"unknown command", "wait 1\njump 3\n", {}, 2, "line 2: unknown command \"jump\""},
                     BadCase{"bad wait", "wait soon\n", {}, 2, "wait needs a number"},
+                    BadCase{"bad real", "real soon\n", {}, 2, "real needs a number"},
                     BadCase{"unknown key", "key Hyperdrive\n", {}, 2, "no key called \"Hyperdrive\""},
                     BadCase{"set beyond 32 bits", "set coins 9999999999\n", {}, 2, "32 bits"},
                     BadCase{"ad without the scripted service", "ad rewarded no\n", {"--ads", "none"}, 2,
@@ -235,6 +236,13 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"nothing to tap", "wait 0.1\ntap StartGame\n", {}, 3, "tap StartGame"},
                     BadCase{"no such text", "wait 0.1\ntext Score_txt\n", {}, 3, "text Score_txt"},
                     BadCase{"scene never comes", "until-scene Nowhere 1\n", {}, 3, "until-scene Nowhere"}));
+
+TEST_F(Script, RealRunsFramesOnTheVirtualClockAsWaitDoes) {
+    Outcome o = Run("real 0.25\nstore\n", ToTheGameScene());
+    ASSERT_EQ(o.code, 0) << o.err;
+    const int store = o.IndexOf(R"({"event":"store","t":250,)");
+    EXPECT_GE(store, 0) << "a quarter of a second of frames, whatever the wall clock did";
+}
 
 TEST_F(Script, KeysByTheirSdlNamesAndCommentsAreRead) {
     Outcome o = Run("  # a comment after blanks\n\nkey Escape\nkey AC Back\nkey D 120\nkey Left 50\nkey 5\nwait 0.2\n");

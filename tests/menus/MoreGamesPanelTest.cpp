@@ -8,6 +8,7 @@
 #include "MoreGamesRig.h"
 #include "Pictures.h"
 #include "backends/web/ScriptedWeb.h"
+#include "data/Settings.h"
 #include "menus/JsonHelper.h"
 
 namespace {
@@ -313,6 +314,27 @@ TEST(JsonHelper, FillsGamesByExactMemberNames) {
     EXPECT_EQ(games[0].Description, "d");
     EXPECT_EQ(games[0].IconUrl, "i");
     EXPECT_FALSE(games[0].Icon);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MoreGamesSettings, TheSettingsFileNamesTheListAndItsBounds) {
+    data::Settings s;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(data::ReadSettings(R"({"moreGames": {"serverUrl": "https://games.example/list.json",
+                                        "maxGames": 10, "maxIconBytes": 4096, "listTimeoutMs": 300,
+                                        "shippedPagesUrl": "file:///"}})",
+                                   s, &problems));
+    EXPECT_EQ(s.moreGames.serverUrl, "https://games.example/list.json");
+    EXPECT_EQ(s.moreGames.maxGames, 10);
+    EXPECT_EQ(s.moreGames.IconLimits().maxBytes, 4096u);
+    EXPECT_EQ(s.moreGames.ListLimits().totalTimeoutMs, 300);
+    EXPECT_EQ(s.moreGames.ListLimits().maxBytes, 1u << 20);
+    // Which pages a list may link to is the game's to say, not the file's.
+    EXPECT_EQ(s.moreGames.shippedPagesUrl, "");
+    EXPECT_EQ(problems.size(), 1u);
 }
 
 }  // namespace
