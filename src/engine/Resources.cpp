@@ -10,6 +10,7 @@
 #include "engine/HostImpl.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"
+#include "platform/FileLimits.h"
 
 namespace engine {
 
@@ -101,26 +102,8 @@ bool IsContainedPath(const std::string& path) {
 }
 
 bool ReadTextFile(const std::filesystem::path& file, const FileKind& kind, std::string& text, std::string& error) {
-    std::error_code ec;
-    auto status = std::filesystem::status(file, ec);
-    if (ec || !std::filesystem::exists(status)) {
-        error = "the file does not exist";
-        return false;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        error = "it is not a regular file";
-        return false;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        error = "its size cannot be read (" + ec.message() + ")";
-        return false;
-    }
-    if (size > kind.maxBytes) {
-        error = "it holds " + std::to_string(size) + " bytes, more than " + kind.name + " may (" +
-                std::to_string(kind.maxBytes >> 20) + " MiB)";
-        return false;
-    }
+    std::uintmax_t size = 0;
+    if (!platform::CheckFileSize(file, kind.maxBytes, kind.name, size, error)) return false;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "the file does not open";

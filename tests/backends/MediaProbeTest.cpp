@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/Wav.h"
 #include "backends/headless/Headless.h"
 #include "platform/AudioDevice.h"
 
@@ -21,15 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Le32(std::uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
-std::string Le16(std::uint16_t v) { return {char(v), char(v >> 8)}; }
-
-// A PCM WAV header (mono, 8-bit) whose data chunk claims `claimed` bytes,
-// followed by `held` bytes of sound.
-std::string Wav(std::uint32_t rate, std::uint32_t claimed, std::uint32_t held) {
-    return "RIFF" + Le32(36 + claimed) + "WAVE" + "fmt " + Le32(16) + Le16(1) + Le16(1) + Le32(rate) + Le32(rate) +
-           Le16(1) + Le16(8) + "data" + Le32(claimed) + std::string(held, char(128));
-}
+using testwav::Wav;
 
 class MediaProbeTest : public ::testing::Test {
 protected:

@@ -2,6 +2,8 @@
 // the fault, and a failing exit; on a good chart its figures.
 #include <gtest/gtest.h>
 
+#include "../support/Wav.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -60,16 +62,6 @@ TEST_F(Chartcheck, BrokenChartsGetOneLine) {
     EXPECT_NE(device.output.find("not a regular file"), std::string::npos) << device.output;
 }
 
-// A silent WAV (8 kHz mono 8-bit) of the given length beside the charts.
-void WriteTrack(const std::filesystem::path& file, double seconds) {
-    auto le32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-    auto le16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-    const auto bytes = std::uint32_t(seconds * 8000);
-    std::ofstream(file, std::ios::binary) << "RIFF" + le32(36 + bytes) + "WAVEfmt " + le32(16) + le16(1) + le16(1) +
-                                                 le32(8000) + le32(8000) + le16(1) + le16(8) + "data" + le32(bytes) +
-                                                 std::string(bytes, char(128));
-}
-
 TEST_F(Chartcheck, WhatTheGameSkipsClampsOrPlaysBadlyIsAWarningAndTheChartPasses) {
     struct Case {
         const char* entries;  // of one player section
@@ -83,7 +75,7 @@ TEST_F(Chartcheck, WhatTheGameSkipsClampsOrPlaysBadlyIsAWarningAndTheChartPasses
         {"[2500, 2, 9000]", "hold at 2500 ms lasts 9000 ms, longer than the tracks (5000 ms)"},
         {"[2500, 2, 0], [7000, 1, 0]", "note at 7000 ms comes after the end of the tracks (5000 ms): it never plays"},
     };
-    WriteTrack(dir / "Inst.wav", 5);
+    testwav::WriteSilence(dir / "Inst.wav", 5);
     for (const auto& c : cases) {
         std::string file = Write("chart.json", std::string(R"({"song": {"song": "x", "notes": [{"mustHitSection": true, "sectionNotes": [)") +
                                                    c.entries + "]}]}}");

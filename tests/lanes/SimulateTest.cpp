@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/Wav.h"
 #include "app/Simulate.h"
 #include "backends/headless/Headless.h"
 #include "content/ShippedContent.h"
@@ -208,16 +209,7 @@ std::string ShippedChartOfWeek1() {
     return "";
 }
 
-// Writes a silent WAV (8 kHz mono 8-bit) of the given length.
-void WriteSilence(const fs::path& file, double seconds) {
-    auto le32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-    auto le16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-    const auto bytes = std::uint32_t(seconds * 8000);
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << "RIFF" + le32(36 + bytes) + "WAVEfmt " + le32(16) + le16(1) + le16(1) +
-                                                 le32(8000) + le32(8000) + le16(1) + le16(8) + "data" + le32(bytes) +
-                                                 std::string(bytes, char(128));
-}
+using testwav::WriteSilence;
 
 TEST(ShippedSong, AChartPlaysOverTheDropInTracksOfItsContentFolder) {
     const std::string chart = ShippedChartOfWeek1();

@@ -9,35 +9,10 @@
 #include <vector>
 
 #include "platform/AudioDevice.h"
+#include "platform/FileLimits.h"
 
 namespace media {
 namespace {
-
-// Checks that `path` is a regular file of at most `maxBytes`; its size in `size`.
-bool CheckFile(const std::string& path, unsigned long long maxBytes, const char* kind, std::uintmax_t& size,
-               std::string& error) {
-    std::error_code ec;
-    auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) {
-        error = "the file does not exist";
-        return false;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        error = "it is not a regular file";
-        return false;
-    }
-    size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        error = "its size cannot be read";
-        return false;
-    }
-    if (size > maxBytes) {
-        error = "it holds " + std::to_string(size) + " bytes, more than " + kind + " may (" +
-                std::to_string(maxBytes >> 20) + " MiB)";
-        return false;
-    }
-    return true;
-}
 
 // Bytes per sample of the uncompressed encodings; 0 for compressed ones.
 int BytesPerSample(int format) {
@@ -147,7 +122,7 @@ bool CheckSides(std::uint32_t w, std::uint32_t h, PictureInfo& out, std::string&
 
 std::optional<TrackInfo> ProbeTrackFile(const std::string& path, std::string& error) {
     std::uintmax_t size = 0;
-    if (!CheckFile(path, platform::kMaxTrackBytes, "a track", size, error)) return std::nullopt;
+    if (!platform::CheckFileSize(path, platform::kMaxTrackBytes, "a track", size, error)) return std::nullopt;
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     return CheckHeader(file, info, size, error);
@@ -215,7 +190,7 @@ std::optional<PictureInfo> ProbePictureBytes(const void* data, std::size_t size,
 
 std::optional<PictureInfo> ProbePictureFile(const std::string& path, std::string& error) {
     std::uintmax_t size = 0;
-    if (!CheckFile(path, kMaxPictureBytes, "a picture", size, error)) return std::nullopt;
+    if (!platform::CheckFileSize(path, kMaxPictureBytes, "a picture", size, error)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     std::vector<char> bytes(static_cast<size_t>(size));
     if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
