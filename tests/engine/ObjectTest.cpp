@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "engine/Ui.h"
 #include "engine/Audio.h"
 #include "engine/Resources.h"
 
@@ -318,6 +319,42 @@ TEST_F(LifecycleTest, TransformsComposeDownTheTree) {
     EXPECT_NEAR(child.Position().x, 10, 1e-4);
     EXPECT_NEAR(child.Position().y, 4, 1e-4);
     EXPECT_EQ(scene().Roots().back().get(), &child);
+}
+
+// World transforms are worked out once per change, and every change above
+// an object reaches it: a grandparent's move, scale and turn, a new parent,
+// and the rectangle of an interface object it hangs under (whose fields
+// change without a call).
+TEST_F(LifecycleTest, WorldTransformsFollowEveryChangeAbove) {
+    GameObject& top = Make("top");
+    GameObject& mid = Make("mid", &top);
+    GameObject& leaf = Make("leaf", &mid);
+    leaf.SetLocalPosition({1, 0, 0});
+    EXPECT_EQ(leaf.Position(), (Vec3{1, 0, 0}));
+    top.SetLocalPosition({5, 0, 0});
+    EXPECT_EQ(leaf.Position(), (Vec3{6, 0, 0}));
+    top.SetLocalScale({3, 3, 1});
+    EXPECT_EQ(leaf.Position(), (Vec3{8, 0, 0}));
+    EXPECT_EQ(leaf.LossyScale(), (Vec3{3, 3, 1}));
+    mid.SetLocalRotationZ(90);
+    EXPECT_FLOAT_EQ(leaf.RotationZ(), 90);
+    EXPECT_NEAR(leaf.Position().x, 5, 1e-4);
+    EXPECT_NEAR(leaf.Position().y, 3, 1e-4);
+    GameObject& other = Make("other");
+    other.SetLocalPosition({-20, 0, 0});
+    mid.SetParent(&other, false);
+    EXPECT_NEAR(leaf.Position().x, -20, 1e-4);
+    EXPECT_EQ(leaf.LossyScale(), (Vec3{1, 1, 1}));
+
+    GameObject& canvas = Make("canvas");
+    canvas.Add<Canvas>();
+    GameObject& panel = Make("panel", &canvas);
+    auto& rect = panel.Add<UiRect>();
+    GameObject& marker = Make("marker", &panel);
+    marker.SetLocalPosition({1, 0, 0});
+    const float before = marker.Position().x;
+    rect.anchoredPosition = {40, 0};  // a field, not a call
+    EXPECT_GT(marker.Position().x, before + 1) << "under a rectangle the place is never kept";
 }
 
 TEST_F(LifecycleTest, ReparentingUnderAnInactiveObjectDisables) {
