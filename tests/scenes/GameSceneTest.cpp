@@ -175,26 +175,42 @@ TEST(ShippedContent, OddFriendPlaysItsScriptedEventsAndIsLostUnplayed) {
 // slow enough that they are not done when the start wait ends, the song
 // waits for them (one line says so) and then starts on them.
 TEST(ShippedContent, ASongWaitsForTracksStillBeingMade) {
-    GameHarness h;
-    content::RegisterShippedContent();
-    h.StoryMode(1);
-    h.audio().HoldGeneratedSound(true);
-    h.OpenGameScene();
-    EXPECT_FALSE(h.RunUntil([&] { return h.Started(); }, 3));
     const std::string line = "The song's tracks are not made yet: the song starts when they are";
-    EXPECT_EQ(h.LogCount(line), 1);
-    h.audio().HoldGeneratedSound(false);
-    ASSERT_TRUE(h.RunUntil([&] { return h.Started(); }, 0.1));
-    EXPECT_TRUE(h.gm()->instMusic->IsPlaying());
-    EXPECT_TRUE(h.gm()->voices->IsPlaying());
-    EXPECT_EQ(h.LogCount(line), 1);
-
-    // Tracks made in time start the song after its second, without a word.
-    GameHarness again;
-    content::RegisterShippedContent();
-    again.StoryMode(1);
-    ASSERT_TRUE(again.StartSong());
-    EXPECT_EQ(again.LogCount(line), 0);
+    {
+        GameHarness h;
+        content::RegisterShippedContent();
+        h.StoryMode(1);
+        h.audio().HoldGeneratedSound(true);
+        h.OpenGameScene();
+        EXPECT_FALSE(h.RunUntil([&] { return h.Started(); }, 3));
+        EXPECT_EQ(h.LogCount(line), 1);
+        h.audio().HoldGeneratedSound(false);
+        ASSERT_TRUE(h.RunUntil([&] { return h.Started(); }, 0.1));
+        EXPECT_TRUE(h.gm()->instMusic->IsPlaying());
+        EXPECT_TRUE(h.gm()->voices->IsPlaying());
+        EXPECT_EQ(h.LogCount(line), 1);
+    }
+    {
+        // Tracks made in time start the song after its second, without a word.
+        GameHarness h;
+        content::RegisterShippedContent();
+        h.StoryMode(1);
+        ASSERT_TRUE(h.StartSong());
+        EXPECT_EQ(h.LogCount(line), 0);
+    }
+    {
+        // A free-play song's tracks are found from its own keys.
+        GameHarness h;
+        content::RegisterShippedContent();
+        h.FreePlay(4, 2);
+        h.audio().HoldGeneratedSound(true);
+        h.OpenGameScene();
+        EXPECT_FALSE(h.RunUntil([&] { return h.Started(); }, 2));
+        EXPECT_EQ(h.LogCount(line), 1);
+        h.audio().HoldGeneratedSound(false);
+        ASSERT_TRUE(h.RunUntil([&] { return h.Started(); }, 0.1));
+        EXPECT_TRUE(h.gm()->instMusic->IsPlaying());
+    }
 }
 #endif
 
