@@ -334,8 +334,8 @@ void BuildGamePanels(Scene& scene, GameObject& canvas, GameObject& gamePlayPanel
     for (int i = 0; i < 5; ++i)
         Picture(scene, "Star", *rateUs.card, Vec2(0.22f + 0.14f * i, 0.6f), Vec2(40, 40), Star(kGold));
     Ref<GameObject> rateUsRef(*rateUs.panel);
-    Button(scene, "RateBtn", *rateUs.card, Vec2(0.5f, 0.36f), Vec2(260, 58), "RATE US", kGreen, "HidePanel:RateUsPanel",
-           [uiRef, rateUsRef] { if (uiRef && rateUsRef) uiRef->HidePanel(*rateUsRef); });
+    Button(scene, "RateBtn", *rateUs.card, Vec2(0.5f, 0.36f), Vec2(260, 58), "RATE US", kGreen, "RateUs",
+           [uiRef] { if (uiRef) uiRef->RateUs(); });
     Button(scene, "LaterBtn", *rateUs.card, Vec2(0.5f, 0.14f), Vec2(200, 50), "LATER", kGrey, "HidePanel:RateUsPanel",
            [uiRef, rateUsRef] { if (uiRef && rateUsRef) uiRef->HidePanel(*rateUsRef); }, 22);
     ui.rateUsPanel = *rateUs.panel;

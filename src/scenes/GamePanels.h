@@ -9,7 +9,7 @@
 //                          REPLAY, MENU, a rate-us star
 //       NextSongPanel      the next free-play song: picture, name, week
 //     LosePanel            title, coins, score lines, CLAIM x4, REPLAY, MENU
-//     RateUsPanel          RATE NOW, LATER
+//     RateUsPanel          RATE US (the store listing), LATER
 //     CannotStartPanel     the message and BACK TO TITLE
 //
 // Every control carries the name of the operation it is bound to.

@@ -185,6 +185,7 @@ void BuildGameScene(Scene& scene, const data::Settings& settings) {
 
     // Pause, win, lose, next-song, rate-us and cannot-start panels.
     BuildGamePanels(scene, canvas, gamePlayPanel, ui);
+    ui.storeListing = data::StoreListingAddress(settings);
 
     // Audio.
     auto& instMusic = scene.Create("InstMusic").Add<engine::AudioSource>();

@@ -6,6 +6,7 @@
 #include "data/Progress.h"
 #include "data/StoreKeys.h"
 #include "engine/Audio.h"
+#include "engine/Host.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -293,15 +294,16 @@ void UiManager::MainMenu() {
 }
 
 void UiManager::Claim(engine::GameObject& claimBtn) {
-    if (isClaimedDone || claimPending) return;
+    // One video at a time; a video closed early reports nothing, so the
+    // control is free again once no advert covers the game.
+    if (isClaimedDone || interruptions::AdvertOnScreen()) return;
     engine::Ref<UiManager> self(this);
     engine::Ref<engine::GameObject> button(claimBtn);
-    claimPending = interruptions::ShowRewardedVideo([self, button](bool rewarded) {
+    interruptions::ShowRewardedVideo([self, button](bool rewarded) {
         UiManager* ui = self.get();
         if (!ui) return;
-        ui->claimPending = false;
         if (GameManager* gm = GameManager::instance.get()) gm->ClaimCallback(rewarded);
-        // A failed or closed video pays nothing; the control stays.
+        // A failed video pays nothing; the control stays.
         if (rewarded) ui->PayClaim(button);
     });
 }
@@ -312,6 +314,12 @@ void UiManager::PayClaim(engine::Ref<engine::GameObject> claimBtn) {
     data::ChangeCoins(4 * static_cast<std::int64_t>(newCoin));
     if (claimBtn) claimBtn->SetActive(false);
     StartRoutine(ShowCoinsIncreasingInWallet(4 * newCoin, gameState == "win" ? coinsTxt_win : coinsTxt_lose));
+}
+
+void UiManager::RateUs() {
+    if (rateUsPanel) HidePanel(*rateUsPanel);
+    if (storeListing.empty() || !engine::Host::HasCurrent()) return;
+    if (platform::UrlOpener* opener = engine::Host::Current().Services().urlOpener) opener->Open(storeListing);
 }
 
 void UiManager::ShowCannotStart(const std::string& message) {

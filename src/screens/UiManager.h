@@ -45,6 +45,8 @@ public:
     engine::Ref<engine::UiImage> songLogo;
     engine::Ref<engine::UiText> nextSongName, weekInNextSong;
     engine::Ref<engine::GameObject> rateUsPanel;
+    // The game's page in the app store, opened by the rate-us panel.
+    std::string storeListing;
     // Shown until the song starts.
     engine::Ref<engine::GameObject> getReady;
     // The screen of a song that cannot start, and its message.
@@ -82,6 +84,9 @@ public:
     // song's coins and hides `claimBtn`. Once per panel.
     void Claim(engine::GameObject& claimBtn);
 
+    // The rate-us panel's rate control: opens the store listing, closes the panel.
+    void RateUs();
+
     // Says on screen that the song cannot start and why.
     void ShowCannotStart(const std::string& message);
 
@@ -106,7 +111,6 @@ private:
     std::int32_t newCoin = 0;
     std::string gameState;
     bool isClaimedDone = false;
-    bool claimPending = false;
     PauseState pauseState = PauseState::Playing;
     engine::RoutineId resumeRoutine;
 

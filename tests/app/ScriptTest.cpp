@@ -255,6 +255,52 @@ TEST_F(Script, AMissingFileIsSaid) {
     EXPECT_NE(o.err.find("cannot open"), std::string::npos);
 }
 
+// Week 1's first song, played by the bot, won; the claim is paid only once
+// its rewarded video has reported the reward, and the store shows it all.
+TEST_F(Script, AWonSongPaysItsRewardAndTheClaimAfterAWatchedVideo) {
+    Outcome o = Run("# the hand-over of the week selector, and a balance of 5000\n"
+                    "set-text gamemode storymode\n"
+                    "set Week 1\n"
+                    "set diff 0\n"
+                    "set coins 5000\n"
+                    "autoplay on\n"
+                    "wait 100\n"
+                    "text Title_txt\n"
+                    "ad next close 1\n"
+                    "tap Claim\n"
+                    "wait 2\n"
+                    "ad next reward 1\n"
+                    "tap Claim\n"
+                    "wait 8\n"
+                    "text Coins_txt\n"
+                    "controls\n"
+                    "store\n",
+                    {"--scene", "Prototype_Protrait"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    ASSERT_EQ(o.With({R"("event":"end")", R"("result":"win")", R"("totalMissed":0)"}).size(), 1u);
+    EXPECT_EQ(o.With({R"("event":"text")", R"("text":"YOU WIN!")"}).size(), 1u);
+    // Every write of the balance, in order: the seed, the reward, the claim.
+    std::vector<int> balances;
+    for (const std::string& line : o.With({R"("event":"store")", R"("key":"coins")"})) {
+        const size_t at = line.find(R"("value":)");
+        ASSERT_NE(at, std::string::npos) << line;
+        balances.push_back(std::atoi(line.c_str() + at + 8));
+    }
+    ASSERT_EQ(balances.size(), 3u) << "the closed video paid nothing";
+    const int reward = balances[1] - 5000;
+    EXPECT_GE(reward, 100);
+    EXPECT_LE(reward, 299);
+    EXPECT_EQ(balances[2], 5000 + 5 * reward);
+    EXPECT_EQ(o.With({R"("call":"showRewardedVideo")"}).size(), 2u);
+    EXPECT_EQ(o.With({R"("event":"text")", R"("name":"Coins_txt")", "\"text\":\"" + std::to_string(5 * reward) + "\""})
+                  .size(),
+              1u);
+    const auto controls = o.With({R"("event":"controls")"});
+    ASSERT_EQ(controls.size(), 1u);
+    EXPECT_EQ(controls[0].find("\"Claim\""), std::string::npos) << "claimed once: the control is gone";
+    EXPECT_EQ(o.With({R"("event":"store","t")", "\"coins\":" + std::to_string(5000 + 5 * reward)}).size(), 1u);
+}
+
 #ifdef ARROWDUEL_BINARY
 TEST_F(Script, ASignalStopsTheRunAndRemovesItsDataFolder) {
     const std::string file = File("wait 80000\n");

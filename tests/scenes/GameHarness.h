@@ -43,8 +43,9 @@ public:
     std::filesystem::path folder;
     static constexpr double kFrame = 1.0 / 60.0;
 
-    explicit GameHarness(int width = 540, int height = 960) {
+    explicit GameHarness(int width = 540, int height = 960, platform::RatingPrompt* rating = nullptr) {
         headless::HeadlessOptions options;
+        options.rating = rating;
         options.fps = 60;
         options.settings.randomSeed = 7;
         options.settings.screenWidth = width;

@@ -12,6 +12,8 @@
 #include "engine/Ui.h"
 #include "gameplay/GameManager.h"
 #include "lanes/ArrowTopFixed.h"
+#include "platform/RatingPrompt.h"
+#include "services/SdkInitializer.h"
 #include "screens/UiManager.h"
 
 namespace {
@@ -119,6 +121,15 @@ TEST_F(Panels, AClaimPaysFourTimesOnceAndOnlyForAWatchedVideo) {
     EXPECT_TRUE(ClaimButton().ActiveSelf());
     EXPECT_FALSE(ui().ClaimDone());
 
+    // Closed before the reward: no report comes, nothing is paid, and the
+    // control works again once the video is gone.
+    h.ads().QueueOutcome(headless::ScriptedAds::Next{headless::ScriptedAds::Outcome::Close, 0.5});
+    ASSERT_TRUE(h.TapControl("Claim"));
+    h.RunFor(1);
+    EXPECT_EQ(h.ads().Shows().size(), 2u);
+    EXPECT_EQ(Coins(), afterReward);
+    EXPECT_TRUE(ClaimButton().ActiveSelf());
+
     // A watched one pays four times the reward and takes the control away.
     h.ads().QueueOutcome(true);
     ASSERT_TRUE(h.TapControl("Claim"));
@@ -130,7 +141,7 @@ TEST_F(Panels, AClaimPaysFourTimesOnceAndOnlyForAWatchedVideo) {
     // Once per panel: a second claim shows nothing and pays nothing.
     ui().Claim(ClaimButton());
     h.RunFor(0.5);
-    EXPECT_EQ(h.ads().Shows().size(), 2u);
+    EXPECT_EQ(h.ads().Shows().size(), 3u);
     EXPECT_EQ(Coins(), afterReward + 4 * paid);
     h.RunFor(6);
     EXPECT_EQ(ui().coinsTxt_lose->text, std::to_string(5 * paid));
@@ -213,6 +224,21 @@ TEST_F(Panels, NextInStoryModePlaysTheFollowingSong) {
     ASSERT_TRUE(h.RunUntil([&] { return !old && h.Started(); }, 3));
     EXPECT_EQ(game::GameManager::actualSong, 1);
     EXPECT_EQ(ui().songName->text, "SONG NAME : CHARTS/W1S1-NORMAL");
+}
+
+TEST_F(Panels, TheStarOnTheWinPanelOffersTheStoreListing) {
+    h.StoryMode(0);
+    PlayToTheEnd(true);
+    ASSERT_TRUE(h.TapControl("ShowPanel:RateUsPanel"));
+    EXPECT_TRUE(Shown(ui().rateUsPanel));
+    ASSERT_TRUE(h.TapControl("HidePanel:RateUsPanel"));  // later
+    EXPECT_FALSE(Shown(ui().rateUsPanel));
+    EXPECT_TRUE(h.runner->urlOpener().Opened().empty());
+    ASSERT_TRUE(h.TapControl("ShowPanel:RateUsPanel"));
+    ASSERT_TRUE(h.TapControl("RateUs"));
+    EXPECT_FALSE(Shown(ui().rateUsPanel));
+    ASSERT_EQ(h.runner->urlOpener().Opened().size(), 1u);
+    EXPECT_NE(h.runner->urlOpener().Opened()[0].find("/store/apps/details?id="), std::string::npos);
 }
 
 // ---- After the end ---------------------------------------------------------------
@@ -411,6 +437,100 @@ TEST_F(Panels, ASongThatCannotStartSaysWhichFileAndOffersTheTitle) {
         ASSERT_TRUE(g.TapControl("MainMenu"));
         EXPECT_TRUE(mainBuilt);
     }
+}
+
+// ---- Adverts and the rating prompt ---------------------------------------------------
+
+// A rating prompt that shows itself when told to.
+struct ShowingRatingPrompt : platform::RatingPrompt {
+    bool shows = false;
+    int events = 0, asks = 0;
+    void CountEvent() override { ++events; }
+    bool ShowIfConditionsMet(std::function<void()>) override {
+        ++asks;
+        return shows;
+    }
+};
+
+int Interstitials(GameHarness& g) {
+    int n = 0;
+    for (const std::string& call : g.ads().Calls()) n += call.rfind("showInterstitial", 0) == 0;
+    return n;
+}
+
+TEST(PanelAdverts, EndPanelsAskForAnInterstitialAndAWinAsksForRatingFirst) {
+    struct Case {
+        const char* what;
+        bool win;
+        bool ratingShows;
+        int interstitials;
+        int ratingEvents;
+    };
+    const Case cases[] = {
+        {"lose", false, false, 1, 0},
+        {"win", true, false, 1, 1},
+        {"win with the rating dialog up", true, true, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShowingRatingPrompt rating;
+        rating.shows = c.ratingShows;
+        GameHarness g(540, 960, &rating);
+        g.StandardCatalogue();
+        game::SdkInitializer::sdkInitDone = true;
+        g.StoryMode(0);
+        ASSERT_TRUE(g.StartSong());
+        const int before = Interstitials(g);
+        if (c.win) g.gm()->score = 0.1f;
+        ASSERT_TRUE(g.RunUntil([&] { return g.Ended(); }, 6));
+        g.RunFor(0.2);
+        EXPECT_EQ(Interstitials(g) - before, c.interstitials);
+        EXPECT_EQ(rating.events, c.ratingEvents);
+        EXPECT_EQ(rating.asks, c.ratingEvents);
+    }
+}
+
+TEST(PanelAdverts, AResumedSongWaitsUnderAnAdvertAndGoesOnWhenItCloses) {
+    GameHarness g;
+    g.StandardCatalogue();
+    game::SdkInitializer::sdkInitDone = true;
+    g.StoryMode(1);
+    ASSERT_TRUE(g.StartSong());
+    g.RunFor(0.5);
+    auto& ui = *g.gm()->uiManager;
+    ui.PauseGame();
+    const double stood = g.gm()->instMusic->Time();
+    g.ads().SetInterstitialSeconds(3);
+    ui.ResumeGame(nullptr);
+    g.RunFor(0.1);
+    ASSERT_TRUE(g.ads().OnScreen()) << "the resume asked for an interstitial";
+    g.RunFor(2.5);
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0f) << "the song waits under the advert";
+    EXPECT_NEAR(g.gm()->instMusic->Time(), stood, 1e-9);
+    EXPECT_TRUE(engine::AudioListener::Paused());
+    g.RunFor(0.6);  // the advert closes at 3 s
+    EXPECT_FALSE(g.ads().OnScreen());
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    EXPECT_EQ(ui.Pause(), PauseState::Resuming) << "the 0.7 s start once the advert has closed";
+    g.RunFor(0.8);
+    EXPECT_EQ(ui.Pause(), PauseState::Playing);
+    EXPECT_GT(g.gm()->instMusic->Time(), stood);
+}
+
+TEST(PanelAdverts, ASongDoesNotStartUnderAnAdvert) {
+    GameHarness g;
+    g.StandardCatalogue();
+    game::SdkInitializer::sdkInitDone = true;
+    g.ads().SetInterstitialSeconds(4);
+    // The week selector shows one just before the song loads.
+    g.ads().ShowInterstitial("DefaultInterstitial");
+    g.StoryMode(1);
+    g.OpenGameScene();
+    g.RunFor(3);
+    EXPECT_FALSE(g.Started());
+    EXPECT_TRUE(g.audio().Voices().empty());
+    ASSERT_TRUE(g.RunUntil([&] { return g.Started(); }, 2));
+    EXPECT_FALSE(g.ads().OnScreen());
 }
 
 }  // namespace

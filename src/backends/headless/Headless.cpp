@@ -356,12 +356,17 @@ void ScriptedAds::ShowInterstitial(const std::string& placement) {
         Post(now_, failed);
         return;
     }
-    // Open and closed again on the next frame: it takes no input and covers
-    // nothing, so it holds back no other show.
+    // By default open and closed again on the next frame: it takes no input
+    // and covers nothing, so it holds back no other show.
     const platform::ShowToken token = nextToken_++;
     Post(now_, Notice(AdEvent::InterstitialAdOpened, token));
     Post(now_, Notice(AdEvent::InterstitialAdShowSucceeded, token));
-    Post(now_, Notice(AdEvent::InterstitialAdClosed, token));
+    if (interstitialSeconds_ > 0) {
+        onScreen_ = token;
+        Post(now_ + interstitialSeconds_, Notice(AdEvent::InterstitialAdClosed, token), /*leavesScreen=*/true);
+    } else {
+        Post(now_, Notice(AdEvent::InterstitialAdClosed, token));
+    }
 }
 
 void ScriptedAds::LoadBanner(platform::BannerSize, platform::BannerPosition position, const std::string& placement) {

@@ -230,6 +230,9 @@ public:
     void SetDefaultOutcome(Next next) { default_ = next; }
     void SetDefaultOutcome(bool rewarded) { default_.outcome = rewarded ? Outcome::Reward : Outcome::Fail; }
     void SetDefaultDelay(double seconds) { default_.delay = seconds; }
+    // How long an interstitial stays on screen (0: it opens and closes on
+    // the next frame and covers nothing).
+    void SetInterstitialSeconds(double seconds) { interstitialSeconds_ = seconds; }
     // An offerwall credit arriving unasked: it answers the latest offerwall
     // show that closed without an outcome, if any (else token 0).
     void Credit(int credits, int totalCredits);
@@ -281,6 +284,7 @@ private:
     platform::ShowToken lastOpenOfferwall_ = 0;  // closed without an outcome
     int totalCredits_ = 0;
     bool bannerLoaded_ = false, bannerShown_ = false;
+    double interstitialSeconds_ = 0;
 };
 
 // Attribution connects, kept.
