@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -105,6 +106,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const DesktopOptions& options
 }
 
 DesktopWindow::~DesktopWindow() {
+    loop_.reset();
     renderer_.reset();
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -123,119 +125,162 @@ bool DesktopWindow::SaveScreenshot(const std::string& file, std::string& error) 
     return ok;
 }
 
-int DesktopWindow::Run(engine::Host& host) {
-    host.SetScreenSize(options_.width, options_.height);
-    HostInput input(host);
-    EventRouter router(input, options_.width, options_.height);
+// What the frame loop keeps from one frame to the next.
+struct DesktopWindow::Loop {
+    Loop(engine::Host& host, int width, int height) : host(host), input(host), router(input, width, height) {}
+    engine::Host& host;
+    HostInput input;
+    EventRouter router;
+    double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = 0;
+    Uint64 firstFrameAt = 0;
+    double nextFrameAt = 0;
+    int refresh = 60;
+    bool vsync = false;
+    int cap = 0;
+    bool fullscreen = false;
+    long frame = 0;
+    sdl::SdlAudio* sound = nullptr;  // told the moment each host frame stands for
+    double hostTime = 0;             // the host's real time at the end of the last frame
+};
 
+int DesktopWindow::Run(engine::Host& host) {
+    Start(host);
+    for (;;) {
+        if (std::optional<int> status = Step()) return *status;
+        Pace();
+    }
+}
+
+void DesktopWindow::Start(engine::Host& host) {
+    host.SetScreenSize(options_.width, options_.height);
+    loop_ = std::make_unique<Loop>(host, options_.width, options_.height);
+    Loop& l = *loop_;
     // Without vsync (or with a cap) frames are paced by sleeping, at the
     // display's refresh rate unless --fps asks for another.
     SDL_DisplayMode mode{};
-    int refresh = 60;
-    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) refresh = mode.refresh_rate;
-    bool vsync = vsyncActive_;
-    auto frameCapNow = [&] { return options_.fpsCap > 0 ? options_.fpsCap : (vsync ? 0 : refresh); };
-    int cap = frameCapNow();
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) l.refresh = mode.refresh_rate;
+    l.vsync = vsyncActive_;
+    l.cap = FrameCap();
     // Fixed steps are also paced at their rate, so that what runs on the real
     // clock (sound, real-time waits) keeps up with the game's clock.
-    if (options_.fixedFps > 0) cap = options_.fixedFps;
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    if (options_.fixedFps > 0) l.cap = options_.fixedFps;
+    l.last = SDL_GetPerformanceCounter();
+    l.firstFrameAt = l.last;
     // The sound device reads its position for the moment each host frame
     // stands for (a frame cut at a press stands for the press).
-    auto* sound = dynamic_cast<sdl::SdlAudio*>(host.Services().audio);
-    double hostTime = 0;
-    auto frameAt = [&](Uint64 moment, double seconds) {
-        if (sound) sound->SetFrameMoment(moment);
-        hostTime += seconds;
-        if (options_.beforeFrame) options_.beforeFrame(host, hostTime);
-        host.Frame(seconds);
-    };
-    Uint64 last = SDL_GetPerformanceCounter();
-    double nextFrameAt = 0;
-    Uint64 firstFrameAt = last;
-    bool fullscreen = false;
+    l.sound = sound_ ? sound_ : dynamic_cast<sdl::SdlAudio*>(host.Services().audio);
+}
 
-    for (long frame = 1;; ++frame) {
-        // Everything that arrived since the last frame, oldest first.
-        std::vector<SDL_Event> events;
-        for (SDL_Event event; SDL_PollEvent(&event);) events.push_back(event);
-        Uint64 now = SDL_GetPerformanceCounter();
-        double dt = static_cast<double>(now - last) / frequency;
-        last = now;
-        // Some drivers claim vsync and do not wait (offscreen, some virtual
-        // displays): after a second's worth of frames, check and pace by hand.
-        if (vsync && cap == 0 && frame == refresh + 1) {
-            double perFrame = static_cast<double>(now - firstFrameAt) / frequency / refresh;
-            if (perFrame < 0.6 / refresh) {
-                vsync = false;
-                cap = frameCapNow();
-            }
-        }
-        if (frame == 1) firstFrameAt = now;
-        if (options_.fixedFps > 0) dt = 1.0 / options_.fixedFps;
-        else if (frame == 1) dt = 1.0 / 60;
+void DesktopWindow::FrameAt(Uint64 moment, double seconds) {
+    Loop& l = *loop_;
+    if (l.sound) l.sound->SetFrameMoment(moment);
+    l.hostTime += seconds;
+    if (options_.beforeFrame) options_.beforeFrame(l.host, l.hostTime);
+    l.host.Frame(seconds);
+}
 
-        // A press is judged at the end of the host frame that takes it in, so
-        // the frame is cut at each press's own time: a key pressed early in
-        // a display frame is judged when it was pressed, not when the display
-        // frame ends. Fixed-step runs (screenshots) keep whole frames.
-        const Uint32 ticksNow = SDL_GetTicks();
-        double done = 0;  // seconds of dt already run
-        bool quit = false;
-        for (const SDL_Event& event : events) {
-            switch (router.Handle(event)) {
-                case EventRouter::Action::Quit: quit = true; break;
-                case EventRouter::Action::ToggleFullscreen:
-                    fullscreen = !fullscreen;
-                    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-                    break;
-                case EventRouter::Action::None: break;
-            }
-            if (options_.fixedFps > 0 || !IsPress(event)) continue;
-            double age = static_cast<Uint32>(ticksNow - event.common.timestamp) / 1000.0;
-            // SDL stamps most events when it collects them, at the poll above:
-            // such a press happened at some moment since the last poll, and is
-            // taken to have happened halfway through.
-            if (age < kShortestCut) age = dt / 2;
-            const double at = std::clamp(dt - age, done, dt);
-            if (at - done >= kShortestCut) {
-                frameAt(now - static_cast<Uint64>((dt - at) * frequency), at - done);
-                done = at;
-            }
-        }
-        if (quit) return 0;
-        if (done == 0 || dt - done >= kShortestCut) frameAt(now, dt - done);
-        // A frame that spent long in its own work was loading (a song's tracks
-        // are made when the song starts). Sound started in that frame begins
-        // only when it ends, so the game's clocks skip the load as well and
-        // chart time 0 stays on the music's first sample.
-        const Uint64 worked = SDL_GetPerformanceCounter() - now;
-        if (static_cast<double>(worked) / frequency > kLongestWork) last += worked;
-        platform::DrawList list = host.BuildDrawList();
-        renderer_->Draw(list);
+int DesktopWindow::FrameCap() const {
+    return options_.fpsCap > 0 ? options_.fpsCap : (loop_->vsync ? 0 : loop_->refresh);
+}
 
-        bool lastFrame = options_.frames > 0 && frame >= options_.frames;
-        if (lastFrame && !options_.screenshot.empty()) {
-            std::string error;
-            if (!SaveScreenshot(options_.screenshot, error)) {
-                std::fprintf(stderr, "arrowduel: cannot save the screenshot %s (%s)\n", options_.screenshot.c_str(),
-                             error.c_str());
-                return 1;
-            }
-            std::printf("Saved frame %ld to %s\n", frame, options_.screenshot.c_str());
+std::optional<int> DesktopWindow::Step() {
+    Loop& l = *loop_;
+    engine::Host& host = l.host;
+    const long frame = ++l.frame;
+    // Everything that arrived since the last frame, oldest first.
+    std::vector<SDL_Event> events;
+    for (SDL_Event event; SDL_PollEvent(&event);) {
+        // Where the page reports its own visibility, the window's focus and
+        // visibility events say nothing more.
+        if (!options_.pauseOnWindowEvents && event.type == SDL_WINDOWEVENT &&
+            event.window.event != SDL_WINDOWEVENT_CLOSE)
+            continue;
+        events.push_back(event);
+    }
+    Uint64 now = SDL_GetPerformanceCounter();
+    double dt = static_cast<double>(now - l.last) / l.frequency;
+    l.last = now;
+    // Some drivers claim vsync and do not wait (offscreen, some virtual
+    // displays): after a second's worth of frames, check and pace by hand.
+    if (l.vsync && l.cap == 0 && frame == l.refresh + 1) {
+        double perFrame = static_cast<double>(now - l.firstFrameAt) / l.frequency / l.refresh;
+        if (perFrame < 0.6 / l.refresh) {
+            l.vsync = false;
+            l.cap = FrameCap();
         }
-        SDL_RenderPresent(sdlRenderer_);
-        if (lastFrame) return 0;
+    }
+    if (frame == 1) l.firstFrameAt = now;
+    if (options_.fixedFps > 0) dt = 1.0 / options_.fixedFps;
+    else if (frame == 1) dt = 1.0 / 60;
+    // However long the browser held the page back (a hidden tab), one frame
+    // never steps more than this.
+    if (options_.longestFrame > 0) dt = std::min(dt, options_.longestFrame);
 
-        // A minimised window shows nothing: no need to draw at full speed.
-        int frameCap = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) ? 20 : cap;
-        if (frameCap > 0) {
-            double t = static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
-            if (nextFrameAt <= 0 || t - nextFrameAt > 0.25) nextFrameAt = t;
-            nextFrameAt += 1.0 / frameCap;
-            double wait = nextFrameAt - t;
-            if (wait > 0.0005) SDL_Delay(static_cast<Uint32>(wait * 1000));
+    // A press is judged at the end of the host frame that takes it in, so
+    // the frame is cut at each press's own time: a key pressed early in
+    // a display frame is judged when it was pressed, not when the display
+    // frame ends. Fixed-step runs (screenshots) keep whole frames.
+    const Uint32 ticksNow = SDL_GetTicks();
+    double done = 0;  // seconds of dt already run
+    bool quit = false;
+    for (const SDL_Event& event : events) {
+        switch (l.router.Handle(event)) {
+            case EventRouter::Action::Quit: quit = true; break;
+            case EventRouter::Action::ToggleFullscreen:
+                l.fullscreen = !l.fullscreen;
+                SDL_SetWindowFullscreen(window_, l.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                break;
+            case EventRouter::Action::None: break;
         }
+        if (options_.fixedFps > 0 || !IsPress(event)) continue;
+        double age = static_cast<Uint32>(ticksNow - event.common.timestamp) / 1000.0;
+        // SDL stamps most events when it collects them, at the poll above:
+        // such a press happened at some moment since the last poll, and is
+        // taken to have happened halfway through.
+        if (age < kShortestCut) age = dt / 2;
+        const double at = std::clamp(dt - age, done, dt);
+        if (at - done >= kShortestCut) {
+            FrameAt(now - static_cast<Uint64>((dt - at) * l.frequency), at - done);
+            done = at;
+        }
+    }
+    if (quit) return 0;
+    if (done == 0 || dt - done >= kShortestCut) FrameAt(now, dt - done);
+    // A frame that spent long in its own work was loading (a song's tracks
+    // are made when the song starts). Sound started in that frame begins
+    // only when it ends, so the game's clocks skip the load as well and
+    // chart time 0 stays on the music's first sample.
+    const Uint64 worked = SDL_GetPerformanceCounter() - now;
+    if (static_cast<double>(worked) / l.frequency > kLongestWork) l.last += worked;
+    platform::DrawList list = host.BuildDrawList();
+    renderer_->Draw(list);
+
+    bool lastFrame = options_.frames > 0 && frame >= options_.frames;
+    if (lastFrame && !options_.screenshot.empty()) {
+        std::string error;
+        if (!SaveScreenshot(options_.screenshot, error)) {
+            std::fprintf(stderr, "arrowduel: cannot save the screenshot %s (%s)\n", options_.screenshot.c_str(),
+                         error.c_str());
+            return 1;
+        }
+        std::printf("Saved frame %ld to %s\n", frame, options_.screenshot.c_str());
+    }
+    SDL_RenderPresent(sdlRenderer_);
+    if (lastFrame) return 0;
+    return std::nullopt;
+}
+
+void DesktopWindow::Pace() {
+    Loop& l = *loop_;
+    // A minimised window shows nothing: no need to draw at full speed.
+    int frameCap = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) ? 20 : l.cap;
+    if (frameCap > 0) {
+        double t = static_cast<double>(SDL_GetPerformanceCounter()) / l.frequency;
+        if (l.nextFrameAt <= 0 || t - l.nextFrameAt > 0.25) l.nextFrameAt = t;
+        l.nextFrameAt += 1.0 / frameCap;
+        double wait = l.nextFrameAt - t;
+        if (wait > 0.0005) SDL_Delay(static_cast<Uint32>(wait * 1000));
     }
 }
 

@@ -2,8 +2,10 @@
 // The desktop window and its frame loop: a resizable portrait window whose
 // renderer keeps the game's logical size (letterboxed), vsync pacing, F11 for
 // full screen, and the host's frames with the real time between them.
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/Host.h"
@@ -13,6 +15,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 
 namespace sdl {
+class SdlAudio;
 class SdlRenderer;
 }
 
@@ -29,6 +32,10 @@ struct DesktopOptions {
     // Called before each host frame with the host's real time at that
     // frame's end (tools feed scripted input through it).
     std::function<void(engine::Host&, double frameEndRealTime)> beforeFrame;
+    // False where the page reports its own visibility (the browser): window
+    // focus and visibility events then do not pause the game.
+    bool pauseOnWindowEvents = true;
+    double longestFrame = 0;        // > 0: no frame steps more seconds than this
 };
 
 class DesktopWindow {
@@ -47,15 +54,30 @@ public:
     // returns the process's exit code.
     int Run(engine::Host& host);
 
+    // The same loop one frame at a time, for a caller that owns the loop
+    // (the browser calls once per animation frame): Start, then Step until
+    // it returns the exit code.
+    void Start(engine::Host& host);
+    std::optional<int> Step();
+    // The SDL sound device behind the host's, when the host's wraps it (the
+    // page's): Start finds it by itself otherwise.
+    void UseSound(sdl::SdlAudio* sound) { sound_ = sound; }
+
 private:
+    struct Loop;
     DesktopWindow() = default;
     bool SaveScreenshot(const std::string& file, std::string& error);
+    int FrameCap() const;
+    void FrameAt(std::uint64_t moment, double seconds);  // a host frame standing for `moment`
+    void Pace();  // sleeps until the next frame is due
 
     DesktopOptions options_;
     platform::LogSink* log_ = nullptr;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<sdl::SdlRenderer> renderer_;
+    std::unique_ptr<Loop> loop_;
+    sdl::SdlAudio* sound_ = nullptr;
     bool vsyncActive_ = false;
     bool videoStarted_ = false;
 };

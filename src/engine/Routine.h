@@ -26,9 +26,10 @@
 // frame it could not see:
 //
 //     float late = co_await wait_seconds_realtime(delay);
-#include <coroutine>
 #include <cstdint>
 #include <functional>
+
+#include "engine/Coroutine.h"
 
 namespace engine {
 
@@ -44,12 +45,12 @@ public:
         HostImpl* host = nullptr;  // the scheduler that runs it
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept;  // logs the routine's failure and ends it
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine(Routine&& other) noexcept : handle_(other.handle_) { other.handle_ = {}; }
     Routine& operator=(Routine&& other) noexcept;

@@ -5,7 +5,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#ifdef ARROWDUEL_HAS_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +22,7 @@ static_assert(sizeof(engine::Color) == 4, "colours are passed to SDL as they are
 
 std::string MatchFont(const char* family, bool bold) {
     std::string file;
+#ifdef ARROWDUEL_HAS_FONTCONFIG
     if (!FcInit()) return file;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
@@ -40,6 +43,10 @@ std::string MatchFont(const char* family, bool bold) {
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
+#else
+    (void)family;
+    (void)bold;
+#endif
     return file;
 }
 

@@ -1,0 +1,118 @@
+// The browser build's store and sound, on the desktop: the store answers
+// from memory what its disk had and hands every change to the disk; the
+// sound holds while the game pauses or the page is hidden.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "backends/browser/BrowserStore.h"
+#include "backends/browser/PageAudio.h"
+#include "backends/headless/Headless.h"
+
+namespace {
+
+using browser::BrowserStore;
+using browser::StoredValue;
+
+// A page's disk: what was there at the start, every write since.
+class FakeDisk : public browser::ProgressDisk {
+public:
+    bool available = true;
+    std::vector<StoredValue> stored;
+    std::vector<std::vector<StoredValue>> writes;
+
+    bool Available() const override { return available; }
+    std::vector<StoredValue> ReadAll() override { return stored; }
+    void Write(const std::vector<StoredValue>& values) override { writes.push_back(values); }
+};
+
+StoredValue Int(const std::string& key, int value) { return {key, false, value, ""}; }
+StoredValue Text(const std::string& key, const std::string& value) { return {key, true, 0, value}; }
+
+TEST(BrowserStoreTest, AnswersWhatTheDiskHadAndTheAbsentValuesOtherwise) {
+    FakeDisk disk;
+    disk.stored = {Int("coins", 10250), Text("gamemode", "storymode"), Int("Week", 2)};
+    headless::MemoryLog log;
+    BrowserStore store(disk, &log);
+    EXPECT_TRUE(store.Persistent());
+    EXPECT_EQ(store.GetInt("coins"), 10250);
+    EXPECT_EQ(store.GetString("gamemode"), "storymode");
+    EXPECT_EQ(store.GetInt("Week"), 2);
+    EXPECT_EQ(store.GetInt("never written"), 0);
+    EXPECT_EQ(store.GetString("never written"), "");
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST(BrowserStoreTest, EveryChangeGoesToTheDiskAsItIsMade) {
+    FakeDisk disk;
+    BrowserStore store(disk, nullptr);
+    store.SetInt("coins", 300);
+    store.SetString("freeplaysong", "5");
+    store.SetInt("coins", 600);
+    ASSERT_EQ(disk.writes.size(), 3u);
+    EXPECT_EQ(disk.writes[0][0].key, "coins");
+    EXPECT_EQ(disk.writes[0][0].intValue, 300);
+    EXPECT_TRUE(disk.writes[1][0].isText);
+    EXPECT_EQ(disk.writes[1][0].textValue, "5");
+    EXPECT_EQ(disk.writes[2][0].intValue, 600);
+    EXPECT_EQ(store.GetInt("coins"), 600);
+}
+
+// A key holds one value of one kind, as in the desktop store.
+TEST(BrowserStoreTest, AKeyReadAsTheOtherKindIsAbsentAndWritingItReplacesTheKind) {
+    FakeDisk disk;
+    disk.stored = {Text("diff", "hard")};
+    BrowserStore store(disk, nullptr);
+    EXPECT_EQ(store.GetInt("diff"), 0);
+    store.SetInt("diff", 2);
+    EXPECT_EQ(store.GetInt("diff"), 2);
+    EXPECT_EQ(store.GetString("diff"), "");
+    store.SetString("diff", "");
+    EXPECT_EQ(store.GetInt("diff"), 0);
+    EXPECT_EQ(store.GetString("diff"), "");
+}
+
+TEST(BrowserStoreTest, WithoutADiskProgressLastsForTheVisitAndTheLogSaysSo) {
+    FakeDisk disk;
+    disk.available = false;
+    disk.stored = {Int("coins", 99)};  // not to be read from a disk that is not there
+    headless::MemoryLog log;
+    BrowserStore store(disk, &log);
+    EXPECT_FALSE(store.Persistent());
+    EXPECT_EQ(store.GetInt("coins"), 0);
+    store.SetInt("coins", 5);
+    EXPECT_EQ(store.GetInt("coins"), 5);
+    EXPECT_TRUE(disk.writes.empty());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("this visit only"), std::string::npos);
+}
+
+// The sound plays only when neither the game nor the page holds it, in
+// every order the two can change.
+TEST(PageAudioTest, SoundHoldsWhileTheGamePausesOrThePageIsHidden) {
+    struct Step {
+        const char* what;
+        bool gamePaused, pageHidden;
+        bool held;
+    };
+    const Step steps[] = {
+        {"playing", false, false, false},
+        {"page hidden", false, true, true},
+        {"game paused while hidden", true, true, true},
+        {"page shown, game still paused", true, false, true},
+        {"game resumed", false, false, false},
+        {"game paused", true, false, true},
+        {"page hidden while paused", true, true, true},
+        {"game resumed while hidden", false, true, true},
+        {"page shown", false, false, false},
+    };
+    headless::HeadlessAudio device;
+    browser::PageAudio audio(device);
+    for (const Step& step : steps) {
+        audio.SetPaused(step.gamePaused);
+        audio.SetPageHidden(step.pageHidden);
+        EXPECT_EQ(device.Paused(), step.held) << step.what;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+// The page side of the browser build, run before the game starts:
+//  - the page address becomes the game's arguments (?scene=Main, ?autoplay, ...);
+//  - the progress store's disk: IndexedDB, read in full before the game
+//    starts, written one strict-durability transaction per change;
+//  - the "Saving" / "Saved" mark, and a warning before the page is closed
+//    while a change is still on its way to the disk;
+//  - sound starts on the first touch, click or key, as browsers require;
+//  - the game's signals (first frame, a song's result, saved), kept in
+//    window.arrowDuel and on <body> as data-* attributes, for the page and
+//    the browser tests (web/test_web.py).
+
+var ArrowDuelPage = {
+  startedAt: (typeof performance !== "undefined") ? performance.now() : 0,
+  params: new URLSearchParams(window.location.search),
+  signals: {},
+
+  // Records a signal on the page (window.arrowDuel and data-* of <body>).
+  signal: function (name, data) {
+    data = data || {};
+    data.pageMs = Math.round(performance.now());
+    ArrowDuelPage.signals[name] = data;
+    window.arrowDuel = ArrowDuelPage.signals;
+    if (document.body) document.body.setAttribute("data-" + name, JSON.stringify(data));
+    if (name === "result") ArrowDuelPage.showResult(data);
+    document.dispatchEvent(new CustomEvent("arrowduel-" + name, { detail: data }));
+  },
+
+  showResult: function (data) {
+    var box = document.getElementById("result");
+    if (!box) return;
+    box.textContent = (data.result === "win" ? "Won" : "Lost") + ": " + data.totalClicked + " hits (" +
+      data.perfectShot + " perfect, " + data.goodShot + " good, " + data.badShot + " bad), " +
+      data.totalMissed + " misses";
+    box.hidden = false;
+  },
+
+  // The logical height the game lays itself out on, for its width: the
+  // page's own shape between the shortest (9:16) and the tallest allowed.
+  // The canvas keeps that shape from then on (--game-aspect).
+  logicalHeight: function (width, shortest, tallest) {
+    var w = window.innerWidth || 1, h = window.innerHeight || 1;
+    var height = Math.round(width * h / w);
+    height = Math.max(shortest, Math.min(tallest, height));
+    document.documentElement.style.setProperty("--game-aspect", String(height / width));
+    return height;
+  },
+
+  // ?scene=Main&autoplay&week=1&diff=2&probe=write  ->  game arguments.
+  argumentsFromAddress: function () {
+    var p = ArrowDuelPage.params, args = [];
+    if (p.get("scene")) args.push("--scene", p.get("scene"));
+    if (p.has("autoplay")) args.push("--autoplay");
+    if (p.get("week")) args.push("--week", p.get("week"));
+    if (p.get("diff")) args.push("--diff", p.get("diff"));
+    if (p.get("probe")) args.push("--probe", p.get("probe"));
+    return args;
+  },
+};
+
+var ArrowDuelStore = {
+  db: null,
+  loaded: [],
+  batch: null,
+  pending: 0,
+  written: 0,
+  failed: 0,
+  lastDelayMs: 0,
+  longestDelayMs: 0,
+
+  available: function () { return ArrowDuelStore.db !== null; },
+
+  // Opens the database and reads every value. Resolves either way: without
+  // a database the game keeps its progress for this visit only.
+  open: function () {
+    return new Promise(function (resolve) {
+      var request;
+      try {
+        request = indexedDB.open("arrowduel", 1);
+      } catch (e) {
+        resolve();
+        return;
+      }
+      request.onupgradeneeded = function () {
+        request.result.createObjectStore("progress", { keyPath: "k" });
+      };
+      request.onerror = function () { resolve(); };
+      request.onblocked = function () { resolve(); };
+      request.onsuccess = function () {
+        var db = request.result;
+        var read;
+        try {
+          read = db.transaction("progress", "readonly").objectStore("progress").getAll();
+        } catch (e) {
+          resolve();
+          return;
+        }
+        read.onsuccess = function () {
+          ArrowDuelStore.loaded = read.result.filter(function (r) {
+            return typeof r.k === "string" && (r.t === "i" || r.t === "s");
+          });
+          ArrowDuelStore.db = db;
+          resolve();
+        };
+        read.onerror = function () { resolve(); };
+      };
+    });
+  },
+
+  newString: function (text) {
+    var size = lengthBytesUTF8(text) + 1;
+    var pointer = _malloc(size);
+    stringToUTF8(text, pointer, size);
+    return pointer;
+  },
+
+  begin: function () { ArrowDuelStore.batch = []; },
+  put: function (key, kind, value) { ArrowDuelStore.batch.push({ k: key, t: kind, v: value }); },
+
+  // One transaction per change, strict: complete means on the disk.
+  commit: function () {
+    var values = ArrowDuelStore.batch || [];
+    ArrowDuelStore.batch = null;
+    if (!ArrowDuelStore.db || values.length === 0) return;
+    var started = performance.now();
+    var tx;
+    try {
+      tx = ArrowDuelStore.db.transaction("progress", "readwrite", { durability: "strict" });
+      var table = tx.objectStore("progress");
+      values.forEach(function (v) { table.put(v); });
+    } catch (e) {
+      ArrowDuelStore.failedWrite(String(e));
+      return;
+    }
+    ArrowDuelStore.pending++;
+    ArrowDuelStore.showMark();
+    tx.oncomplete = function () {
+      var delay = performance.now() - started;
+      ArrowDuelStore.pending--;
+      ArrowDuelStore.written++;
+      ArrowDuelStore.lastDelayMs = delay;
+      ArrowDuelStore.longestDelayMs = Math.max(ArrowDuelStore.longestDelayMs, delay);
+      if (ArrowDuelStore.pending === 0) {
+        ArrowDuelPage.signal("saved", {
+          writes: ArrowDuelStore.written,
+          lastDelayMs: Math.round(delay * 10) / 10,
+          longestDelayMs: Math.round(ArrowDuelStore.longestDelayMs * 10) / 10,
+        });
+      }
+      ArrowDuelStore.showMark();
+    };
+    tx.onabort = function () {
+      ArrowDuelStore.pending--;
+      ArrowDuelStore.failedWrite(tx.error ? String(tx.error) : "aborted");
+    };
+  },
+
+  failedWrite: function (why) {
+    ArrowDuelStore.failed++;
+    err("Progress store: a change could not be written to the browser's storage (" + why +
+      "); it is kept for this visit only");
+    ArrowDuelStore.showMark();
+  },
+
+  // "Saving" while a change is on its way, "Saved" once all are on the disk.
+  showMark: function () {
+    var mark = document.getElementById("saved");
+    if (!mark) return;
+    clearTimeout(ArrowDuelStore.markTimer);
+    if (ArrowDuelStore.pending > 0) {
+      mark.textContent = "Saving\u2026";
+      mark.className = "on";
+    } else if (ArrowDuelStore.failed > 0) {
+      mark.textContent = "Not saved";
+      mark.className = "on failed";
+    } else {
+      mark.textContent = "Saved";
+      mark.className = "on";
+      ArrowDuelStore.markTimer = setTimeout(function () { mark.className = ""; }, 1200);
+    }
+  },
+};
+
+window.addEventListener("beforeunload", function (event) {
+  if (ArrowDuelStore.pending > 0) {
+    event.preventDefault();
+    event.returnValue = "";
+  }
+});
+
+// Sound: browsers start a page's audio only after the player touches it.
+(function () {
+  function resume() {
+    var sdl = Module["SDL2"];
+    if (sdl && sdl.audioContext && sdl.audioContext.state === "suspended") sdl.audioContext.resume();
+  }
+  ["pointerdown", "touchend", "keydown", "mousedown"].forEach(function (name) {
+    window.addEventListener(name, resume, { capture: true, passive: true });
+  });
+})();
+
+Module["arguments"] = ArrowDuelPage.argumentsFromAddress();
+Module["preRun"] = Module["preRun"] || [];
+Module["preRun"].push(function () {
+  addRunDependency("arrowduel-progress");
+  ArrowDuelStore.open().then(function () { removeRunDependency("arrowduel-progress"); });
+});

@@ -1,0 +1,295 @@
+#!/usr/bin/env python3
+"""Browser tests of the web build: the built page in headless Chromium.
+
+    python3 web/test_web.py PAGE_DIR [--figures FILE] [--shot FILE]
+
+Serves PAGE_DIR (web/serve.py) and drives Debian's chromium through its
+DevTools protocol over a pipe. Every wait is on the page's own signals
+(window.arrowDuel, set by web/page.js) with a bounded time-out.
+
+  - autoplay: week 0's first song played by the autoplay bot (?autoplay);
+    the result read from the page: a win, every player note hit, no miss;
+  - progress: a value written to the progress store (?probe=write) is found
+    after the page is loaded again (?probe=read), and after the browser is
+    closed and started again on the same profile;
+  - the page fills a portrait phone screen: a screenshot of the title scene
+    in a phone-sized window (--shot), and the canvas's shape.
+
+The figures measured on the way (time to the first frame, how long a write
+takes to reach the browser's disk, the download's size) are printed and,
+with --figures, written as JSON.
+"""
+import argparse
+import base64
+import fcntl
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+PHONE = {"width": 390, "height": 844}  # CSS pixels of a common phone, portrait
+
+PAGE_DIR = None
+FIGURES = {}
+SHOT_FILE = None
+
+
+def chromium_binary():
+    for name in ("chromium", "chromium-browser", "google-chrome"):
+        path = shutil.which(name)
+        if path:
+            return path
+    return None
+
+
+class Server:
+    """web/serve.py on a free port."""
+
+    def __init__(self, directory):
+        env = dict(os.environ, ARROWDUEL_WEB_QUIET="1")
+        self.process = subprocess.Popen([sys.executable, os.path.join(HERE, "serve.py"), directory],
+                                        stdout=subprocess.PIPE, text=True, env=env)
+        line = self.process.stdout.readline()
+        if "http://" not in line:
+            self.process.kill()
+            raise RuntimeError("the page server did not start: " + line)
+        self.url = line.split()[1]
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+class Browser:
+    """Headless Chromium driven through --remote-debugging-pipe: JSON
+    messages, each ended by a NUL byte, on file descriptors 3 (to the
+    browser) and 4 (from it)."""
+
+    def __init__(self, profile):
+        # Pipe ends above 3 and 4, so that wiring them there cannot clobber one.
+        def high(fd):
+            moved = fcntl.fcntl(fd, fcntl.F_DUPFD_CLOEXEC, 10)
+            os.close(fd)
+            return moved
+
+        to_browser_r, self.to_browser = map(high, os.pipe())
+        self.from_browser, from_browser_w = map(high, os.pipe())
+        args = [chromium_binary(), "--headless=new", "--no-sandbox", "--remote-debugging-pipe",
+                "--user-data-dir=" + profile, "--no-first-run", "--no-default-browser-check",
+                "--autoplay-policy=no-user-gesture-required", "--hide-scrollbars", "--mute-audio",
+                "--window-size=%d,%d" % (PHONE["width"], PHONE["height"]), "about:blank"]
+
+        def wire():
+            os.dup2(to_browser_r, 3)
+            os.dup2(from_browser_w, 4)
+
+        # close_fds=False: the wired 3 and 4 must stay open; every other
+        # descriptor of this process is close-on-exec.
+        self.process = subprocess.Popen(args, preexec_fn=wire, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL, start_new_session=True, close_fds=False)
+        os.close(to_browser_r)
+        os.close(from_browser_w)
+        self.buffer = b""
+        self.next_id = 0
+        self.session = None
+        targets = self.call("Target.getTargets")["targetInfos"]
+        page = next(t for t in targets if t["type"] == "page")
+        self.session = self.call("Target.attachToTarget", targetId=page["targetId"], flatten=True)["sessionId"]
+        self.call("Page.enable")
+        self.call("Emulation.setDeviceMetricsOverride", width=PHONE["width"], height=PHONE["height"],
+                  deviceScaleFactor=1, mobile=True)
+        self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def _read_message(self, deadline):
+        while b"\0" not in self.buffer:
+            if time.monotonic() > deadline:
+                raise TimeoutError("the browser did not answer")
+            chunk = os.read(self.from_browser, 1 << 20)
+            if not chunk:
+                raise RuntimeError("the browser closed its pipe")
+            self.buffer += chunk
+        message, self.buffer = self.buffer.split(b"\0", 1)
+        return json.loads(message)
+
+    def call(self, method, timeout=30, **params):
+        self.next_id += 1
+        message = {"id": self.next_id, "method": method, "params": params}
+        if self.session and not method.startswith(("Target.", "Browser.")):
+            message["sessionId"] = self.session
+        os.write(self.to_browser, json.dumps(message).encode() + b"\0")
+        deadline = time.monotonic() + timeout
+        while True:
+            reply = self._read_message(deadline)
+            if reply.get("id") == self.next_id:
+                if "error" in reply:
+                    raise RuntimeError("%s: %s" % (method, reply["error"]))
+                return reply.get("result", {})
+
+    def evaluate(self, expression):
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True)
+        if "exceptionDetails" in result:
+            raise RuntimeError("page script failed: %s" % result["exceptionDetails"])
+        return result["result"].get("value")
+
+    def open(self, url):
+        self.call("Page.navigate", url=url)
+
+    def signals(self):
+        return json.loads(self.evaluate("JSON.stringify(window.arrowDuel || {})") or "{}")
+
+    def wait_for(self, name, timeout):
+        """The page's signal `name`, or a failure naming what the page said."""
+        deadline = time.monotonic() + timeout
+        while True:
+            signals = self.signals()
+            if "failed" in signals:
+                raise AssertionError("the page failed: %s" % signals["failed"])
+            if name in signals:
+                return signals[name]
+            if time.monotonic() > deadline:
+                raise AssertionError("no %r from the page within %d s (it said: %s)" % (name, timeout, signals))
+            time.sleep(0.25)
+
+    def screenshot(self, file):
+        data = self.call("Page.captureScreenshot", format="png")["data"]
+        with open(file, "wb") as out:
+            out.write(base64.b64decode(data))
+
+    def close(self):
+        try:
+            self.call("Browser.close", timeout=10)
+            self.process.wait(timeout=20)
+        except Exception:
+            pass
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait(timeout=10)
+        os.close(self.to_browser)
+        os.close(self.from_browser)
+
+
+def player_notes(chart_file):
+    """The notes of the player's sections in a chart: what the bot must hit."""
+    with open(chart_file, encoding="utf-8") as f:
+        song = json.load(f)["song"]
+    return sum(len(section["sectionNotes"]) for section in song["notes"] if section.get("mustHitSection"))
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server(PAGE_DIR)
+        cls.profile = tempfile.mkdtemp(prefix="arrowduel-chromium-")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.close()
+        shutil.rmtree(cls.profile, ignore_errors=True)
+
+    def page(self, query=""):
+        return self.server.url + "arrowduel.html" + query
+
+    def browser(self, profile=None):
+        browser = Browser(profile or tempfile.mkdtemp(prefix="arrowduel-chromium-", dir=self.profile))
+        self.addCleanup(browser.close)
+        return browser
+
+    def test_autoplay_plays_week_0_and_wins(self):
+        browser = self.browser()
+        started = time.monotonic()
+        browser.open(self.page("?autoplay"))
+        first = browser.wait_for("first-frame", timeout=120)
+        FIGURES["firstFrameMs"] = first["pageMs"]
+        FIGURES["renderer"] = first.get("renderer", "")
+        result = browser.wait_for("result", timeout=300)
+        FIGURES["autoplaySeconds"] = round(time.monotonic() - started, 1)
+        FIGURES["autoplayResult"] = result
+        notes = player_notes(os.path.join(ROOT, "content", "Songs", "first-steps", "normal.json"))
+        self.assertEqual(result["result"], "win", result)
+        self.assertEqual(result["totalClicked"], notes, result)
+        self.assertEqual(result["totalMissed"], 0, result)
+        self.assertEqual(result["perfectShot"] + result["goodShot"] + result["badShot"], notes, result)
+        # The page tells the player, too.
+        self.assertIn("Won", browser.evaluate("document.getElementById('result').textContent"))
+
+    def test_progress_survives_reload_and_restart(self):
+        profile = tempfile.mkdtemp(prefix="arrowduel-chromium-", dir=self.profile)
+        browser = Browser(profile)
+        try:
+            browser.open(self.page("?probe=write"))
+            written = browser.wait_for("probe-written", timeout=120)
+            saved = browser.wait_for("saved", timeout=30)
+            FIGURES["saveDelayMs"] = saved["lastDelayMs"]
+            FIGURES["saveDelayLongestMs"] = saved["longestDelayMs"]
+            mark = browser.evaluate("document.getElementById('saved').textContent")
+            self.assertEqual(mark, "Saved")
+
+            browser.open(self.page("?probe=read"))
+            found = browser.wait_for("probe-read", timeout=120)
+            self.assertEqual(found["token"], written["token"], "after the page loaded again")
+            self.assertTrue(found["textMatches"])
+        finally:
+            browser.close()
+
+        # A new browser on the same profile: the value was on the disk.
+        again = self.browser(profile)
+        again.open(self.page("?probe=read"))
+        found = again.wait_for("probe-read", timeout=120)
+        self.assertEqual(found["token"], written["token"], "after the browser started again")
+        self.assertTrue(found["textMatches"])
+
+    def test_page_fills_a_portrait_phone_screen(self):
+        browser = self.browser()
+        browser.open(self.page())
+        first = browser.wait_for("first-frame", timeout=120)
+        box = json.loads(browser.evaluate(
+            "JSON.stringify(document.getElementById('canvas').getBoundingClientRect())"))
+        # A phone taller than 9:16: the game takes its shape and the whole screen.
+        self.assertAlmostEqual(box["width"], PHONE["width"], delta=1)
+        self.assertAlmostEqual(box["height"], PHONE["height"], delta=1)
+        self.assertEqual(first["logicalHeight"], round(540 * PHONE["height"] / PHONE["width"]))
+        if SHOT_FILE:
+            browser.wait_for("two-seconds", timeout=60)  # the scene's opening moves are over
+            browser.screenshot(SHOT_FILE)
+
+
+def download_size(directory):
+    sizes = {}
+    for name in sorted(os.listdir(directory)):
+        ext = os.path.splitext(name)[1]
+        if ext in (".wasm", ".data", ".js", ".html") and not name.startswith("index"):
+            sizes[name] = os.path.getsize(os.path.join(directory, name))
+    sizes["total"] = sum(sizes.values())
+    return sizes
+
+
+def main():
+    global PAGE_DIR, SHOT_FILE
+    parser = argparse.ArgumentParser(description="Browser tests of the web build")
+    parser.add_argument("page_dir")
+    parser.add_argument("--figures")
+    parser.add_argument("--shot")
+    args, unittest_args = parser.parse_known_args()  # the rest: test names, for unittest
+    PAGE_DIR = os.path.abspath(args.page_dir)
+    SHOT_FILE = args.shot
+    if not chromium_binary():
+        print("web tests: chromium is not installed (apt-get install chromium)", file=sys.stderr)
+        return 1
+    FIGURES["downloadBytes"] = download_size(PAGE_DIR)
+    program = unittest.main(argv=[sys.argv[0], "-v"] + unittest_args, exit=False)
+    print("web figures: " + json.dumps(FIGURES))
+    if args.figures:
+        with open(args.figures, "w", encoding="utf-8") as out:
+            json.dump(FIGURES, out, indent=2)
+    return 0 if program.result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
