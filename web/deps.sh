@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libraries the browser build links (SDL2, SDL2_image, SDL2_mixer,
-# SDL2_ttf, freetype, simdjson) with emscripten, from Debian's source packages
+# SDL2_ttf, freetype, simdjson, libsndfile) with emscripten, from Debian's source packages
 # of the very versions the desktop build uses, into a cache outside the clone:
 #
 #   ${ARROWDUEL_WEB_CACHE:-~/.cache/arrowduel-web}/<emscripten version>-<hash>/prefix
@@ -25,7 +25,8 @@ jobs="${ARROWDUEL_WEB_JOBS:-$(nproc)}"
 
 # Source package and version of each library, taken from the desktop's
 # development packages.
-DEV_PACKAGES=(libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfreetype-dev libsimdjson-dev)
+DEV_PACKAGES=(libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfreetype-dev libsimdjson-dev
+  libsndfile1-dev)
 sources=()
 for dev in "${DEV_PACKAGES[@]}"; do
   line="$(dpkg-query -W -f='${source:Package}=${source:Version}' "$dev" 2>/dev/null)" ||
@@ -120,6 +121,12 @@ build sdl2_mixer "$(source_dir libsdl2-mixer)" \
   -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON
 build simdjson "$(source_dir simdjson)" \
   -DSIMDJSON_ENABLE_THREADS=OFF -DSIMDJSON_DEVELOPER_MODE=OFF
+# Sound headers are checked through libsndfile before a file is decoded: its
+# own WAV, AIFF and other PCM readers are enough for the page (the songs are
+# synthesised; no codec libraries to carry).
+build libsndfile "$(source_dir libsndfile)" \
+  -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF \
+  -DBUILD_TESTING=OFF -DENABLE_CPACK=OFF
 
 rm -rf "$cache/build" "$cache/src" "$cache/apt"
 touch "$cache/done"

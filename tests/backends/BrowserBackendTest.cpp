@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 
 #include "backends/browser/BrowserStore.h"
 #include "backends/browser/PageAudio.h"
@@ -113,6 +114,59 @@ TEST(PageAudioTest, SoundHoldsWhileTheGamePausesOrThePageIsHidden) {
         audio.SetPageHidden(step.pageHidden);
         EXPECT_EQ(device.Paused(), step.held) << step.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A purchase: the balance read and written back with the unlock, as one
+// transaction on the disk; nested changes are part of the outer one.
+TEST(BrowserStoreTest, AnUpdateWritesItsKeysTogetherOnce) {
+    FakeDisk disk;
+    disk.stored = {Int("coins", 1000)};
+    BrowserStore store(disk, nullptr);
+    const bool saved = store.Update([](platform::KeyValueStore& keys) {
+        keys.SetInt("coins", keys.GetInt("coins") - 400);
+        keys.Update([](platform::KeyValueStore& inner) { inner.SetInt("week2", 1); });
+        keys.SetInt("coins", keys.GetInt("coins") - 100);
+    });
+    EXPECT_TRUE(saved);
+    ASSERT_EQ(disk.writes.size(), 1u);
+    ASSERT_EQ(disk.writes[0].size(), 2u);
+    std::map<std::string, int> written;
+    for (const StoredValue& v : disk.writes[0]) written[v.key] = v.intValue;
+    EXPECT_EQ(written["coins"], 500);
+    EXPECT_EQ(written["week2"], 1);
+    EXPECT_EQ(store.GetInt("coins"), 500);
+}
+
+TEST(BrowserStoreTest, AnUpdateThatThrowsLeavesEverythingAsItWas) {
+    FakeDisk disk;
+    disk.stored = {Int("coins", 1000), Text("gamemode", "storymode")};
+    BrowserStore store(disk, nullptr);
+    EXPECT_THROW(store.Update([](platform::KeyValueStore& keys) {
+        keys.SetInt("coins", 0);
+        keys.SetString("gamemode", "freeplay");
+        keys.SetInt("new key", 7);
+        throw std::runtime_error("the change failed half way");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(store.GetInt("coins"), 1000);
+    EXPECT_EQ(store.GetString("gamemode"), "storymode");
+    EXPECT_EQ(store.GetInt("new key"), 0);
+    EXPECT_TRUE(disk.writes.empty());
+    // The store goes on working afterwards.
+    EXPECT_TRUE(store.Update([](platform::KeyValueStore& keys) { keys.SetInt("coins", 1); }));
+    EXPECT_EQ(disk.writes.size(), 1u);
+}
+
+TEST(BrowserStoreTest, WithoutADiskAnUpdateSaysItWasNotSaved) {
+    FakeDisk disk;
+    disk.available = false;
+    BrowserStore store(disk, nullptr);
+    EXPECT_FALSE(store.Update([](platform::KeyValueStore& keys) { keys.SetInt("coins", 3); }));
+    EXPECT_EQ(store.GetInt("coins"), 3);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 // some private windows do) progress is kept for this visit only, said in one
 // log line.
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -46,6 +48,10 @@ public:
     void SetInt(const std::string& key, std::int32_t value) override;
     std::string GetString(const std::string& key) override;
     void SetString(const std::string& key, const std::string& value) override;
+    // The change's writes go to the disk as one transaction when it ends. A
+    // change that throws leaves the values as they were. True when the
+    // change goes to a disk; false when progress lasts for this visit only.
+    bool Update(const std::function<void(KeyValueStore& keys)>& change) override;
 
     bool Persistent() const { return persistent_; }
 
@@ -55,6 +61,10 @@ private:
     ProgressDisk& disk_;
     bool persistent_;
     std::unordered_map<std::string, StoredValue> values_;
+    // Inside an Update: its writes so far, and each key's value before it.
+    int updateDepth_ = 0;
+    std::vector<StoredValue> updateWrites_;
+    std::unordered_map<std::string, std::optional<StoredValue>> updateBefore_;
 };
 
 }  // namespace browser

@@ -31,6 +31,7 @@ public:
     }
     void Stop(platform::VoiceId voice) override { device_.Stop(voice); }
     bool IsPlaying(platform::VoiceId voice) const override { return device_.IsPlaying(voice); }
+    double PlayedSeconds(platform::VoiceId voice) const override { return device_.PlayedSeconds(voice); }
     void SetVoiceVolume(platform::VoiceId voice, float volume) override { device_.SetVoiceVolume(voice, volume); }
     void SetMasterVolume(float volume) override { device_.SetMasterVolume(volume); }
     void SetPaused(bool paused) override {
