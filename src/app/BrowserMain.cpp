@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,12 +23,14 @@
 #include "app/DesktopWindow.h"
 #include "app/Flags.h"
 #include "app/Startup.h"
+#include "backends/ads/AdNotifier.h"
 #include "backends/browser/BrowserStore.h"
 #include "backends/browser/IndexedDbDisk.h"
 #include "backends/browser/PageAudio.h"
 #include "backends/headless/Headless.h"
 #include "backends/sdl/SdlAudio.h"
 #include "backends/sdl/SdlRenderer.h"
+#include "backends/services/UrlOpener.h"
 #include "engine/Host.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
@@ -37,6 +40,9 @@
 #include "gameplay/GameManager.h"
 #include "scenes/GameScene.h"
 #include "screens/UiManager.h"
+#ifdef ARROWDUEL_HAS_CONTENT
+#include "content/ShippedContent.h"
+#endif
 
 // Signals to the page (web/page.js): a name and a JSON object of numbers and
 // plain words.
@@ -223,8 +229,17 @@ int main(int argc, char** argv) {
     page.window = window.release();
     auto* sdlAudio = new sdl::SdlAudio(log);
     page.audio = new browser::PageAudio(*sdlAudio);
-    auto* ads = new headless::ScriptedAds();  // no advert service in the browser yet: nothing is available
-    ads->SetAvailable(false);
+    auto* ads = new ads::NoAds();  // no advert service in the page: nothing is ever available
+    auto* attribution = new headless::MemoryAttribution();
+    auto* rating = new headless::MemoryRatingPrompt();
+    auto* push = new headless::MemoryPush();
+    std::vector<std::filesystem::path> shipped;
+#ifdef ARROWDUEL_HAS_CONTENT
+    shipped.push_back(content::ShippedContentFolder());
+#endif
+    // SDL opens an address in a new tab of the browser.
+    auto* urls = new services::CheckedUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; },
+                                                shipped, log);
 
     engine::PlatformServices services;
     services.store = page.store;
@@ -232,12 +247,18 @@ int main(int argc, char** argv) {
     services.log = log;
     services.renderer = &page.window->Renderer();
     services.ads = ads;
+    services.attribution = attribution;
+    services.rating = rating;
+    services.push = push;
+    services.urlOpener = urls;
     engine::HostSettings settings;
     settings.screenWidth = desktop.width;
     settings.screenHeight = desktop.height;
     page.host = new engine::Host(services, settings);
 
-    std::string scene = app::SetUpGame(options);
+    // The settings' defaults: the page has no settings file.
+    const data::Settings gameSettings;
+    std::string scene = app::SetUpGame(options, gameSettings);
     if (page.options.autoplay) {
         game::GameManager::actualSong = 0;
         page.store->SetString("gamemode", "storymode");
@@ -249,7 +270,7 @@ int main(int argc, char** argv) {
     if (scene.empty()) scene = app::ChooseStartScene("", [](std::string_view name) {
         return engine::SceneManager::IsRegistered(name);
     });
-    engine::SceneManager::LoadScene(scene);
+    app::StartIn(scene, gameSettings);
 
     emscripten_set_visibilitychange_callback(&page, EM_FALSE, OnVisibility);
     page.window->Start(*page.host);
