@@ -229,6 +229,7 @@ int main(int argc, char** argv) {
     page.window = window.release();
     auto* sdlAudio = new sdl::SdlAudio(log);
     page.audio = new browser::PageAudio(*sdlAudio);
+    page.window->UseSound(sdlAudio);
     auto* ads = new ads::NoAds();  // no advert service in the page: nothing is ever available
     auto* attribution = new headless::MemoryAttribution();
     auto* rating = new headless::MemoryRatingPrompt();
