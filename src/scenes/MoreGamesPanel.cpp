@@ -1,10 +1,15 @@
 // The more-games panel, as it hangs under a menu's canvas:
 //
-//   MoreGamesPnl           the card, top right (with Demo); hidden when the
+//   MoreGamesPnl           the card, top left (with Demo); hidden when the
 //                          list cannot be reached
 //     MoreGamesBtn         the icon button: the scene's picture until the
 //                          icons have arrived, then the first game's icon
 //     MoreGames_txt        "More games"
+//
+// and the scene "MoreGames" that shows it on its own:
+//
+//   Main Camera
+//   Canvas                 night sky, the game's name, the panel
 #include "scenes/MoreGamesPanel.h"
 
 #include "engine/Render.h"
@@ -76,12 +81,16 @@ engine::UiRect& Place(GameObject& o, Vec2 anchor, Vec2 pivot, Vec2 position, Vec
 
 Demo& BuildMoreGamesPanel(engine::Scene& scene, GameObject& canvas, const data::MoreGamesSettings& settings) {
     GameObject& panel = scene.Create("MoreGamesPnl", &canvas);
-    Place(panel, {1, 1}, {1, 1}, {-16, -16}, {150, 182});
-    auto& card = panel.Add<engine::UiImage>();
-    card.color = Color(0, 0, 0, 110);
+    Place(panel, {0, 1}, {0, 1}, {14, -14}, {124, 150});
+    auto card = std::make_shared<engine::Sprite>();
+    card->name = "MoreGamesCard";
+    card->shapes.push_back(Round({0, 0}, {1.24f, 1.5f}, 0.14f, Color(10, 12, 30, 150)));
+    auto& cardImage = panel.Add<engine::UiImage>();
+    cardImage.sprite = card;
+    cardImage.preserveAspect = false;
 
     GameObject& button = scene.Create("MoreGamesBtn", &panel);
-    Place(button, {0.5f, 1}, {0.5f, 1}, {0, -10}, {130, 130});
+    Place(button, {0.5f, 1}, {0.5f, 1}, {0, -8}, {104, 104});
     auto& icon = button.Add<engine::UiImage>();
     icon.sprite = WaitingPicture();
     icon.raycastTarget = true;
@@ -89,10 +98,10 @@ Demo& BuildMoreGamesPanel(engine::Scene& scene, GameObject& canvas, const data::
     press.operation = "OnMoreGamesClick";
 
     GameObject& label = scene.Create("MoreGames_txt", &panel);
-    Place(label, {0.5f, 0}, {0.5f, 0}, {0, 6}, {150, 34});
+    Place(label, {0.5f, 0}, {0.5f, 0}, {0, 6}, {124, 28});
     auto& text = label.Add<engine::UiText>();
     text.text = "More games";
-    text.fontSize = 22;
+    text.fontSize = 18;
     text.bold = true;
 
     auto& demo = panel.Add<Demo>();
@@ -106,6 +115,35 @@ Demo& BuildMoreGamesPanel(engine::Scene& scene, GameObject& canvas, const data::
         if (d) d->OnMoreGamesClick();
     });
     return demo;
+}
+
+void BuildMoreGamesScene(engine::Scene& scene, const data::Settings& settings) {
+    GameObject& cameraObject = scene.Create("Main Camera");
+    cameraObject.SetTag("MainCamera");
+    cameraObject.SetPosition({0, 0, -10});
+    cameraObject.Add<engine::Camera>().backgroundColor = Color::Hex(0x1b1f3b);
+
+    GameObject& canvas = scene.Create("Canvas");
+    canvas.Add<engine::Canvas>();
+    GameObject& sky = scene.Create("Sky", &canvas);
+    auto& skyRect = sky.Add<engine::UiRect>();
+    skyRect.anchorMin = {0, 0};
+    skyRect.anchorMax = {1, 1};
+    skyRect.sizeDelta = {0, 0};
+    sky.Add<engine::UiImage>().color = Color::Hex(0x23264f);
+    GameObject& title = scene.Create("Title_txt", &canvas);
+    Place(title, {0.5f, 0.6f}, {0.5f, 0.5f}, {0, 0}, {500, 80});
+    auto& name = title.Add<engine::UiText>();
+    name.text = "ARROW DUEL";
+    name.fontSize = 56;
+    name.bold = true;
+    GameObject& hint = scene.Create("Hint_txt", &canvas);
+    Place(hint, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {500, 40});
+    auto& hintText = hint.Add<engine::UiText>();
+    hintText.text = "Press the icon to see the game";
+    hintText.fontSize = 20;
+    hintText.color = Color::Hex(0xb8bce0);
+    BuildMoreGamesPanel(scene, canvas, settings.moreGames);
 }
 
 }  // namespace game

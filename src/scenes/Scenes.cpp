@@ -5,6 +5,7 @@
 #include "scenes/ConsentScene.h"
 #include "lanes/SettingsMenu.h"
 #include "scenes/GameScene.h"
+#include "scenes/MoreGamesPanel.h"
 #include "scenes/SettingsScene.h"
 
 namespace game {
@@ -17,6 +18,8 @@ void RegisterGameScenes(const data::Settings& settings) {
                                    [settings](engine::Scene& scene) { BuildGameScene(scene, settings); });
     engine::SceneManager::Register(kSettingsSceneName, BuildSettingsScene);
     engine::SceneManager::Register(kCalibrationSceneName, BuildCalibrationScene);
+    engine::SceneManager::Register(kMoreGamesSceneName,
+                                   [settings](engine::Scene& scene) { BuildMoreGamesScene(scene, settings); });
 }
 
 }  // namespace game

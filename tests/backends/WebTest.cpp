@@ -28,37 +28,6 @@ using testing_web::PngClaiming;
 
 // ---- Pictures -------------------------------------------------------------------
 
-TEST(PictureDecoder, ReadsKindAndSizeFromTheHeaderOnly) {
-    struct Case {
-        const char* name;
-        std::string bytes;
-        bool known;
-        web::PictureKind kind;
-        int w, h;
-    };
-    const std::string png = MakePicture(6, 4);
-    const Case cases[] = {
-        {"png", png, true, web::PictureKind::Png, 6, 4},
-        {"jpeg", MakePicture(10, 7, true), true, web::PictureKind::Jpeg, 10, 7},
-        {"png claiming a huge size", PngClaiming(40000, 30000), true, web::PictureKind::Png, 40000, 30000},
-        {"jpeg claiming a huge size", JpegClaiming(60000, 50000), true, web::PictureKind::Jpeg, 60000, 50000},
-        {"png cut inside its header", png.substr(0, 20), false, {}, 0, 0},
-        {"jpeg start only", std::string("\xFF\xD8\xFF", 3), false, {}, 0, 0},
-        {"gif", std::string("GIF89a\x10\x00\x10\x00", 10), false, {}, 0, 0},
-        {"text", "[{\"Name\":\"x\"}]", false, {}, 0, 0},
-        {"empty", "", false, {}, 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto header = web::ReadPictureHeader(c.bytes);
-        ASSERT_EQ(header.has_value(), c.known);
-        if (!c.known) continue;
-        EXPECT_EQ(header->kind, c.kind);
-        EXPECT_EQ(header->width, c.w);
-        EXPECT_EQ(header->height, c.h);
-    }
-}
-
 TEST(PictureDecoder, DecodesPngAndJpegWithinTheirLimitsAndRefusesTheRest) {
     struct Case {
         const char* name;
@@ -71,10 +40,15 @@ TEST(PictureDecoder, DecodesPngAndJpegWithinTheirLimitsAndRefusesTheRest) {
         {"png", png, true, ""},
         {"jpeg", MakePicture(10, 7, true), true, ""},
         {"truncated png", png.substr(0, png.size() / 2), false, "cannot be decoded"},
-        {"png larger than allowed", PngClaiming(20000, 20000), false, "refused"},
-        {"jpeg larger than allowed", JpegClaiming(5000, 10), false, "refused"},
+        {"png larger than allowed", PngClaiming(300, 200), false, "300 x 200 pixels refused"},
+        {"png claiming a huge size", PngClaiming(40000, 30000), false, "refused"},
+        {"jpeg larger than allowed", JpegClaiming(5000, 10), false, "5000 x 10 pixels refused"},
         {"png of zero width", PngClaiming(0, 4), false, "refused"},
+        {"png cut inside its header", png.substr(0, 20), false, "refused"},
+        {"jpeg start only", std::string("\xFF\xD8\xFF", 3), false, "refused"},
         {"gif", std::string("GIF89a\x10\x00\x10\x00", 10), false, "not a PNG or JPEG"},
+        {"text", "[{\"Name\":\"x\"}]", false, "not a PNG or JPEG"},
+        {"empty", "", false, "not a PNG or JPEG"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
