@@ -29,11 +29,13 @@ cmake --build "$build" --target "${targets[@]}" fuzz_media_seeds -- -j"${ARROWDU
 # Seeds: our own charts, records and (made by our own code) sound and
 # picture files; every run's finds are kept in the corpus for the next.
 seeds="$build/seeds"
-mkdir -p "$seeds/chart" "$seeds/records" "$seeds/media" "$build/findings"
+mkdir -p "$seeds/chart" "$seeds/records" "$seeds/media" "$seeds/moregames" "$build/findings"
 for chart in "$ARROWDUEL_ROOT"/content/Songs/*/*.json; do
   cp "$chart" "$seeds/chart/$(basename "$(dirname "$chart")")-$(basename "$chart")"
 done
 cp "$ARROWDUEL_ROOT"/content/Weeks/*.json "$ARROWDUEL_ROOT"/content/Freeplay/*.json "$seeds/records/"
+cp "$ARROWDUEL_ROOT"/content/MoreGames/*.json "$seeds/moregames/"
+cp "$ARROWDUEL_ROOT"/content/MoreGames/icons/* "$seeds/media/" 2>/dev/null || true
 "$build/fuzz/fuzz_media_seeds" "$seeds/media"
 for extra in "$ARROWDUEL_ROOT"/fuzz/seeds/*/; do
   [[ -d "$extra" ]] && mkdir -p "$seeds/$(basename "$extra")" && cp "$extra"* "$seeds/$(basename "$extra")/"
