@@ -141,8 +141,13 @@ detail::ActiveObjects& GameObject::Siblings() const {
 
 void GameObject::TransformChanged() {
     positionKnown_ = scaleKnown_ = rotationKnown_ = false;
-    for (auto& slot : components_)
-        if (auto* c = detail::KindOf<Collider>::Cast(slot.component.get(), slot.type)) c->boundsKnown_ = false;
+    for (auto& slot : components_) {
+        Component* c = slot.component.get();
+        // A registered component knows its kind; a template's is asked for.
+        Collider* box = c->host_ ? (c->kind_ == kColliderComponent ? static_cast<Collider*>(c) : nullptr)
+                                 : detail::KindOf<Collider>::Cast(c, slot.type);
+        if (box) box->boundsKnown_ = false;
+    }
     for (auto& child : children_) child->TransformChanged();
 }
 
