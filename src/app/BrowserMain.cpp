@@ -16,27 +16,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "app/DesktopWindow.h"
 #include "app/Flags.h"
 #include "app/Startup.h"
+#include "app/WindowAutoplay.h"
 #include "backends/ads/AdNotifier.h"
+#include "backends/ads/LocalAds.h"
 #include "backends/browser/BrowserStore.h"
 #include "backends/browser/IndexedDbDisk.h"
 #include "backends/browser/PageAudio.h"
 #include "backends/headless/Headless.h"
 #include "backends/sdl/SdlAudio.h"
 #include "backends/sdl/SdlRenderer.h"
+#include "backends/services/RatingDialog.h"
 #include "backends/services/UrlOpener.h"
 #include "engine/Host.h"
-#include "engine/Input.h"
 #include "engine/Scene.h"
-#include "engine/Time.h"
 #include "engine/Ui.h"
-#include "gameplay/ArrowSpawner.h"
 #include "gameplay/GameManager.h"
 #include "scenes/GameScene.h"
 #include "screens/UiManager.h"
@@ -82,44 +81,13 @@ BrowserOptions TakeBrowserOptions(int argc, char** argv, std::vector<const char*
     return options;
 }
 
-// Presses every note of the song as it reaches its receptor, as the
-// desktop's simulate --autoplay does, on the page's own frames.
-class AutoPlayer {
-public:
-    void Hook() {
-        game::ArrowSpawner::onNoteSpawned = [this](int lane, float holdMs, double arrival) {
-            const double hold = holdMs > 0 ? holdMs * 0.001 : 0.05;
-            keys_.emplace(arrival, std::make_pair(lane, true));
-            keys_.emplace(arrival + hold, std::make_pair(lane, false));
-        };
-    }
-    // Presses what falls due before the middle of the coming frame.
-    void PressDue(engine::Host& host, double frameSeconds) {
-        constexpr engine::Key keys[4] = {engine::Key::Left, engine::Key::Down, engine::Key::Up, engine::Key::Right};
-        const double until = engine::Time::RealTime() + frameSeconds / 2;
-        while (!keys_.empty() && keys_.begin()->first <= until) {
-            auto [lane, down] = keys_.begin()->second;
-            keys_.erase(keys_.begin());
-            if (down)
-                host.KeyDown(keys[lane & 3]);
-            else
-                host.KeyUp(keys[lane & 3]);
-        }
-    }
-
-private:
-    std::multimap<double, std::pair<int, bool>> keys_;
-};
-
 struct Page {
     BrowserOptions options;
     platform::KeyValueStore* store = nullptr;
     app::DesktopWindow* window = nullptr;
     engine::Host* host = nullptr;
     browser::PageAudio* audio = nullptr;
-    AutoPlayer bot;
     long frames = 0;
-    double lastFrameAt = 0;
     bool resultSent = false;
 };
 
@@ -161,10 +129,6 @@ void Probe(Page& page) {
 
 void RunFrame(void* arg) {
     Page& page = *static_cast<Page*>(arg);
-    const double now = emscripten_get_now() / 1000.0;
-    const double frameSeconds = page.lastFrameAt > 0 ? now - page.lastFrameAt : 1.0 / 60;
-    page.lastFrameAt = now;
-    if (page.options.autoplay) page.bot.PressDue(*page.host, frameSeconds);
     if (std::optional<int> status = page.window->Step()) {
         emscripten_cancel_main_loop();
         return;
@@ -189,7 +153,6 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* ar
     // the game hears of it as the app going to the background.
     page.audio->SetPageHidden(hidden);
     page.host->ApplicationPause(hidden);
-    page.lastFrameAt = 0;
     return EM_TRUE;
 }
 
@@ -219,6 +182,7 @@ int main(int argc, char** argv) {
     desktop.pauseOnWindowEvents = false;
     desktop.longestFrame = 0.25;
     desktop.vsync = false;  // the browser paces the frames
+    new app::WindowAutoplay(desktop, page.options.autoplay);  // lives as long as the page
     std::string error;
     auto window = app::DesktopWindow::Open(desktop, log, error);
     if (!window) {
@@ -230,9 +194,11 @@ int main(int argc, char** argv) {
     auto* sdlAudio = new sdl::SdlAudio(log);
     page.audio = new browser::PageAudio(*sdlAudio);
     page.window->UseSound(sdlAudio);
-    auto* ads = new ads::NoAds();  // no advert service in the page: nothing is ever available
+    // The house adverts drawn in the game's own canvas, as on the desktop.
+    const data::Settings gameSettings;  // the defaults: the page has no settings file
+    auto* ads = new ads::LocalAds(app::HousePromos(), app::LocalAdsSettingsOf(gameSettings),
+                                  [sdlAudio](bool ducked) { sdlAudio->SetDuck(ducked ? 0.25f : 1.0f); });
     auto* attribution = new headless::MemoryAttribution();
-    auto* rating = new headless::MemoryRatingPrompt();
     auto* push = new headless::MemoryPush();
     std::vector<std::filesystem::path> shipped;
 #ifdef ARROWDUEL_HAS_CONTENT
@@ -241,6 +207,7 @@ int main(int argc, char** argv) {
     // SDL opens an address in a new tab of the browser.
     auto* urls = new services::CheckedUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; },
                                                 shipped, log);
+    auto* rating = new services::RatingDialog(urls, app::RatingRulesOf(gameSettings));
 
     engine::PlatformServices services;
     services.store = page.store;
@@ -257,15 +224,12 @@ int main(int argc, char** argv) {
     settings.screenHeight = desktop.height;
     page.host = new engine::Host(services, settings);
 
-    // The settings' defaults: the page has no settings file.
-    const data::Settings gameSettings;
     std::string scene = app::SetUpGame(options, gameSettings);
     if (page.options.autoplay) {
         game::GameManager::actualSong = 0;
         page.store->SetString("gamemode", "storymode");
         page.store->SetInt("Week", page.options.week);
         page.store->SetInt("diff", page.options.diff);
-        page.bot.Hook();
         scene = game::kGameSceneName;
     }
     if (scene.empty()) scene = app::ChooseStartScene("", [](std::string_view name) {

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "app/Script.h"
 #include "app/Simulate.h"
 #include "app/Startup.h"
+#include "app/WindowAutoplay.h"
 #include "backends/ads/AdNotifier.h"
 #include "backends/ads/LocalAds.h"
 #include "backends/headless/Headless.h"
@@ -28,7 +28,6 @@
 #include "backends/web/CurlWeb.h"
 #include "engine/Host.h"
 #include "engine/Scene.h"
-#include "gameplay/ArrowSpawner.h"
 #include "lanes/PlayerSettings.h"
 #ifdef ARROWDUEL_HAS_CONTENT
 #include "content/ShippedContent.h"
@@ -106,34 +105,6 @@ int RunHeadless(const app::Options& options, const data::Settings& gameSettings,
     return 0;
 }
 
-// A developer's aid for pictures of a song in play (ARROWDUEL_AUTOPLAY=1):
-// the bot presses every note as it reaches its receptor, taken at the end of
-// the window's frame, as a player's press on the frame grid would be.
-class AutoplayInTheWindow {
-public:
-    explicit AutoplayInTheWindow(app::DesktopOptions& desktop) {
-        const char* on = std::getenv("ARROWDUEL_AUTOPLAY");
-        if (!on || std::string(on) != "1") return;
-        game::ArrowSpawner::onNoteSpawned = [this](int lane, float holdMs, double arrival) {
-            keys_.emplace(arrival, std::make_pair(lane, true));
-            keys_.emplace(arrival + std::max(0.05, holdMs * 0.001), std::make_pair(lane, false));
-        };
-        desktop.beforeFrame = [this](engine::Host& host, double frameEnd) {
-            while (!keys_.empty() && keys_.begin()->first <= frameEnd) {
-                auto [lane, down] = keys_.begin()->second;
-                keys_.erase(keys_.begin());
-                const engine::Key key = game::settings::LaneKeys(lane & 3)[0];
-                if (down) host.KeyDown(key);
-                else host.KeyUp(key);
-            }
-        };
-    }
-    ~AutoplayInTheWindow() { game::ArrowSpawner::onNoteSpawned = nullptr; }
-
-private:
-    std::multimap<double, std::pair<int, bool>> keys_;
-};
-
 int RunDesktop(const app::Options& options, const data::Settings& gameSettings, platform::KeyValueStore& store,
                platform::Attribution& attribution, platform::LogSink& log) {
     app::DesktopOptions desktop;
@@ -146,7 +117,9 @@ int RunDesktop(const app::Options& options, const data::Settings& gameSettings, 
         desktop.fixedFps = app::FixedFps(options);
         desktop.vsync = false;
     }
-    AutoplayInTheWindow bot(desktop);
+    // A developer's aid for pictures of a song in play.
+    const char* autoplay = std::getenv("ARROWDUEL_AUTOPLAY");
+    app::WindowAutoplay bot(desktop, autoplay && std::string(autoplay) == "1");
     std::string error;
     auto window = app::DesktopWindow::Open(desktop, &log, error);
     if (!window) {
