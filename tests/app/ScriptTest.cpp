@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/Script.h"
+#include "backends/web/Addresses.h"
 
 namespace {
 
@@ -242,6 +243,18 @@ TEST_F(Script, RealRunsFramesOnTheVirtualClockAsWaitDoes) {
     ASSERT_EQ(o.code, 0) << o.err;
     const int store = o.IndexOf(R"({"event":"store","t":250,)");
     EXPECT_GE(store, 0) << "a quarter of a second of frames, whatever the wall clock did";
+}
+
+TEST_F(Script, TheMoreGamesPanelFillsFromTheListItIsGivenAndOpensTheFirstLink) {
+    fs::path list = tmp / "games.json";
+    std::ofstream(list) << R"json([{"Name":"Lane Runner","IconUrl":"missing.png","Link":"https://lanes.example/a"},
+                              {"Name":"Beat Garden","IconUrl":"missing.png","Link":"javascript:alert(1)"}])json";
+    Outcome o = Run("real 2\ntap OnMoreGamesClick\n",
+                    {"--scene", "MoreGames", "--more-games-url", web::FileAddress(list)});
+    ASSERT_EQ(o.code, 0) << o.err;
+    const auto opened = o.With({R"("event":"url")"});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NE(opened[0].find("https://lanes.example/a"), std::string::npos) << opened[0];
 }
 
 TEST_F(Script, KeysByTheirSdlNamesAndCommentsAreRead) {
