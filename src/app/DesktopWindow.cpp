@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,14 +13,15 @@
 #include <vector>
 
 #include "app/EventRouter.h"
+#include "app/PressStamps.h"
 #include "backends/sdl/SdlAudio.h"
 #include "backends/sdl/SdlRenderer.h"
 
 namespace app {
 namespace {
 
-// Frames are not cut finer than this (SDL stamps events in milliseconds).
-constexpr double kShortestCut = 0.001;
+// The last piece of a frame is not run shorter than this.
+constexpr double kShortestCut = 0.0001;
 // Host work beyond this in one frame is a load, not play (seconds).
 constexpr double kLongestWork = 0.05;
 
@@ -33,6 +36,32 @@ bool IsPress(const SDL_Event& event) {
         default: return false;
     }
 }
+
+// ARROWDUEL_PRESS_LOG=FILE: one line "press <seconds>" per key press, the
+// moment (CLOCK_MONOTONIC) of the host frame that judged it, for
+// tools/presslatency.
+class PressLog {
+public:
+    PressLog() {
+        if (const char* file = std::getenv("ARROWDUEL_PRESS_LOG"); file && *file) out_ = std::fopen(file, "a");
+    }
+    ~PressLog() {
+        if (out_) std::fclose(out_);
+    }
+    PressLog(const PressLog&) = delete;
+    PressLog& operator=(const PressLog&) = delete;
+    void Write(Uint64 moment, double frequency) {
+        if (!out_) return;
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        const double age = static_cast<double>(SDL_GetPerformanceCounter() - moment) / frequency;
+        std::fprintf(out_, "press %.6f\n", static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9 - age);
+        std::fflush(out_);
+    }
+
+private:
+    std::FILE* out_ = nullptr;
+};
 
 // SDL's drivers that show nothing on any screen.
 bool IsInvisibleDriver(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
@@ -142,6 +171,16 @@ struct DesktopWindow::Loop {
     long frame = 0;
     sdl::SdlAudio* sound = nullptr;  // told the moment each host frame stands for
     double hostTime = 0;             // the host's real time at the end of the last frame
+    // Every event with the moment it happened, read about every millisecond
+    // while waiting for the next frame.
+    struct Stamped {
+        SDL_Event event;
+        Uint64 at;
+    };
+    std::vector<Stamped> pending;
+    PressStamps stamps{static_cast<double>(SDL_GetPerformanceFrequency())};
+    PressLog pressLog;
+    int unloggedPresses = 0;  // key presses the next host frame takes in
 };
 
 int DesktopWindow::Run(engine::Host& host) {
@@ -167,6 +206,8 @@ void DesktopWindow::Start(engine::Host& host) {
     if (options_.fixedFps > 0) l.cap = options_.fixedFps;
     l.last = SDL_GetPerformanceCounter();
     l.firstFrameAt = l.last;
+    // The X server's stamps of key and button events come as window-system events.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     // The sound device reads its position for the moment each host frame
     // stands for (a frame cut at a press stands for the press).
     l.sound = sound_ ? sound_ : dynamic_cast<sdl::SdlAudio*>(host.Services().audio);
@@ -174,6 +215,7 @@ void DesktopWindow::Start(engine::Host& host) {
 
 void DesktopWindow::FrameAt(Uint64 moment, double seconds) {
     Loop& l = *loop_;
+    for (; l.unloggedPresses > 0; --l.unloggedPresses) l.pressLog.Write(moment, l.frequency);
     if (l.sound) l.sound->SetFrameMoment(moment);
     l.hostTime += seconds;
     if (options_.beforeFrame) options_.beforeFrame(l.host, l.hostTime);
@@ -189,15 +231,9 @@ std::optional<int> DesktopWindow::Step() {
     engine::Host& host = l.host;
     const long frame = ++l.frame;
     // Everything that arrived since the last frame, oldest first.
-    std::vector<SDL_Event> events;
-    for (SDL_Event event; SDL_PollEvent(&event);) {
-        // Where the page reports its own visibility, the window's focus and
-        // visibility events say nothing more.
-        if (!options_.pauseOnWindowEvents && event.type == SDL_WINDOWEVENT &&
-            event.window.event != SDL_WINDOWEVENT_CLOSE)
-            continue;
-        events.push_back(event);
-    }
+    Collect();
+    std::vector<Loop::Stamped> events;
+    events.swap(l.pending);
     Uint64 now = SDL_GetPerformanceCounter();
     double dt = static_cast<double>(now - l.last) / l.frequency;
     l.last = now;
@@ -221,10 +257,10 @@ std::optional<int> DesktopWindow::Step() {
     // the frame is cut at each press's own time: a key pressed early in
     // a display frame is judged when it was pressed, not when the display
     // frame ends. Fixed-step runs (screenshots) keep whole frames.
-    const Uint32 ticksNow = SDL_GetTicks();
     double done = 0;  // seconds of dt already run
     bool quit = false;
-    for (const SDL_Event& event : events) {
+    for (const Loop::Stamped& stamped : events) {
+        const SDL_Event& event = stamped.event;
         switch (l.router.Handle(event)) {
             case EventRouter::Action::Quit: quit = true; break;
             case EventRouter::Action::ToggleFullscreen:
@@ -234,16 +270,13 @@ std::optional<int> DesktopWindow::Step() {
             case EventRouter::Action::None: break;
         }
         if (options_.fixedFps > 0 || !IsPress(event)) continue;
-        double age = static_cast<Uint32>(ticksNow - event.common.timestamp) / 1000.0;
-        // SDL stamps most events when it collects them, at the poll above:
-        // such a press happened at some moment since the last poll, and is
-        // taken to have happened halfway through.
-        if (age < kShortestCut) age = dt / 2;
+        const double age = stamped.at < now ? static_cast<double>(now - stamped.at) / l.frequency : 0.0;
         const double at = std::clamp(dt - age, done, dt);
-        if (at - done >= kShortestCut) {
-            FrameAt(now - static_cast<Uint64>((dt - at) * l.frequency), at - done);
-            done = at;
-        }
+        if (event.type == SDL_KEYDOWN && !event.key.repeat) ++l.unloggedPresses;
+        // Every press gets the host frame that ends at its moment (a press
+        // read late, from before this frame, is judged at its start).
+        FrameAt(now - static_cast<Uint64>((dt - at) * l.frequency), at - done);
+        done = at;
     }
     if (quit) return 0;
     if (done == 0 || dt - done >= kShortestCut) FrameAt(now, dt - done);
@@ -279,9 +312,34 @@ void DesktopWindow::Pace() {
         double t = static_cast<double>(SDL_GetPerformanceCounter()) / l.frequency;
         if (l.nextFrameAt <= 0 || t - l.nextFrameAt > 0.25) l.nextFrameAt = t;
         l.nextFrameAt += 1.0 / frameCap;
-        double wait = l.nextFrameAt - t;
-        if (wait > 0.0005) SDL_Delay(static_cast<Uint32>(wait * 1000));
+        // Waits reading input about every millisecond: a press is stamped
+        // within a millisecond of its arrival even without a server stamp,
+        // and no present holds input back for long.
+        for (;;) {
+            Collect();
+            const double left = l.nextFrameAt - static_cast<double>(SDL_GetPerformanceCounter()) / l.frequency;
+            if (left <= 0) break;
+            SDL_Delay(left > 0.0015 ? 1 : 0);
+        }
     }
+}
+
+void DesktopWindow::Collect() {
+    Loop& l = *loop_;
+    for (SDL_Event event; SDL_PollEvent(&event);) {
+        const Uint64 read = SDL_GetPerformanceCounter();
+        if (event.type == SDL_SYSWMEVENT) {
+            TakeServerStamp(event, l.stamps, read);
+            continue;
+        }
+        // Where the page reports its own visibility, the window's focus and
+        // visibility events say nothing more.
+        if (!options_.pauseOnWindowEvents && event.type == SDL_WINDOWEVENT &&
+            event.window.event != SDL_WINDOWEVENT_CLOSE)
+            continue;
+        l.pending.push_back({event, IsPress(event) ? l.stamps.Stamp(read) : read});
+    }
+    l.stamps.Polled(SDL_GetPerformanceCounter());
 }
 
 }  // namespace app

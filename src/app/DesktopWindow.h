@@ -24,7 +24,9 @@ namespace app {
 struct DesktopOptions {
     std::string title = "Arrow Duel";
     int width = 540, height = 960;  // the logical size, and the window's first size
-    bool vsync = true;
+    // Off: frames are paced by the window itself, reading input between
+    // them, rather than by a present that blocks until the display's refresh.
+    bool vsync = false;
     int fpsCap = 0;                 // 0: the display's rate (60 when there is no vsync)
     int frames = 0;                 // 0: until the window is closed
     std::string screenshot;         // save the last frame here (with frames > 0)
@@ -69,7 +71,8 @@ private:
     bool SaveScreenshot(const std::string& file, std::string& error);
     int FrameCap() const;
     void FrameAt(std::uint64_t moment, double seconds);  // a host frame standing for `moment`
-    void Pace();  // sleeps until the next frame is due
+    void Pace();  // waits until the next frame is due, reading input meanwhile
+    void Collect();  // reads the events waiting, each with the moment it happened
 
     DesktopOptions options_;
     platform::LogSink* log_ = nullptr;

@@ -261,7 +261,9 @@ TEST(HitErrorMeter, MarksEachHitEarlyOrLateWhenTurnedOn) {
         for (int i = 0; i < 3; ++i) {
             rig.Press(i, 3.0 + i + offsets[i]);
             rig.RunTo(3.0 + i + offsets[i] + 0.01);
-            if (on) EXPECT_NEAR(meter->NewestTickX(), expectedX[i], 0.8) << i;
+            if (on) {
+                EXPECT_NEAR(meter->NewestTickX(), expectedX[i], 0.8) << i;
+            }
         }
         EXPECT_EQ(meter->TicksShown(), on ? 3 : 0);
         EXPECT_EQ(meter->gameObject().Find("Bar")->ActiveSelf(), on);

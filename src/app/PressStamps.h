@@ -1,0 +1,48 @@
+#pragma once
+// When each press happened, on SDL's performance counter.
+//
+// The X server stamps every key and button event with its own clock, in
+// milliseconds; the window passes those stamps on (as window-system events
+// just before the input event they belong to). The server's clock is set
+// against ours by the smallest gap seen lately between a stamp and the moment
+// its event was read: that gap is the clocks' difference plus the least
+// delivery time. Without a server stamp a press read at a poll happened
+// between that poll and the one before, and is taken to have happened
+// halfway; the window polls about every millisecond between frames.
+#include <SDL_events.h>
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+namespace app {
+
+class PressStamps {
+public:
+    explicit PressStamps(double counterFrequency) : frequency_(counterFrequency) {}
+
+    // A window-system event carried the server's stamp; `isPress` when it is
+    // a key or button event whose input event comes next.
+    void ServerStamp(std::uint32_t serverMs, std::uint64_t readAt, bool isPress);
+    // The moment of the input event read at `readAt`.
+    std::uint64_t Stamp(std::uint64_t readAt);
+    // Every poll, so that a press without a stamp is placed since the last one.
+    void Polled(std::uint64_t at) { lastPoll_ = at; }
+
+private:
+    static constexpr std::size_t kGaps = 64;
+    double frequency_;
+    std::uint64_t lastPoll_ = 0;
+    std::optional<double> waitingMs_;  // the stamp of the press to come, unwrapped
+    std::optional<std::uint32_t> lastRaw_;
+    double wraps_ = 0;
+    std::deque<double> gaps_;  // our ms minus the server's, lately
+    double Unwrap(std::uint32_t serverMs);
+    double CounterMs(std::uint64_t counter) const { return static_cast<double>(counter) * 1000.0 / frequency_; }
+};
+
+// The X server's stamp of a window-system event, when it is a key or button
+// event (or pointer motion, which only sets the server's clock against ours).
+void TakeServerStamp(const SDL_Event& event, PressStamps& stamps, std::uint64_t readAt);
+
+}  // namespace app

@@ -1,0 +1,156 @@
+// presslatency: how close to a key press the game judges it. Sends real key
+// presses to the game's window through the X server's test extension at
+// known moments, reads back the moments the game judged them at (the game
+// writes them when ARROWDUEL_PRESS_LOG names a file), and reports the error.
+//
+//   xvfb-run -a -s "-screen 0 540x960x24" sh -c '
+//     ARROWDUEL_PRESS_LOG=/tmp/presses.log arrowduel --scene Settings --fps 60 &
+//     sleep 3; presslatency --log /tmp/presses.log --presses 300; kill %1'
+//
+// Both sides read CLOCK_MONOTONIC. A measuring tool, run by hand: nothing in
+// the test suite depends on its figures.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+double Monotonic() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void SleepUntil(double t) {
+    for (;;) {
+        const double left = t - Monotonic();
+        if (left <= 0) return;
+        if (left > 0.002) usleep(static_cast<useconds_t>((left - 0.001) * 1e6));
+    }
+}
+
+Window FindWindow(Display* d, Window w, const std::string& name) {
+    char* got = nullptr;
+    if (XFetchName(d, w, &got) && got) {
+        const bool match = name == got;
+        XFree(got);
+        if (match) return w;
+    }
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < n && !found; ++i) found = FindWindow(d, children[i], name);
+    if (children) XFree(children);
+    return found;
+}
+
+std::vector<double> ReadLog(const std::string& file) {
+    std::vector<double> out;
+    std::ifstream in(file);
+    std::string word;
+    double t = 0;
+    while (in >> word >> t)
+        if (word == "press") out.push_back(t);
+    return out;
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(std::ceil(p * v.size())) - 1);
+    return v[i];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string window = "Arrow Duel", log;
+    int presses = 200;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (a == "--window") window = next();
+        else if (a == "--log") log = next();
+        else if (a == "--presses") presses = std::atoi(next().c_str());
+        else {
+            std::fprintf(stderr, "usage: presslatency --log FILE [--presses N] [--window NAME]\n");
+            return 2;
+        }
+    }
+    if (log.empty() || presses <= 0) {
+        std::fprintf(stderr, "presslatency: --log FILE is required (the game's ARROWDUEL_PRESS_LOG)\n");
+        return 2;
+    }
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+        std::fprintf(stderr, "presslatency: no X display\n");
+        return 1;
+    }
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(d, &event, &error, &major, &minor)) {
+        std::fprintf(stderr, "presslatency: the X server has no XTEST extension\n");
+        return 1;
+    }
+    const Window target = FindWindow(d, DefaultRootWindow(d), window);
+    if (!target) {
+        std::fprintf(stderr, "presslatency: no window called \"%s\"\n", window.c_str());
+        return 1;
+    }
+    XSetInputFocus(d, target, RevertToParent, CurrentTime);
+    XSync(d, False);
+    const KeyCode key = XKeysymToKeycode(d, XK_Left);
+    const size_t before = ReadLog(log).size();
+
+    // Presses at moments unrelated to the game's frames: 50 to 90 ms apart,
+    // each held 20 ms.
+    std::mt19937 random(13);
+    std::uniform_real_distribution<double> gap(0.050, 0.090);
+    std::vector<double> sent;
+    double at = Monotonic() + 0.5;
+    for (int i = 0; i < presses; ++i) {
+        SleepUntil(at);
+        sent.push_back(Monotonic());
+        XTestFakeKeyEvent(d, key, True, 0);
+        XFlush(d);
+        SleepUntil(at + 0.020);
+        XTestFakeKeyEvent(d, key, False, 0);
+        XFlush(d);
+        at += gap(random);
+    }
+    XSync(d, False);
+    SleepUntil(Monotonic() + 1.0);  // the game writes its last lines
+
+    std::vector<double> judged = ReadLog(log);
+    judged.erase(judged.begin(), judged.begin() + static_cast<long>(std::min(before, judged.size())));
+    if (judged.size() != sent.size()) {
+        std::fprintf(stderr, "presslatency: sent %zu presses, the game logged %zu\n", sent.size(), judged.size());
+        if (judged.empty()) return 1;
+    }
+    std::vector<double> errorsMs;
+    for (size_t i = 0; i < std::min(sent.size(), judged.size()); ++i) errorsMs.push_back((judged[i] - sent[i]) * 1000);
+    std::vector<double> magnitude;
+    double sum = 0;
+    for (double e : errorsMs) {
+        magnitude.push_back(std::fabs(e));
+        sum += e;
+    }
+    std::printf("presses %zu  mean %+.2f ms  |error| p50 %.2f ms  p90 %.2f ms  p99 %.2f ms  max %.2f ms\n",
+                errorsMs.size(), sum / errorsMs.size(), Percentile(magnitude, 0.5), Percentile(magnitude, 0.9),
+                Percentile(magnitude, 0.99), Percentile(magnitude, 1.0));
+    XCloseDisplay(d);
+    return 0;
+}
