@@ -9,6 +9,7 @@
 #include "engine/Animator.h"
 #include "engine/Render.h"
 #include "engine/Ui.h"
+#include "engine/UiParts.h"
 #include "screens/UiManager.h"
 
 namespace game {
@@ -61,12 +62,8 @@ std::shared_ptr<engine::Sprite> RoundedBox(Vec2 size, float radius, Color fill, 
     return sprite;
 }
 
-GameObject& Rect(Scene& scene, const char* name, GameObject& parent, Vec2 anchor, Vec2 size) {
-    GameObject& o = scene.Create(name, &parent);
-    auto& r = o.Add<engine::UiRect>();
-    r.anchorMin = r.anchorMax = anchor;
-    r.sizeDelta = size;
-    return o;
+GameObject& Rect(Scene&, const char* name, GameObject& parent, Vec2 anchor, Vec2 size) {
+    return engine::ui::Rect(parent, name, anchor, size);
 }
 
 // A rectangle spanning the given fractions of its parent.
