@@ -28,17 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     }
 #ifdef ARROWDUEL_FUZZ_ICONS
-    // The more-games icons' header check, before SDL_image decodes a
-    // download: where both readers find a size, it is the same size.
-    std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    if (auto header = web::ReadPictureHeader(bytes)) {
-        std::string probeError;
-        auto probed = media::ProbePictureBytes(data, size, probeError);
-        if (probed && probed->known && (probed->width != header->width || probed->height != header->height))
+    // A more-games icon is decoded only after that header check: what it
+    // decodes is within the side asked for.
+    std::string decodeError;
+    if (auto decoded = web::DecodePicture(std::string_view(reinterpret_cast<const char*>(data), size), 64, decodeError))
+        if (decoded->width > 64 || decoded->height > 64 ||
+            decoded->rgba.size() != std::size_t(decoded->width) * std::size_t(decoded->height) * 4)
             __builtin_trap();
-        std::string decodeError;
-        if (header->width <= 64 && header->height <= 64) web::DecodePicture(bytes, 64, decodeError);
-    }
 #endif
     return 0;
 }
