@@ -278,7 +278,7 @@ std::optional<int> DesktopWindow::Step() {
         FrameAt(now - static_cast<Uint64>((dt - at) * l.frequency), at - done);
         done = at;
     }
-    if (quit) return 0;
+    if (quit || host.QuitRequested()) return 0;
     if (done == 0 || dt - done >= kShortestCut) FrameAt(now, dt - done);
     // A frame that spent long in its own work was loading (a song's tracks
     // are made when the song starts). Sound started in that frame begins

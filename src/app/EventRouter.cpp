@@ -112,6 +112,24 @@ EventRouter::Action EventRouter::Handle(const SDL_Event& event) {
             }
             return Action::None;
         }
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID) return Action::None;
+            target_.PointerMove(0, {static_cast<float>(event.motion.x), static_cast<float>(height_ - event.motion.y)});
+            return Action::None;
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID) return Action::None;
+            float steps = static_cast<float>(event.wheel.y);
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+            if (steps != 0) target_.MouseWheel(steps);
+            return Action::None;
+        }
+        case SDL_FINGERMOTION: {
+            int id = FingerPointer(event.tfinger.fingerId, false);
+            if (id < 0) return Action::None;
+            target_.PointerMove(id, {event.tfinger.x * static_cast<float>(width_),
+                                     (1.0f - event.tfinger.y) * static_cast<float>(height_)});
+            return Action::None;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERUP: {
             engine::Vec2 p{event.tfinger.x * static_cast<float>(width_), (1.0f - event.tfinger.y) * static_cast<float>(height_)};

@@ -2,7 +2,8 @@
 // Turns SDL's window, key, mouse and touch events into the host's input
 // calls: arrow keys (and a few others) as key down and up, the mouse as
 // pointer 0 and each finger as its own pointer from 1 on, in logical pixels
-// from the lower-left corner, and focus loss / minimising as app pause.
+// from the lower-left corner (moves while held, and the wheel), the phone's
+// back key as escape, and focus loss / minimising as app pause.
 #include <SDL_events.h>
 
 #include <cstdint>
@@ -27,6 +28,9 @@ public:
     virtual void PointerDown(int pointerId, engine::Vec2 screenPixelsFromBottomLeft) = 0;
     virtual void PointerUp(int pointerId, engine::Vec2 screenPixelsFromBottomLeft) = 0;
     virtual void ApplicationPause(bool paused) = 0;
+    // A held pointer moved (lists scroll by drag); the wheel turned.
+    virtual void PointerMove(int pointerId, engine::Vec2 screenPixelsFromBottomLeft) { (void)pointerId, (void)screenPixelsFromBottomLeft; }
+    virtual void MouseWheel(float steps) { (void)steps; }
 };
 
 class HostInput : public InputTarget {
@@ -37,6 +41,8 @@ public:
     void PointerDown(int id, engine::Vec2 p) override { host_.PointerDown(id, p); }
     void PointerUp(int id, engine::Vec2 p) override { host_.PointerUp(id, p); }
     void ApplicationPause(bool paused) override { host_.ApplicationPause(paused); }
+    void PointerMove(int id, engine::Vec2 p) override { host_.PointerMove(id, p); }
+    void MouseWheel(float steps) override { host_.MouseWheel(steps); }
 
 private:
     engine::Host& host_;

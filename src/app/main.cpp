@@ -95,7 +95,7 @@ int RunHeadless(const app::Options& options, const data::Settings& gameSettings,
     PreviewAdvert(options, ads.get());
     run.RunFrame();
     const int frames = app::FramesToRun(options);
-    for (int frame = 1; frame <= frames; ++frame) {
+    for (int frame = 1; frame <= frames && !run.host().QuitRequested(); ++frame) {
         run.RunFrame();
         if (frame % settings.fps == 0 || frame == frames)
             std::printf("headless: %s, frame %d of %d, %.1f s\n", engine::SceneManager::GetActiveScene().Name().c_str(),

@@ -93,6 +93,13 @@ void Host::PointerDown(int pointerId, Vec2 p) {
 void Host::PointerUp(int pointerId, Vec2 p) {
     impl_->queuedInput.push_back({HostImpl::InputEvent::PointerUp, Key::Count, pointerId, p});
 }
+void Host::PointerMove(int pointerId, Vec2 p) {
+    impl_->queuedInput.push_back({HostImpl::InputEvent::PointerMove, Key::Count, pointerId, p});
+}
+void Host::MouseWheel(float steps) {
+    impl_->queuedInput.push_back({HostImpl::InputEvent::Wheel, Key::Count, 0, Vec2{0, steps}});
+}
+bool Host::QuitRequested() const { return impl_->quitRequested; }
 
 void Host::ApplicationPause(bool paused) {
     RunningScope running(this);
@@ -525,6 +532,8 @@ void HostImpl::KeepAcrossLoads(GameObject& object) {
 void HostImpl::ApplyInput() {
     keyDown.fill(false);
     keyUp.fill(false);
+    wheelDelta = 0;
+    for (auto& [id, p] : pointers) p.down = p.up = false;
     std::vector<InputEvent> events = std::move(queuedInput);
     queuedInput.clear();
     // A press or a release goes to every live component of the object (those
@@ -558,7 +567,16 @@ void HostImpl::ApplyInput() {
                 }
                 break;
             }
+            case InputEvent::PointerMove:
+                pointers[e.pointerId].position = e.position;
+                break;
+            case InputEvent::Wheel:
+                wheelDelta += e.position.y;
+                break;
             case InputEvent::PointerDown: {
+                PointerState& p = pointers[e.pointerId];
+                p.position = e.position;
+                p.held = p.down = true;
                 GameObject* target = HitTest(e.position);
                 if (!target) {
                     pointerTargets.erase(e.pointerId);
@@ -569,6 +587,11 @@ void HostImpl::ApplyInput() {
                 break;
             }
             case InputEvent::PointerUp: {
+                if (auto p = pointers.find(e.pointerId); p != pointers.end()) {
+                    p->second.position = e.position;
+                    p->second.held = false;
+                    p->second.up = true;
+                }
                 auto it = pointerTargets.find(e.pointerId);
                 if (it == pointerTargets.end()) break;
                 Ref<GameObject> target = it->second;
@@ -619,6 +642,45 @@ bool Input::GetKey(Key key) {
     HostImpl* h = CurrentImpl();
     int k = static_cast<int>(key);
     return h && k >= 0 && k < static_cast<int>(Key::Count) && h->keyHeld[k];
+}
+
+bool Input::GetPointerDown(int id) {
+    HostImpl* h = CurrentImpl();
+    if (!h) return false;
+    auto it = h->pointers.find(id);
+    return it != h->pointers.end() && it->second.down;
+}
+bool Input::GetPointerUp(int id) {
+    HostImpl* h = CurrentImpl();
+    if (!h) return false;
+    auto it = h->pointers.find(id);
+    return it != h->pointers.end() && it->second.up;
+}
+bool Input::GetPointer(int id) {
+    HostImpl* h = CurrentImpl();
+    if (!h) return false;
+    auto it = h->pointers.find(id);
+    return it != h->pointers.end() && it->second.held;
+}
+Vec2 Input::PointerPosition(int id) {
+    HostImpl* h = CurrentImpl();
+    if (!h) return {};
+    auto it = h->pointers.find(id);
+    return it != h->pointers.end() ? it->second.position : Vec2{};
+}
+GameObject* Input::PointerTarget(int id) {
+    HostImpl* h = CurrentImpl();
+    if (!h) return nullptr;
+    auto it = h->pointerTargets.find(id);
+    return it != h->pointerTargets.end() ? it->second.get() : nullptr;
+}
+float Input::MouseScrollDelta() { return CurrentImpl() ? CurrentImpl()->wheelDelta : 0.0f; }
+
+void Application::Quit() {
+    if (HostImpl* h = CurrentImpl()) {
+        if (!h->quitRequested) h->Write("Quit requested");
+        h->quitRequested = true;
+    }
 }
 
 void Log::Write(std::string_view line) {

@@ -60,6 +60,13 @@ struct HostSettings {
 
 class HostImpl;
 
+// The running app as the game sees it.
+class Application {
+public:
+    // Asks the backend to end the run after this frame (one log line).
+    static void Quit();
+};
+
 class Host {
 public:
     Host(PlatformServices services, HostSettings settings = {});
@@ -77,6 +84,9 @@ public:
     void KeyUp(Key key);
     void PointerDown(int pointerId, Vec2 screenPixelsFromBottomLeft);
     void PointerUp(int pointerId, Vec2 screenPixelsFromBottomLeft);
+    // A held pointer (or the mouse) moved; the wheel turned (steps, positive up).
+    void PointerMove(int pointerId, Vec2 screenPixelsFromBottomLeft);
+    void MouseWheel(float steps);
     // Calls OnApplicationPause on the active components at once.
     void ApplicationPause(bool paused);
     void SetScreenSize(int width, int height);
@@ -86,6 +96,10 @@ public:
     // before it are this frame's input.
     void Frame(double realDeltaSeconds);
     platform::DrawList BuildDrawList() const;
+
+    // True once the game asked to quit (Application::Quit): the backend ends
+    // the run after this frame.
+    bool QuitRequested() const;
 
     HostImpl& Impl() { return *impl_; }
 

@@ -117,7 +117,7 @@ public:
 
     // ---- Input -----------------------------------------------------------
     struct InputEvent {
-        enum Kind { KeyDown, KeyUp, PointerDown, PointerUp } kind;
+        enum Kind { KeyDown, KeyUp, PointerDown, PointerUp, PointerMove, Wheel } kind;
         Key key = Key::Count;
         int pointerId = 0;
         Vec2 position;
@@ -125,6 +125,13 @@ public:
     std::vector<InputEvent> queuedInput;
     std::array<bool, static_cast<int>(Key::Count)> keyHeld{}, keyDown{}, keyUp{};
     std::map<int, Ref<GameObject>> pointerTargets;
+    struct PointerState {
+        Vec2 position;
+        bool held = false, down = false, up = false;
+    };
+    std::map<int, PointerState> pointers;
+    float wheelDelta = 0;
+    bool quitRequested = false;
     void ApplyInput();
     GameObject* HitTest(Vec2 screen) const;
     // The outermost enabled canvases of both scenes, by sorting order (ties

@@ -1,9 +1,14 @@
 #pragma once
-// Keys as they went down and up in this frame.
+// Keys as they went down and up in this frame, and the pointers (the mouse
+// as pointer 0, fingers from 1) with their positions and the wheel.
 #include <optional>
 #include <string_view>
 
+#include "engine/Math.h"
+
 namespace engine {
+
+class GameObject;
 
 enum class Key {
     Left, Right, Up, Down, Space, Enter, Escape, Backspace, P, F11,
@@ -25,6 +30,16 @@ public:
     static bool GetKey(Key key);      // held
     // The first key that went down in this frame, if any.
     static std::optional<Key> AnyKeyDown();
+
+    // Pointers, in screen pixels from the lower-left corner.
+    static bool GetPointerDown(int pointerId);  // went down in this frame
+    static bool GetPointerUp(int pointerId);    // went up in this frame
+    static bool GetPointer(int pointerId);      // held
+    static Vec2 PointerPosition(int pointerId); // where it is (or was last seen)
+    // The interface object its current press went to (nullptr: none).
+    static GameObject* PointerTarget(int pointerId);
+    // Wheel steps turned in this frame: positive away from the player (up).
+    static float MouseScrollDelta();
 };
 
 }  // namespace engine

@@ -421,18 +421,53 @@ platform::DrawList HostImpl::BuildDrawList() const {
         }
     }
 
-    // Interface: canvases by sorting order, widgets in tree order.
+    // Interface: canvases by sorting order, widgets in tree order. An
+    // interface object's local scale and z rotation turn its drawing (and its
+    // children's) about its pivot; layout and hit tests stay unturned.
+    struct Affine {
+        float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  // screen pixels, y up
+        Vec2 Apply(Vec2 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
+        Affine Then(const Affine& m) const {  // this after m
+            return {a * m.a + b * m.c, a * m.b + b * m.d, c * m.a + d * m.c, c * m.b + d * m.d,
+                    a * m.tx + b * m.ty + tx, c * m.tx + d * m.ty + ty};
+        }
+        bool Identity() const { return a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0; }
+    };
     struct Widgets {
         platform::DrawList& list;
         int H;
-        void Walk(const GameObject& o, float scale) {
+        void Walk(const GameObject& o, float scale, Affine m) {
             if (!o.ActiveSelf() || o.IsDestroyPending()) return;
             if (const Canvas* inner = o.Get<Canvas>()) scale = inner->ScaleFactor();
-            if (const UiRect* rect = o.Get<UiRect>()) Draw(o, *rect, scale);
-            for (GameObject* child : o.ActiveChildren()) Walk(*child, scale);
+            if (const UiRect* rect = o.Get<UiRect>()) Draw(o, *rect, scale, m);
+            for (GameObject* child : o.ActiveChildren()) Walk(*child, scale, m);
         }
-        void Draw(const GameObject& o, const UiRect& rect, float scale) {
+        void Quad(Rect r, const Affine& m, Color color) {
+            if (m.Identity()) {
+                AppendRect(list, r, H, color);
+                return;
+            }
+            platform::DrawGeometry g;
+            Vec2 corners[4] = {{r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}, {r.x + r.w, r.y}, {r.x, r.y}};
+            for (Vec2 corner : corners) {
+                Vec2 p = m.Apply(corner);
+                g.vertices.push_back({p.x, static_cast<float>(H) - p.y, color, 0, 0});
+            }
+            g.indices = {0, 1, 2, 0, 2, 3};
+            list.items.emplace_back(std::move(g));
+        }
+        void Draw(const GameObject& o, const UiRect& rect, float scale, Affine& m) {
             Rect r = rect.ScreenRect();
+            Vec3 ls = o.LocalScale();
+            float turn = o.LocalRotationZ();
+            if (ls.x != 1 || ls.y != 1 || turn != 0) {
+                Vec2 pivot{r.x + rect.pivot.x * r.w, r.y + rect.pivot.y * r.h};
+                float rad = turn * 3.14159265f / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
+                Affine local{cs * ls.x, -sn * ls.y, sn * ls.x, cs * ls.y, 0, 0};
+                local.tx = pivot.x - (local.a * pivot.x + local.b * pivot.y);
+                local.ty = pivot.y - (local.c * pivot.x + local.d * pivot.y);
+                m = m.Then(local);
+            }
             const AnimationFrame* pose = PoseOf(o);
             for (auto& slot : o.components_) {
                 const Component* c = slot.component.get();
@@ -442,7 +477,7 @@ platform::DrawList HostImpl::BuildDrawList() const {
                     std::shared_ptr<const Sprite> sprite = (pose && pose->sprite) ? pose->sprite : img->sprite;
                     Color tint = pose ? Multiply(img->color, pose->tint) : img->color;
                     if (!sprite) {
-                        AppendRect(list, r, H, tint);
+                        Quad(r, m, tint);
                         continue;
                     }
                     Bounds b = PictureBounds(*sprite);
@@ -458,19 +493,26 @@ platform::DrawList HostImpl::BuildDrawList() const {
                     }
                     const float height = static_cast<float>(H);
                     AppendSprite(list, *sprite, tint, [&](Vec2 p) {
-                        float x = ox + (p.x - b.x0) * sx, y = oy + (p.y - b.y0) * sy;
-                        return Vec2{x, height - y};
+                        Vec2 q = m.Apply(Vec2{ox + (p.x - b.x0) * sx, oy + (p.y - b.y0) * sy});
+                        return Vec2{q.x, height - q.y};
                     });
                 } else if (c->kind_ == kUiSliderComponent) {
                     auto* slider = static_cast<const UiSlider*>(c);
-                    AppendRect(list, r, H, slider->backgroundColor);
-                    AppendRect(list, {r.x, r.y, r.w * slider->Value(), r.h}, H, slider->fillColor);
+                    Quad(r, m, slider->backgroundColor);
+                    Quad({r.x, r.y, r.w * slider->Value(), r.h}, m, slider->fillColor);
                 } else if (c->kind_ == kUiTextComponent) {
                     auto* text = static_cast<const UiText*>(c);
                     platform::DrawText d;
                     d.text = platform::CapDrawnText(text->text);
-                    d.box = {r.x, static_cast<float>(H) - (r.y + r.h), r.w, r.h};
-                    d.pixelSize = text->fontSize * scale;
+                    Rect box = r;
+                    float grow = 1;
+                    if (!m.Identity()) {
+                        grow = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
+                        Vec2 centre = m.Apply(Vec2{r.x + r.w / 2, r.y + r.h / 2});
+                        box = {centre.x - r.w * grow / 2, centre.y - r.h * grow / 2, r.w * grow, r.h * grow};
+                    }
+                    d.box = {box.x, static_cast<float>(H) - (box.y + box.h), box.w, box.h};
+                    d.pixelSize = text->fontSize * scale * grow;
                     d.color = text->color;
                     d.align = text->align;
                     d.bold = text->bold;
@@ -480,7 +522,7 @@ platform::DrawList HostImpl::BuildDrawList() const {
         }
     };
     Widgets drawWidgets{list, H};
-    for (auto& c : CanvasRoots()) drawWidgets.Walk(*c.object, c.canvas->ScaleFactor());
+    for (auto& c : CanvasRoots()) drawWidgets.Walk(*c.object, c.canvas->ScaleFactor(), Affine{});
     return list;
 }
 

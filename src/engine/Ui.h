@@ -86,6 +86,10 @@ public:
 
     void OnPointerDown(const PointerEvent& e) override;
     void OnPointerUp(const PointerEvent& e) override;
+    // Forgets a press in progress: its release clicks nothing (a list that
+    // starts scrolling under the finger takes the press over).
+    void CancelPress() { pressedInside_ = false; }
+    bool IsPressed() const { return pressedInside_; }
 
 private:
     bool pressedInside_ = false;

@@ -469,6 +469,25 @@ void HeadlessRunner::PointerDownAt(int id, engine::Vec2 p, double t) {
 void HeadlessRunner::PointerUpAt(int id, engine::Vec2 p, double t) {
     Schedule(t, [this, id, p] { host_->PointerUp(id, p); });
 }
+void HeadlessRunner::PointerMoveAt(int id, engine::Vec2 p, double t) {
+    Schedule(t, [this, id, p] { host_->PointerMove(id, p); });
+}
+void HeadlessRunner::WheelAt(float steps, engine::Vec2 at, double t) {
+    Schedule(t, [this, steps, at] {
+        host_->PointerMove(0, at);
+        host_->MouseWheel(steps);
+    });
+}
+void HeadlessRunner::Drag(int id, engine::Vec2 from, engine::Vec2 to, double t, double seconds, int steps) {
+    if (steps < 1) steps = 1;
+    PointerDownAt(id, from, t);
+    for (int i = 1; i <= steps; ++i) {
+        float k = static_cast<float>(i) / static_cast<float>(steps);
+        engine::Vec2 p{from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k};
+        PointerMoveAt(id, p, t + seconds * k);
+    }
+    PointerUpAt(id, to, t + seconds + 1e-6);
+}
 void HeadlessRunner::Tap(int id, engine::Vec2 p, double t, double hold) {
     PointerDownAt(id, p, t);
     PointerUpAt(id, p, t + hold);

@@ -396,6 +396,12 @@ public:
     void PressKey(engine::Key key, double t, double hold = 0.05);
     void PointerDownAt(int pointerId, engine::Vec2 screenPixelsFromBottomLeft, double t);
     void PointerUpAt(int pointerId, engine::Vec2 screenPixelsFromBottomLeft, double t);
+    void PointerMoveAt(int pointerId, engine::Vec2 screenPixelsFromBottomLeft, double t);
+    // The mouse moved to `at`, then the wheel turned by `steps` (positive up).
+    void WheelAt(float steps, engine::Vec2 at, double t);
+    // A finger put down at `from` at t, moved to `to` in `steps` even moves
+    // over `seconds`, and lifted there.
+    void Drag(int pointerId, engine::Vec2 from, engine::Vec2 to, double t, double seconds, int steps = 10);
     // Down at t, up `hold` seconds later, at the same point.
     void Tap(int pointerId, engine::Vec2 screenPixelsFromBottomLeft, double t, double hold = 0.05);
     // Taps the centre of the first active object with this name (it must
