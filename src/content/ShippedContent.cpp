@@ -88,6 +88,37 @@ std::shared_ptr<engine::AudioClip> SongAudio(const std::string& path) {
     return nullptr;
 }
 
+// "Music/Menu": the menus' loop, the instrumental of music/menu.json.
+std::shared_ptr<engine::AudioClip> MenuMusic() {
+    auto file = ShippedContentFolder() / "music" / "menu.json";
+    std::string error;
+    auto desc = songgen::LoadDescription(file, &error);
+    if (!desc) {
+        engine::Log::Write("menu music not usable: " + error);
+        return nullptr;
+    }
+    songgen::Pcm pcm = songgen::SynthesizeInstrumental(songgen::Compose(*desc));
+    platform::PcmData data;
+    data.sampleRate = pcm.sampleRate;
+    data.channels = 1;
+    data.samples = std::move(pcm.samples);
+    return engine::AudioClip::FromSamples("Music/Menu", std::move(data));
+}
+
+// "Sounds/Click": a short bright tick for the menu buttons.
+std::shared_ptr<engine::AudioClip> ClickSound() {
+    platform::PcmData data;
+    data.sampleRate = 22050;
+    data.channels = 1;
+    const int n = data.sampleRate * 6 / 100;
+    for (int i = 0; i < n; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(data.sampleRate);
+        float envelope = std::exp(-t * 70.0f);
+        data.samples.push_back(0.45f * envelope * std::sin(2 * 3.14159265f * (1400.0f - 6000.0f * t) * t));
+    }
+    return engine::AudioClip::FromSamples("Sounds/Click", std::move(data));
+}
+
 void RegisterStage() {
     for (int week = 0; week < kWeeks; ++week) {
         auto background = art::MakeSprite("Background " + std::to_string(week), Background(week));
@@ -169,6 +200,8 @@ void RegisterShippedContent() {
         Resources::SetSearchFolders(folders);
     }
     Resources::RegisterPrefixProvider<engine::AudioClip>("Songs/", SongAudio);
+    Resources::RegisterProvider<engine::AudioClip>("Music/Menu", MenuMusic);
+    Resources::RegisterProvider<engine::AudioClip>("Sounds/Click", ClickSound);
     RegisterStage();
     RegisterLanes();
     RegisterPictures();

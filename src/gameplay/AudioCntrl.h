@@ -1,14 +1,21 @@
 #pragma once
-// The object that plays the menu music. When it is created it keeps its
-// object across scene changes; the game scene only finds it and silences it
-// by deactivating its object.
+// The object that plays the menu music. The first one keeps its object
+// across scene changes and is the only one: a later copy (every visit to a
+// menu scene builds one) removes its own object. The game scene silences it
+// by deactivating its object; the menus switch it on again when they start.
 #include "engine/Object.h"
+#include "engine/Ref.h"
 
 namespace game {
 
 class AudioCntrl : public engine::Component {
 public:
+    static engine::Ref<AudioCntrl> instance;
+
     void Awake() override;
+
+    // Activates the kept music object if it was silenced (its player starts again).
+    static void SwitchOn();
 };
 
 }  // namespace game

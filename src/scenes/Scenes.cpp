@@ -7,6 +7,8 @@
 #include "scenes/GameScene.h"
 #include "scenes/MoreGamesPanel.h"
 #include "scenes/SettingsScene.h"
+#include "scenes/MenuScenes.h"
+#include "menus/MenuManager.h"
 
 namespace game {
 
@@ -20,6 +22,14 @@ void RegisterGameScenes(const data::Settings& settings) {
     engine::SceneManager::Register(kCalibrationSceneName, BuildCalibrationScene);
     engine::SceneManager::Register(kMoreGamesSceneName,
                                    [settings](engine::Scene& scene) { BuildMoreGamesScene(scene, settings); });
+    engine::SceneManager::Register(kTitleSceneName,
+                                   [settings](engine::Scene& scene) { BuildTitleScene(scene, settings); });
+    engine::SceneManager::Register(kModesSceneName,
+                                   [settings](engine::Scene& scene) { BuildModesScene(scene, settings); });
+    engine::SceneManager::Register(kStorySceneName,
+                                   [settings](engine::Scene& scene) { BuildStoryScene(scene, settings); });
+    engine::SceneManager::Register(kFreePlaySceneName,
+                                   [settings](engine::Scene& scene) { BuildFreePlayScene(scene, settings); });
 }
 
 }  // namespace game

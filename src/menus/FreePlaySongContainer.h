@@ -1,0 +1,20 @@
+#pragma once
+// The widgets of one row of the free-play list, so that building the list
+// reaches them directly. It has no behaviour of its own.
+#include "engine/Object.h"
+#include "engine/Ref.h"
+#include "engine/Ui.h"
+
+namespace game {
+
+class FreePlaySongContainer : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> unlockBtn, playBnt, outofcoinsBtn, tryOneTimeBtn;
+    engine::Ref<engine::UiText> unlockBtn_price, outofcoinsBtn_price;
+    engine::Ref<engine::UiText> songName;
+    engine::Ref<engine::GameObject> lockImg;
+    engine::Ref<engine::UiImage> playerLogo;
+    engine::Ref<engine::UiText> weekLabel;  // "WEEK 2" (ours)
+};
+
+}  // namespace game

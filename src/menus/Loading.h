@@ -1,0 +1,16 @@
+#pragma once
+// Shows and hides a loading panel on request (scene controls call it).
+#include "engine/Object.h"
+#include "engine/Ref.h"
+
+namespace game {
+
+class Loading : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> loadingPanel;
+
+    void ShowLoadingPanel();
+    void CloseLoadigPanel();
+};
+
+}  // namespace game

@@ -1,0 +1,222 @@
+#include "menus/MainMenuManager.h"
+
+#include <cmath>
+
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Store.h"
+#include "engine/Tween.h"
+#include "menus/MenuManager.h"
+#include "menus/MenuNote.h"
+#include "menus/MenuServices.h"
+#include "menus/Progress.h"
+#include "scenes/GameScene.h"
+
+namespace game {
+
+namespace {
+
+void SetActive(const engine::Ref<engine::GameObject>& o, bool active) {
+    if (o) o->SetActive(active);
+}
+
+template <class T>
+const T* At(const std::vector<T>& list, int i) {
+    return i >= 0 && i < static_cast<int>(list.size()) ? &list[static_cast<size_t>(i)] : nullptr;
+}
+
+// The two characters backslash-n stand for a line break.
+std::string WithLineBreaks(std::string text) {
+    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) text.replace(at, 2, "\n");
+    return text;
+}
+
+}  // namespace
+
+std::string WeekScoreText(std::int32_t price) {
+    float figure = static_cast<float>(price) * 0.6f + 130.0f;
+    return "Score:" + std::to_string(static_cast<long long>(std::lround(figure)));
+}
+
+void MainMenuManager::Start() {
+    if (engine::Store::GetInt(menus::keys::kWeekRunFirstTime) == 0) {
+        LoadWeekDataFirstTime();
+        engine::Store::SetInt(menus::keys::kWeekRunFirstTime, 1);
+    }
+    SetupUI();
+    if (radial)
+        engine::Tweens::Rotate(*radial, 180, 6).SetEase(engine::Ease::Linear).SetLoops(-1, engine::LoopType::Incremental);
+}
+
+void MainMenuManager::LoadWeekDataFirstTime() {
+    if (engine::Store::GetInt(menus::keys::kCoins) == 0) engine::Store::SetInt(menus::keys::kCoins, 10000);
+    engine::Store::SetInt(menus::keys::WeekUnlocked(0), 1);
+    for (int n = 1; n <= 5; ++n) {
+        engine::Store::SetInt(menus::keys::WeekUnlocked(n), 0);
+        engine::Store::SetInt(menus::keys::WeekPrice(n), n * 5000);
+    }
+}
+
+void MainMenuManager::SetupUI() {
+    const std::int32_t price = engine::Store::GetInt(menus::keys::WeekPrice(currWeek));
+    const std::int32_t balance = menus::Balance();
+    // A running count-down owns the figure until it ends on the stored balance.
+    if (coins && !CountingDown()) coins->text = std::to_string(balance);
+    if (weekNameElt)
+        if (auto* name = At(weeksNames, currWeek)) weekNameElt->text = *name;
+    if (scoreElt) scoreElt->text = WeekScoreText(price);
+    if (backgroundElt)
+        if (auto* picture = At(backgrouds, currWeek)) backgroundElt->sprite = *picture;
+    if (circleElt)
+        if (auto* emblem = At(circleWeek, currWeek)) circleElt->sprite = *emblem;
+    if (songsElt)
+        if (auto* songs = At(songsWeeks, currWeek)) songsElt->text = WithLineBreaks(*songs);
+    if (diffTextElt)
+        if (auto* diff = At(difficulties, currDiff)) diffTextElt->text = *diff;
+
+    if (engine::Store::GetInt(menus::keys::WeekUnlocked(currWeek)) == 1) {
+        ShowBoughtSet();
+        return;
+    }
+    SetActive(lockImg, true);
+    SetActive(playBnt, false);
+    const bool affordable = price < balance;  // strictly: an equal balance is not enough
+    if (affordable && unlockBtn_price) unlockBtn_price->text = std::to_string(price);
+    if (!affordable && outofcoinsBtn_price) outofcoinsBtn_price->text = std::to_string(price);
+    SetActive(unlockBtn, affordable);
+    SetActive(outofcoinsBtn, !affordable);
+    SetActive(tryOneTimeBtn, true);
+}
+
+void MainMenuManager::ShowBoughtSet() {
+    SetActive(unlockBtn, false);
+    SetActive(outofcoinsBtn, false);
+    SetActive(tryOneTimeBtn, false);
+    SetActive(playBnt, true);
+    SetActive(lockImg, false);
+}
+
+void MainMenuManager::NextWeek() {
+    int last = WeekCount() - 1;
+    currWeek = currWeek >= last ? 0 : currWeek + 1;
+    SetupUI();
+}
+
+void MainMenuManager::PreviousWeek() {
+    int last = WeekCount() - 1;
+    currWeek = currWeek <= 0 ? (last < 0 ? 0 : last) : currWeek - 1;
+    SetupUI();
+}
+
+void MainMenuManager::NextDiff() {
+    currDiff = currDiff >= 2 ? 0 : currDiff + 1;
+    if (diffTextElt)
+        if (auto* diff = At(difficulties, currDiff)) diffTextElt->text = *diff;
+    engine::Store::SetInt(menus::keys::kDiff, currDiff);
+    UpdateRoulette(currDiff);
+}
+
+void MainMenuManager::PreviousDiff() {
+    currDiff = currDiff <= 0 ? 2 : currDiff - 1;
+    if (diffTextElt)
+        if (auto* diff = At(difficulties, currDiff)) diffTextElt->text = *diff;
+    engine::Store::SetInt(menus::keys::kDiff, currDiff);
+    UpdateRoulette(currDiff);
+}
+
+void MainMenuManager::UpdateRoulette(int diff_) {
+    const float* angle = At(rotationsRoulette, diff_);
+    if (!rolletteArrow || !angle) return;
+    engine::Tweens::Rotate(rolletteArrow->gameObject(), *angle, 0.3f);
+}
+
+void MainMenuManager::StartButton() {
+    // Play is shown for a bought week only; a second press while the song
+    // loads does nothing.
+    if (loading_ || engine::Store::GetInt(menus::keys::WeekUnlocked(currWeek)) != 1) return;
+    menus::ShowInterstitial();
+    engine::Store::SetInt(menus::keys::kDiff, currDiff);
+    engine::Store::SetString(menus::keys::kGameMode, menus::keys::kStoryMode);
+    ChooseLevelAndLoadGame(currWeek);
+}
+
+void MainMenuManager::ChooseLevelAndLoadGame(int levelName) {
+    loading_ = true;
+    SetActive(loadingPnl, true);
+    StartRoutine(waitThenLoadScene(levelName));
+}
+
+engine::Routine MainMenuManager::waitThenLoadScene(int levelName) {
+    co_await engine::wait_seconds(2);
+    engine::Store::SetInt(menus::keys::kWeek, levelName);
+    engine::SceneManager::LoadScene(kGameSceneName);
+}
+
+void MainMenuManager::UnlockButton() {
+    const int week = currWeek;
+    if (engine::Store::GetInt(menus::keys::WeekUnlocked(week)) == 1) {
+        SetupUI();
+        return;
+    }
+    const std::int32_t price = engine::Store::GetInt(menus::keys::WeekPrice(week));
+    menus::Purchase purchase = menus::BuyWithCoins(menus::keys::WeekUnlocked(week), price);
+    if (!purchase.bought) {
+        SetupUI();  // the balance cannot pay: the button turns into out-of-coins
+        return;
+    }
+    ShowBoughtSet();
+    if (countDown_) StopRoutine(countDown_);
+    countDown_ = StartRoutine(waitThenDecreaseCoin(purchase.before, price));
+}
+
+// The shown balance runs down from the balance before the unlock, one step
+// per frame, and ends on the stored balance (already reduced at the press).
+engine::Routine MainMenuManager::waitThenDecreaseCoin(std::int32_t start, std::int32_t price) {
+    const std::int32_t step = price / 25;
+    const std::int32_t last = step > 0 ? price / step : 0;
+    for (std::int32_t i = 0; i <= last; ++i) {
+        if (coins) coins->text = std::to_string(start - i * step);
+        co_await engine::end_of_frame();
+    }
+    countDown_ = {};
+    if (coins) coins->text = std::to_string(menus::Balance());
+}
+
+void MainMenuManager::TryOneTime() {
+    const int week = currWeek;
+    engine::Ref<MainMenuManager> self(this);
+    bool shown = menus::ShowRewardOffer([self, week](bool val) {
+        if (MainMenuManager* m = self.get()) m->TryOneTimeCallback(week, val);
+        else if (val) menus::UnlockForFree(menus::keys::WeekUnlocked(week));  // earned: kept even if the menu is gone
+    });
+    if (!shown && note) note->Show(kNoVideoNote);
+}
+
+void MainMenuManager::TryOneTimeCallback(int week, bool val) {
+    if (!val) return;
+    menus::UnlockForFree(menus::keys::WeekUnlocked(week));
+    if (week == currWeek) ShowBoughtSet();
+}
+
+void MainMenuManager::OutOfCoins() {
+    if (menuManager) menuManager->CoinShop();
+}
+
+void MainMenuManager::BackButton() {
+    if (loading_) return;
+    menus::ShowInterstitial();
+    engine::SceneManager::LoadScene(kModesSceneName);
+}
+
+void MainMenuManager::StartGame() { engine::SceneManager::LoadScene(kModesSceneName); }
+void MainMenuManager::LoadStoryMode() { engine::SceneManager::LoadScene(kStorySceneName); }
+void MainMenuManager::LoadScene(const std::string& sceneName) { engine::SceneManager::LoadScene(sceneName); }
+
+void MainMenuManager::ShowPanel(engine::GameObject& obj) {
+    if (!obj.ActiveSelf()) obj.SetActive(true);
+}
+void MainMenuManager::HidePanel(engine::GameObject& obj) {
+    if (obj.ActiveSelf()) obj.SetActive(false);
+}
+
+}  // namespace game

@@ -1,0 +1,18 @@
+#include "menus/MenuNote.h"
+
+namespace game {
+
+void MenuNote::Show(const std::string& text) {
+    if (label) label->text = text;
+    if (panel) panel->SetActive(true);
+    if (hide_) StopRoutine(hide_);
+    hide_ = StartRoutine(waitThenHide());
+}
+
+engine::Routine MenuNote::waitThenHide() {
+    co_await engine::wait_seconds_realtime(seconds);
+    if (panel) panel->SetActive(false);
+    hide_ = {};
+}
+
+}  // namespace game

@@ -1,0 +1,36 @@
+#pragma once
+// What the menus ask of the outside services, in one place: reward offers
+// (an offerwall first, else a rewarded video), interstitials, the store
+// listing, and the player's advert consent.
+#include <functional>
+#include <string>
+
+namespace game::menus {
+
+// Where the rate-us control leads: the store's address and the app's package
+// identifier (the listing is <store>/store/apps/details?id=<package>).
+struct MenuSettings {
+    std::string storeAddress = "https://play.google.com";
+    std::string packageId = "com.arrowduel.game";
+};
+MenuSettings& Settings();
+std::string StoreListingAddress();
+
+// Whether a reward offer could be shown now.
+bool RewardOfferAvailable();
+// Shows an offerwall if one is available, else a rewarded video. False when
+// neither is: nothing is shown and `done` never runs. Otherwise `done` runs
+// once, in a later frame: true when the reward was earned.
+bool ShowRewardOffer(std::function<void(bool)> done);
+// Shows an interstitial if the service has one ready; never waited for.
+void ShowInterstitial();
+// Hands an address to the system's handler; false (one log line) when refused.
+bool OpenAddress(const std::string& url);
+
+// The player's advert consent: given when "GDPRSET" reads 1.
+bool ConsentGiven();
+// Withdraws it: "GDPRSET" becomes 0 and the advert service is told; the
+// consent panel shows again at the next start.
+void WithdrawConsent();
+
+}  // namespace game::menus

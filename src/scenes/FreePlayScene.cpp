@@ -1,0 +1,184 @@
+// The free-play list "FreePlayMode", top to bottom as it stands:
+//
+//   Main Camera
+//   Canvas                 with the FreePlayMenuManager, a MenuManager (its
+//                          coin shop) and the MenuNavigator
+//     Background           gradient (its animator is backgroundAnim)
+//     List                 the viewport (ScrollList)
+//       Content            moved up by the scroll offset
+//         SongRow          the row template (FreePlaySongContainer): copied
+//                          once per song as "0", "1", ... and then hidden
+//           index, week    markers renamed to the song's index and week
+//           Card, Logo, LockImg, Name_txt, Week_txt
+//           Play, Unlock (Price_txt), OUT OF COINS (Price_txt), Try 1 Time
+//     Header               covers the rows scrolled above the list:
+//                          BackButton, Title_txt, CoinsPill (coins_txt)
+//     Footer               covers the rows below it: a hint
+//     LoadingPnl, CoinShopPnl, Note, NotePnl, FocusFrame
+//   ClickAudio, MenuMusic, Ads
+#include <memory>
+
+#include "engine/Animator.h"
+#include "engine/Audio.h"
+#include "engine/Resources.h"
+#include "menus/FreePlayMenuManager.h"
+#include "menus/FreePlaySongContainer.h"
+#include "menus/MenuManager.h"
+#include "menus/MenuNavigator.h"
+#include "menus/ScrollList.h"
+#include "scenes/MenuScenes.h"
+#include "scenes/MenuWidgets.h"
+#include "services/RewardedVideoAdManager.h"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+using engine::Ref;
+using engine::Vec2;
+using namespace look;
+
+constexpr Vec2 kRowSize{436, 136};
+
+std::shared_ptr<engine::AnimatorController> PulseController(const char* state, int frames, float seconds,
+                                                            uint8_t low) {
+    auto c = std::make_shared<engine::AnimatorController>();
+    c->defaultState = state;
+    engine::AnimationState s{state, {}, true, "", ""};
+    for (int i = 0; i < frames; ++i) {
+        engine::AnimationFrame f;
+        f.duration = seconds / static_cast<float>(frames);
+        uint8_t v = i % 2 ? low : 255;
+        f.tint = engine::Color(v, v, v, 255);
+        s.frames.push_back(f);
+    }
+    c->states = {s};
+    return c;
+}
+
+// A small button of a row, with an optional price line under its caption.
+GameObject& RowButton(engine::Scene& scene, const std::string& name, GameObject& row, Vec2 offset, Vec2 size,
+                      const std::string& caption, engine::Color color, Ref<engine::UiText>* price) {
+    GameObject& b = Button(scene, name, row, {1, 0.5f}, size, price ? "" : caption, color, nullptr, name, 20);
+    b.Get<engine::UiRect>()->anchoredPosition = offset;
+    if (price) {
+        Label(scene, "Caption_txt", b, {0.5f, 0.7f}, {size.x - 8, 24}, caption, 17, palette::kText, true);
+        Image(Box(scene, "Coin", b, {0.5f, 0.3f}, {20, 20}, {-30, 0}), CoinSprite());
+        auto& t = Label(scene, "Price_txt", b, {0.5f, 0.3f}, {90, 24}, "0", 18, palette::kText, true);
+        t.gameObject().Get<engine::UiRect>()->anchoredPosition = {12, 0};
+        *price = t;
+    }
+    return b;
+}
+
+GameObject& SongRowTemplate(engine::Scene& scene, GameObject& content) {
+    GameObject& row = Box(scene, "SongRow", content, {0.5f, 1}, kRowSize, {0, -8});
+    row.Get<engine::UiRect>()->pivot = {0.5f, 1};
+    auto& widgets = row.Add<FreePlaySongContainer>();
+    scene.Create("index", &row);
+    scene.Create("week", &row);
+    Image(Stretch(scene, "Card", row), RoundedSprite(kRowSize, 22, palette::kCard, false)).preserveAspect = false;
+    GameObject& logo = Box(scene, "Logo", row, {0, 0.5f}, {104, 104}, {64, 2});
+    widgets.playerLogo = Image(logo, nullptr);
+    GameObject& lock = Box(scene, "LockImg", logo, {1, 0}, {44, 44}, {-8, 10});
+    Image(lock, LockSprite());
+    widgets.lockImg = lock;
+    auto& name = Label(scene, "Name_txt", row, {0, 0.5f}, {176, 60}, "", 21, palette::kText, true);
+    name.align = platform::TextAlign::Left;
+    name.gameObject().Get<engine::UiRect>()->anchoredPosition = {212, 14};
+    widgets.songName = name;
+    auto& week = Label(scene, "Week_txt", row, {0, 0.5f}, {176, 28}, "", 16, palette::kSoftText, true);
+    week.align = platform::TextAlign::Left;
+    week.gameObject().Get<engine::UiRect>()->anchoredPosition = {212, -26};
+    widgets.weekLabel = week;
+
+    GameObject& play = RowButton(scene, "Play", row, {-72, 0}, {124, 64}, "PLAY", palette::kGreen, nullptr);
+    auto& pulse = play.Add<engine::Animator>();
+    pulse.controller = PulseController("pressed", 6, 0.6f, 170);
+    pulse.SetEnabled(false);
+    widgets.playBnt = play;
+    widgets.unlockBtn =
+        RowButton(scene, "Unlock", row, {-72, 24}, {124, 58}, "UNLOCK", palette::kOrange, &widgets.unlockBtn_price);
+    widgets.outofcoinsBtn = RowButton(scene, "OUT OF COINS", row, {-72, 24}, {124, 58}, "NO COINS", palette::kGrey,
+                                      &widgets.outofcoinsBtn_price);
+    GameObject& tryOnce = RowButton(scene, "Try 1 Time", row, {-72, -34}, {124, 44}, "", palette::kPink, nullptr);
+    Label(scene, "Caption_txt", tryOnce, {0.5f, 0.5f}, {116, 24}, "TRY 1 TIME", 16, palette::kText, true);
+    widgets.tryOneTimeBtn = tryOnce;
+    return row;
+}
+
+}  // namespace
+
+void BuildFreePlayScene(engine::Scene& scene, const data::Settings& settings) {
+    GameObject& canvas = MenuCanvas(scene);
+    auto& list = canvas.Add<FreePlayMenuManager>();
+    auto& menu = canvas.Add<MenuManager>();
+    auto& nav = canvas.Add<MenuNavigator>();
+    Ref<FreePlayMenuManager> f(list);
+    Ref<MenuManager> m(menu);
+    list.menuManager = menu;
+    list.listSongs = LoadFreePlaySongs();
+
+    GameObject& background = Backdrop(scene, canvas, engine::Color::Hex(0x123a6e), palette::kNight);
+    auto& dim = background.Add<engine::Animator>();
+    dim.controller = PulseController("dim", 2, 0.4f, 150);
+    dim.SetEnabled(false);
+    list.backgroundAnim = dim;
+
+    GameObject& viewport = scene.Create("List", &canvas);
+    auto& area = viewport.Add<engine::UiRect>();
+    area.anchorMin = {0, 0.095f};
+    area.anchorMax = {1, 0.865f};
+    area.sizeDelta = {0, 0};
+    auto& scroll = viewport.Add<ScrollList>();
+    GameObject& content = Box(scene, "Content", viewport, {0.5f, 1}, {kRowSize.x, 10});
+    content.Get<engine::UiRect>()->pivot = {0.5f, 1};
+    scroll.content = content;
+    list.list = scroll;
+    nav.list = scroll;
+    list.songContainerTemplate = SongRowTemplate(scene, content);
+
+    GameObject& header = scene.Create("Header", &canvas);
+    auto& top = header.Add<engine::UiRect>();
+    top.anchorMin = {0, 0.865f};
+    top.anchorMax = {1, 1};
+    top.sizeDelta = {0, 0};
+    auto& headerImage = Image(header, GradientSprite(engine::Color::Hex(0x2a1f5c), engine::Color::Hex(0x1e2f66)));
+    headerImage.preserveAspect = false;
+    headerImage.raycastTarget = true;
+    IconButton(scene, "BackButton", header, {0, 0.5f}, "back", "", palette::kBlue, [f] { if (f) f->BackButton(); })
+        .Get<engine::UiRect>()->anchoredPosition = {60, 0};
+    Label(scene, "Title_txt", header, {0.5f, 0.5f}, {220, 44}, "FREE PLAY", 30, palette::kText, true)
+        .gameObject().Get<engine::UiRect>()->anchoredPosition = {-10, 0};
+    list.coins_txt = CoinPill(scene, header, {1, 0.5f}, {-100, 0});
+
+    GameObject& footer = scene.Create("Footer", &canvas);
+    auto& bottom = footer.Add<engine::UiRect>();
+    bottom.anchorMin = {0, 0};
+    bottom.anchorMax = {1, 0.095f};
+    bottom.sizeDelta = {0, 0};
+    auto& footerImage = Image(footer, GradientSprite(engine::Color::Hex(0x1b1240), engine::Color::Hex(0x140d30)));
+    footerImage.preserveAspect = false;
+    footerImage.raycastTarget = true;
+    Label(scene, "Hint_txt", footer, {0.5f, 0.5f}, {440, 30}, "Drag, scroll or use \xe2\x86\x91 \xe2\x86\x93 to browse", 17,
+          palette::kSoftText);
+
+    GameObject& loading = LoadingPanel(scene, canvas);
+    list.loadingPnl = loading;
+    GameObject& shop = CoinShopPanel(scene, canvas, menu);
+    menu.onCoinsChanged = [f] { if (f) f->RefreshRows(); };
+    NotePanel(scene, canvas, list.note);
+    menu.note = list.note;
+
+    nav.panels = {{shop, [m] { if (m) m->BackBtnFromCoinShop(); }}, {loading, nullptr}};
+    nav.onBack = [f] { if (f) f->BackButton(); };
+    FocusFrame(scene, canvas, nav);
+
+    menu.clickAudio = scene.Create("ClickAudio").Add<engine::AudioSource>();
+    menu.clickAudio->clip = engine::Resources::Load<engine::AudioClip>("Sounds/Click");
+    MenuMusic(scene);
+    scene.Create("Ads").Add<RewardedVideoAdManager>();
+}
+
+}  // namespace game

@@ -1,0 +1,91 @@
+#pragma once
+// The menus' look, shared by the builders of the menu scenes: the camera and
+// canvas, backgrounds, panels, labels, rounded buttons, icons, the coin
+// shop, the loading panel, the "no video" note and the keyboard frame.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Render.h"
+#include "engine/Scene.h"
+#include "engine/Ui.h"
+
+namespace game {
+class MenuManager;
+class MenuNavigator;
+class MenuNote;
+}
+
+namespace game::look {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Scene;
+using engine::Vec2;
+
+namespace palette {
+inline constexpr Color kNight = Color::Hex(0x1b1240);
+inline constexpr Color kDusk = Color::Hex(0x4a1d6e);
+inline constexpr Color kCard = Color::Hex(0x2a1f5c);
+inline constexpr Color kCardEdge = Color::Hex(0x7b5cff);
+inline constexpr Color kText = Color::Hex(0xffffff);
+inline constexpr Color kSoftText = Color::Hex(0xc9c2f0);
+inline constexpr Color kGold = Color::Hex(0xffc93c);
+inline constexpr Color kGreen = Color::Hex(0x2ecc71);
+inline constexpr Color kOrange = Color::Hex(0xff8c1a);
+inline constexpr Color kPink = Color::Hex(0xff4f9a);
+inline constexpr Color kBlue = Color::Hex(0x3a8dff);
+inline constexpr Color kGrey = Color::Hex(0x6b6b80);
+inline constexpr Color kRed = Color::Hex(0xe74c3c);
+}  // namespace palette
+
+// Pictures drawn in code, in reference pixels (w x h).
+std::shared_ptr<engine::Sprite> RoundedSprite(Vec2 size, float radius, Color color, bool raised);
+std::shared_ptr<engine::Sprite> GradientSprite(Color top, Color bottom);
+std::shared_ptr<engine::Sprite> RaysSprite(Color color);  // a sunburst, for the spinning radial
+std::shared_ptr<engine::Sprite> CoinSprite();
+std::shared_ptr<engine::Sprite> LockSprite();
+std::shared_ptr<engine::Sprite> IconSprite(const std::string& icon);  // star, shield, gear, video, back, left, right, play, pointer
+// The picture of a lane arrow (0 left .. 3 right) from the shipped pieces, or null.
+std::shared_ptr<const engine::Sprite> LaneArrowSprite(int lane);
+
+// A camera, and a canvas laid out on 540 x 960 reference pixels.
+GameObject& MenuCanvas(Scene& scene);
+// An interface object placed by anchor, size and offset (reference pixels).
+GameObject& Box(Scene& scene, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 size, Vec2 offset = {});
+GameObject& Stretch(Scene& scene, const std::string& name, GameObject& parent);
+engine::UiImage& Image(GameObject& o, std::shared_ptr<const engine::Sprite> sprite, Color color = Color{});
+engine::UiText& Label(Scene& scene, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 size,
+                      const std::string& text, float fontSize, Color color = palette::kText, bool bold = false);
+// A full-screen gradient behind everything.
+GameObject& Backdrop(Scene& scene, GameObject& canvas, Color top, Color bottom);
+
+// A rounded button with a bold label, bound to `operation` (its object and
+// its control carry the name). Returns the button's object.
+GameObject& Button(Scene& scene, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 size,
+                   const std::string& label, Color color, std::function<void()> onClick,
+                   const std::string& operation = "", float fontSize = 24);
+// Binds a control's click and names its operation.
+void Bind(GameObject& button, const std::string& operation, std::function<void()> onClick);
+// A small round icon button with a caption under it.
+GameObject& IconButton(Scene& scene, const std::string& name, GameObject& parent, Vec2 anchor, const std::string& icon,
+                       const std::string& caption, Color color, std::function<void()> onClick);
+// A dimmed full-screen layer that takes every press, with a card in its middle.
+GameObject& Modal(Scene& scene, const std::string& name, GameObject& canvas, Vec2 cardSize, GameObject** card);
+// The balance pill: a coin and the figure. Returns the figure's text.
+engine::UiText& CoinPill(Scene& scene, GameObject& parent, Vec2 anchor, Vec2 offset = {});
+
+// The coin shop panel of a MenuManager (inactive), wired to it.
+GameObject& CoinShopPanel(Scene& scene, GameObject& canvas, MenuManager& menu);
+// The loading panel (inactive).
+GameObject& LoadingPanel(Scene& scene, GameObject& canvas);
+// The "no video available" note of a MenuManager or selector (inactive).
+GameObject& NotePanel(Scene& scene, GameObject& canvas, engine::Ref<MenuNote>& note);
+// The keyboard focus frame, last on the canvas (inactive); wires the navigator.
+void FocusFrame(Scene& scene, GameObject& canvas, MenuNavigator& navigator);
+// The object that plays the menu track (one is kept across scenes).
+void MenuMusic(Scene& scene);
+
+}  // namespace game::look

@@ -1,0 +1,182 @@
+// The story week selector "StoryMode", top to bottom as it stands:
+//
+//   Main Camera
+//   Canvas                 with the MainMenuManager, a MenuManager (its coin
+//                          shop) and the MenuNavigator
+//     Background           gradient
+//     BackButton, Title_txt, CoinsPill (coins)
+//     WeekPicture          frame with backgroundElt, LockImg over it
+//     Radial, Emblem       the spinning rays behind the week's emblem (circleElt)
+//     PreviousWeek, WeekName_txt (weekNameElt), NextWeek
+//     Score_txt            scoreElt
+//     Songs                card with the song list (songsElt)
+//     Roulette             the dial with its pointer (rolletteArrow)
+//     PreviousDiff, Diff_txt (diffTextElt), NextDiff
+//     StartButton          Play (playBnt)
+//     UnlockButton         Unlock with its price (unlockBtn, unlockBtn_price)
+//     OutOfCoins           out-of-coins with its price: opens the coin shop
+//     TryOneTime           "Try 1 Time"
+//     LoadingPnl           shown when the week starts
+//     CoinShopPnl, Note, NotePnl, FocusFrame
+//   ClickAudio, MenuMusic, Ads
+#include <memory>
+
+#include "content/MenuContent.h"
+#include "engine/Audio.h"
+#include "engine/Resources.h"
+#include "menus/MainMenuManager.h"
+#include "menus/MenuManager.h"
+#include "menus/MenuNavigator.h"
+#include "scenes/MenuScenes.h"
+#include "scenes/MenuWidgets.h"
+#include "services/RewardedVideoAdManager.h"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+using engine::Ref;
+using engine::Vec2;
+using namespace look;
+
+// A big button with a caption and, under it, a coin and a price.
+GameObject& PriceButton(engine::Scene& scene, const std::string& name, GameObject& canvas, Vec2 anchor,
+                        const std::string& caption, engine::Color color, std::function<void()> onClick,
+                        Ref<engine::UiText>& price) {
+    GameObject& b = Button(scene, name, canvas, anchor, {320, 88}, "", color, std::move(onClick));
+    Label(scene, "Caption_txt", b, {0.5f, 0.7f}, {300, 34}, caption, 26, palette::kText, true);
+    Image(Box(scene, "Coin", b, {0.5f, 0.32f}, {28, 28}, {-50, 0}), CoinSprite());
+    auto& figure = Label(scene, "Price_txt", b, {0.5f, 0.32f}, {140, 30}, "0", 22, palette::kText, true);
+    figure.gameObject().Get<engine::UiRect>()->anchoredPosition = {18, 0};
+    price = figure;
+    return b;
+}
+
+std::shared_ptr<engine::Sprite> DialSprite() {
+    // Three bands: easy (left), normal (top), hard (right).
+    auto sprite = std::make_shared<engine::Sprite>();
+    const float kPi = 3.14159265f;
+    const engine::Color colors[3] = {palette::kGreen, palette::kBlue, palette::kRed};
+    for (int band = 0; band < 3; ++band) {
+        float a0 = 180 - 60.0f * static_cast<float>(band), a1 = a0 - 60;
+        std::vector<Vec2> pts;
+        for (int i = 0; i <= 10; ++i) {
+            float a = (a0 + (a1 - a0) * static_cast<float>(i) / 10) * kPi / 180;
+            pts.push_back({std::cos(a), std::sin(a)});
+        }
+        for (int i = 10; i >= 0; --i) {
+            float a = (a0 + (a1 - a0) * static_cast<float>(i) / 10) * kPi / 180;
+            pts.push_back({0.72f * std::cos(a), 0.72f * std::sin(a)});
+        }
+        if (engine::SignedArea(pts) < 0) std::reverse(pts.begin(), pts.end());
+        engine::Shape s;
+        s.points = pts;
+        s.color = colors[band];
+        sprite->shapes.push_back(s);
+    }
+    engine::Shape frame;  // keeps the picture square about the dial's centre
+    frame.kind = engine::Shape::Kind::Rect;
+    frame.size = {2, 2};
+    frame.color = engine::Color(0, 0, 0, 0);
+    sprite->shapes.push_back(frame);
+    return sprite;
+}
+
+}  // namespace
+
+void BuildStoryScene(engine::Scene& scene, const data::Settings& settings) {
+    GameObject& canvas = MenuCanvas(scene);
+    auto& selector = canvas.Add<MainMenuManager>();
+    auto& menu = canvas.Add<MenuManager>();
+    auto& nav = canvas.Add<MenuNavigator>();
+    Ref<MainMenuManager> s(selector);
+    Ref<MenuManager> m(menu);
+    selector.menuManager = menu;
+
+    for (int week = 0; week < static_cast<int>(content::kWeekNames.size()); ++week) {
+        selector.weeksNames.push_back(content::kWeekNames[static_cast<size_t>(week)]);
+        selector.songsWeeks.push_back(content::kWeekSongLists[static_cast<size_t>(week)]);
+        selector.backgrouds.push_back(engine::Resources::Load<engine::Sprite>("Pictures/Weeks/Week" + std::to_string(week)));
+        selector.circleWeek.push_back(engine::Resources::Load<engine::Sprite>("Pictures/Weeks/Emblem" + std::to_string(week)));
+    }
+    for (const char* name : content::kDifficultyNames) selector.difficulties.push_back(name);
+    selector.rotationsRoulette = {0, 60, -60};  // normal up, easy to the left, hard to the right
+
+    Backdrop(scene, canvas, palette::kDusk, palette::kNight);
+    IconButton(scene, "BackButton", canvas, {0, 1}, "back", "", palette::kBlue, [s] { if (s) s->BackButton(); })
+        .Get<engine::UiRect>()->anchoredPosition = {60, -60};
+    Label(scene, "Title_txt", canvas, {0.5f, 1}, {220, 40}, "STORY", 30, palette::kText, true)
+        .gameObject().Get<engine::UiRect>()->anchoredPosition = {-10, -60};
+    selector.coins = CoinPill(scene, canvas, {1, 1}, {-100, -60});
+
+    GameObject& frame = Box(scene, "WeekPicture", canvas, {0.5f, 0.77f}, {440, 220});
+    Image(frame, RoundedSprite({440, 220}, 24, palette::kCardEdge, false)).preserveAspect = false;
+    GameObject& picture = Box(scene, "Background_Elt", frame, {0.5f, 0.5f}, {428, 208});
+    auto& pictureImage = Image(picture, nullptr);
+    pictureImage.preserveAspect = true;
+    selector.backgroundElt = pictureImage;
+    GameObject& lock = Stretch(scene, "LockImg", frame);
+    Image(lock, RoundedSprite({440, 220}, 24, engine::Color(10, 5, 30, 150), false)).preserveAspect = false;
+    Image(Box(scene, "Lock", lock, {0.5f, 0.55f}, {96, 96}), LockSprite());
+    selector.lockImg = lock;
+
+    GameObject& radial = Box(scene, "Radial", canvas, {0.5f, 0.645f}, {160, 160});
+    Image(radial, RaysSprite(engine::Color(255, 215, 90, 70)));
+    selector.radial = radial;
+    selector.circleElt = Image(Box(scene, "Emblem_Elt", canvas, {0.5f, 0.645f}, {104, 104}), nullptr);
+
+    IconButton(scene, "PreviousWeek", canvas, {0.5f, 0.54f}, "left", "", palette::kBlue, [s] { if (s) s->PreviousWeek(); })
+        .Get<engine::UiRect>()->anchoredPosition = {-180, 0};
+    IconButton(scene, "NextWeek", canvas, {0.5f, 0.54f}, "right", "", palette::kBlue, [s] { if (s) s->NextWeek(); })
+        .Get<engine::UiRect>()->anchoredPosition = {180, 0};
+    selector.weekNameElt = Label(scene, "WeekName_txt", canvas, {0.5f, 0.54f}, {280, 44}, "", 28, palette::kText, true);
+    selector.scoreElt = Label(scene, "Score_txt", canvas, {0.5f, 0.50f}, {280, 30}, "", 20, palette::kGold, true);
+
+    GameObject& songs = Box(scene, "Songs", canvas, {0.5f, 0.42f}, {360, 100});
+    Image(songs, RoundedSprite({360, 100}, 18, engine::Color(0, 0, 0, 90), false)).preserveAspect = false;
+    selector.songsElt = Label(scene, "Songs_txt", songs, {0.5f, 0.5f}, {340, 94}, "", 20, palette::kSoftText);
+
+    GameObject& dial = Box(scene, "Roulette", canvas, {0.5f, 0.315f}, {120, 120});
+    Image(dial, DialSprite());
+    GameObject& pointer = Box(scene, "RolletteArrow", dial, {0.5f, 0.5f}, {120, 120});
+    selector.rolletteArrow = Image(pointer, IconSprite("pointer"));
+    IconButton(scene, "PreviousDiff", canvas, {0.5f, 0.27f}, "left", "", engine::Color::Hex(0x6a5acd),
+               [s] { if (s) s->PreviousDiff(); }).Get<engine::UiRect>()->anchoredPosition = {-150, 0};
+    IconButton(scene, "NextDiff", canvas, {0.5f, 0.27f}, "right", "", engine::Color::Hex(0x6a5acd),
+               [s] { if (s) s->NextDiff(); }).Get<engine::UiRect>()->anchoredPosition = {150, 0};
+    selector.diffTextElt = Label(scene, "Diff_txt", canvas, {0.5f, 0.27f}, {200, 40}, "", 28, palette::kText, true);
+
+    GameObject& play = Button(scene, "StartButton", canvas, {0.5f, 0.15f}, {320, 88}, "PLAY", palette::kGreen,
+                              [s] { if (s) s->StartButton(); }, "StartButton", 38);
+    selector.playBnt = play;
+    selector.unlockBtn = PriceButton(scene, "UnlockButton", canvas, {0.5f, 0.15f}, "UNLOCK", palette::kOrange,
+                                     [s] { if (s) s->UnlockButton(); }, selector.unlockBtn_price);
+    selector.outofcoinsBtn = PriceButton(scene, "OutOfCoins", canvas, {0.5f, 0.15f}, "OUT OF COINS", palette::kGrey,
+                                         [s] { if (s) s->OutOfCoins(); }, selector.outofcoinsBtn_price);
+    GameObject& tryOnce = Button(scene, "TryOneTime", canvas, {0.5f, 0.055f}, {320, 64}, "", palette::kPink,
+                                 [s] { if (s) s->TryOneTime(); });
+    Image(Box(scene, "Icon", tryOnce, {0.5f, 0.55f}, {34, 34}, {-100, 0}), IconSprite("video"));
+    Label(scene, "Caption_txt", tryOnce, {0.5f, 0.55f}, {220, 34}, "TRY 1 TIME", 24, palette::kText, true)
+        .gameObject().Get<engine::UiRect>()->anchoredPosition = {20, 0};
+    selector.tryOneTimeBtn = tryOnce;
+    nav.firstFocus = play;
+
+    GameObject& loading = LoadingPanel(scene, canvas);
+    selector.loadingPnl = loading;
+    GameObject& shop = CoinShopPanel(scene, canvas, menu);
+    menu.onCoinsChanged = [s] { if (s) s->SetupUI(); };
+    NotePanel(scene, canvas, selector.note);
+    menu.note = selector.note;
+
+    nav.panels = {{shop, [m] { if (m) m->BackBtnFromCoinShop(); }}, {loading, nullptr}};
+    nav.onBack = [s] { if (s) s->BackButton(); };
+    FocusFrame(scene, canvas, nav);
+
+    menu.clickAudio = scene.Create("ClickAudio").Add<engine::AudioSource>();
+    menu.clickAudio->clip = engine::Resources::Load<engine::AudioClip>("Sounds/Click");
+    MenuMusic(scene);
+    scene.Create("Ads").Add<RewardedVideoAdManager>();
+}
+
+}  // namespace game

@@ -1,0 +1,177 @@
+// The free-play list: rows from the catalogue, first run, the button sets,
+// unlocking with coins, "Try 1 Time", Play, and scrolling.
+#include "MenuHarness.h"
+#include "menus/ScrollList.h"
+
+namespace {
+
+using testing_menus::MenuHarness;
+
+class FreePlayList : public testing::Test {
+protected:
+    MenuHarness h;
+    void Open() { h.Open("FreePlayMode"); }
+    // The first run done with every fixture song at 100 coins, and a balance.
+    void Seed(int coins) {
+        h.store().SetInt("runForFirstTime", 1);
+        for (int i = 1; i <= 18; ++i) h.store().SetInt("Song " + std::to_string(i) + "_price", 100);
+        h.store().SetInt("coins", coins);
+    }
+    std::string Row(int i, const std::string& control) { return std::to_string(i) + "/" + control; }
+};
+
+TEST_F(FreePlayList, FirstVisitBeforeTheStoryShowsNoCoinsAndEverySongOutOfCoins) {
+    Open();
+    auto& list = h.List();
+    ASSERT_EQ(list.Rows().size(), 18u);
+    EXPECT_EQ(h.Coins(), 0);
+    EXPECT_EQ(h.Text("CoinsPill/Coins_txt"), "0");
+    EXPECT_EQ(h.store().GetInt("runForFirstTime"), 1);
+    for (int i = 0; i < 18; ++i) {
+        const std::string name = "Song " + std::to_string(i + 1);
+        EXPECT_EQ(h.store().GetInt(name + "_price"), 100);
+        EXPECT_EQ(h.store().GetInt(name), 0);
+        EXPECT_EQ(h.RowSet(i), "lock out-of-coins try") << name;
+        EXPECT_EQ(list.Rows()[static_cast<size_t>(i)]->songName->text, name);
+    }
+    EXPECT_EQ(h.Text("0/OUT OF COINS/Price_txt"), "100");
+    // Each row is named after its free-play index and carries its markers.
+    EXPECT_TRUE(h.Path("17/Try 1 Time"));
+    EXPECT_FALSE(h.Shown("SongRow")) << "the template is hidden";
+}
+
+TEST_F(FreePlayList, AnEqualBalanceIsNotEnough) {
+    Seed(100);
+    Open();
+    EXPECT_EQ(h.RowSet(0), "lock out-of-coins try");
+    MenuHarness g;
+    g.store().SetInt("runForFirstTime", 1);
+    g.store().SetInt("coins", 101);
+    g.store().SetInt("Song 1_price", 100);
+    g.Open("FreePlayMode");
+    EXPECT_EQ(g.RowSet(0), "lock unlock try");
+}
+
+TEST_F(FreePlayList, UnlockPaysAtThePressAndEveryRowIsBroughtUpToDate) {
+    Seed(150);
+    Open();
+    ASSERT_EQ(h.RowSet(1), "lock unlock try");
+    h.Tap(Row(0, "Unlock"));
+    EXPECT_EQ(h.store().GetInt("Song 1"), 1);
+    EXPECT_EQ(h.Coins(), 50);
+    EXPECT_EQ(h.RowSet(0), "play") << "a bought row shows the bought set only";
+    for (int i = 1; i < 18; ++i) EXPECT_EQ(h.RowSet(i), "lock out-of-coins try") << i;
+    // A press on a button built before the balance dropped changes nothing.
+    h.List().UnlockSong(*h.List().Rows()[1]->songName);
+    EXPECT_EQ(h.Coins(), 50);
+    EXPECT_EQ(h.store().GetInt("Song 2"), 0);
+    h.RunFor(0.6);
+    EXPECT_EQ(h.Text("CoinsPill/Coins_txt"), "50");
+}
+
+TEST_F(FreePlayList, LeavingDuringTheCountDownKeepsTheDeduction) {
+    Seed(1000);
+    Open();
+    h.Tap(Row(2, "Unlock"));
+    h.Tap("BackButton");
+    h.Frame();
+    EXPECT_EQ(h.Scene(), "GameModes");
+    EXPECT_EQ(h.store().GetInt("Song 3"), 1);
+    EXPECT_EQ(h.Coins(), 900);
+}
+
+TEST_F(FreePlayList, ASongAddedAfterTheFirstRunCostsItsCataloguePrice) {
+    Seed(1000);
+    h.store().SetInt("Song 18_price", 0);  // listed after the first run: no stored price
+    h.Record("Freeplay/18", R"({"songNames": "Song 18", "price": 300, "week": 2, "playerLogos": ""})");
+    Open();
+    EXPECT_EQ(h.Text("17/Unlock/Price_txt"), "300");
+    h.List().UnlockSong(*h.List().Rows()[17]->songName);
+    EXPECT_EQ(h.Coins(), 700);
+    EXPECT_EQ(h.store().GetInt("Song 18_price"), 300);
+    EXPECT_EQ(h.store().GetInt("Song 18"), 1);
+}
+
+TEST_F(FreePlayList, EachTryOneTimeOfferUnlocksItsOwnSong) {
+    Seed(0);
+    Open();
+    h.ads().SetDelayTicks(20);
+    h.Tap(Row(1, "Try 1 Time"));
+    h.Tap(Row(3, "Try 1 Time"));
+    h.RunFor(0.6);
+    EXPECT_EQ(h.store().GetInt("Song 2"), 1);
+    EXPECT_EQ(h.store().GetInt("Song 4"), 1);
+    EXPECT_EQ(h.store().GetInt("Song 3"), 0);
+    EXPECT_EQ(h.Coins(), 0);
+    EXPECT_EQ(h.RowSet(1), "play");
+    EXPECT_EQ(h.RowSet(3), "play");
+    EXPECT_EQ(h.RowSet(2), "lock out-of-coins try");
+}
+
+TEST_F(FreePlayList, TryOneTimeWithoutAnAdvertSaysSo) {
+    Seed(0);
+    Open();
+    h.ads().SetAvailable(false);
+    h.Tap(Row(0, "Try 1 Time"));
+    h.RunFor(0.3);
+    EXPECT_EQ(h.store().GetInt("Song 1"), 0);
+    EXPECT_EQ(h.Text("Note_txt"), game::kNoVideoNote);
+}
+
+TEST_F(FreePlayList, PlayStartsTheSongAtDifficultyZeroWithItsWeek) {
+    Seed(0);
+    h.store().SetInt("Song 5", 1);
+    h.store().SetInt("diff", 2);  // left by the story selector
+    Open();
+    ASSERT_EQ(h.RowSet(4), "play");
+    h.Tap(Row(4, "Play"));
+    EXPECT_EQ(h.store().GetInt("diff"), 0);
+    EXPECT_EQ(h.store().GetString("gamemode"), "freeplay");
+    EXPECT_EQ(h.store().GetInt("freeplaysong"), 4);
+    EXPECT_EQ(h.store().GetInt("Week"), 4 % 3);
+    h.RunFor(0.5);
+    EXPECT_FALSE(h.Shown("LoadingPnl"));
+    h.RunFor(0.2);
+    EXPECT_TRUE(h.Shown("LoadingPnl"));
+    ASSERT_TRUE(h.RunUntil([&] { return h.Scene() == "Prototype_Protrait"; }, 1.1));
+    ASSERT_TRUE(h.RunUntil([&] { return h.Started(); }, 2));
+    EXPECT_EQ(h.LogCount("Game mode : Freeplay"), 1);
+}
+
+TEST_F(FreePlayList, ScrollsByDragWheelAndFocus) {
+    Seed(0);
+    Open();
+    auto& scroll = h.Get<game::ScrollList>();
+    ASSERT_GT(scroll.MaxOffset(), 1000);
+    engine::Rect area = scroll.gameObject().Get<engine::UiRect>()->ScreenRect();
+    // A drag that starts on a row's button scrolls and presses nothing.
+    engine::GameObject* button = h.Path("1/Try 1 Time");
+    engine::Rect b = button->Get<engine::UiRect>()->ScreenRect();
+    engine::Vec2 from{b.x + b.w / 2, b.y + b.h / 2};
+    h.runner->Drag(1, from, {from.x, from.y + 300}, h.runner->Now() + 0.01, 0.2);
+    h.RunFor(0.4);
+    EXPECT_NEAR(scroll.Offset(), 300, 1);
+    EXPECT_EQ(h.ads().Shows().size(), 0u) << "the drag clicked nothing";
+    // The wheel, over the list: two steps up, back to the top.
+    h.runner->WheelAt(4, {area.x + 20, area.y + area.h / 2}, h.runner->Now() + 0.01);
+    h.RunFor(0.1);
+    EXPECT_EQ(scroll.Offset(), 0);
+    h.runner->WheelAt(-100, {area.x + 20, area.y + area.h / 2}, h.runner->Now() + 0.01);
+    h.RunFor(0.1);
+    EXPECT_EQ(scroll.Offset(), scroll.MaxOffset()) << "clamped at the end";
+    // The keyboard's focus brings a row into view.
+    h.List().list->SetOffset(0);
+    h.Nav().Focus(*h.Path("17/Try 1 Time"));
+    engine::Rect last = h.Path("17/Try 1 Time")->Get<engine::UiRect>()->ScreenRect();
+    EXPECT_GE(last.y, area.y);
+    EXPECT_LE(last.y + last.h, area.y + area.h);
+}
+
+TEST_F(FreePlayList, AnEmptyCatalogueBuildsNoRows) {
+    h.Record("Freeplay/AllFreePlaySongs", R"({"listSongData": [], "listInst": [], "listVoices": []})");
+    Open();
+    EXPECT_TRUE(h.List().Rows().empty());
+    EXPECT_FALSE(h.Shown("SongRow"));
+}
+
+}  // namespace

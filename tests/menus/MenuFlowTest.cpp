@@ -1,0 +1,244 @@
+// The title and mode scenes: the scene flow, the coin shop, the menu music,
+// the title's own controls and the keyboard.
+#include "MenuHarness.h"
+#include "engine/Audio.h"
+#include "engine/Host.h"
+#include "engine/Tween.h"
+#include "gameplay/AudioCntrl.h"
+#include "scenes/MenuScenes.h"
+
+namespace {
+
+using testing_menus::MenuHarness;
+
+class MenuFlow : public testing::Test {
+protected:
+    MenuHarness h;
+    void SetUp() override { h.store().SetInt("@menu/howToPlaySeen", 1); }
+};
+
+TEST_F(MenuFlow, TitleLeadsToTheModesAfterOneSecond) {
+    h.Open("Main");
+    engine::Vec3 logo = h.Path("Logo")->LocalScale();
+    h.RunFor(0.25);
+    EXPECT_GT(h.Path("Logo")->LocalScale().x, logo.x) << "the logo pulses";
+    h.Tap("StartGame");
+    EXPECT_EQ(h.Menu().textStartAnimC->CurrentState(), "mainmenutextclick");
+    h.Tap("StartGame");  // a second press starts nothing more
+    h.RunFor(0.85);
+    EXPECT_EQ(h.Scene(), "Main");
+    ASSERT_TRUE(h.RunUntil([&] { return h.Scene() == "GameModes"; }, 0.2));
+}
+
+TEST_F(MenuFlow, ModesLoadTheirSceneInTheBackgroundAfterTheTransition) {
+    struct Case {
+        const char* control;
+        const char* scene;
+    };
+    for (Case c : {Case{"StartStoryMode", "StoryMode"}, Case{"StartFreePlayMode", "FreePlayMode"}}) {
+        MenuHarness g;
+        g.Open("GameModes");
+        EXPECT_EQ(g.Path("Logo"), nullptr) << "nothing pulses in the mode scene";
+        g.Tap(c.control);
+        EXPECT_TRUE(g.Shown("TransitionPnl"));
+        g.RunFor(0.6);
+        EXPECT_EQ(g.Scene(), "GameModes");
+        ASSERT_TRUE(g.RunUntil([&] { return g.Scene() == c.scene; }, 0.5)) << c.control;
+    }
+}
+
+TEST_F(MenuFlow, BackControlsFollowTheSceneFlow) {
+    struct Case {
+        const char* from;
+        const char* to;
+    };
+    for (Case c : {Case{"GameModes", "Main"}, Case{"StoryMode", "GameModes"}, Case{"FreePlayMode", "GameModes"}}) {
+        MenuHarness g;
+        g.Open(c.from);
+        g.Tap("BackButton");
+        g.Frame();
+        EXPECT_EQ(g.Scene(), c.to) << "back from " << c.from;
+        // Escape and the back key go back as well.
+        g.Open(c.from);
+        g.Key(engine::Key::Escape);
+        g.Frame();
+        EXPECT_EQ(g.Scene(), c.to) << "escape from " << c.from;
+    }
+}
+
+TEST(MenuLoads, ABackgroundLoadOfAnUnknownSceneSaysSoAndLoadsNothing) {
+    headless::HeadlessRunner run;
+    engine::SceneManager::Register("GameModes", game::BuildModesScene);
+    run.LoadScene("GameModes");
+    run.RunFrame();
+    auto* menu = engine::FindObjectOfType<game::MenuManager>();
+    ASSERT_NE(menu, nullptr);
+    menu->StartStoryMode();
+    run.RunSeconds(2);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().Name(), "GameModes");
+    EXPECT_EQ(run.log().Count("Scene \"StoryMode\" is not registered"), 1);
+    EXPECT_FALSE(menu->Leaving()) << "the menu can still be used";
+}
+
+TEST_F(MenuFlow, CoinShopPaysEachRewardAndKeepsItsStateUntilItsBackButton) {
+    h.store().SetInt("coins", 250);
+    h.Open("Main");
+    h.Tap("CoinShop");
+    ASSERT_TRUE(h.Shown("CoinShopPnl"));
+    EXPECT_EQ(h.Text("CoinShopPnl/Card/Face/Label_txt"), game::kCoinShopOffer);
+    h.Tap("GetRewardCoin");
+    h.RunFor(0.3);
+    EXPECT_EQ(h.Coins(), 1250);
+    EXPECT_EQ(h.Text("Label_txt"), game::kCoinShopRewarded);
+    EXPECT_FALSE(h.Shown("GetRewardCoin"));
+    EXPECT_EQ(h.Text("CoinsPill/Coins_txt"), "1250");
+    // Hidden some other way and shown again: still the congratulation.
+    h.Menu().coinShop->SetActive(false);
+    h.Menu().CoinShop();
+    EXPECT_EQ(h.Text("Label_txt"), game::kCoinShopRewarded);
+    h.Tap("BackBtnFromCoinShop");
+    EXPECT_FALSE(h.Shown("CoinShopPnl"));
+    h.Tap("CoinShop");
+    EXPECT_EQ(h.Text("Label_txt"), game::kCoinShopOffer);
+    h.Tap("GetRewardCoin");
+    h.RunFor(0.3);
+    EXPECT_EQ(h.Coins(), 2250) << "two rewards add 2000";
+}
+
+TEST_F(MenuFlow, CoinShopWithoutAnAdvertOrWithAFailureChangesNothing) {
+    h.Open("Main");
+    h.Tap("CoinShop");
+    h.ads().QueueOutcome(false);
+    h.Tap("GetRewardCoin");
+    h.RunFor(0.3);
+    EXPECT_EQ(h.Coins(), 0);
+    EXPECT_EQ(h.Text("Label_txt"), game::kCoinShopOffer);
+    EXPECT_TRUE(h.Shown("GetRewardCoin"));
+    h.ads().SetAvailable(false);
+    h.Tap("GetRewardCoin");
+    EXPECT_EQ(h.Text("Note_txt"), game::kNoVideoNote);
+    EXPECT_EQ(h.Coins(), 0);
+}
+
+TEST_F(MenuFlow, OneMenuTrackPlaysAcrossTheMenusAndReturnsAfterASong) {
+    h.Clip("Music/Menu", 30);
+    h.Open("Main");
+    h.Open("GameModes");
+    h.Open("Main");
+    int kept = 0;
+    h.runner->host().Impl().keptScene->ForEachObject([&](engine::GameObject& o) { kept += o.Get<game::AudioCntrl>() != nullptr; });
+    EXPECT_EQ(kept, 1) << "every visit builds one; only the first is kept";
+    ASSERT_TRUE(game::AudioCntrl::instance);
+    EXPECT_TRUE(game::AudioCntrl::instance->gameObject().Get<engine::AudioSource>()->IsPlaying());
+    h.StoryMode(0);
+    ASSERT_TRUE(h.StartSong());
+    EXPECT_FALSE(game::AudioCntrl::instance->gameObject().ActiveSelf()) << "the game scene silences it";
+    h.gm()->LoadMenu();
+    h.runner->RunFrames(2);
+    EXPECT_EQ(h.Scene(), "Main");
+    EXPECT_TRUE(game::AudioCntrl::instance->gameObject().ActiveSelf());
+    EXPECT_TRUE(game::AudioCntrl::instance->gameObject().Get<engine::AudioSource>()->IsPlaying());
+    EXPECT_FLOAT_EQ(engine::AudioListener::Volume(), 1);
+}
+
+TEST(MenuTitle, HowToPlayShowsOnTheFirstVisitOnly) {
+    MenuHarness h;
+    h.Open("Main");
+    ASSERT_TRUE(h.Shown("HowToPlayPnl"));
+    h.Tap("CloseHowToPlay");
+    EXPECT_FALSE(h.Shown("HowToPlayPnl"));
+    h.Open("GameModes");
+    h.Open("Main");
+    EXPECT_FALSE(h.Shown("HowToPlayPnl"));
+}
+
+TEST_F(MenuFlow, PrivacyControlWithdrawsConsent) {
+    h.store().SetInt("GDPRSET", 1);
+    h.Open("Main");
+    h.Tap("PrivacyButton");
+    ASSERT_TRUE(h.Shown("PrivacyPnl"));
+    EXPECT_TRUE(h.Shown("WithdrawConsent"));
+    h.Tap("WithdrawConsent");
+    EXPECT_EQ(h.store().GetInt("GDPRSET"), 0);
+    EXPECT_FALSE(h.Shown("WithdrawConsent"));
+    EXPECT_NE(h.Text("Status_txt").find("next time the game starts"), std::string::npos);
+    h.Key(engine::Key::Escape);
+    EXPECT_FALSE(h.Shown("PrivacyPnl"));
+    EXPECT_EQ(h.Scene(), "Main");
+}
+
+TEST_F(MenuFlow, SettingsControlOpensTheSettings) {
+    h.Open("Main");
+    h.Tap("SettingsButton");
+    h.Frame();
+    EXPECT_EQ(h.Scene(), "Settings");
+}
+
+TEST(MenuSettings, WithoutASettingsSceneTheControlSaysSoOnce) {
+    headless::HeadlessRunner run;
+    engine::SceneManager::Register("Main", [](engine::Scene& s) { game::BuildTitleScene(s, {}); });
+    run.LoadScene("Main");
+    run.RunFrame();
+    auto* menu = engine::FindObjectOfType<game::MenuManager>();
+    ASSERT_NE(menu, nullptr);
+    menu->SettingsButton();
+    run.RunFrame();
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().Name(), "Main");
+    EXPECT_EQ(run.log().Count("\"Settings\""), 1);
+}
+
+TEST_F(MenuFlow, RateUsAsksForTheStoreListing) {
+    h.Open("GameModes");
+    h.Tap("RateUsButton");
+    EXPECT_EQ(h.LogContaining("https://play.google.com/store/apps/details?id=com.arrowduel.game"), 1);
+}
+
+TEST_F(MenuFlow, KeyboardMovesTheFocusAndPresses) {
+    h.Open("GameModes");
+    auto& nav = h.Nav();
+    h.Key(engine::Key::Down);
+    ASSERT_NE(nav.Focused(), nullptr);
+    EXPECT_EQ(nav.Focused()->Name(), "StartStoryMode") << "the first key focuses the first control";
+    EXPECT_TRUE(h.Shown("FocusFrame"));
+    h.Key(engine::Key::Down);
+    EXPECT_EQ(nav.Focused()->Name(), "StartFreePlayMode");
+    h.Key(engine::Key::Up);
+    h.Key(engine::Key::Up);
+    EXPECT_EQ(nav.Focused()->Name(), "BackButton");
+    h.Key(engine::Key::Down);
+    h.Key(engine::Key::Down);
+    h.Key(engine::Key::Enter);
+    ASSERT_TRUE(h.RunUntil([&] { return h.Scene() == "FreePlayMode"; }, 1.5));
+}
+
+TEST_F(MenuFlow, EscapeOnTheTitleAsksBeforeQuitting) {
+    h.Open("Main");
+    h.Key(engine::Key::Escape);
+    ASSERT_TRUE(h.Shown("QuitPnl"));
+    EXPECT_FALSE(h.runner->host().QuitRequested());
+    h.Key(engine::Key::Escape);  // escape again: stay
+    EXPECT_FALSE(h.Shown("QuitPnl"));
+    h.Key(engine::Key::Escape);
+    h.Key(engine::Key::Right);  // the focus goes into the panel: STAY, then QUIT
+    h.Key(engine::Key::Right);
+    EXPECT_EQ(h.Nav().Focused()->Name(), "QuitGame");
+    h.Key(engine::Key::Enter);
+    EXPECT_TRUE(h.runner->host().QuitRequested());
+}
+
+TEST_F(MenuFlow, PanelsTakeTheKeysWhileTheyAreUp) {
+    h.Open("Main");
+    h.Tap("CoinShop");
+    for (int i = 0; i < 6; ++i) {
+        h.Key(engine::Key::Down);
+        engine::GameObject* f = h.Nav().Focused();
+        ASSERT_NE(f, nullptr);
+        bool inShop = false;
+        for (auto* p = f; p; p = p->Parent()) inShop = inShop || p->Name() == "CoinShopPnl";
+        EXPECT_TRUE(inShop) << f->Name();
+    }
+    h.Key(engine::Key::Escape);
+    EXPECT_FALSE(h.Shown("CoinShopPnl"));
+}
+
+}  // namespace
