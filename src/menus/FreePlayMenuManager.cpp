@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "data/Progress.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -92,23 +93,21 @@ std::vector<data::FreePlaySong> LoadFreePlaySongs() {
 }
 
 void FreePlayMenuManager::Start() {
-    if (engine::Store::GetInt(menus::keys::kRunForFirstTime) == 0) {
-        LoadPrices();
-        engine::Store::SetInt(menus::keys::kRunForFirstTime, 1);
-    }
+    LoadPrices();
     if (coins_txt) coins_txt->text = std::to_string(menus::Balance());
     SetupContent();
 }
 
+// Only while "runForFirstTime" reads 0: every song's price and lock, then
+// the mark, as one change.
 void FreePlayMenuManager::LoadPrices() {
-    for (const auto& song : listSongs) {
-        engine::Store::SetInt(menus::keys::SongPrice(song.songNames), song.price);
-        engine::Store::SetInt(menus::keys::SongUnlocked(song.songNames), 0);
-    }
+    std::vector<data::SongPrice> prices;
+    for (const auto& song : listSongs) prices.push_back({song.songNames, song.price});
+    engine::Store::Update([&](platform::KeyValueStore& keys) { data::RunFreePlayFirstRun(keys, prices); });
 }
 
 std::int32_t FreePlayMenuManager::PriceOf(const data::FreePlaySong& song) {
-    std::int32_t stored = engine::Store::GetInt(menus::keys::SongPrice(song.songNames));
+    std::int32_t stored = engine::Store::GetInt(data::keys::SongPrice(song.songNames));
     return stored != 0 ? stored : song.price;
 }
 
@@ -144,7 +143,7 @@ void FreePlayMenuManager::SetupContent() {
 }
 
 void FreePlayMenuManager::SetupRow(FreePlaySongContainer& row, const data::FreePlaySong& song, std::int32_t balance) {
-    if (engine::Store::GetInt(menus::keys::SongUnlocked(song.songNames)) == 1) {
+    if (engine::Store::GetInt(data::keys::SongUnlocked(song.songNames)) == 1) {
         SetActive(row.unlockBtn, false);
         SetActive(row.playBnt, true);
         SetActive(row.outofcoinsBtn, false);
@@ -200,15 +199,16 @@ void FreePlayMenuManager::RefreshRows() {
 void FreePlayMenuManager::UnlockSong(engine::UiText& name) {
     const std::string key = name.text;
     const data::FreePlaySong* song = SongNamed(key);
-    if (!song || engine::Store::GetInt(menus::keys::SongUnlocked(key)) == 1) {
+    if (!song || engine::Store::GetInt(data::keys::SongUnlocked(key)) == 1) {
         RefreshRows();
         return;
     }
     const std::int32_t price = PriceOf(*song);
-    // A song listed after the first run has no stored price: it keeps the catalogue's.
-    if (engine::Store::GetInt(menus::keys::SongPrice(key)) == 0 && price != 0)
-        engine::Store::SetInt(menus::keys::SongPrice(key), price);
-    menus::Purchase purchase = menus::BuyWithCoins(menus::keys::SongUnlocked(key), price);
+    // A song listed after the first run has no stored price: it is sold at
+    // the catalogue's, which is stored with the purchase.
+    const bool storePrice = engine::Store::GetInt(data::keys::SongPrice(key)) == 0 && price != 0;
+    menus::Purchase purchase =
+        menus::BuyWithCoins(data::keys::SongUnlocked(key), price, storePrice ? data::keys::SongPrice(key) : "");
     if (purchase.bought) {
         if (countDown_) StopRoutine(countDown_);
         countDown_ = StartRoutine(waitThenDecreaseCoin(purchase.before, price));
@@ -234,14 +234,14 @@ void FreePlayMenuManager::WatchOnetimeToUnlockSong(engine::UiText& name) {
     engine::Ref<FreePlayMenuManager> self(this);
     bool shown = menus::ShowRewardOffer([self, key](bool val) {
         if (FreePlayMenuManager* m = self.get()) m->TryOneTimeCallback(key, val);
-        else if (val) menus::UnlockForFree(menus::keys::SongUnlocked(key));  // earned: kept even if the list is gone
+        else if (val) menus::UnlockForFree(data::keys::SongUnlocked(key));  // earned: kept even if the list is gone
     });
     if (!shown && note) note->Show(kNoVideoNote);
 }
 
 void FreePlayMenuManager::TryOneTimeCallback(const std::string& songName, bool val) {
     if (!val) return;
-    menus::UnlockForFree(menus::keys::SongUnlocked(songName));
+    menus::UnlockForFree(data::keys::SongUnlocked(songName));
     RefreshRows();
 }
 
@@ -252,20 +252,20 @@ void FreePlayMenuManager::OutOfCoins() {
 void FreePlayMenuManager::SaveWeek(engine::GameObject& obj) {
     int week = 0;
     if (loading_ || !WholeNumber(obj.Name(), week)) return;
-    engine::Store::SetInt(menus::keys::kWeek, week);
+    engine::Store::SetInt(data::keys::week.name, week);
 }
 
 void FreePlayMenuManager::PlaySong(engine::GameObject& obj) {
     int index = 0;
     if (loading_ || !WholeNumber(obj.Name(), index)) return;
     loading_ = true;
-    engine::Store::SetInt(menus::keys::kDiff, 0);
+    engine::Store::SetInt(data::keys::diff.name, 0);
     if (backgroundAnim) backgroundAnim->SetEnabled(true);
     if (engine::GameObject* row = obj.Parent())
         if (engine::GameObject* play = row->Find("Play"))
             if (auto* anim = play->Get<engine::Animator>()) anim->SetEnabled(true);
-    engine::Store::SetString(menus::keys::kGameMode, menus::keys::kFreePlay);
-    engine::Store::SetInt(menus::keys::kFreePlaySong, index);
+    engine::Store::SetString(data::keys::gamemode.name, std::string(data::gamemodes::freePlay));
+    engine::Store::SetInt(data::keys::freeplaysong.name, index);
     StartRoutine(waitThenLoadScene());
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "data/Progress.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"
@@ -39,26 +40,20 @@ std::string WeekScoreText(std::int32_t price) {
 }
 
 void MainMenuManager::Start() {
-    if (engine::Store::GetInt(menus::keys::kWeekRunFirstTime) == 0) {
-        LoadWeekDataFirstTime();
-        engine::Store::SetInt(menus::keys::kWeekRunFirstTime, 1);
-    }
+    LoadWeekDataFirstTime();
     SetupUI();
     if (radial)
         engine::Tweens::Rotate(*radial, 180, 6).SetEase(engine::Ease::Linear).SetLoops(-1, engine::LoopType::Incremental);
 }
 
+// Only while "weekrunfirsttime" reads 0: the starting grant on an empty
+// balance, the weeks' locks and prices, then the mark, as one change.
 void MainMenuManager::LoadWeekDataFirstTime() {
-    if (engine::Store::GetInt(menus::keys::kCoins) == 0) engine::Store::SetInt(menus::keys::kCoins, 10000);
-    engine::Store::SetInt(menus::keys::WeekUnlocked(0), 1);
-    for (int n = 1; n <= 5; ++n) {
-        engine::Store::SetInt(menus::keys::WeekUnlocked(n), 0);
-        engine::Store::SetInt(menus::keys::WeekPrice(n), n * 5000);
-    }
+    engine::Store::Update([](platform::KeyValueStore& keys) { data::RunStoryFirstRun(keys); });
 }
 
 void MainMenuManager::SetupUI() {
-    const std::int32_t price = engine::Store::GetInt(menus::keys::WeekPrice(currWeek));
+    const std::int32_t price = engine::Store::GetInt(data::keys::WeekPrice(currWeek));
     const std::int32_t balance = menus::Balance();
     // A running count-down owns the figure until it ends on the stored balance.
     if (coins && !CountingDown()) coins->text = std::to_string(balance);
@@ -74,7 +69,7 @@ void MainMenuManager::SetupUI() {
     if (diffTextElt)
         if (auto* diff = At(difficulties, currDiff)) diffTextElt->text = *diff;
 
-    if (engine::Store::GetInt(menus::keys::WeekUnlocked(currWeek)) == 1) {
+    if (engine::Store::GetInt(data::keys::WeekUnlocked(currWeek)) == 1) {
         ShowBoughtSet();
         return;
     }
@@ -112,7 +107,7 @@ void MainMenuManager::NextDiff() {
     currDiff = currDiff >= 2 ? 0 : currDiff + 1;
     if (diffTextElt)
         if (auto* diff = At(difficulties, currDiff)) diffTextElt->text = *diff;
-    engine::Store::SetInt(menus::keys::kDiff, currDiff);
+    engine::Store::SetInt(data::keys::diff.name, currDiff);
     UpdateRoulette(currDiff);
 }
 
@@ -120,7 +115,7 @@ void MainMenuManager::PreviousDiff() {
     currDiff = currDiff <= 0 ? 2 : currDiff - 1;
     if (diffTextElt)
         if (auto* diff = At(difficulties, currDiff)) diffTextElt->text = *diff;
-    engine::Store::SetInt(menus::keys::kDiff, currDiff);
+    engine::Store::SetInt(data::keys::diff.name, currDiff);
     UpdateRoulette(currDiff);
 }
 
@@ -133,10 +128,10 @@ void MainMenuManager::UpdateRoulette(int diff_) {
 void MainMenuManager::StartButton() {
     // Play is shown for a bought week only; a second press while the song
     // loads does nothing.
-    if (loading_ || engine::Store::GetInt(menus::keys::WeekUnlocked(currWeek)) != 1) return;
+    if (loading_ || engine::Store::GetInt(data::keys::WeekUnlocked(currWeek)) != 1) return;
     menus::ShowInterstitial();
-    engine::Store::SetInt(menus::keys::kDiff, currDiff);
-    engine::Store::SetString(menus::keys::kGameMode, menus::keys::kStoryMode);
+    engine::Store::SetInt(data::keys::diff.name, currDiff);
+    engine::Store::SetString(data::keys::gamemode.name, std::string(data::gamemodes::storyMode));
     ChooseLevelAndLoadGame(currWeek);
 }
 
@@ -148,18 +143,18 @@ void MainMenuManager::ChooseLevelAndLoadGame(int levelName) {
 
 engine::Routine MainMenuManager::waitThenLoadScene(int levelName) {
     co_await engine::wait_seconds(2);
-    engine::Store::SetInt(menus::keys::kWeek, levelName);
+    engine::Store::SetInt(data::keys::week.name, levelName);
     engine::SceneManager::LoadScene(kGameSceneName);
 }
 
 void MainMenuManager::UnlockButton() {
     const int week = currWeek;
-    if (engine::Store::GetInt(menus::keys::WeekUnlocked(week)) == 1) {
+    if (engine::Store::GetInt(data::keys::WeekUnlocked(week)) == 1) {
         SetupUI();
         return;
     }
-    const std::int32_t price = engine::Store::GetInt(menus::keys::WeekPrice(week));
-    menus::Purchase purchase = menus::BuyWithCoins(menus::keys::WeekUnlocked(week), price);
+    const std::int32_t price = engine::Store::GetInt(data::keys::WeekPrice(week));
+    menus::Purchase purchase = menus::BuyWithCoins(data::keys::WeekUnlocked(week), price);
     if (!purchase.bought) {
         SetupUI();  // the balance cannot pay: the button turns into out-of-coins
         return;
@@ -187,14 +182,14 @@ void MainMenuManager::TryOneTime() {
     engine::Ref<MainMenuManager> self(this);
     bool shown = menus::ShowRewardOffer([self, week](bool val) {
         if (MainMenuManager* m = self.get()) m->TryOneTimeCallback(week, val);
-        else if (val) menus::UnlockForFree(menus::keys::WeekUnlocked(week));  // earned: kept even if the menu is gone
+        else if (val) menus::UnlockForFree(data::keys::WeekUnlocked(week));  // earned: kept even if the menu is gone
     });
     if (!shown && note) note->Show(kNoVideoNote);
 }
 
 void MainMenuManager::TryOneTimeCallback(int week, bool val) {
     if (!val) return;
-    menus::UnlockForFree(menus::keys::WeekUnlocked(week));
+    menus::UnlockForFree(data::keys::WeekUnlocked(week));
     if (week == currWeek) ShowBoughtSet();
 }
 

@@ -28,7 +28,7 @@ void MenuManager::Start() {
                 .SetEase(engine::Ease::Linear)
                 .SetLoops(-1, engine::LoopType::Yoyo);
     }
-    if (howToPlayCard && engine::Store::GetInt(menus::keys::kHowToPlaySeen) != 1) howToPlayCard->SetActive(true);
+    if (howToPlayCard && engine::Store::GetInt(menus::kHowToPlaySeen) != 1) howToPlayCard->SetActive(true);
 }
 
 void MenuManager::StartGame() {
@@ -152,7 +152,7 @@ void MenuManager::SettingsButton() {
 }
 
 void MenuManager::CloseHowToPlay() {
-    engine::Store::SetInt(menus::keys::kHowToPlaySeen, 1);
+    engine::Store::SetInt(menus::kHowToPlaySeen, 1);
     SetActive(howToPlayCard, false);
 }
 

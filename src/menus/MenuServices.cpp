@@ -39,8 +39,8 @@ bool OpenAddress(const std::string& url) {
     return false;
 }
 
-bool ConsentGiven() { return engine::Store::GetInt(keys::kGdprSet) == 1; }
+bool ConsentGiven() { return engine::Store::GetInt(data::keys::gdprSet.name) == 1; }
 
-void WithdrawConsent() { engine::Store::SetInt(keys::kGdprSet, 0); }
+void WithdrawConsent() { engine::Store::SetInt(data::keys::gdprSet.name, 0); }
 
 }  // namespace game::menus
