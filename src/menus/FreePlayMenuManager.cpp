@@ -73,9 +73,12 @@ void RemapRow(const engine::GameObject& tmpl, engine::GameObject& copy, FreePlay
     Remap(tmpl, copy, row.weekLabel);
 }
 
-void OnClick(engine::GameObject* button, std::function<void()> call) {
+void OnClick(engine::GameObject* button, const std::string& operation, std::function<void()> call) {
     if (!button) return;
-    if (auto* b = button->Get<engine::UiButton>()) b->onClick = {std::move(call)};
+    if (auto* b = button->Get<engine::UiButton>()) {
+        b->onClick = {std::move(call)};
+        b->operation = operation;
+    }
 }
 
 }  // namespace
@@ -166,19 +169,20 @@ void FreePlayMenuManager::BindRow(FreePlaySongContainer& widgets, engine::Ref<en
                                   engine::Ref<engine::GameObject> indexMarker) {
     engine::Ref<FreePlayMenuManager> self(this);
     engine::Ref<engine::UiText> name = widgets.songName;
-    OnClick(widgets.playBnt.get(), [self, weekMarker, indexMarker] {
+    const std::string song = name ? name->text : "";
+    OnClick(widgets.playBnt.get(), "PlaySong:" + song, [self, weekMarker, indexMarker] {
         FreePlayMenuManager* m = self.get();
         if (!m || !weekMarker || !indexMarker) return;
         m->SaveWeek(*weekMarker);
         m->PlaySong(*indexMarker);
     });
-    OnClick(widgets.unlockBtn.get(), [self, name] {
+    OnClick(widgets.unlockBtn.get(), "UnlockSong:" + song, [self, name] {
         if (self && name) self->UnlockSong(*name);
     });
-    OnClick(widgets.tryOneTimeBtn.get(), [self, name] {
+    OnClick(widgets.tryOneTimeBtn.get(), "WatchOnetimeToUnlockSong:" + song, [self, name] {
         if (self && name) self->WatchOnetimeToUnlockSong(*name);
     });
-    OnClick(widgets.outofcoinsBtn.get(), [self] {
+    OnClick(widgets.outofcoinsBtn.get(), "CoinShop", [self] {
         if (self) self->OutOfCoins();
     });
 }

@@ -88,7 +88,7 @@ void MenuManager::BackButton() {
     engine::SceneManager::LoadScene(kTitleSceneName);
 }
 
-void MenuManager::RateUsButton() { menus::OpenAddress(menus::StoreListingAddress()); }
+void MenuManager::RateUsButton() { menus::OpenAddress(storeListing); }
 
 // ---- Coin shop ------------------------------------------------------------------
 

@@ -40,6 +40,7 @@ public:
     engine::Ref<engine::UiText> labelCoinShop;
 
     // Our own additions.
+    std::string storeListing;  // the game's page in the app store (from the settings)
     engine::Ref<engine::UiText> coinShopBalance;  // "YOU HAVE 1200 COINS" (optional)
     engine::Ref<MenuNote> note;                   // "no video available"
     engine::Ref<engine::GameObject> privacyPanel;

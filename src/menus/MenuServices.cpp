@@ -1,46 +1,38 @@
 #include "menus/MenuServices.h"
 
+#include "data/StoreKeys.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
 #include "engine/Store.h"
-#include "menus/Progress.h"
-#include "services/RewardedVideoAdManager.h"
+#include "services/Adverts.h"
 
 namespace game::menus {
 
-MenuSettings& Settings() {
-    static MenuSettings settings;
-    return settings;
-}
-
-std::string StoreListingAddress() {
-    const MenuSettings& s = Settings();
-    std::string base = s.storeAddress;
-    while (!base.empty() && base.back() == '/') base.pop_back();
-    return base + "/store/apps/details?id=" + s.packageId;
-}
-
-bool RewardOfferAvailable() {
-    if (!RewardedVideoAdManager::Instance) return false;
-    platform::Ads* ads = engine::Host::Current().Services().ads;
-    return ads && ads->IsRewardedVideoAvailable();
-}
+bool RewardOfferAvailable() { return adverts::IsOfferwallAvailable() || adverts::IsRewardedVideoAvailable(); }
 
 bool ShowRewardOffer(std::function<void(bool)> done) {
-    if (!RewardOfferAvailable()) return false;
-    RewardedVideoAdManager::Instance->ShowRewardedVideoAd(std::move(done));
-    return true;
+    if (adverts::IsOfferwallAvailable()) return adverts::ShowOfferWall(std::move(done));
+    if (adverts::IsRewardedVideoAvailable()) return adverts::ShowRewardedVideo(std::move(done));
+    return false;
 }
 
-void ShowInterstitial() {}
+void ShowInterstitial() { adverts::ShowInterstitial(); }
 
 bool OpenAddress(const std::string& url) {
-    engine::Log::Write("No address handler on this platform: " + url);
-    return false;
+    platform::UrlOpener* opener = engine::Host::HasCurrent() ? engine::Host::Current().Services().urlOpener : nullptr;
+    if (!opener) {
+        engine::Log::Write("No address handler on this platform: " + url);
+        return false;
+    }
+    return opener->Open(url);
 }
 
 bool ConsentGiven() { return engine::Store::GetInt(data::keys::gdprSet.name) == 1; }
 
-void WithdrawConsent() { engine::Store::SetInt(data::keys::gdprSet.name, 0); }
+void WithdrawConsent() {
+    engine::Store::SetInt(data::keys::gdprSet.name, 0);
+    if (platform::Ads* ads = engine::Host::HasCurrent() ? engine::Host::Current().Services().ads : nullptr)
+        ads->SetConsent(false);
+}
 
 }  // namespace game::menus

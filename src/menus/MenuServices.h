@@ -1,20 +1,11 @@
 #pragma once
 // What the menus ask of the outside services, in one place: reward offers
 // (an offerwall first, else a rewarded video), interstitials, the store
-// listing, and the player's advert consent.
+// listing through the address handler, and the player's advert consent.
 #include <functional>
 #include <string>
 
 namespace game::menus {
-
-// Where the rate-us control leads: the store's address and the app's package
-// identifier (the listing is <store>/store/apps/details?id=<package>).
-struct MenuSettings {
-    std::string storeAddress = "https://play.google.com";
-    std::string packageId = "com.arrowduel.game";
-};
-MenuSettings& Settings();
-std::string StoreListingAddress();
 
 // Whether a reward offer could be shown now.
 bool RewardOfferAvailable();

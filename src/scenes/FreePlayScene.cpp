@@ -15,7 +15,7 @@
 //                          BackButton, Title_txt, CoinsPill (coins_txt)
 //     Footer               covers the rows below it: a hint
 //     LoadingPnl, CoinShopPnl, Note, NotePnl, FocusFrame
-//   ClickAudio, MenuMusic, Ads
+//   ClickAudio, MenuMusic, Ads (the reward managers)
 #include <memory>
 
 #include "engine/Animator.h"
@@ -26,9 +26,9 @@
 #include "menus/MenuManager.h"
 #include "menus/MenuNavigator.h"
 #include "menus/ScrollList.h"
+#include "scenes/ConsentScene.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MenuWidgets.h"
-#include "services/RewardedVideoAdManager.h"
 
 namespace game {
 
@@ -117,6 +117,7 @@ void BuildFreePlayScene(engine::Scene& scene, const data::Settings& settings) {
     auto& nav = canvas.Add<MenuNavigator>();
     Ref<FreePlayMenuManager> f(list);
     Ref<MenuManager> m(menu);
+    menu.storeListing = data::StoreListingAddress(settings);
     list.menuManager = menu;
     list.listSongs = LoadFreePlaySongs();
 
@@ -178,7 +179,7 @@ void BuildFreePlayScene(engine::Scene& scene, const data::Settings& settings) {
     menu.clickAudio = scene.Create("ClickAudio").Add<engine::AudioSource>();
     menu.clickAudio->clip = engine::Resources::Load<engine::AudioClip>("Sounds/Click");
     MenuMusic(scene);
-    scene.Create("Ads").Add<RewardedVideoAdManager>();
+    BuildRewardManagers(scene, settings, true);
 }
 
 }  // namespace game

@@ -243,7 +243,7 @@ GameObject& Backdrop(Scene& scene, GameObject& canvas, Color top, Color bottom) 
 void Bind(GameObject& button, const std::string& operation, std::function<void()> onClick) {
     auto& b = button.GetOrAdd<engine::UiButton>();
     b.onClick = {std::move(onClick)};
-    (void)operation;
+    b.operation = operation;
 }
 
 GameObject& Button(Scene& scene, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 size,

@@ -10,7 +10,7 @@
 //     RateUsButton         the store listing
 //     TransitionPnl        fades in when a mode is chosen (its animator is `panel`)
 //     FocusFrame           the keyboard's frame
-//   ClickAudio, MenuMusic, Ads
+//   ClickAudio, MenuMusic, Ads (the reward managers)
 #include <memory>
 
 #include "engine/Animator.h"
@@ -18,9 +18,9 @@
 #include "engine/Resources.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuNavigator.h"
+#include "scenes/ConsentScene.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MenuWidgets.h"
-#include "services/RewardedVideoAdManager.h"
 
 namespace game {
 
@@ -68,6 +68,7 @@ void BuildModesScene(engine::Scene& scene, const data::Settings& settings) {
     auto& menu = canvas.Add<MenuManager>();
     auto& nav = canvas.Add<MenuNavigator>();
     Ref<MenuManager> m(menu);
+    menu.storeListing = data::StoreListingAddress(settings);
 
     Backdrop(scene, canvas, palette::kDusk, palette::kNight);
     IconButton(scene, "BackButton", canvas, {0, 1}, "back", "", palette::kBlue, [m] { if (m) m->BackButton(); })
@@ -100,7 +101,7 @@ void BuildModesScene(engine::Scene& scene, const data::Settings& settings) {
     menu.clickAudio = scene.Create("ClickAudio").Add<engine::AudioSource>();
     menu.clickAudio->clip = engine::Resources::Load<engine::AudioClip>("Sounds/Click");
     MenuMusic(scene);
-    scene.Create("Ads").Add<RewardedVideoAdManager>();
+    BuildRewardManagers(scene, settings, true);
 }
 
 }  // namespace game

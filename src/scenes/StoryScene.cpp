@@ -18,7 +18,7 @@
 //     TryOneTime           "Try 1 Time"
 //     LoadingPnl           shown when the week starts
 //     CoinShopPnl, Note, NotePnl, FocusFrame
-//   ClickAudio, MenuMusic, Ads
+//   ClickAudio, MenuMusic, Ads (the reward managers)
 #include <memory>
 
 #include "content/MenuContent.h"
@@ -27,9 +27,9 @@
 #include "menus/MainMenuManager.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuNavigator.h"
+#include "scenes/ConsentScene.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MenuWidgets.h"
-#include "services/RewardedVideoAdManager.h"
 
 namespace game {
 
@@ -92,6 +92,7 @@ void BuildStoryScene(engine::Scene& scene, const data::Settings& settings) {
     auto& nav = canvas.Add<MenuNavigator>();
     Ref<MainMenuManager> s(selector);
     Ref<MenuManager> m(menu);
+    menu.storeListing = data::StoreListingAddress(settings);
     selector.menuManager = menu;
 
     for (int week = 0; week < static_cast<int>(content::kWeekNames.size()); ++week) {
@@ -176,7 +177,7 @@ void BuildStoryScene(engine::Scene& scene, const data::Settings& settings) {
     menu.clickAudio = scene.Create("ClickAudio").Add<engine::AudioSource>();
     menu.clickAudio->clip = engine::Resources::Load<engine::AudioClip>("Sounds/Click");
     MenuMusic(scene);
-    scene.Create("Ads").Add<RewardedVideoAdManager>();
+    BuildRewardManagers(scene, settings, true);
 }
 
 }  // namespace game

@@ -16,7 +16,7 @@
 //     FocusFrame           the keyboard's frame
 //   ClickAudio             the click sound
 //   MenuMusic              the menu track (one kept across scenes)
-//   Ads                    the rewarded-video manager
+//   Ads                    the rewarded-video and offerwall managers
 #include <memory>
 
 #include "engine/Animator.h"
@@ -27,9 +27,9 @@
 #include "menus/MenuNavigator.h"
 #include "menus/MenuNote.h"
 #include "menus/Progress.h"
+#include "scenes/ConsentScene.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MenuWidgets.h"
-#include "services/RewardedVideoAdManager.h"
 
 namespace game {
 
@@ -87,6 +87,7 @@ void BuildTitleScene(engine::Scene& scene, const data::Settings& settings) {
     auto& menu = canvas.Add<MenuManager>();
     auto& nav = canvas.Add<MenuNavigator>();
     Ref<MenuManager> m(menu);
+    menu.storeListing = data::StoreListingAddress(settings);
 
     Backdrop(scene, canvas, palette::kDusk, palette::kNight);
     GameObject& rays = Box(scene, "Rays", canvas, {0.5f, 0.68f}, {900, 900});
@@ -169,7 +170,7 @@ void BuildTitleScene(engine::Scene& scene, const data::Settings& settings) {
     menu.clickAudio = scene.Create("ClickAudio").Add<engine::AudioSource>();
     menu.clickAudio->clip = engine::Resources::Load<engine::AudioClip>("Sounds/Click");
     MenuMusic(scene);
-    scene.Create("Ads").Add<RewardedVideoAdManager>();
+    BuildRewardManagers(scene, settings, true);
 }
 
 }  // namespace game

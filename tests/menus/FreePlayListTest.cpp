@@ -92,20 +92,25 @@ TEST_F(FreePlayList, ASongAddedAfterTheFirstRunCostsItsCataloguePrice) {
     EXPECT_EQ(h.store().GetInt("Song 18"), 1);
 }
 
-TEST_F(FreePlayList, EachTryOneTimeOfferUnlocksItsOwnSong) {
+TEST_F(FreePlayList, ATryOneTimeOfferUnlocksTheSongItWasStartedFor) {
     Seed(0);
     Open();
-    h.ads().SetDelayTicks(20);
+    h.ads().SetDefaultDelay(0.5);
     h.Tap(Row(1, "Try 1 Time"));
+    // Another song chosen while the advert is up: no second show, and the
+    // running one still pays for its own song.
     h.Tap(Row(3, "Try 1 Time"));
+    EXPECT_EQ(h.Text("Note_txt"), game::kNoVideoNote);
     h.RunFor(0.6);
     EXPECT_EQ(h.store().GetInt("Song 2"), 1);
-    EXPECT_EQ(h.store().GetInt("Song 4"), 1);
-    EXPECT_EQ(h.store().GetInt("Song 3"), 0);
+    EXPECT_EQ(h.store().GetInt("Song 4"), 0);
     EXPECT_EQ(h.Coins(), 0);
     EXPECT_EQ(h.RowSet(1), "play");
+    EXPECT_EQ(h.RowSet(3), "lock out-of-coins try");
+    h.Tap(Row(3, "Try 1 Time"));
+    h.RunFor(0.6);
+    EXPECT_EQ(h.store().GetInt("Song 4"), 1);
     EXPECT_EQ(h.RowSet(3), "play");
-    EXPECT_EQ(h.RowSet(2), "lock out-of-coins try");
 }
 
 TEST_F(FreePlayList, TryOneTimeWithoutAnAdvertSaysSo) {

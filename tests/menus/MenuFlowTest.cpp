@@ -68,7 +68,7 @@ TEST_F(MenuFlow, BackControlsFollowTheSceneFlow) {
 
 TEST(MenuLoads, ABackgroundLoadOfAnUnknownSceneSaysSoAndLoadsNothing) {
     headless::HeadlessRunner run;
-    engine::SceneManager::Register("GameModes", game::BuildModesScene);
+    engine::SceneManager::Register("GameModes", [](engine::Scene& s) { game::BuildModesScene(s, {}); });
     run.LoadScene("GameModes");
     run.RunFrame();
     auto* menu = engine::FindObjectOfType<game::MenuManager>();
@@ -160,6 +160,7 @@ TEST_F(MenuFlow, PrivacyControlWithdrawsConsent) {
     EXPECT_TRUE(h.Shown("WithdrawConsent"));
     h.Tap("WithdrawConsent");
     EXPECT_EQ(h.store().GetInt("GDPRSET"), 0);
+    EXPECT_EQ(h.ads().Calls().back(), "setConsent false") << "the advert service is told";
     EXPECT_FALSE(h.Shown("WithdrawConsent"));
     EXPECT_NE(h.Text("Status_txt").find("next time the game starts"), std::string::npos);
     h.Key(engine::Key::Escape);
@@ -190,7 +191,8 @@ TEST(MenuSettings, WithoutASettingsSceneTheControlSaysSoOnce) {
 TEST_F(MenuFlow, RateUsAsksForTheStoreListing) {
     h.Open("GameModes");
     h.Tap("RateUsButton");
-    EXPECT_EQ(h.LogContaining("https://play.google.com/store/apps/details?id=com.arrowduel.game"), 1);
+    ASSERT_EQ(h.runner->urlOpener().Opened().size(), 1u);
+    EXPECT_EQ(h.runner->urlOpener().Opened()[0], "https://play.google.com/store/apps/details?id=com.arrowduel.game");
 }
 
 TEST_F(MenuFlow, KeyboardMovesTheFocusAndPresses) {

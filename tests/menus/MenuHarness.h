@@ -9,6 +9,8 @@
 
 #include "GameHarness.h"
 #include "engine/Scene.h"
+#include "scenes/ConsentScene.h"
+#include "services/SdkInitializer.h"
 #include "engine/Ui.h"
 #include "menus/FreePlayMenuManager.h"
 #include "menus/FreePlaySongContainer.h"
@@ -61,9 +63,15 @@ public:
     CountingStore counting;
 
     std::string Scene() const { return engine::SceneManager::GetActiveScene().Name(); }
+    // As a run started in that scene does: the advert start-up first, then
+    // the scene, its first frame, and the frames the reward managers take to
+    // hear from the started service.
     void Open(const std::string& scene) {
+        if (!game::SdkInitializer::Instance)
+            game::BuildStartupServices(engine::SceneManager::GetActiveScene(), data::Settings{});
         runner->LoadScene(scene);
         Frame();  // Start
+        Frame();
     }
     // The first active object whose path of names ends in `path` ("3/Unlock").
     GameObject* Path(const std::string& path) const {

@@ -178,7 +178,7 @@ TEST_F(StorySelector, TryOneTimeUnlocksTheWeekItWasStartedForAndPaysNothing) {
     Open();
     ShowWeek(1);
     EXPECT_EQ(h.WeekSet(), "lock unlock try") << "offered also when the balance would pay";
-    h.ads().SetDelayTicks(30);
+    h.ads().SetDefaultDelay(0.5);
     h.Tap("TryOneTime");
     h.Tap("NextWeek");  // week 2 is shown when the advert reports
     h.RunFor(0.6);
