@@ -2,7 +2,7 @@
 //
 //   Main Camera
 //   Canvas                 with the FreePlayMenuManager, a MenuManager (its
-//                          coin shop) and the MenuNavigator
+//                          coin shop), the MenuNavigator and a Loading
 //     Background           gradient (its animator is backgroundAnim)
 //     List                 the viewport (ScrollList)
 //       Content            moved up by the scroll offset
@@ -22,6 +22,7 @@
 #include "engine/Audio.h"
 #include "engine/Resources.h"
 #include "menus/FreePlayMenuManager.h"
+#include "menus/Loading.h"
 #include "menus/FreePlaySongContainer.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuNavigator.h"
@@ -167,6 +168,7 @@ void BuildFreePlayScene(engine::Scene& scene, const data::Settings& settings) {
 
     GameObject& loading = LoadingPanel(scene, canvas);
     list.loadingPnl = loading;
+    canvas.Add<Loading>().loadingPanel = loading;
     GameObject& shop = CoinShopPanel(scene, canvas, menu);
     menu.onCoinsChanged = [f] { if (f) f->RefreshRows(); };
     NotePanel(scene, canvas, list.note);

@@ -1,8 +1,9 @@
 // The story week selector "StoryMode", top to bottom as it stands:
 //
 //   Main Camera
-//   Canvas                 with the MainMenuManager, a MenuManager (its coin
-//                          shop) and the MenuNavigator
+//   Canvas                 with the MainMenuManager (opening on the week and
+//                          difficulty last played), a MenuManager (its coin
+//                          shop), the MenuNavigator and a Loading
 //     Background           gradient
 //     BackButton, Title_txt, CoinsPill (coins)
 //     WeekPicture          frame with backgroundElt, LockImg over it
@@ -16,14 +17,17 @@
 //     UnlockButton         Unlock with its price (unlockBtn, unlockBtn_price)
 //     OutOfCoins           out-of-coins with its price: opens the coin shop
 //     TryOneTime           "Try 1 Time"
-//     LoadingPnl           shown when the week starts
+//     LoadingPnl           shown when the week starts (also by the Loading)
 //     CoinShopPnl, Note, NotePnl, FocusFrame
 //   ClickAudio, MenuMusic, Ads (the reward managers)
 #include <memory>
 
 #include "content/MenuContent.h"
+#include "data/StoreKeys.h"
 #include "engine/Audio.h"
 #include "engine/Resources.h"
+#include "engine/Store.h"
+#include "menus/Loading.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuNavigator.h"
@@ -103,6 +107,11 @@ void BuildStoryScene(engine::Scene& scene, const data::Settings& settings) {
     }
     for (const char* name : content::kDifficultyNames) selector.difficulties.push_back(name);
     selector.rotationsRoulette = {0, 60, -60};  // normal up, easy to the left, hard to the right
+    // The selector opens on the week and difficulty last handed to a song.
+    const int lastWeek = engine::Store::GetInt(data::keys::week.name);
+    if (lastWeek >= 0 && lastWeek < selector.WeekCount()) selector.currWeek = lastWeek;
+    const int lastDiff = engine::Store::GetInt(data::keys::diff.name);
+    if (lastDiff >= 0 && lastDiff < 3) selector.currDiff = lastDiff;
 
     Backdrop(scene, canvas, palette::kDusk, palette::kNight);
     IconButton(scene, "BackButton", canvas, {0, 1}, "back", "", palette::kBlue, [s] { if (s) s->BackButton(); })
@@ -142,6 +151,7 @@ void BuildStoryScene(engine::Scene& scene, const data::Settings& settings) {
     Image(dial, DialSprite());
     GameObject& pointer = Box(scene, "RolletteArrow", dial, {0.5f, 0.5f}, {120, 120});
     selector.rolletteArrow = Image(pointer, IconSprite("pointer"));
+    pointer.SetLocalRotationZ(selector.rotationsRoulette[static_cast<size_t>(selector.currDiff)]);
     IconButton(scene, "PreviousDiff", canvas, {0.5f, 0.27f}, "left", "", engine::Color::Hex(0x6a5acd),
                [s] { if (s) s->PreviousDiff(); }).Get<engine::UiRect>()->anchoredPosition = {-150, 0};
     IconButton(scene, "NextDiff", canvas, {0.5f, 0.27f}, "right", "", engine::Color::Hex(0x6a5acd),
@@ -165,6 +175,7 @@ void BuildStoryScene(engine::Scene& scene, const data::Settings& settings) {
 
     GameObject& loading = LoadingPanel(scene, canvas);
     selector.loadingPnl = loading;
+    canvas.Add<Loading>().loadingPanel = loading;
     GameObject& shop = CoinShopPanel(scene, canvas, menu);
     menu.onCoinsChanged = [s] { if (s) s->SetupUI(); };
     NotePanel(scene, canvas, selector.note);

@@ -47,10 +47,13 @@ public:
 class MenuHarness : public testing_game::GameHarness {
 public:
     // With `countWrites` the game runs on a store that counts its writes.
-    explicit MenuHarness(bool countWrites = false) {
+    explicit MenuHarness(bool countWrites = false, int width = 540, int height = 960)
+        : GameHarness(width, height) {
         if (countWrites) {
             headless::HeadlessOptions options;
             options.settings.randomSeed = 7;
+            options.settings.screenWidth = width;
+            options.settings.screenHeight = height;
             options.store = &counting;
             runner.reset();
             runner = std::make_unique<headless::HeadlessRunner>(options);

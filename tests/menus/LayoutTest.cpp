@@ -1,0 +1,85 @@
+// The menus fit the screen: on the reference screen, on a tall phone and on
+// a tablet, every control and text of every menu scene (and of each panel
+// they can open) lies inside the screen, and no two controls overlap.
+#include "MenuHarness.h"
+
+namespace {
+
+using testing_menus::MenuHarness;
+
+struct Screen {
+    const char* name;
+    int w, h;
+};
+
+std::vector<engine::GameObject*> Visible(bool controlsOnly) {
+    std::vector<engine::GameObject*> out;
+    engine::SceneManager::GetActiveScene().ForEachObject([&](engine::GameObject& o) {
+        if (!o.ActiveInHierarchy() || !o.Get<engine::UiRect>()) return;
+        bool control = o.Get<engine::UiButton>() != nullptr;
+        bool text = o.Get<engine::UiText>() && !o.Get<engine::UiText>()->text.empty();
+        if (control || (!controlsOnly && text)) out.push_back(&o);
+    });
+    return out;
+}
+
+std::string PathOf(const engine::GameObject& o) {
+    std::string p = o.Name();
+    for (auto* q = o.Parent(); q; q = q->Parent()) p = q->Name() + "/" + p;
+    return p;
+}
+
+class Layout : public testing::TestWithParam<Screen> {};
+
+TEST_P(Layout, EveryMenuFitsTheScreen) {
+    const Screen screen = GetParam();
+    struct View {
+        const char* scene;
+        const char* panel;  // opened first ("" none)
+    };
+    for (View v : {View{"Main", ""}, View{"Main", "CoinShopPnl"}, View{"Main", "PrivacyPnl"}, View{"Main", "HowToPlayPnl"},
+                   View{"Main", "QuitPnl"}, View{"GameModes", ""}, View{"StoryMode", ""}, View{"StoryMode", "LoadingPnl"},
+                   View{"FreePlayMode", ""}}) {
+        MenuHarness h(false, screen.w, screen.h);
+        h.store().SetInt("@menu/howToPlaySeen", 1);
+        h.Open(v.scene);
+        engine::GameObject* panel = nullptr;
+        if (*v.panel) {
+            engine::SceneManager::GetActiveScene().ForEachObject([&](engine::GameObject& o) {
+                if (!panel && o.Name() == v.panel) panel = &o;
+            });
+            ASSERT_NE(panel, nullptr) << v.panel;
+            panel->SetActive(true);
+        }
+        const engine::Rect all{0, 0, static_cast<float>(screen.w), static_cast<float>(screen.h)};
+        std::vector<engine::GameObject*> shown = Visible(false);
+        ASSERT_FALSE(shown.empty());
+        for (engine::GameObject* o : shown) {
+            // Rows of the free-play list may run past the screen: the list scrolls.
+            bool inList = false;
+            for (auto* p = o; p; p = p->Parent()) inList = inList || p->Name() == "Content";
+            if (inList) continue;
+            engine::Rect r = o->Get<engine::UiRect>()->ScreenRect();
+            EXPECT_TRUE(r.x >= all.x - 0.5f && r.y >= all.y - 0.5f && r.x + r.w <= all.w + 0.5f && r.y + r.h <= all.h + 0.5f)
+                << screen.name << " " << v.scene << "/" << v.panel << ": " << PathOf(*o) << " at " << r.x << "," << r.y
+                << " " << r.w << "x" << r.h;
+        }
+        // Controls that can be pressed together do not overlap (within a panel, or on the scene).
+        std::vector<engine::GameObject*> controls;
+        for (engine::GameObject* c : h.Nav().Pressable()) controls.push_back(c);
+        for (size_t i = 0; i < controls.size(); ++i)
+            for (size_t j = i + 1; j < controls.size(); ++j) {
+                engine::Rect a = controls[i]->Get<engine::UiRect>()->ScreenRect();
+                engine::Rect b = controls[j]->Get<engine::UiRect>()->ScreenRect();
+                bool overlap = a.x < b.x + b.w - 1 && b.x < a.x + a.w - 1 && a.y < b.y + b.h - 1 && b.y < a.y + a.h - 1;
+                EXPECT_FALSE(overlap) << screen.name << " " << v.scene << ": " << PathOf(*controls[i]) << " and "
+                                      << PathOf(*controls[j]);
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Layout,
+                         testing::Values(Screen{"reference 540x960", 540, 960}, Screen{"tall phone 1080x2340", 1080, 2340},
+                                         Screen{"tablet 1536x2048", 1536, 2048}));
+
+}  // namespace
