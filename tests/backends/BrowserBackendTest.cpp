@@ -59,20 +59,6 @@ TEST(BrowserStoreTest, EveryChangeGoesToTheDiskAsItIsMade) {
     EXPECT_EQ(store.GetInt("coins"), 600);
 }
 
-// A key holds one value of one kind, as in the desktop store.
-TEST(BrowserStoreTest, AKeyReadAsTheOtherKindIsAbsentAndWritingItReplacesTheKind) {
-    FakeDisk disk;
-    disk.stored = {Text("diff", "hard")};
-    BrowserStore store(disk, nullptr);
-    EXPECT_EQ(store.GetInt("diff"), 0);
-    store.SetInt("diff", 2);
-    EXPECT_EQ(store.GetInt("diff"), 2);
-    EXPECT_EQ(store.GetString("diff"), "");
-    store.SetString("diff", "");
-    EXPECT_EQ(store.GetInt("diff"), 0);
-    EXPECT_EQ(store.GetString("diff"), "");
-}
-
 TEST(BrowserStoreTest, WithoutADiskProgressLastsForTheVisitAndTheLogSaysSo) {
     FakeDisk disk;
     disk.available = false;
@@ -141,22 +127,17 @@ TEST(BrowserStoreTest, AnUpdateWritesItsKeysTogetherOnce) {
     EXPECT_EQ(store.GetInt("coins"), 500);
 }
 
-TEST(BrowserStoreTest, AnUpdateThatThrowsLeavesEverythingAsItWas) {
+// (The values after a change that throws are the store contract's.)
+TEST(BrowserStoreTest, NothingOfAnUpdateThatThrowsReachesTheDisk) {
     FakeDisk disk;
-    disk.stored = {Int("coins", 1000), Text("gamemode", "storymode")};
     BrowserStore store(disk, nullptr);
     EXPECT_THROW(store.Update([](platform::KeyValueStore& keys) {
         keys.SetInt("coins", 0);
         keys.SetString("gamemode", "freeplay");
-        keys.SetInt("new key", 7);
         throw std::runtime_error("the change failed half way");
     }),
                  std::runtime_error);
-    EXPECT_EQ(store.GetInt("coins"), 1000);
-    EXPECT_EQ(store.GetString("gamemode"), "storymode");
-    EXPECT_EQ(store.GetInt("new key"), 0);
     EXPECT_TRUE(disk.writes.empty());
-    // The store goes on working afterwards.
     EXPECT_TRUE(store.Update([](platform::KeyValueStore& keys) { keys.SetInt("coins", 1); }));
     EXPECT_EQ(disk.writes.size(), 1u);
 }

@@ -8,11 +8,30 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "backends/browser/BrowserStore.h"
 #include "backends/sqlite/SqliteStore.h"
 #include "engine/MemoryStore.h"
 
 namespace {
+
+// The browser's store on a disk in memory that keeps what it is given.
+struct MemoryDisk : browser::ProgressDisk {
+    std::vector<browser::StoredValue> values;
+    bool Available() const override { return true; }
+    std::vector<browser::StoredValue> ReadAll() override { return values; }
+    void Write(const std::vector<browser::StoredValue>& written) override {
+        values.insert(values.end(), written.begin(), written.end());
+    }
+};
+struct DiskHolder {
+    MemoryDisk disk;
+};
+class BrowserStoreOnMemoryDisk : private DiskHolder, public browser::BrowserStore {
+public:
+    BrowserStoreOnMemoryDisk() : browser::BrowserStore(disk, nullptr) {}
+};
 
 struct StoreMaker {
     const char* name;
@@ -22,6 +41,7 @@ struct StoreMaker {
 const StoreMaker kStores[] = {
     {"Memory", [](const std::filesystem::path&) { return std::make_unique<engine::MemoryStore>(); }},
     {"Sqlite", [](const std::filesystem::path& file) { return std::make_unique<sqlite_store::SqliteStore>(file); }},
+    {"Browser", [](const std::filesystem::path&) { return std::make_unique<BrowserStoreOnMemoryDisk>(); }},
 };
 
 class StoreContract : public ::testing::TestWithParam<StoreMaker> {
