@@ -226,7 +226,7 @@ void EndPanelBody(Scene& scene, GameObject& card, const std::string& title, Colo
         *lines[i].slot = Label(scene, lines[i].name, card, Vec2(0.5f, 0.635f - 0.055f * i), lines[i].text, 24,
                                lines[i].color, true);
     // The song's summary and the personal best (filled as the song ends).
-    Label(scene, "Stats_txt", card, Vec2(0.5f, 0.422f), "", 15, kSoft, true, 440);
+    Label(scene, "Stats_txt", card, Vec2(0.5f, 0.43f), "", 14, kSoft, true, 440);
     Label(scene, "Best_txt", card, Vec2(0.5f, 0.845f), "", 16, kGold, true, 400);
     GameObject& claim = Button(scene, "ClaimBtn", card, Vec2(0.5f, 0.36f), Vec2(300, 62), "      CLAIM x4", kGreen,
                                "Claim", [] {});
