@@ -424,6 +424,7 @@ public:
             int status = Execute(c);
             if (status >= 0) return status;
             if (gSignal) return 128 + gSignal;
+            if (quitReported_) return 0;  // the game quit itself
         }
         return 0;
     }
@@ -436,6 +437,7 @@ private:
     sqlite_store::SqliteStore* sqlite_ = nullptr;
     headless::ScriptedAds* scripted_ = nullptr;
     long scenesSeen_ = 0;
+    bool quitReported_ = false;
     const game::GameManager* endedManager_ = nullptr;
     std::multimap<double, std::pair<engine::Key, bool>> keys_;
 
@@ -462,6 +464,10 @@ private:
 
     void AfterFrame() {
         headless::HeadlessRunner& h = play_->headless();
+        if (!quitReported_ && h.host().QuitRequested()) {
+            quitReported_ = true;
+            out_->Write(out_->Line("quit"));
+        }
         if (h.SceneLoads() != scenesSeen_) {
             scenesSeen_ = h.SceneLoads();
             out_->Write(out_->Line("scene").Text("name", engine::SceneManager::GetActiveScene().Name()));

@@ -1,0 +1,115 @@
+// Whole play-throughs of the menus with `arrowduel script`, from the files
+// in plays/ (which a player or a tester can run as they stand).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Script.h"
+
+namespace {
+
+struct Played {
+    int code = -1;
+    std::vector<std::string> lines;
+    std::string err;
+    bool Has(std::initializer_list<std::string> pieces) const { return Index(pieces) >= 0; }
+    int Index(std::initializer_list<std::string> pieces) const {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            bool all = true;
+            for (const auto& p : pieces) all = all && lines[i].find(p) != std::string::npos;
+            if (all) return static_cast<int>(i);
+        }
+        return -1;
+    }
+};
+
+Played Play(const std::string& name) {
+    std::string file = std::string(ARROWDUEL_PLAYS_DIR) + "/" + name;
+    std::vector<std::string> args = {"script", file};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Played r;
+    r.code = app::RunScript(static_cast<int>(args.size()), argv.data());
+    std::string out = testing::internal::GetCapturedStdout();
+    r.err = testing::internal::GetCapturedStderr();
+    for (size_t at = 0; at < out.size();) {
+        size_t nl = out.find('\n', at);
+        if (nl == std::string::npos) nl = out.size();
+        if (nl > at) r.lines.push_back(out.substr(at, nl - at));
+        at = nl + 1;
+    }
+    return r;
+}
+
+TEST(PlayThrough, FirstRunFromConsentToAStorySongAndBackToTheTitle) {
+    Played r = Play("first-run-story.play");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const int consent = r.Index({R"("event":"scene")", R"("name":"Consent")"});
+    const int agreed = r.Index({R"("key":"GDPRSET","value":1)"});
+    const int title = r.Index({R"("event":"scene")", R"("name":"Main")"});
+    const int modes = r.Index({R"("event":"scene")", R"("name":"GameModes")"});
+    const int story = r.Index({R"("event":"scene")", R"("name":"StoryMode")"});
+    const int song = r.Index({R"("event":"scene")", R"("name":"Prototype_Protrait")"});
+    ASSERT_GE(consent, 0);
+    EXPECT_LT(consent, agreed);
+    EXPECT_LT(agreed, title);
+    EXPECT_LT(title, modes);
+    EXPECT_LT(modes, story);
+    EXPECT_LT(story, song);
+    EXPECT_TRUE(r.Has({R"("key":"coins","value":10000)"})) << "the starting grant";
+    EXPECT_TRUE(r.Has({R"("name":"Coins_txt","text":"10000")"}));
+    EXPECT_TRUE(r.Has({R"("key":"Week","value":0)"}));
+    EXPECT_TRUE(r.Has({R"("line":"Game mode : Story Mode")"}));
+    std::string last;
+    for (const auto& l : r.lines)
+        if (l.find(R"("event":"scene")") != std::string::npos) last = l;
+    EXPECT_NE(last.find(R"("name":"Main")"), std::string::npos) << "back on the title after the song: " << last;
+}
+
+TEST(PlayThrough, BuyingWeekOneTakesItsPriceWithItsFlagAndPlaysIt) {
+    Played r = Play("buy-week-1.play");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(r.Has({R"("name":"Score_txt","text":"Score:3130")"}));
+    EXPECT_TRUE(r.Has({R"("name":"UnlockButton/Price_txt","text":"5000")"}));
+    const int flag = r.Index({R"("key":"week1unlocked","value":1)"});
+    const int paid = r.Index({R"("key":"coins","value":5000)"});
+    ASSERT_GE(flag, 0);
+    ASSERT_GE(paid, 0);
+    EXPECT_EQ(r.lines[static_cast<size_t>(flag)].substr(0, 25), r.lines[static_cast<size_t>(paid)].substr(0, 25))
+        << "written in the same frame";
+    EXPECT_TRUE(r.Has({R"("name":"Coins_txt","text":"5000")"}));
+    EXPECT_TRUE(r.Has({R"("key":"Week","value":1)"}));
+    EXPECT_TRUE(r.Has({R"("event":"scene")", R"("name":"Prototype_Protrait")"}));
+}
+
+TEST(PlayThrough, FreePlaySongThroughTryOneTimeAndItsNextSongThroughAVideo) {
+    Played r = Play("free-play-next-song.play");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(r.Has({R"("name":"0/OUT OF COINS/Price_txt","text":"500")"})) << "no coins before the story";
+    EXPECT_TRUE(r.Has({R"("key":"First Steps","value":1)"}));
+    EXPECT_FALSE(r.Has({R"("key":"coins","value":-)"}));
+    EXPECT_TRUE(r.Has({R"("key":"freeplaysong","value":0)"}));
+    EXPECT_TRUE(r.Has({R"("event":"end")", R"("result":"win")"}));
+    const int next = r.Index({R"("key":"freeplaysong","value":1)"});
+    ASSERT_GE(next, 0) << "the next song after the video";
+    EXPECT_GT(r.Index({R"("event":"scene")", R"("name":"Prototype_Protrait")", R"("t":9)"}), next);
+}
+
+TEST(PlayThrough, EveryWayBackThroughTheMenusAndQuittingFromTheTitle) {
+    Played r = Play("scene-flow.play");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> scenes;
+    for (const auto& l : r.lines)
+        if (l.find(R"("event":"scene")") != std::string::npos) scenes.push_back(l.substr(l.find(R"("name")") + 8));
+    const std::vector<std::string> expected = {"Consent\"}", "Main\"}", "GameModes\"}", "Main\"}", "GameModes\"}",
+                                               "StoryMode\"}", "GameModes\"}", "FreePlayMode\"}", "GameModes\"}",
+                                               "Main\"}"};
+    EXPECT_EQ(scenes, expected);
+    EXPECT_TRUE(r.Has({R"({"event":"quit")"}));
+}
+
+}  // namespace
