@@ -7,6 +7,7 @@
 //     Logo                 four lane arrows over "ARROW DUEL" (pulses)
 //     StartGame            the start button (pulses; its animator is the start text's)
 //     CoinsPill            the balance
+//     MoreGamesPnl         the first of our other games (see MoreGamesPanel.cpp)
 //     Bottom row           RateUsButton, PrivacyButton, SettingsButton, CoinShop
 //     CoinShopPnl          the coin shop (GetRewardCoin, BackBtnFromCoinShop)
 //     PrivacyPnl           the consent state (WithdrawConsent, ClosePrivacyPanel)
@@ -30,6 +31,7 @@
 #include "scenes/ConsentScene.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MenuWidgets.h"
+#include "scenes/MoreGamesPanel.h"
 
 namespace game {
 
@@ -120,6 +122,7 @@ void BuildTitleScene(engine::Scene& scene, const data::Settings& settings) {
     IconButton(scene, "CoinShop", canvas, {0.5f, rowY}, "video", "FREE COINS", palette::kPink,
                [m] { if (m) m->CoinShop(); }).Get<engine::UiRect>()->anchoredPosition = {150, 0};
     Label(scene, "Version_txt", canvas, {0.5f, 0.035f}, {400, 24}, "Arrow Duel  v1.0", 14, palette::kSoftText);
+    BuildMoreGamesPanel(scene, canvas, settings.moreGames);
 
     GameObject& shop = CoinShopPanel(scene, canvas, menu);
 

@@ -245,12 +245,12 @@ TEST_F(Script, RealRunsFramesOnTheVirtualClockAsWaitDoes) {
     EXPECT_GE(store, 0) << "a quarter of a second of frames, whatever the wall clock did";
 }
 
-TEST_F(Script, TheMoreGamesPanelFillsFromTheListItIsGivenAndOpensTheFirstLink) {
+TEST_F(Script, TheTitlesMoreGamesPanelFillsFromTheListItIsGivenAndOpensTheFirstLink) {
     fs::path list = tmp / "games.json";
     std::ofstream(list) << R"json([{"Name":"Lane Runner","IconUrl":"missing.png","Link":"https://lanes.example/a"},
                               {"Name":"Beat Garden","IconUrl":"missing.png","Link":"javascript:alert(1)"}])json";
-    Outcome o = Run("real 2\ntap OnMoreGamesClick\n",
-                    {"--scene", "MoreGames", "--more-games-url", web::FileAddress(list)});
+    Outcome o = Run("set @menu/howToPlaySeen 1\nreal 2\ntap OnMoreGamesClick\n",
+                    {"--scene", "Main", "--more-games-url", web::FileAddress(list)});
     ASSERT_EQ(o.code, 0) << o.err;
     const auto opened = o.With({R"("event":"url")"});
     ASSERT_EQ(opened.size(), 1u);
