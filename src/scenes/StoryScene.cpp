@@ -140,7 +140,7 @@ void BuildStoryScene(engine::Scene& scene, const data::Settings& settings) {
         .Get<engine::UiRect>()->anchoredPosition = {-180, 0};
     IconButton(scene, "NextWeek", canvas, {0.5f, 0.54f}, "right", "", palette::kBlue, [s] { if (s) s->NextWeek(); })
         .Get<engine::UiRect>()->anchoredPosition = {180, 0};
-    selector.weekNameElt = Label(scene, "WeekName_txt", canvas, {0.5f, 0.54f}, {280, 44}, "", 28, palette::kText, true);
+    selector.weekNameElt = Label(scene, "WeekName_txt", canvas, {0.5f, 0.54f}, {280, 44}, "", 24, palette::kText, true);
     selector.scoreElt = Label(scene, "Score_txt", canvas, {0.5f, 0.50f}, {280, 30}, "", 20, palette::kGold, true);
 
     GameObject& songs = Box(scene, "Songs", canvas, {0.5f, 0.42f}, {360, 100});
