@@ -8,13 +8,15 @@
 //
 // and the scene "MoreGames" that shows it on its own:
 //
-//   Main Camera
-//   Canvas                 night sky, the game's name, the panel
+//   Main Camera, Canvas    the menus' canvas with their backdrop
+//     Title_txt, Hint_txt  the game's name and what to do
+//     MoreGamesPnl         the panel
 #include "scenes/MoreGamesPanel.h"
 
 #include "engine/Render.h"
 #include "engine/Ui.h"
 #include "menus/Demo.h"
+#include "scenes/MenuWidgets.h"
 
 namespace game {
 namespace {
@@ -118,31 +120,11 @@ Demo& BuildMoreGamesPanel(engine::Scene& scene, GameObject& canvas, const data::
 }
 
 void BuildMoreGamesScene(engine::Scene& scene, const data::Settings& settings) {
-    GameObject& cameraObject = scene.Create("Main Camera");
-    cameraObject.SetTag("MainCamera");
-    cameraObject.SetPosition({0, 0, -10});
-    cameraObject.Add<engine::Camera>().backgroundColor = Color::Hex(0x1b1f3b);
-
-    GameObject& canvas = scene.Create("Canvas");
-    canvas.Add<engine::Canvas>();
-    GameObject& sky = scene.Create("Sky", &canvas);
-    auto& skyRect = sky.Add<engine::UiRect>();
-    skyRect.anchorMin = {0, 0};
-    skyRect.anchorMax = {1, 1};
-    skyRect.sizeDelta = {0, 0};
-    sky.Add<engine::UiImage>().color = Color::Hex(0x23264f);
-    GameObject& title = scene.Create("Title_txt", &canvas);
-    Place(title, {0.5f, 0.6f}, {0.5f, 0.5f}, {0, 0}, {500, 80});
-    auto& name = title.Add<engine::UiText>();
-    name.text = "ARROW DUEL";
-    name.fontSize = 56;
-    name.bold = true;
-    GameObject& hint = scene.Create("Hint_txt", &canvas);
-    Place(hint, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {500, 40});
-    auto& hintText = hint.Add<engine::UiText>();
-    hintText.text = "Press the icon to see the game";
-    hintText.fontSize = 20;
-    hintText.color = Color::Hex(0xb8bce0);
+    using namespace look;
+    GameObject& canvas = MenuCanvas(scene);
+    Backdrop(scene, canvas, palette::kDusk, palette::kNight);
+    Label(scene, "Title_txt", canvas, {0.5f, 0.6f}, {500, 80}, "ARROW DUEL", 56, palette::kGold, true);
+    Label(scene, "Hint_txt", canvas, {0.5f, 0.5f}, {500, 40}, "Press the icon to see the game", 20, palette::kSoftText);
     BuildMoreGamesPanel(scene, canvas, settings.moreGames);
 }
 
