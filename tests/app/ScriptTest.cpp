@@ -202,6 +202,16 @@ TEST_F(Script, TheBotPlaysASongAndItsHitsAndEndAreReportedWithTheSongTime) {
     EXPECT_EQ(o.With({R"("line":"Game mode : Story Mode")"}).size(), 1u);
 }
 
+TEST_F(Script, WhenTheGameQuitsItselfTheScriptEndsThere) {
+    Outcome o = Run("wait 0.1\ntap AgreeToGDPR\nuntil-scene Main\nwait 0.5\ntap CloseHowToPlay\nwait 0.3\nkey Escape\n"
+                    "wait 0.3\ntap QuitGame\n"
+                    "wait 5\ntext NoSuchText\n");
+    EXPECT_EQ(o.code, 0) << o.err;
+    ASSERT_FALSE(o.lines.empty());
+    EXPECT_EQ(o.With({R"({"event":"quit")"}).size(), 1u);
+    EXPECT_EQ(o.IndexOf(R"({"event":"quit")"), static_cast<int>(o.lines.size()) - 1) << "nothing after it";
+}
+
 struct BadCase {
     const char* name;
     const char* script;
