@@ -178,9 +178,7 @@ void BuildFreePlayScene(engine::Scene& scene, const data::Settings& settings) {
     nav.onBack = [f] { if (f) f->BackButton(); };
     FocusFrame(scene, canvas, nav);
 
-    menu.clickAudio = scene.Create("ClickAudio").Add<engine::AudioSource>();
-    menu.clickAudio->clip = engine::Resources::Load<engine::AudioClip>("Sounds/Click");
-    MenuMusic(scene);
+    MenuSounds(scene, menu);
     BuildRewardManagers(scene, settings, true);
 }
 

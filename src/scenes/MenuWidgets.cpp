@@ -361,7 +361,9 @@ void FocusFrame(Scene& scene, GameObject& canvas, MenuNavigator& navigator) {
     navigator.root = canvas;
 }
 
-void MenuMusic(Scene& scene) {
+void MenuSounds(Scene& scene, MenuManager& menu) {
+    menu.clickAudio = scene.Create("ClickAudio").Add<engine::AudioSource>();
+    menu.clickAudio->clip = engine::Resources::Load<engine::AudioClip>("Sounds/Click");
     GameObject& music = scene.Create("MenuMusic");
     music.Add<AudioCntrl>();
     auto& player = music.Add<engine::AudioSource>();

@@ -85,7 +85,8 @@ GameObject& LoadingPanel(Scene& scene, GameObject& canvas);
 GameObject& NotePanel(Scene& scene, GameObject& canvas, engine::Ref<MenuNote>& note);
 // The keyboard focus frame, last on the canvas (inactive); wires the navigator.
 void FocusFrame(Scene& scene, GameObject& canvas, MenuNavigator& navigator);
-// The object that plays the menu track (one is kept across scenes).
-void MenuMusic(Scene& scene);
+// The click sound of a MenuManager and the object that plays the menu track
+// (one is kept across scenes).
+void MenuSounds(Scene& scene, MenuManager& menu);
 
 }  // namespace game::look

@@ -98,9 +98,7 @@ void BuildModesScene(engine::Scene& scene, const data::Settings& settings) {
     nav.onBack = [m] { if (m) m->BackButton(); };
     FocusFrame(scene, canvas, nav);
 
-    menu.clickAudio = scene.Create("ClickAudio").Add<engine::AudioSource>();
-    menu.clickAudio->clip = engine::Resources::Load<engine::AudioClip>("Sounds/Click");
-    MenuMusic(scene);
+    MenuSounds(scene, menu);
     BuildRewardManagers(scene, settings, true);
 }
 

@@ -185,9 +185,7 @@ void BuildStoryScene(engine::Scene& scene, const data::Settings& settings) {
     nav.onBack = [s] { if (s) s->BackButton(); };
     FocusFrame(scene, canvas, nav);
 
-    menu.clickAudio = scene.Create("ClickAudio").Add<engine::AudioSource>();
-    menu.clickAudio->clip = engine::Resources::Load<engine::AudioClip>("Sounds/Click");
-    MenuMusic(scene);
+    MenuSounds(scene, menu);
     BuildRewardManagers(scene, settings, true);
 }
 
