@@ -266,16 +266,19 @@ void HostImpl::Register(Component& c) {
 }
 
 void HostImpl::Unregister(Component& c) {
+    // Called from ~Component; a collider's own part was forgotten in ~Collider.
     LeavePhases(c);
-    // Called from ~Component: the collider is known by its kind, without a downcast.
-    if (c.kind_ == kColliderComponent) {
-        auto& col = static_cast<Collider&>(c);
-        ForgetContacts(col);
-        if (col.inSweep_)
-            for (Collider*& s : sweepOrder)
-                if (s == &col) s = nullptr;
-    }
     c.host_ = nullptr;
+}
+
+void HostImpl::ForgetCollider(Collider& col) {
+    HostImpl* h = static_cast<Component&>(col).host_;
+    if (!h) return;
+    h->ForgetContacts(col);
+    if (col.inSweep_)
+        for (Collider*& s : h->sweepOrder)
+            if (s == &col) s = nullptr;
+    col.inSweep_ = false;
 }
 
 void HostImpl::JoinPhases(Component& c) {

@@ -157,6 +157,8 @@ public:
     std::vector<Ref<Component>> heldBack; // created in a builder, calls due after it
     void Register(Component& c);
     void Unregister(Component& c);
+    // From ~Collider: its contacts and its place in the sweep are forgotten.
+    static void ForgetCollider(Collider& col);
     // Awake (once) and OnEnable as the component's state asks for.
     void Activate(Component& c);
     void Deactivate(Component& c);

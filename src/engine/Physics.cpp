@@ -8,6 +8,8 @@
 
 namespace engine {
 
+Collider::~Collider() { HostImpl::ForgetCollider(*this); }
+
 Rect Collider::WorldBounds() const {
     const GameObject& o = gameObject();
     // An interface object's place follows its rectangle's fields: never kept.

@@ -28,6 +28,9 @@ public:
     // A copy has the settings; its place in the host's contacts and sweep,
     // and its bounds, are its own.
     Collider(const Collider& o) : Component(o), size(o.size), offset(o.offset), isTrigger(o.isTrigger) {}
+    // The host forgets its contacts and sweep place here, while it still is
+    // a Collider (by ~Component it is only a Component).
+    ~Collider() override;
 
     // Kept from one physics step to the next while neither the collider nor
     // the transforms of its object and the object's parents change.
