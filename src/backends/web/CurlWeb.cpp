@@ -127,7 +127,9 @@ void Carry(CurlWeb::Shared& s, WebJob& job) {
     curl_multi_remove_handle(multi, easy);
     curl_easy_cleanup(easy);
 
-    if (job.cancelled) return;  // nobody reads it
+    // A cancelled transfer, or one the closing service stopped, reports nothing: its request
+    // never completes, whether the worker had taken it from the queue yet or not.
+    if (job.cancelled || s.stopping) return;
     std::string detail = errorText[0] ? errorText : curl_easy_strerror(code);
     if (!ended) {
         job.Fail(WebResult::NetworkError, "transfer stopped");
