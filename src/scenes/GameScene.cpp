@@ -98,14 +98,6 @@ GameObject& FullScreen(Scene& scene, const char* name, GameObject& parent) {
     return o;
 }
 
-engine::UiText& Text(Scene& scene, const char* name, GameObject& parent, Vec2 anchor, const std::string& text,
-                     float fontSize = 26) {
-    auto& t = Rect(scene, name, parent, anchor, Vec2(480, fontSize * 1.6f)).Add<engine::UiText>();
-    t.text = text;
-    t.fontSize = fontSize;
-    return t;
-}
-
 }  // namespace
 
 void BuildGameScene(Scene& scene, const data::Settings& settings) {
