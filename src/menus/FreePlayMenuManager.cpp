@@ -7,6 +7,8 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"
+#include "lanes/PlayerSettings.h"
+#include "lanes/SongSummary.h"
 #include "menus/FreePlaySongContainer.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuNote.h"
@@ -71,6 +73,7 @@ void RemapRow(const engine::GameObject& tmpl, engine::GameObject& copy, FreePlay
     Remap(tmpl, copy, row.lockImg);
     Remap(tmpl, copy, row.playerLogo);
     Remap(tmpl, copy, row.weekLabel);
+    Remap(tmpl, copy, row.bestLabel);
 }
 
 void OnClick(engine::GameObject* button, const std::string& operation, std::function<void()> call) {
@@ -93,6 +96,11 @@ std::vector<data::FreePlaySong> LoadFreePlaySongs() {
         songs.push_back(*song);
     }
     return songs;
+}
+
+std::string FreePlayBestText(const std::string& songName) {
+    const int best = settings::ReadPersonalBest(songName, kFreePlayDifficulty);
+    return best < 0 ? "" : "BEST " + AccuracyText(best);
 }
 
 void FreePlayMenuManager::Start() {
@@ -146,6 +154,7 @@ void FreePlayMenuManager::SetupContent() {
 }
 
 void FreePlayMenuManager::SetupRow(FreePlaySongContainer& row, const data::FreePlaySong& song, std::int32_t balance) {
+    if (row.bestLabel) row.bestLabel->text = FreePlayBestText(song.songNames);
     if (engine::Store::GetInt(data::keys::SongUnlocked(song.songNames)) == 1) {
         SetActive(row.unlockBtn, false);
         SetActive(row.playBnt, true);
@@ -263,7 +272,7 @@ void FreePlayMenuManager::PlaySong(engine::GameObject& obj) {
     int index = 0;
     if (loading_ || !WholeNumber(obj.Name(), index)) return;
     loading_ = true;
-    engine::Store::SetInt(data::keys::diff.name, 0);
+    engine::Store::SetInt(data::keys::diff.name, kFreePlayDifficulty);
     if (backgroundAnim) backgroundAnim->SetEnabled(true);
     if (engine::GameObject* row = obj.Parent())
         if (engine::GameObject* play = row->Find("Play"))

@@ -4,6 +4,9 @@
 // button sets (bought: Play; affordable: lock, Unlock with the price, "Try 1
 // Time"; not affordable: lock, out-of-coins with the price, "Try 1 Time").
 //
+// A played song's row shows its personal best (free play plays the
+// "normal" chart).
+//
 // Every unlock is judged by the balance stored at the press and writes its
 // flag and deduction together; after any change of the balance every row is
 // brought up to date. A song without a stored price (added after the first
@@ -21,6 +24,9 @@
 #include "engine/Ui.h"
 
 namespace game {
+
+// Free play always plays a song's "normal" chart (difficulty index 0).
+inline constexpr int kFreePlayDifficulty = 0;
 
 class FreePlaySongContainer;
 class MenuManager;
@@ -85,5 +91,9 @@ private:
 // "Freeplay/1" onwards, one per chart of "Freeplay/AllFreePlaySongs"
 // (a missing record ends the list, with one log line).
 std::vector<data::FreePlaySong> LoadFreePlaySongs();
+
+// A row's best line: "BEST 97.50 %", or "" when the song has not been played
+// in free play's difficulty.
+std::string FreePlayBestText(const std::string& songName);
 
 }  // namespace game

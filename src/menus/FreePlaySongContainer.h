@@ -15,6 +15,7 @@ public:
     engine::Ref<engine::GameObject> lockImg;
     engine::Ref<engine::UiImage> playerLogo;
     engine::Ref<engine::UiText> weekLabel;  // "WEEK 2" (ours)
+    engine::Ref<engine::UiText> bestLabel;  // "BEST 97.50 %", empty before the song is played (ours)
 };
 
 }  // namespace game

@@ -7,6 +7,8 @@
 #include "engine/Scene.h"
 #include "engine/Store.h"
 #include "engine/Tween.h"
+#include "lanes/PlayerSettings.h"
+#include "lanes/SongSummary.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuNote.h"
 #include "menus/MenuServices.h"
@@ -39,6 +41,21 @@ std::string WeekScoreText(std::int32_t price) {
     return "Score:" + std::to_string(static_cast<long long>(std::lround(figure)));
 }
 
+std::string WeekBestsText(const std::string& songList, int diff) {
+    std::string lines;
+    size_t from = 0;
+    while (true) {
+        const size_t at = songList.find("\\n", from);
+        const std::string song = songList.substr(from, at == std::string::npos ? std::string::npos : at - from);
+        const int best = settings::ReadPersonalBest(song, diff);
+        if (from) lines += "\n";
+        lines += best < 0 ? "\xe2\x80\x93" : "BEST " + AccuracyText(best);  // an en dash: not played yet
+        if (at == std::string::npos) break;
+        from = at + 2;
+    }
+    return lines;
+}
+
 void MainMenuManager::Start() {
     LoadWeekDataFirstTime();
     SetupUI();
@@ -68,6 +85,7 @@ void MainMenuManager::SetupUI() {
         if (auto* songs = At(songsWeeks, currWeek)) songsElt->text = WithLineBreaks(*songs);
     if (diffTextElt)
         if (auto* diff = At(difficulties, currDiff)) diffTextElt->text = *diff;
+    ShowBests();
 
     if (engine::Store::GetInt(data::keys::WeekUnlocked(currWeek)) == 1) {
         ShowBoughtSet();
@@ -81,6 +99,12 @@ void MainMenuManager::SetupUI() {
     SetActive(unlockBtn, affordable);
     SetActive(outofcoinsBtn, !affordable);
     SetActive(tryOneTimeBtn, true);
+}
+
+void MainMenuManager::ShowBests() {
+    if (!bestsElt) return;
+    const std::string* songs = At(songsWeeks, currWeek);
+    bestsElt->text = songs ? WeekBestsText(*songs, currDiff) : "";
 }
 
 void MainMenuManager::ShowBoughtSet() {
@@ -109,6 +133,7 @@ void MainMenuManager::NextDiff() {
         if (auto* diff = At(difficulties, currDiff)) diffTextElt->text = *diff;
     engine::Store::SetInt(data::keys::diff.name, currDiff);
     UpdateRoulette(currDiff);
+    ShowBests();
 }
 
 void MainMenuManager::PreviousDiff() {
@@ -117,6 +142,7 @@ void MainMenuManager::PreviousDiff() {
         if (auto* diff = At(difficulties, currDiff)) diffTextElt->text = *diff;
     engine::Store::SetInt(data::keys::diff.name, currDiff);
     UpdateRoulette(currDiff);
+    ShowBests();
 }
 
 void MainMenuManager::UpdateRoulette(int diff_) {

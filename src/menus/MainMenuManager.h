@@ -58,6 +58,9 @@ public:
     // the note shown when no advert is available.
     engine::Ref<MenuManager> menuManager;
     engine::Ref<MenuNote> note;
+    // Beside the song list: each song's personal best at the chosen
+    // difficulty, one line per song ("BEST 97.50 %", or a dash when unplayed).
+    engine::Ref<engine::UiText> bestsElt;
 
     void Start() override;
 
@@ -92,11 +95,16 @@ private:
     engine::RoutineId countDown_;
     bool loading_ = false;
     void ShowBoughtSet();
+    void ShowBests();
     engine::Routine waitThenLoadScene(int levelName);
     engine::Routine waitThenDecreaseCoin(std::int32_t start, std::int32_t price);
 };
 
 // "Score:" and the figure of a week whose stored price is `price`.
 std::string WeekScoreText(std::int32_t price);
+
+// The lines of the bests column for a week's song list (names separated by
+// the two characters backslash-n) at difficulty `diff`.
+std::string WeekBestsText(const std::string& songList, int diff);
 
 }  // namespace game

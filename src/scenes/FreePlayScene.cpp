@@ -9,7 +9,7 @@
 //         SongRow          the row template (FreePlaySongContainer): copied
 //                          once per song as "0", "1", ... and then hidden
 //           index, week    markers renamed to the song's index and week
-//           Card, Logo, LockImg, Name_txt, Week_txt
+//           Card, Logo, LockImg, Name_txt, Week_txt, Best_txt
 //           Play, Unlock (Price_txt), OUT OF COINS (Price_txt), Try 1 Time
 //     Header               covers the rows scrolled above the list:
 //                          BackButton, Title_txt, CoinsPill (coins_txt)
@@ -85,14 +85,19 @@ GameObject& SongRowTemplate(engine::Scene& scene, GameObject& content) {
     GameObject& lock = Box(scene, "LockImg", logo, {1, 0}, {44, 44}, {-8, 10});
     Image(lock, LockSprite());
     widgets.lockImg = lock;
-    auto& name = Label(scene, "Name_txt", row, {0, 0.5f}, {176, 60}, "", 21, palette::kText, true);
+    // The texts start clear of the lock over the picture's corner.
+    auto& name = Label(scene, "Name_txt", row, {0, 0.5f}, {166, 60}, "", 21, palette::kText, true);
     name.align = platform::TextAlign::Left;
-    name.gameObject().Get<engine::UiRect>()->anchoredPosition = {212, 14};
+    name.gameObject().Get<engine::UiRect>()->anchoredPosition = {217, 14};
     widgets.songName = name;
-    auto& week = Label(scene, "Week_txt", row, {0, 0.5f}, {176, 28}, "", 16, palette::kSoftText, true);
+    auto& week = Label(scene, "Week_txt", row, {0, 0.5f}, {166, 28}, "", 16, palette::kSoftText, true);
     week.align = platform::TextAlign::Left;
-    week.gameObject().Get<engine::UiRect>()->anchoredPosition = {212, -26};
+    week.gameObject().Get<engine::UiRect>()->anchoredPosition = {217, -22};
     widgets.weekLabel = week;
+    auto& best = Label(scene, "Best_txt", row, {0, 0.5f}, {166, 24}, "", 16, palette::kGold, true);
+    best.align = platform::TextAlign::Left;
+    best.gameObject().Get<engine::UiRect>()->anchoredPosition = {217, -48};
+    widgets.bestLabel = best;
 
     GameObject& play = RowButton(scene, "Play", row, {-72, 0}, {124, 64}, "PLAY", palette::kGreen, nullptr);
     auto& pulse = play.Add<engine::Animator>();

@@ -10,7 +10,8 @@
 //     Radial, Emblem       the spinning rays behind the week's emblem (circleElt)
 //     PreviousWeek, WeekName_txt (weekNameElt), NextWeek
 //     Score_txt            scoreElt
-//     Songs                card with the song list (songsElt)
+//     Songs                card with the song list (songsElt) and beside it each
+//                          song's best at the chosen difficulty (bestsElt)
 //     Roulette             the dial with its pointer (rolletteArrow)
 //     PreviousDiff, Diff_txt (diffTextElt), NextDiff
 //     StartButton          Play (playBnt)
@@ -145,7 +146,14 @@ void BuildStoryScene(engine::Scene& scene, const data::Settings& settings) {
 
     GameObject& songs = Box(scene, "Songs", canvas, {0.5f, 0.42f}, {360, 100});
     Image(songs, RoundedSprite({360, 100}, 18, engine::Color(0, 0, 0, 90), false)).preserveAspect = false;
-    selector.songsElt = Label(scene, "Songs_txt", songs, {0.5f, 0.5f}, {340, 94}, "", 20, palette::kSoftText);
+    auto& names = Label(scene, "Songs_txt", songs, {0.5f, 0.5f}, {186, 94}, "", 19, palette::kSoftText);
+    names.align = platform::TextAlign::Left;
+    names.gameObject().Get<engine::UiRect>()->anchoredPosition = {-75, 0};
+    selector.songsElt = names;
+    auto& bests = Label(scene, "Bests_txt", songs, {0.5f, 0.5f}, {148, 94}, "", 19, palette::kGold);
+    bests.align = platform::TextAlign::Right;
+    bests.gameObject().Get<engine::UiRect>()->anchoredPosition = {96, 0};
+    selector.bestsElt = bests;
 
     GameObject& dial = Box(scene, "Roulette", canvas, {0.5f, 0.315f}, {120, 120});
     Image(dial, DialSprite());

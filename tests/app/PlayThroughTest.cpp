@@ -99,6 +99,29 @@ TEST(PlayThrough, FreePlaySongThroughTryOneTimeAndItsNextSongThroughAVideo) {
     EXPECT_GT(r.Index({R"("event":"scene")", R"("name":"Prototype_Protrait")", R"("t":9)"}), next);
 }
 
+TEST(PlayThrough, ASongWonByTheBotShowsItsBestOnTheWeekSelectorAndTheFreePlayRow) {
+    Played r = Play("best-in-the-menus.play");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string dash = "\"name\":\"Bests_txt\",\"text\":\"\xe2\x80\x93\"";  // an en dash: not played
+    const int before = r.Index({dash});
+    const int kept = r.Index({R"("key":"@best/First Steps/0","value":10001)"});
+    const int won = r.Index({R"("event":"end")", R"("result":"win")", R"("badShot":0)"});
+    const int shown = r.Index({R"("name":"Bests_txt","text":"BEST 100.00 %")"});
+    ASSERT_GE(before, 0) << "not played yet: a dash";
+    ASSERT_GE(kept, 0);
+    ASSERT_GE(won, 0);
+    ASSERT_GE(shown, 0);
+    EXPECT_LT(before, kept);
+    EXPECT_LT(kept, shown);
+    // The easy chart of the same song has not been played.
+    std::string next;
+    for (size_t i = static_cast<size_t>(shown) + 1; i < r.lines.size() && next.empty(); ++i)
+        if (r.lines[i].find(R"("name":"Bests_txt")") != std::string::npos) next = r.lines[i];
+    EXPECT_NE(next.find(dash), std::string::npos) << next;
+    EXPECT_GT(r.Index({R"("name":"0/Best_txt","text":"BEST 100.00 %")"}), shown) << "the free-play row of First Steps";
+    EXPECT_TRUE(r.Has({R"("name":"1/Best_txt","text":"")"})) << "Sunny Loop has not been played";
+}
+
 TEST(PlayThrough, EveryWayBackThroughTheMenusAndQuittingFromTheTitle) {
     Played r = Play("scene-flow.play");
     ASSERT_EQ(r.code, 0) << r.err;

@@ -172,6 +172,23 @@ TEST_F(FreePlayList, ScrollsByDragWheelAndFocus) {
     EXPECT_LE(last.y + last.h, area.y + area.h);
 }
 
+TEST_F(FreePlayList, APlayedSongsRowShowsItsBestOfTheNormalChart) {
+    Seed(0);
+    h.store().SetInt("Song 2", 1);  // bought
+    h.store().SetInt("@best/Song 2/0", 9231);
+    h.store().SetInt("@best/Song 3/0", 1);      // played, nothing hit
+    h.store().SetInt("@best/Song 4/2", 10001);  // only its hard chart: free play plays normal
+    Open();
+    EXPECT_EQ(h.Text("0/Best_txt"), "");
+    EXPECT_EQ(h.Text("1/Best_txt"), "BEST 92.30 %");
+    EXPECT_EQ(h.Text("2/Best_txt"), "BEST 0.00 %") << "a locked song keeps the best it earned on a try";
+    EXPECT_EQ(h.Text("3/Best_txt"), "");
+    // A best kept while the list is built is shown when the rows are brought up to date.
+    h.store().SetInt("@best/Song 1/0", 5001);
+    h.List().RefreshRows();
+    EXPECT_EQ(h.Text("0/Best_txt"), "BEST 50.00 %");
+}
+
 TEST_F(FreePlayList, AnEmptyCatalogueBuildsNoRows) {
     h.Record("Freeplay/AllFreePlaySongs", R"({"listSongData": [], "listInst": [], "listVoices": []})");
     Open();

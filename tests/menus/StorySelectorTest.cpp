@@ -245,4 +245,24 @@ TEST_F(StorySelector, PlayHandsTheWeekAndDifficultyToTheGameScene) {
     EXPECT_EQ(h.store().GetInt("Week"), 1);
 }
 
+TEST_F(StorySelector, EachSongShowsItsBestAtTheChosenDifficulty) {
+    Seed(0);
+    // "@best/<song>/<diff>" holds hundredths of a percent, plus one.
+    h.store().SetInt("@best/Sunny Loop/0", 9851);
+    h.store().SetInt("@best/Skyline Skip/0", 10001);
+    h.store().SetInt("@best/Paper Planes/1", 1);  // played once, nothing hit
+    h.store().SetInt("@best/Sunny Loop/2", 7001);
+    Open();
+    EXPECT_EQ(h.Text("Bests_txt"), "\xe2\x80\x93") << "week 0, not played";
+    ShowWeek(1);
+    EXPECT_EQ(h.Text("Songs_txt"), "Sunny Loop\nPaper Planes\nSkyline Skip");
+    EXPECT_EQ(h.Text("Bests_txt"), "BEST 98.50 %\n\xe2\x80\x93\nBEST 100.00 %") << "normal";
+    h.Tap("NextDiff");
+    EXPECT_EQ(h.Text("Bests_txt"), "\xe2\x80\x93\nBEST 0.00 %\n\xe2\x80\x93") << "easy";
+    h.Tap("NextDiff");
+    EXPECT_EQ(h.Text("Bests_txt"), "BEST 70.00 %\n\xe2\x80\x93\n\xe2\x80\x93") << "hard";
+    h.Tap("NextWeek");
+    EXPECT_EQ(h.Text("Bests_txt"), "\xe2\x80\x93\n\xe2\x80\x93\n\xe2\x80\x93") << "week 2";
+}
+
 }  // namespace
