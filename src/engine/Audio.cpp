@@ -35,6 +35,12 @@ void AudioSource::Play() {
     voice_ = d->Play(clip->data, loop, volume);
 }
 
+void AudioSource::SetVolume(float newVolume) {
+    volume = newVolume;
+    if (voice_ < 0) return;
+    if (platform::AudioDevice* d = Device()) d->SetVoiceVolume(voice_, volume);
+}
+
 void AudioSource::Stop() {
     if (voice_ < 0) return;
     if (platform::AudioDevice* d = Device()) d->Stop(voice_);

@@ -37,6 +37,8 @@ public:
 
     void Play();  // from the start
     void Stop();
+    // Sets `volume`, for the voice playing now as well.
+    void SetVolume(float newVolume);
     bool IsPlaying() const;
     // Seconds into the clip the player has played (paused time not counted).
     double Time() const;

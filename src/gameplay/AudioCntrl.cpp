@@ -1,5 +1,8 @@
 #include "gameplay/AudioCntrl.h"
 
+#include "engine/Audio.h"
+#include "lanes/PlayerSettings.h"
+
 namespace game {
 
 engine::Ref<AudioCntrl> AudioCntrl::instance;
@@ -14,8 +17,16 @@ void AudioCntrl::Awake() {
 }
 
 void AudioCntrl::SwitchOn() {
+    ApplyVolume();
     if (AudioCntrl* music = instance.get(); music && !music->gameObject().ActiveSelf())
         music->gameObject().SetActive(true);
+}
+
+float AudioCntrl::Volume() { return kLevel * settings::ReadVolume(settings::Volume::Music); }
+
+void AudioCntrl::ApplyVolume() {
+    if (AudioCntrl* music = instance.get())
+        if (auto* player = music->gameObject().Get<engine::AudioSource>()) player->SetVolume(Volume());
 }
 
 }  // namespace game

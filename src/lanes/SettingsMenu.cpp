@@ -5,6 +5,7 @@
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "gameplay/AudioCntrl.h"
 
 namespace game {
 
@@ -53,6 +54,7 @@ void SettingsMenu::NudgeOffset(int ms) {
 
 void SettingsMenu::ChangeVolume(settings::Volume which, int step) {
     settings::WriteVolume(which, settings::VolumePercent(which) + step);
+    if (which == settings::Volume::Music) AudioCntrl::ApplyVolume();  // the menu music, if it plays here
     Refresh();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/Audio.h"
 #include "engine/Resources.h"
 #include "gameplay/AudioCntrl.h"
+#include "lanes/PlayerSettings.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuNavigator.h"
 #include "menus/MenuNote.h"
@@ -364,12 +365,13 @@ void FocusFrame(Scene& scene, GameObject& canvas, MenuNavigator& navigator) {
 void MenuSounds(Scene& scene, MenuManager& menu) {
     menu.clickAudio = scene.Create("ClickAudio").Add<engine::AudioSource>();
     menu.clickAudio->clip = engine::Resources::Load<engine::AudioClip>("Sounds/Click");
+    menu.clickAudio->volume = settings::ReadVolume(settings::Volume::Effects);
     GameObject& music = scene.Create("MenuMusic");
     music.Add<AudioCntrl>();
     auto& player = music.Add<engine::AudioSource>();
     player.loop = true;
     player.playOnAwake = true;
-    player.volume = 0.6f;
+    player.volume = AudioCntrl::Volume();
     player.clip = engine::Resources::Load<engine::AudioClip>("Music/Menu");
 }
 

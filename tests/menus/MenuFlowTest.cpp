@@ -141,6 +141,39 @@ TEST_F(MenuFlow, OneMenuTrackPlaysAcrossTheMenusAndReturnsAfterASong) {
     EXPECT_FLOAT_EQ(engine::AudioListener::Volume(), 1);
 }
 
+TEST_F(MenuFlow, MenuMusicAndClicksPlayAtThePlayersVolumesAndTheMusicFollowsTheSettings) {
+    h.Clip("Music/Menu", 30);
+    h.Clip("Sounds/Click", 1);
+    h.store().SetInt("@settings/volMusic", 50);
+    h.store().SetInt("@settings/volEffects", 30);
+    // The last voice started with a clip, and its volume now.
+    auto volumeOf = [&](const char* path) {
+        auto clip = engine::Resources::Load<engine::AudioClip>(path);
+        const headless::HeadlessAudio::Voice* found = nullptr;
+        for (const auto& v : h.audio().Voices())
+            if (clip && v.clip == clip->data) found = &v;
+        return found ? h.audio().Find(found->id)->volume : -1.0f;
+    };
+    h.Open("Main");
+    EXPECT_FLOAT_EQ(volumeOf("Music/Menu"), game::AudioCntrl::kLevel * 0.5f);
+    h.Tap("StartGame");
+    EXPECT_FLOAT_EQ(volumeOf("Sounds/Click"), 0.3f);
+    // The menu track plays on into the settings, and follows the music volume at once.
+    h.Open("Settings");
+    ASSERT_TRUE(game::AudioCntrl::instance->gameObject().Get<engine::AudioSource>()->IsPlaying());
+    const size_t voices = h.audio().Voices().size();
+    h.Tap("MusicDownBtn");
+    EXPECT_FLOAT_EQ(volumeOf("Music/Menu"), game::AudioCntrl::kLevel * 0.4f);
+    for (int i = 0; i < 4; ++i) h.Tap("MusicDownBtn");
+    EXPECT_FLOAT_EQ(volumeOf("Music/Menu"), 0.0f);
+    EXPECT_EQ(h.audio().Voices().size(), voices) << "the same voice, not started again";
+    h.Tap("EffectsUpBtn");
+    h.Open("Main");
+    h.Tap("StartGame");
+    EXPECT_FLOAT_EQ(volumeOf("Sounds/Click"), 0.4f);
+    EXPECT_FLOAT_EQ(volumeOf("Music/Menu"), 0.0f) << "silence is kept";
+}
+
 TEST(MenuTitle, HowToPlayShowsOnTheFirstVisitOnly) {
     MenuHarness h;
     h.Open("Main");
