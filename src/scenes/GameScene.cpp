@@ -27,6 +27,7 @@
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/Ui.h"
+#include "engine/UiParts.h"
 #include "gameplay/ArrowSpawner.h"
 #include "gameplay/CameraCtrl.h"
 #include "gameplay/CustomEvents.h"
@@ -81,23 +82,6 @@ GameObject& Piece(Scene& scene, const std::string& path, const char* name, GameO
     return stand_in;
 }
 
-GameObject& Rect(Scene& scene, const char* name, GameObject& parent, Vec2 anchor, Vec2 size) {
-    GameObject& o = scene.Create(name, &parent);
-    auto& r = o.Add<engine::UiRect>();
-    r.anchorMin = r.anchorMax = anchor;
-    r.sizeDelta = size;
-    return o;
-}
-
-GameObject& FullScreen(Scene& scene, const char* name, GameObject& parent) {
-    GameObject& o = scene.Create(name, &parent);
-    auto& r = o.Add<engine::UiRect>();
-    r.anchorMin = Vec2(0, 0);
-    r.anchorMax = Vec2(1, 1);
-    r.sizeDelta = Vec2(0, 0);
-    return o;
-}
-
 }  // namespace
 
 void BuildGameScene(Scene& scene, const data::Settings& settings) {
@@ -142,7 +126,7 @@ void BuildGameScene(Scene& scene, const data::Settings& settings) {
     GameObject& canvas = scene.Create("Canvas");
     canvas.Add<engine::Canvas>();
     auto& ui = canvas.Add<UiManager>();
-    GameObject& gamePlayPanel = FullScreen(scene, "GamePlayPanel", canvas);
+    GameObject& gamePlayPanel = engine::ui::Fill(canvas, "GamePlayPanel");
     ui.gamePlayPanel = gamePlayPanel;
     // The bar spans the top beside the pause control, on any screen width.
     GameObject& bar = scene.Create("Bar_Elt", &gamePlayPanel);
@@ -169,10 +153,10 @@ void BuildGameScene(Scene& scene, const data::Settings& settings) {
     Ref<GameObject>* receptorAnchors[4] = {&ui.arrowLeft_ui_t, &ui.arrowDown_ui_t, &ui.arrowTop_ui_t,
                                            &ui.arrowRight_ui_t};
     for (int lane = 0; lane < 4; ++lane) {
-        *spawnAnchors[lane] = Rect(scene, spawnNames[lane], gamePlayPanel, Vec2(kLaneX[lane], kSpawnRowHeight),
-                                   Vec2(90, 90));
-        *receptorAnchors[lane] = Rect(scene, receptorNames[lane], gamePlayPanel,
-                                      Vec2(kLaneX[lane], kReceptorRowHeight), Vec2(90, 90));
+        *spawnAnchors[lane] = engine::ui::Rect(gamePlayPanel, spawnNames[lane], Vec2(kLaneX[lane], kSpawnRowHeight),
+                                               Vec2(90, 90));
+        *receptorAnchors[lane] = engine::ui::Rect(gamePlayPanel, receptorNames[lane],
+                                                  Vec2(kLaneX[lane], kReceptorRowHeight), Vec2(90, 90));
     }
 
     // Pause, win, lose, next-song, rate-us and cannot-start panels.

@@ -5,6 +5,7 @@
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/Resources.h"
+#include "engine/UiParts.h"
 #include "gameplay/AudioCntrl.h"
 #include "lanes/PlayerSettings.h"
 #include "menus/MenuManager.h"
@@ -16,25 +17,12 @@ namespace game::look {
 namespace {
 
 using engine::Shape;
+using engine::ui::Darker;
+using engine::ui::Ellipse;
+using engine::ui::Lighter;
+using engine::ui::RoundRect;
 constexpr float kPi = 3.14159265f;
 
-Shape RoundShape(Vec2 centre, Vec2 size, float radius, Color color) {
-    Shape s;
-    s.kind = Shape::Kind::RoundRect;
-    s.center = centre;
-    s.size = size;
-    s.cornerRadius = std::min(radius, std::min(size.x, size.y) / 2);
-    s.color = color;
-    return s;
-}
-Shape Ellipse(Vec2 centre, Vec2 size, Color color) {
-    Shape s;
-    s.kind = Shape::Kind::Ellipse;
-    s.center = centre;
-    s.size = size;
-    s.color = color;
-    return s;
-}
 Shape Poly(std::vector<Vec2> points, Color color) {
     if (engine::SignedArea(points) < 0) std::reverse(points.begin(), points.end());
     Shape s;
@@ -50,20 +38,6 @@ Shape Bar(Vec2 centre, Vec2 size, Color color, float rotation = 0) {
     s.rotation = rotation;
     s.color = color;
     return s;
-}
-Color Darker(Color c, float k) {
-    auto f = [k](uint8_t v) { return static_cast<uint8_t>(static_cast<float>(v) * (1 - k)); };
-    return {f(c.r), f(c.g), f(c.b), c.a};
-}
-Color Lighter(Color c, float k) {
-    auto f = [k](uint8_t v) { return static_cast<uint8_t>(static_cast<float>(v) + (255 - static_cast<float>(v)) * k); };
-    return {f(c.r), f(c.g), f(c.b), c.a};
-}
-std::shared_ptr<engine::Sprite> Make(std::string name, std::vector<Shape> shapes) {
-    auto sprite = std::make_shared<engine::Sprite>();
-    sprite->name = std::move(name);
-    sprite->shapes = std::move(shapes);
-    return sprite;
 }
 // An arc band from angle a0 to a1 (degrees), between two radii.
 Shape Arc(Vec2 c, float inner, float outer, float a0, float a1, Color color) {
@@ -86,16 +60,16 @@ std::shared_ptr<engine::Sprite> RoundedSprite(Vec2 size, float radius, Color col
     std::vector<Shape> shapes;
     if (raised) {
         const float lip = std::min(6.0f, size.y * 0.08f);
-        shapes.push_back(RoundShape({size.x / 2, size.y / 2}, size, radius, Darker(color, 0.45f)));
+        shapes.push_back(RoundRect({size.x / 2, size.y / 2}, size, radius, Darker(color, 0.45f)));
         Vec2 face{size.x, size.y - lip};
-        shapes.push_back(RoundShape({size.x / 2, lip + face.y / 2}, face, radius, color));
+        shapes.push_back(RoundRect({size.x / 2, lip + face.y / 2}, face, radius, color));
         const float band = std::min(face.y * 0.3f, 22.0f), inset = std::min(6.0f, face.y * 0.1f);
-        shapes.push_back(RoundShape({size.x / 2, lip + face.y - inset - band / 2}, {face.x - 2 * radius, band},
+        shapes.push_back(RoundRect({size.x / 2, lip + face.y - inset - band / 2}, {face.x - 2 * radius, band},
                                     band / 2, Lighter(color, 0.16f)));
     } else {
-        shapes.push_back(RoundShape({size.x / 2, size.y / 2}, size, radius, color));
+        shapes.push_back(RoundRect({size.x / 2, size.y / 2}, size, radius, color));
     }
-    return Make("rounded", std::move(shapes));
+    return engine::ui::Drawing("rounded", std::move(shapes));
 }
 
 std::shared_ptr<engine::Sprite> GradientSprite(Color top, Color bottom) {
@@ -107,7 +81,7 @@ std::shared_ptr<engine::Sprite> GradientSprite(Color top, Color bottom) {
         Color c{mix(bottom.r, top.r), mix(bottom.g, top.g), mix(bottom.b, top.b), 255};
         shapes.push_back(Bar({0.5f, (static_cast<float>(i) + 0.5f) / bands}, {1, 1.0f / bands + 0.002f}, c));
     }
-    return Make("gradient", std::move(shapes));
+    return engine::ui::Drawing("gradient", std::move(shapes));
 }
 
 std::shared_ptr<engine::Sprite> RaysSprite(Color color) {
@@ -119,22 +93,22 @@ std::shared_ptr<engine::Sprite> RaysSprite(Color color) {
     }
     // Keeps the bounds square and centred whatever the rays' angles.
     shapes.push_back(Bar({0, 0}, {2, 2}, Color(0, 0, 0, 0)));
-    return Make("rays", std::move(shapes));
+    return engine::ui::Drawing("rays", std::move(shapes));
 }
 
 std::shared_ptr<engine::Sprite> CoinSprite() {
-    return Make("coin", {Ellipse({0, 0}, {2, 2}, Color::Hex(0xb8860b)), Ellipse({0, 0.06f}, {1.84f, 1.84f}, palette::kGold),
+    return engine::ui::Drawing("coin", {Ellipse({0, 0}, {2, 2}, Color::Hex(0xb8860b)), Ellipse({0, 0.06f}, {1.84f, 1.84f}, palette::kGold),
                          Ellipse({0, 0.06f}, {1.3f, 1.3f}, Color::Hex(0xffdf70)),
                          Bar({0, 0.06f}, {0.22f, 0.8f}, Color::Hex(0xd9a21b))});
 }
 
 std::shared_ptr<engine::Sprite> LockSprite() {
     Color body = Color::Hex(0xffc93c), dark = Color::Hex(0x8a5a00);
-    return Make("lock", {Arc({0, 0.1f}, 0.42f, 0.62f, 0, 180, Color::Hex(0xd0d0e0)),
+    return engine::ui::Drawing("lock", {Arc({0, 0.1f}, 0.42f, 0.62f, 0, 180, Color::Hex(0xd0d0e0)),
                          Bar({-0.52f, -0.05f}, {0.2f, 0.3f}, Color::Hex(0xd0d0e0)),
                          Bar({0.52f, -0.05f}, {0.2f, 0.3f}, Color::Hex(0xd0d0e0)),
-                         RoundShape({0, -0.55f}, {1.6f, 1.1f}, 0.18f, dark),
-                         RoundShape({0, -0.5f}, {1.5f, 1.0f}, 0.16f, body), Ellipse({0, -0.42f}, {0.3f, 0.3f}, dark),
+                         RoundRect({0, -0.55f}, {1.6f, 1.1f}, 0.18f, dark),
+                         RoundRect({0, -0.5f}, {1.5f, 1.0f}, 0.16f, body), Ellipse({0, -0.42f}, {0.3f, 0.3f}, dark),
                          Bar({0, -0.68f}, {0.14f, 0.34f}, dark)});
 }
 
@@ -157,7 +131,7 @@ std::shared_ptr<engine::Sprite> IconSprite(const std::string& icon) {
         s.push_back(Ellipse({0, 0}, {1.5f, 1.5f}, w));
         s.push_back(Ellipse({0, 0}, {0.62f, 0.62f}, Color::Hex(0x6a5acd)));
     } else if (icon == "video") {
-        s.push_back(RoundShape({-0.2f, 0}, {1.4f, 1.1f}, 0.2f, w));
+        s.push_back(RoundRect({-0.2f, 0}, {1.4f, 1.1f}, 0.2f, w));
         s.push_back(Poly({{0.5f, 0}, {1, 0.45f}, {1, -0.45f}}, w));
         s.push_back(Poly({{-0.45f, 0.3f}, {-0.45f, -0.3f}, {0.05f, 0}}, palette::kPink));
     } else if (icon == "play") {
@@ -176,7 +150,7 @@ std::shared_ptr<engine::Sprite> IconSprite(const std::string& icon) {
         s.push_back(Bar({0, 0}, {0.3f, 1.8f}, w, 45));
         s.push_back(Bar({0, 0}, {0.3f, 1.8f}, w, -45));
     }
-    return Make(icon, std::move(s));
+    return engine::ui::Drawing(icon, std::move(s));
 }
 
 std::shared_ptr<const engine::Sprite> LaneArrowSprite(int lane) {
@@ -200,39 +174,19 @@ GameObject& MenuCanvas(Scene& scene) {
     return canvas;
 }
 
-GameObject& Box(Scene& scene, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 size, Vec2 offset) {
-    GameObject& o = scene.Create(name, &parent);
-    auto& r = o.Add<engine::UiRect>();
-    r.anchorMin = r.anchorMax = anchor;
-    r.sizeDelta = size;
-    r.anchoredPosition = offset;
-    return o;
+GameObject& Box(Scene&, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 size, Vec2 offset) {
+    return engine::ui::Rect(parent, name, anchor, size, offset);
 }
 
-GameObject& Stretch(Scene& scene, const std::string& name, GameObject& parent) {
-    GameObject& o = scene.Create(name, &parent);
-    auto& r = o.Add<engine::UiRect>();
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 1};
-    r.sizeDelta = {0, 0};
-    return o;
-}
+GameObject& Stretch(Scene&, const std::string& name, GameObject& parent) { return engine::ui::Fill(parent, name); }
 
 engine::UiImage& Image(GameObject& o, std::shared_ptr<const engine::Sprite> sprite, Color color) {
-    auto& img = o.Add<engine::UiImage>();
-    img.sprite = std::move(sprite);
-    img.color = color;
-    return img;
+    return engine::ui::Image(o, std::move(sprite), color);
 }
 
-engine::UiText& Label(Scene& scene, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 size,
+engine::UiText& Label(Scene&, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 size,
                       const std::string& text, float fontSize, Color color, bool bold) {
-    auto& t = Box(scene, name, parent, anchor, size).Add<engine::UiText>();
-    t.text = text;
-    t.fontSize = fontSize;
-    t.color = color;
-    t.bold = bold;
-    return t;
+    return engine::ui::Label(parent, name, anchor, size, text, fontSize, color, bold);
 }
 
 GameObject& Backdrop(Scene& scene, GameObject& canvas, Color top, Color bottom) {
@@ -374,5 +328,37 @@ void MenuSounds(Scene& scene, MenuManager& menu) {
     player.volume = AudioCntrl::Volume();
     player.clip = engine::Resources::Load<engine::AudioClip>("Music/Menu");
 }
+
+// ---- The game's panels and the settings screens -------------------------------------------------
+
+namespace panel {
+
+engine::UiText& Text(GameObject& parent, const std::string& name, Vec2 anchor, const std::string& text,
+                     float fontSize, Color color, bool bold, float width) {
+    return engine::ui::Label(parent, name, anchor, Vec2(width, fontSize * 1.5f), text, fontSize, color, bold);
+}
+
+engine::UiButton& Button(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 size,
+                         const std::string& label, Color color, const std::string& operation,
+                         std::function<void()> onClick, ButtonLook look) {
+    GameObject& o = engine::ui::Rect(parent, name, anchor, size);
+    const float radius = size.y * 0.3f;
+    auto& image = engine::ui::Image(
+        o, engine::ui::EdgedBox(size, radius, color, Color(255, 255, 255, 235), look.lip,
+                                look.concentricFace ? -1 : radius));
+    image.preserveAspect = false;
+    image.raycastTarget = true;
+    auto& button = o.Add<engine::UiButton>();
+    button.operation = operation;
+    if (onClick) button.onClick.push_back(std::move(onClick));
+    auto& t = engine::ui::Fill(o, "Text").Add<engine::UiText>();
+    t.text = label;
+    t.fontSize = look.fontSize;
+    t.bold = true;
+    t.color = kWhite;
+    return button;
+}
+
+}  // namespace panel
 
 }  // namespace game::look

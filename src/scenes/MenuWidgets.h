@@ -1,7 +1,10 @@
 #pragma once
-// The menus' look, shared by the builders of the menu scenes: the camera and
-// canvas, backgrounds, panels, labels, rounded buttons, icons, the coin
-// shop, the loading panel, the "no video" note and the keyboard frame.
+// The look of the game's screens, shared by the scene builders. For the
+// menus: the camera and canvas, backgrounds, panels, labels, rounded
+// buttons, icons, the coin shop, the loading panel, the "no video" note and
+// the keyboard frame. For the game's panels and the settings screens
+// (`look::panel`): their colours, lines of text and white-edged buttons.
+// The widgets under them all are engine/UiParts.h's.
 #include <functional>
 #include <memory>
 #include <string>
@@ -88,5 +91,41 @@ void FocusFrame(Scene& scene, GameObject& canvas, MenuNavigator& navigator);
 // The click sound of a MenuManager and the object that plays the menu track
 // (one is kept across scenes).
 void MenuSounds(Scene& scene, MenuManager& menu);
+
+// ---- The game's panels and the settings screens -------------------------------------------------
+
+namespace panel {
+
+inline constexpr Color kBackground = Color::Hex(0x1B1030);
+inline constexpr Color kBackdrop{12, 6, 28, 190};
+inline constexpr Color kCard = Color::Hex(0x2B1D4A);
+inline constexpr Color kCardEdge = Color::Hex(0x7F5AF0);
+inline constexpr Color kGold = Color::Hex(0xFFD23F);
+inline constexpr Color kGreen = Color::Hex(0x2EC27E);
+inline constexpr Color kBlue = Color::Hex(0x3A7BD5);
+inline constexpr Color kPurple = Color::Hex(0x8E5BE8);
+inline constexpr Color kGrey = Color::Hex(0x6B6880);
+inline constexpr Color kWhite{255, 255, 255, 255};
+inline constexpr Color kSoft{214, 206, 240, 255};
+
+// A line of text `width` wide and as tall as its font needs.
+engine::UiText& Text(GameObject& parent, const std::string& name, Vec2 anchor, const std::string& text,
+                     float fontSize, Color color, bool bold, float width);
+
+// How a button stands: the size of its label, the darker lip under it, and
+// whether its face's corners follow its edge's (or are as round).
+struct ButtonLook {
+    float fontSize = 26;
+    float lip = 5;
+    bool concentricFace = true;
+};
+
+// A white-edged button in `color` bound to `operation` (and to `onClick`
+// when there is one); its label is the child "Text".
+engine::UiButton& Button(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 size,
+                         const std::string& label, Color color, const std::string& operation,
+                         std::function<void()> onClick, ButtonLook look = {});
+
+}  // namespace panel
 
 }  // namespace game::look
