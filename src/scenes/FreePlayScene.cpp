@@ -22,12 +22,10 @@
 #include "engine/Audio.h"
 #include "engine/Resources.h"
 #include "menus/FreePlayMenuManager.h"
-#include "menus/Loading.h"
 #include "menus/FreePlaySongContainer.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuNavigator.h"
 #include "menus/ScrollList.h"
-#include "scenes/ConsentScene.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MenuWidgets.h"
 
@@ -119,11 +117,8 @@ GameObject& SongRowTemplate(engine::Scene& scene, GameObject& content) {
 void BuildFreePlayScene(engine::Scene& scene, const data::Settings& settings) {
     GameObject& canvas = MenuCanvas(scene);
     auto& list = canvas.Add<FreePlayMenuManager>();
-    auto& menu = canvas.Add<MenuManager>();
-    auto& nav = canvas.Add<MenuNavigator>();
+    auto [menu, nav] = AddMenuControls(canvas, settings);
     Ref<FreePlayMenuManager> f(list);
-    Ref<MenuManager> m(menu);
-    menu.storeListing = data::StoreListingAddress(settings);
     list.menuManager = menu;
     list.listSongs = LoadFreePlaySongs();
 
@@ -171,20 +166,8 @@ void BuildFreePlayScene(engine::Scene& scene, const data::Settings& settings) {
     Label(scene, "Hint_txt", footer, {0.5f, 0.5f}, {440, 30}, "Drag, scroll or use \xe2\x86\x91 \xe2\x86\x93 to browse", 17,
           palette::kSoftText);
 
-    GameObject& loading = LoadingPanel(scene, canvas);
-    list.loadingPnl = loading;
-    canvas.Add<Loading>().loadingPanel = loading;
-    GameObject& shop = CoinShopPanel(scene, canvas, menu);
-    menu.onCoinsChanged = [f] { if (f) f->RefreshRows(); };
-    NotePanel(scene, canvas, list.note);
-    menu.note = list.note;
-
-    nav.panels = {{shop, [m] { if (m) m->BackBtnFromCoinShop(); }}, {loading, nullptr}};
-    nav.onBack = [f] { if (f) f->BackButton(); };
-    FocusFrame(scene, canvas, nav);
-
-    MenuSounds(scene, menu);
-    BuildRewardManagers(scene, settings, true);
+    ChooserEnd(scene, settings, canvas, menu, nav,
+               {list.loadingPnl, list.note, [f] { if (f) f->BackButton(); }, [f] { if (f) f->RefreshRows(); }});
 }
 
 }  // namespace game

@@ -2,15 +2,18 @@
 
 #include <cmath>
 
+#include "data/Settings.h"
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/Resources.h"
 #include "engine/UiParts.h"
 #include "gameplay/AudioCntrl.h"
 #include "lanes/PlayerSettings.h"
+#include "menus/Loading.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuNavigator.h"
 #include "menus/MenuNote.h"
+#include "scenes/ConsentScene.h"
 
 namespace game::look {
 
@@ -174,6 +177,13 @@ GameObject& MenuCanvas(Scene& scene) {
     return canvas;
 }
 
+MenuControls AddMenuControls(GameObject& canvas, const data::Settings& settings) {
+    auto& menu = canvas.Add<MenuManager>();
+    auto& nav = canvas.Add<MenuNavigator>();
+    menu.storeListing = data::StoreListingAddress(settings);
+    return {menu, nav};
+}
+
 GameObject& Box(Scene&, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 size, Vec2 offset) {
     return engine::ui::Rect(parent, name, anchor, size, offset);
 }
@@ -327,6 +337,29 @@ void MenuSounds(Scene& scene, MenuManager& menu) {
     player.playOnAwake = true;
     player.volume = AudioCntrl::Volume();
     player.clip = engine::Resources::Load<engine::AudioClip>("Music/Menu");
+}
+
+void MenuEnd(Scene& scene, const data::Settings& settings, GameObject& canvas, MenuManager& menu,
+             MenuNavigator& navigator) {
+    FocusFrame(scene, canvas, navigator);
+    MenuSounds(scene, menu);
+    BuildRewardManagers(scene, settings, true);
+}
+
+void ChooserEnd(Scene& scene, const data::Settings& settings, GameObject& canvas, MenuManager& menu,
+                MenuNavigator& navigator, Chooser chooser) {
+    GameObject& loading = LoadingPanel(scene, canvas);
+    chooser.loadingPnl = loading;
+    canvas.Add<Loading>().loadingPanel = loading;
+    GameObject& shop = CoinShopPanel(scene, canvas, menu);
+    menu.onCoinsChanged = std::move(chooser.onCoinsChanged);
+    NotePanel(scene, canvas, chooser.note);
+    menu.note = chooser.note;
+
+    engine::Ref<MenuManager> m(menu);
+    navigator.panels = {{shop, [m] { if (m) m->BackBtnFromCoinShop(); }}, {loading, nullptr}};
+    navigator.onBack = std::move(chooser.onBack);
+    MenuEnd(scene, settings, canvas, menu, navigator);
 }
 
 // ---- The game's panels and the settings screens -------------------------------------------------

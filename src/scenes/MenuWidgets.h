@@ -15,6 +15,10 @@
 #include "engine/Scene.h"
 #include "engine/Ui.h"
 
+namespace data {
+struct Settings;
+}
+
 namespace game {
 class MenuManager;
 class MenuNavigator;
@@ -56,6 +60,14 @@ std::shared_ptr<const engine::Sprite> LaneArrowSprite(int lane);
 
 // A camera, and a canvas laid out on 540 x 960 reference pixels.
 GameObject& MenuCanvas(Scene& scene);
+// What every menu screen's canvas holds, added after the screen's own
+// controller if it has one: its MenuManager, told the store listing, and its
+// MenuNavigator.
+struct MenuControls {
+    MenuManager& menu;
+    MenuNavigator& nav;
+};
+MenuControls AddMenuControls(GameObject& canvas, const data::Settings& settings);
 // An interface object placed by anchor, size and offset (reference pixels).
 GameObject& Box(Scene& scene, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 size, Vec2 offset = {});
 GameObject& Stretch(Scene& scene, const std::string& name, GameObject& parent);
@@ -91,6 +103,26 @@ void FocusFrame(Scene& scene, GameObject& canvas, MenuNavigator& navigator);
 // The click sound of a MenuManager and the object that plays the menu track
 // (one is kept across scenes).
 void MenuSounds(Scene& scene, MenuManager& menu);
+// What every menu screen ends with, once its navigator knows its panels:
+// the keyboard's frame (last on the canvas), the sounds and the reward
+// managers.
+void MenuEnd(Scene& scene, const data::Settings& settings, GameObject& canvas, MenuManager& menu,
+             MenuNavigator& navigator);
+
+// A song chooser (free play, the week selector): where it keeps its loading
+// panel and note, what escape does with no panel up and what a new balance
+// does.
+struct Chooser {
+    engine::Ref<GameObject>& loadingPnl;
+    engine::Ref<MenuNote>& note;
+    std::function<void()> onBack;
+    std::function<void()> onCoinsChanged;
+};
+// What a chooser's screen ends with: the loading panel (the chooser's and a
+// Loading's on the canvas), the coin shop, the note (the chooser's and its
+// MenuManager's), escape closing them in turn, then MenuEnd.
+void ChooserEnd(Scene& scene, const data::Settings& settings, GameObject& canvas, MenuManager& menu,
+                MenuNavigator& navigator, Chooser chooser);
 
 // ---- The game's panels and the settings screens -------------------------------------------------
 

@@ -18,7 +18,6 @@
 #include "engine/Resources.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuNavigator.h"
-#include "scenes/ConsentScene.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MenuWidgets.h"
 
@@ -65,10 +64,8 @@ std::shared_ptr<engine::AnimatorController> FadeController() {
 
 void BuildModesScene(engine::Scene& scene, const data::Settings& settings) {
     GameObject& canvas = MenuCanvas(scene);
-    auto& menu = canvas.Add<MenuManager>();
-    auto& nav = canvas.Add<MenuNavigator>();
+    auto [menu, nav] = AddMenuControls(canvas, settings);
     Ref<MenuManager> m(menu);
-    menu.storeListing = data::StoreListingAddress(settings);
 
     Backdrop(scene, canvas, palette::kDusk, palette::kNight);
     IconButton(scene, "BackButton", canvas, {0, 1}, "back", "", palette::kBlue, [m] { if (m) m->BackButton(); })
@@ -96,10 +93,7 @@ void BuildModesScene(engine::Scene& scene, const data::Settings& settings) {
 
     nav.panels = {{transition, nullptr}};
     nav.onBack = [m] { if (m) m->BackButton(); };
-    FocusFrame(scene, canvas, nav);
-
-    MenuSounds(scene, menu);
-    BuildRewardManagers(scene, settings, true);
+    MenuEnd(scene, settings, canvas, menu, nav);
 }
 
 }  // namespace game

@@ -28,11 +28,9 @@
 #include "engine/Audio.h"
 #include "engine/Resources.h"
 #include "engine/Store.h"
-#include "menus/Loading.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuNavigator.h"
-#include "scenes/ConsentScene.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MenuWidgets.h"
 
@@ -93,11 +91,8 @@ std::shared_ptr<engine::Sprite> DialSprite() {
 void BuildStoryScene(engine::Scene& scene, const data::Settings& settings) {
     GameObject& canvas = MenuCanvas(scene);
     auto& selector = canvas.Add<MainMenuManager>();
-    auto& menu = canvas.Add<MenuManager>();
-    auto& nav = canvas.Add<MenuNavigator>();
+    auto [menu, nav] = AddMenuControls(canvas, settings);
     Ref<MainMenuManager> s(selector);
-    Ref<MenuManager> m(menu);
-    menu.storeListing = data::StoreListingAddress(settings);
     selector.menuManager = menu;
 
     for (int week = 0; week < static_cast<int>(content::kWeekNames.size()); ++week) {
@@ -181,20 +176,8 @@ void BuildStoryScene(engine::Scene& scene, const data::Settings& settings) {
     selector.tryOneTimeBtn = tryOnce;
     nav.firstFocus = play;
 
-    GameObject& loading = LoadingPanel(scene, canvas);
-    selector.loadingPnl = loading;
-    canvas.Add<Loading>().loadingPanel = loading;
-    GameObject& shop = CoinShopPanel(scene, canvas, menu);
-    menu.onCoinsChanged = [s] { if (s) s->SetupUI(); };
-    NotePanel(scene, canvas, selector.note);
-    menu.note = selector.note;
-
-    nav.panels = {{shop, [m] { if (m) m->BackBtnFromCoinShop(); }}, {loading, nullptr}};
-    nav.onBack = [s] { if (s) s->BackButton(); };
-    FocusFrame(scene, canvas, nav);
-
-    MenuSounds(scene, menu);
-    BuildRewardManagers(scene, settings, true);
+    ChooserEnd(scene, settings, canvas, menu, nav,
+               {selector.loadingPnl, selector.note, [s] { if (s) s->BackButton(); }, [s] { if (s) s->SetupUI(); }});
 }
 
 }  // namespace game

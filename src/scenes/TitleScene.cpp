@@ -28,7 +28,6 @@
 #include "menus/MenuNavigator.h"
 #include "menus/MenuNote.h"
 #include "menus/Progress.h"
-#include "scenes/ConsentScene.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MenuWidgets.h"
 #include "scenes/MoreGamesPanel.h"
@@ -86,10 +85,8 @@ void Logo(engine::Scene& scene, GameObject& logo) {
 
 void BuildTitleScene(engine::Scene& scene, const data::Settings& settings) {
     GameObject& canvas = MenuCanvas(scene);
-    auto& menu = canvas.Add<MenuManager>();
-    auto& nav = canvas.Add<MenuNavigator>();
+    auto [menu, nav] = AddMenuControls(canvas, settings);
     Ref<MenuManager> m(menu);
-    menu.storeListing = data::StoreListingAddress(settings);
 
     Backdrop(scene, canvas, palette::kDusk, palette::kNight);
     GameObject& rays = Box(scene, "Rays", canvas, {0.5f, 0.68f}, {900, 900});
@@ -168,10 +165,7 @@ void BuildTitleScene(engine::Scene& scene, const data::Settings& settings) {
                   {howTo, [m] { if (m) m->CloseHowToPlay(); }},
                   {quit, [m] { if (m) m->CancelQuit(); }}};
     nav.onBack = [m] { if (m) m->ShowQuitPanel(); };
-    FocusFrame(scene, canvas, nav);
-
-    MenuSounds(scene, menu);
-    BuildRewardManagers(scene, settings, true);
+    MenuEnd(scene, settings, canvas, menu, nav);
 }
 
 }  // namespace game
