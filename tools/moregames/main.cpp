@@ -1,17 +1,24 @@
-// moregames: draws the icons of the more-games list shipped with the game
-// (our own games, drawn here from a few shapes) and writes them next to the
-// list:  moregames CONTENT_DIR/MoreGames
+// moregames: makes what the more-games list shipped with the game points
+// to, from the list itself:  moregames CONTENT_DIR/MoreGames
+// reads games.json there and writes, for each of our games on it,
+//   - its icon (IconUrl, under icons/), drawn here from a few shapes;
+//   - its page (Link, under pages/), from the one page template below.
 //
 // Each icon is 128 x 128 pixels, drawn with soft edges: a point's colour is
 // the blend of the shapes that cover it, sampled four times per pixel.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <simdjson.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -123,25 +130,137 @@ bool Write(const std::filesystem::path& file, const Picture& picture) {
     return status == 0;
 }
 
+// The page a game's link opens: its icon, its name and its line.
+constexpr const char* kPageTemplate = R"(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>{name} - from the makers of Arrow Duel</title>
+<style>
+  body { font-family: sans-serif; background: #1b1f3b; color: #f4f4f8; margin: 0; padding: 2em; text-align: center; }
+  img { width: 128px; height: 128px; }
+  p { max-width: 30em; margin: 1em auto; line-height: 1.5; }
+</style>
+</head>
+<body>
+<img src="../{icon}" alt="">
+<h1>{name}</h1>
+<p>{description}</p>
+<p>Coming soon from the makers of Arrow Duel.</p>
+</body>
+</html>
+)";
+
+std::string EscapeHtml(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string Page(const std::map<std::string, std::string>& fields) {
+    std::string page = kPageTemplate;
+    for (const auto& [key, value] : fields) {
+        const std::string mark = "{" + key + "}", text = EscapeHtml(value);
+        for (size_t at = page.find(mark); at != std::string::npos; at = page.find(mark, at + text.size()))
+            page.replace(at, mark.size(), text);
+    }
+    return page;
+}
+
+struct Listed {
+    std::string name, description, iconUrl, link;
+};
+
+// A file the list names under `folder`: "folder/name.ext" with a plain name
+// (letters, digits, '-' and '_') and one of the endings given; empty when not.
+std::string FileIn(const std::string& url, const std::string& folder, const std::vector<std::string>& endings) {
+    if (url.rfind(folder + "/", 0) != 0) return "";
+    const std::string file = url.substr(folder.size() + 1);
+    const size_t dot = file.rfind('.');
+    if (dot == 0 || dot == std::string::npos) return "";
+    for (size_t i = 0; i < dot; ++i) {
+        const char c = file[i];
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return "";
+    }
+    for (const auto& ending : endings)
+        if (file.substr(dot) == ending) return file;
+    return "";
+}
+
+bool ReadList(const std::filesystem::path& file, std::vector<Listed>& games, std::string& error) {
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (auto failed = parser.load(file.string()).get(root)) {
+        error = simdjson::error_message(failed);
+        return false;
+    }
+    simdjson::dom::array list;
+    if (root.get_array().get(list)) {
+        error = "the list is not an array";
+        return false;
+    }
+    for (simdjson::dom::element entry : list) {
+        Listed game;
+        std::string_view name, description, icon, link;
+        if (entry["Name"].get(name) || entry["Description"].get(description) || entry["IconUrl"].get(icon) ||
+            entry["Link"].get(link)) {
+            error = "a game without a text Name, Description, IconUrl and Link";
+            return false;
+        }
+        games.push_back({std::string(name), std::string(description), std::string(icon), std::string(link)});
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: moregames OUTPUT_DIR   (writes icons/*.png and icons/*.jpg there)\n");
+        std::fprintf(stderr, "usage: moregames MOREGAMES_DIR   (reads games.json there, writes icons/ and pages/)\n");
         return 2;
     }
-    std::filesystem::path icons = std::filesystem::path(argv[1]) / "icons";
-    std::filesystem::create_directories(icons);
-    struct Icon {
-        const char* file;
-        Picture picture;
-    } all[] = {{"lane-runner.png", LaneRunner}, {"beat-garden.png", BeatGarden}, {"echo-drift.jpg", EchoDrift}};
-    for (auto& icon : all) {
-        if (!Write(icons / icon.file, icon.picture)) {
-            std::fprintf(stderr, "moregames: cannot write %s: %s\n", (icons / icon.file).c_str(), SDL_GetError());
+    const std::filesystem::path dir = argv[1];
+    std::vector<Listed> games;
+    std::string error;
+    if (!ReadList(dir / "games.json", games, error)) {
+        std::fprintf(stderr, "moregames: %s: %s\n", (dir / "games.json").c_str(), error.c_str());
+        return 1;
+    }
+    const std::map<std::string, Picture> pictures = {
+        {"lane-runner", LaneRunner}, {"beat-garden", BeatGarden}, {"echo-drift", EchoDrift}};
+    std::filesystem::create_directories(dir / "icons");
+    std::filesystem::create_directories(dir / "pages");
+    for (const Listed& game : games) {
+        const std::string icon = FileIn(game.iconUrl, "icons", {".png", ".jpg"});
+        const std::string page = FileIn(game.link, "pages", {".html"});
+        const auto picture = icon.empty() ? pictures.end() : pictures.find(icon.substr(0, icon.rfind('.')));
+        if (page.empty() || picture == pictures.end()) {
+            std::fprintf(stderr, "moregames: %s is not one of ours: its icon and page cannot be made here\n",
+                         game.name.c_str());
             return 1;
         }
-        std::printf("%s\n", (icons / icon.file).c_str());
+        const std::filesystem::path iconFile = dir / "icons" / icon, pageFile = dir / "pages" / page;
+        if (!Write(iconFile, picture->second)) {
+            std::fprintf(stderr, "moregames: cannot write %s: %s\n", iconFile.c_str(), SDL_GetError());
+            return 1;
+        }
+        std::printf("%s\n", iconFile.c_str());
+        std::ofstream out(pageFile, std::ios::binary);
+        out << Page({{"name", game.name}, {"description", game.description}, {"icon", game.iconUrl}});
+        if (!out.flush()) {
+            std::fprintf(stderr, "moregames: cannot write %s\n", pageFile.c_str());
+            return 1;
+        }
+        std::printf("%s\n", pageFile.c_str());
     }
     return 0;
 }
