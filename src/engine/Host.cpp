@@ -307,11 +307,6 @@ void HostImpl::CompactComponents() {
         list->Compact();
 }
 
-bool HostImpl::Callable(const Component& c) {
-    return c.started_ && c.enabled_ && !c.destroyPending_ && !c.heldBack_ && !c.owner_->destroyPending_ &&
-           c.owner_->ActiveInHierarchy();
-}
-
 void HostImpl::Activate(Component& c) {
     if (c.heldBack_ || c.destroyPending_ || c.tornDown_) return;
     GameObject& o = *c.owner_;
@@ -472,7 +467,7 @@ void HostImpl::CarryOutDestruction() {
             GameObject& o = *c->owner_;
             if (o.uiRect_ == c) {
                 o.uiRect_ = nullptr;
-                o.TransformChanged();
+                o.TransformChanged(GameObject::kPlaceChanged);
             }
             for (auto it = o.components_.begin(); it != o.components_.end(); ++it) {
                 if (it->component.get() == c) {

@@ -166,7 +166,11 @@ public:
     void Deliver(const std::vector<Component*>& created);
     // Active-state changes of a subtree (was / is active in the hierarchy).
     void HierarchyChanged(GameObject& root, bool wasActive, bool isActive);
-    static bool Callable(const Component& c);  // may get every-frame calls
+    // May get every-frame calls.
+    static bool Callable(const Component& c) {
+        return c.started_ && c.enabled_ && !c.destroyPending_ && !c.heldBack_ && !c.owner_->destroyPending_ &&
+               c.owner_->ActiveInHierarchy();
+    }
     void RunStarts();
     void RunUpdates();
 

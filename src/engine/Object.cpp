@@ -59,10 +59,6 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
-bool Component::IsActiveAndEnabled() const {
-    return enabled_ && !destroyPending_ && owner_ && !owner_->destroyPending_ && owner_->ActiveInHierarchy();
-}
-
 RoutineId Component::StartRoutine(Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
@@ -139,16 +135,23 @@ detail::ActiveObjects& GameObject::Siblings() const {
     return parent_ ? parent_->activeChildren_ : scene_->activeRoots_;
 }
 
-void GameObject::TransformChanged() {
-    positionKnown_ = scaleKnown_ = rotationKnown_ = false;
+void GameObject::TransformChanged(std::uint8_t parts) {
+    positionKnown_ = false;
+    if (parts & kRotationChanged) rotationKnown_ = false;
+    if (parts & kScaleChanged) scaleKnown_ = false;
     for (auto& slot : components_) {
         Component* c = slot.component.get();
-        // A registered component knows its kind; a template's is asked for.
-        Collider* box = c->host_ ? (c->kind_ == kColliderComponent ? static_cast<Collider*>(c) : nullptr)
-                                 : detail::KindOf<Collider>::Cast(c, slot.type);
-        if (box) box->boundsKnown_ = false;
+        if (!c->host_) {
+            // A template's components are asked for their kind.
+            if (auto* box = detail::KindOf<Collider>::Cast(c, slot.type)) box->boundsKnown_ = false;
+        } else if (c->kind_ == kColliderComponent) {
+            static_cast<Collider*>(c)->boundsKnown_ = false;
+        } else if ((parts & kScaleChanged) && c->callsScaleChanged_ && c->awoken_ && !c->destroyPending_ &&
+                   !c->tornDown_) {
+            c->OnWorldScaleChanged();
+        }
     }
-    for (auto& child : children_) child->TransformChanged();
+    for (auto& child : children_) child->TransformChanged(parts);
 }
 
 void GameObject::RefreshActiveInHierarchy() {
@@ -217,14 +220,14 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
     if (HostImpl* host = scene_->host_; host && was != now) host->HierarchyChanged(*this, was, now);
 }
 
-Vec3 GameObject::Position() const {
+Vec3 GameObject::WorkOutPosition() const {
     if (uiRect_) return static_cast<const UiRect*>(uiRect_)->ScreenPosition();
     if (!parent_) return localPosition_;
     if (positionKnown_) return worldPosition_;
     Vec3 p = parent_->TransformPoint(localPosition_);
-    bool keep = true;
-    for (const GameObject* a = parent_; a && keep; a = a->parent_) keep = !a->uiRect_;
-    if (keep) {
+    // Kept unless a rectangle places the parent or an object above it (the
+    // parent has just worked its own position out: it kept it, or it is a root).
+    if (!parent_->uiRect_ && (!parent_->parent_ || parent_->positionKnown_)) {
         worldPosition_ = p;
         positionKnown_ = true;
     }
@@ -246,11 +249,10 @@ void GameObject::SetPosition(Vec3 world) {
         return;
     }
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
-    TransformChanged();
+    TransformChanged(kPlaceChanged);
 }
 
-Vec3 GameObject::LossyScale() const {
-    if (scaleKnown_) return worldScale_;
+Vec3 GameObject::WorkOutScale() const {
     Vec3 s = localScale_;
     for (const GameObject* p = parent_; p; p = p->parent_) s = s.Scaled(p->localScale_);
     worldScale_ = s;
@@ -258,8 +260,7 @@ Vec3 GameObject::LossyScale() const {
     return s;
 }
 
-float GameObject::RotationZ() const {
-    if (rotationKnown_) return worldRotation_;
+float GameObject::WorkOutRotation() const {
     float r = 0;
     for (const GameObject* o = this; o; o = o->parent_) r += o->localRotationZ_;
     worldRotation_ = r;
@@ -269,7 +270,7 @@ float GameObject::RotationZ() const {
 
 void GameObject::SetRotationZ(float degrees) {
     localRotationZ_ = parent_ ? degrees - parent_->RotationZ() : degrees;
-    TransformChanged();
+    TransformChanged(kRotationChanged);
 }
 
 Vec3 GameObject::TransformPoint(Vec3 local) const {
@@ -292,7 +293,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, Cloner cloner) {
     c.owner_ = this;
     if (!uiRect_ && dynamic_cast<UiRect*>(&c)) {
         uiRect_ = &c;
-        TransformChanged();  // placed by the rectangle from now on
+        TransformChanged(kPlaceChanged);  // placed by the rectangle from now on
     }
     const std::type_info* type = &typeid(c);
     components_.push_back(Slot{std::move(component), cloner, type});

@@ -18,6 +18,10 @@
 //   OnTriggerEnter / OnTriggerExit   contacts of this object's colliders
 //   OnPointerDown / OnPointerUp      a pointer on this interface object
 //   OnApplicationPause(true/false)   the app goes to the background / returns
+//   OnWorldScaleChanged  the world scale of its object may have changed (a
+//                scale set on it or above it, a new parent); only once it
+//                is awake and not being destroyed. It may change the
+//                component's own fields, never the tree or a transform.
 //
 // Destroy() marks an object or component; from then on it gets no calls, and
 // at the end of the frame it is torn down (OnDisable if enabled, OnDestroy,
@@ -85,6 +89,7 @@ public:
     virtual void OnPointerDown(const PointerEvent& e) { (void)e; }
     virtual void OnPointerUp(const PointerEvent& e) { (void)e; }
     virtual void OnApplicationPause(bool paused) { (void)paused; }
+    virtual void OnWorldScaleChanged() {}
 
 protected:
     // Copies carry the settings (fields) of the original, never its identity,
@@ -94,7 +99,8 @@ protected:
         : Trackable(other),
           enabled_(other.enabled_),
           callsUpdate_(other.callsUpdate_),
-          callsFixedUpdate_(other.callsFixedUpdate_) {}
+          callsFixedUpdate_(other.callsFixedUpdate_),
+          callsScaleChanged_(other.callsScaleChanged_) {}
     Component& operator=(const Component&) = delete;
 
 private:
@@ -115,6 +121,7 @@ private:
     std::uint8_t kind_ = 0;        // how the host schedules its per-frame call
     bool callsUpdate_ = true;      // the class overrides Update (else the host skips it)
     bool callsFixedUpdate_ = true; // the class overrides FixedUpdate
+    bool callsScaleChanged_ = true; // the class overrides OnWorldScaleChanged
     HostImpl* host_ = nullptr;     // set while registered with a running host
     std::uint64_t order_ = 0;      // registration order with the host
     RoutineNode* routines_ = nullptr;  // the routines it owns (a list kept by the host)
@@ -199,25 +206,30 @@ public:
 
     // Transform. Positions are world units; an interface object's position is
     // in screen pixels (see UiRect).
-    Vec3 Position() const;  // world
+    Vec3 Position() const {  // world
+        if (!uiRect_ && positionKnown_) return worldPosition_;
+        return WorkOutPosition();
+    }
     void SetPosition(Vec3 world);
     Vec3 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 local) {
         localPosition_ = local;
-        TransformChanged();
+        TransformChanged(kPlaceChanged);
     }
     Vec3 LocalScale() const { return localScale_; }
     void SetLocalScale(Vec3 scale) {
         localScale_ = scale;
-        TransformChanged();
+        TransformChanged(kScaleChanged);
     }
-    Vec3 LossyScale() const;  // world scale: the product of the scales up the tree
-    float RotationZ() const;  // world, degrees counter-clockwise
+    // World scale: the product of the scales up the tree.
+    Vec3 LossyScale() const { return scaleKnown_ ? worldScale_ : WorkOutScale(); }
+    // World, degrees counter-clockwise.
+    float RotationZ() const { return rotationKnown_ ? worldRotation_ : WorkOutRotation(); }
     void SetRotationZ(float degrees);
     float LocalRotationZ() const { return localRotationZ_; }
     void SetLocalRotationZ(float degrees) {
         localRotationZ_ = degrees;
-        TransformChanged();
+        TransformChanged(kRotationChanged);
     }
     // Whether a UiRect places this object on the screen.
     bool IsPlacedOnScreen() const { return uiRect_ != nullptr; }
@@ -234,6 +246,7 @@ public:
         Component& base = ref;
         base.callsUpdate_ = OverridesUpdate<T>();
         base.callsFixedUpdate_ = OverridesFixedUpdate<T>();
+        base.callsScaleChanged_ = OverridesScaleChanged<T>();
         Cloner cloner = nullptr;
         if constexpr (std::is_copy_constructible_v<T>) {
             cloner = [](const Component& c) -> std::unique_ptr<Component> {
@@ -280,6 +293,7 @@ private:
     friend class Host;
     friend class HostImpl;
     friend class Component;
+    friend class Collider;
     friend GameObject& Instantiate(const GameObject&, GameObject*);
     using Cloner = std::unique_ptr<Component> (*)(const Component&);
     // Whether T has its own Update / FixedUpdate. A private override cannot
@@ -298,6 +312,13 @@ private:
         else
             return true;
     }
+    template <class T>
+    static constexpr bool OverridesScaleChanged() {
+        if constexpr (requires { &T::OnWorldScaleChanged; })
+            return !std::is_same_v<decltype(&T::OnWorldScaleChanged), void (Component::*)()>;
+        else
+            return true;
+    }
     struct Slot {
         std::unique_ptr<Component> component;
         Cloner cloner;
@@ -308,9 +329,21 @@ private:
     // After activeSelf_ or the parent changed: this object's and its
     // subtree's activeInHierarchy_.
     void RefreshActiveInHierarchy();
+    // What a transform write changed, for this object and its subtree.
+    enum TransformParts : std::uint8_t {
+        kPlaceChanged = 0,         // positions only
+        kRotationChanged = 1,      // rotations too
+        kScaleChanged = 2,         // scales too
+        kAllChanged = 3,
+    };
     // The world place of this object and its subtree moved: the colliders
-    // there work their bounds out again.
-    void TransformChanged();
+    // there work their bounds out again, the world transforms kept are
+    // worked out anew (rotation and scale only when they changed), and a
+    // changed scale is told to the components that ask for it.
+    void TransformChanged(std::uint8_t parts = kAllChanged);
+    Vec3 WorkOutPosition() const;
+    Vec3 WorkOutScale() const;
+    float WorkOutRotation() const;
     // The list of active objects that this object belongs to (its parent's
     // children or its scene's roots).
     detail::ActiveObjects& Siblings() const;
@@ -353,5 +386,9 @@ void Destroy(Component& component);
 
 // Keeps a root object (and its subtree) alive across scene changes.
 void DontDestroyOnLoad(GameObject& object);
+
+inline bool Component::IsActiveAndEnabled() const {
+    return enabled_ && !destroyPending_ && owner_ && !owner_->destroyPending_ && owner_->ActiveInHierarchy();
+}
 
 }  // namespace engine

@@ -11,17 +11,19 @@ namespace engine {
 Collider::~Collider() { HostImpl::ForgetCollider(*this); }
 
 Rect Collider::WorldBounds() const {
+    // Kept bounds are forgotten by every transform write on the object or
+    // above it, and by a rectangle coming or going there.
+    if (boundsKnown_ && boundsSize_ == size && boundsOffset_ == offset) return bounds_;
     const GameObject& o = gameObject();
-    // An interface object's place follows its rectangle's fields: never kept.
-    bool keep = true;
-    for (const GameObject* x = &o; x && keep; x = x->Parent()) keep = !x->IsPlacedOnScreen();
-    if (keep && boundsKnown_ && boundsSize_ == size && boundsOffset_ == offset) return bounds_;
     Vec3 p = o.Position();
     Vec3 s = o.LossyScale();
     float w = std::fabs(size.x * s.x), h = std::fabs(size.y * s.y);
     float cx = p.x + offset.x * s.x, cy = p.y + offset.y * s.y;
     Rect r{cx - w / 2, cy - h / 2, w, h};
-    if (keep) {
+    // An interface object's place follows its rectangle's fields: never kept
+    // (the object's own position is kept exactly when no rectangle places it
+    // or an object above it).
+    if (!o.uiRect_ && (!o.parent_ || o.positionKnown_)) {
         bounds_ = r;
         boundsSize_ = size;
         boundsOffset_ = offset;
@@ -70,15 +72,28 @@ namespace {
 struct Box {
     Collider* collider;
     Rect r;
+    float lo, hi;  // the box's extent along the sweep's axis
     std::uint64_t serial;
-    int layer;
+    std::uint32_t sees;   // the layers this box's layer touches
+    std::uint32_t layer;  // this box's layer, as a bit
     bool trigger;
 };
 
+struct Pair {
+    std::uint64_t a, b;
+    Collider *ca, *cb;
+};
+
 // Kept between steps so that a step allocates nothing in the usual case.
-std::vector<Box>& scratchBoxes_() {
-    thread_local std::vector<Box> boxes;
-    return boxes;
+struct SweepScratch {
+    std::vector<Box> boxes;
+    std::vector<Collider*> newcomers;
+    std::vector<std::size_t> triggers;  // positions of the triggers in `boxes`
+    std::vector<Pair> now;
+};
+SweepScratch& Scratch() {
+    thread_local SweepScratch scratch;
+    return scratch;
 }
 }  // namespace
 
@@ -90,7 +105,8 @@ void HostImpl::PhysicsStep() {
     // Boxes of the colliders that take part now: those of the last step in
     // its sweep order, then the newcomers.
     const std::uint64_t step = ++physicsSteps;
-    thread_local std::vector<Collider*> newcomers;
+    SweepScratch& scratch = Scratch();
+    std::vector<Collider*>& newcomers = scratch.newcomers;
     newcomers.clear();
     activeColliders.Run(nextComponentOrder - 1, [&](Component& member) {
         auto* c = static_cast<Collider*>(&member);
@@ -101,7 +117,7 @@ void HostImpl::PhysicsStep() {
             newcomers.push_back(c);
         }
     });
-    std::vector<Box>& boxes = scratchBoxes_();
+    std::vector<Box>& boxes = scratch.boxes;
     boxes.clear();
     float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f, sumW = 0, sumH = 0;
     auto add = [&](Collider* c) {
@@ -110,7 +126,9 @@ void HostImpl::PhysicsStep() {
         b.collider = c;
         b.r = c->WorldBounds();
         b.serial = c->serial_;
-        b.layer = std::clamp(c->gameObject().Layer(), 0, 31);
+        const int layer = std::clamp(c->gameObject().Layer(), 0, 31);
+        b.sees = layerMasks[layer];
+        b.layer = 1u << layer;
         b.trigger = c->isTrigger;
         float cx = b.r.x + b.r.w / 2, cy = b.r.y + b.r.h / 2;
         minX = std::min(minX, cx), maxX = std::max(maxX, cx), sumW += b.r.w;
@@ -122,42 +140,43 @@ void HostImpl::PhysicsStep() {
         else c->inSweep_ = false;  // left since the last step
     }
     for (Collider* c : newcomers) add(c);
+    Box* const box = boxes.data();
+    const std::size_t count = boxes.size();
     // Sweep along the axis on which the boxes are spread out the most for
     // their size (notes falling down lanes: along y).
-    float count = boxes.empty() ? 1.0f : static_cast<float>(boxes.size());
-    float spreadX = (maxX - minX) / std::max(1e-6f, sumW / count);
-    float spreadY = (maxY - minY) / std::max(1e-6f, sumH / count);
-    bool alongY = spreadY > spreadX;
-    auto lo = [alongY](const Box& b) { return alongY ? b.r.y : b.r.x; };
-    auto hi = [alongY](const Box& b) { return alongY ? b.r.y + b.r.h : b.r.x + b.r.w; };
-    auto before = [&](const Box& a, const Box& b) { return lo(a) < lo(b); };
-    if (alongY != sweepAlongY || newcomers.size() * 4 > boxes.size()) {
+    const float n = count == 0 ? 1.0f : static_cast<float>(count);
+    const float spreadX = (maxX - minX) / std::max(1e-6f, sumW / n);
+    const float spreadY = (maxY - minY) / std::max(1e-6f, sumH / n);
+    const bool alongY = spreadY > spreadX;
+    for (std::size_t i = 0; i < count; ++i) {
+        Box& b = box[i];
+        b.lo = alongY ? b.r.y : b.r.x;
+        b.hi = alongY ? b.r.y + b.r.h : b.r.x + b.r.w;
+    }
+    auto before = [](const Box& a, const Box& b) { return a.lo < b.lo; };
+    if (alongY != sweepAlongY || newcomers.size() * 4 > count) {
         std::sort(boxes.begin(), boxes.end(), before);
     } else {
         // Nearly in order already: an insertion sort costs about one pass.
-        for (std::size_t i = 1; i < boxes.size(); ++i) {
-            if (!before(boxes[i], boxes[i - 1])) continue;
-            Box moving = boxes[i];
+        for (std::size_t i = 1; i < count; ++i) {
+            if (!before(box[i], box[i - 1])) continue;
+            Box moving = box[i];
             std::size_t j = i;
-            for (; j > 0 && before(moving, boxes[j - 1]); --j) boxes[j] = boxes[j - 1];
-            boxes[j] = moving;
+            for (; j > 0 && before(moving, box[j - 1]); --j) box[j] = box[j - 1];
+            box[j] = moving;
         }
     }
     sweepAlongY = alongY;
-    sweepOrder.resize(boxes.size());
-    for (std::size_t i = 0; i < boxes.size(); ++i) sweepOrder[i] = boxes[i].collider;
-    struct Pair {
-        std::uint64_t a, b;
-        Collider *ca, *cb;
-    };
-    thread_local std::vector<Pair> now;
-    thread_local std::vector<std::size_t> triggers;  // positions of the triggers in `boxes`
+    sweepOrder.resize(count);
+    for (std::size_t i = 0; i < count; ++i) sweepOrder[i] = box[i].collider;
+    std::vector<Pair>& now = scratch.now;
+    std::vector<std::size_t>& triggers = scratch.triggers;
     now.clear();
     triggers.clear();
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        if (boxes[i].trigger) triggers.push_back(i);
+    for (std::size_t i = 0; i < count; ++i)
+        if (box[i].trigger) triggers.push_back(i);
     auto test = [&](const Box& bi, const Box& bj) {
-        if (!((layerMasks[bi.layer] >> bj.layer) & 1u)) return;
+        if (!(bi.sees & bj.layer)) return;
         if (!(bi.r.x < bj.r.x + bj.r.w && bj.r.x < bi.r.x + bi.r.w)) return;
         if (!(bi.r.y < bj.r.y + bj.r.h && bj.r.y < bi.r.y + bi.r.h)) return;
         if (bi.collider->owner_ == bj.collider->owner_) return;  // an object does not touch itself
@@ -167,16 +186,17 @@ void HostImpl::PhysicsStep() {
     // Each pair is found by the one of the two that comes first along the
     // axis: a trigger looks at every box after it, a solid box only at the
     // triggers after it (two solid boxes never touch).
+    const std::size_t* const trigger = triggers.data();
+    const std::size_t triggerCount = triggers.size();
     std::size_t k = 0;
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        while (k < triggers.size() && triggers[k] <= i) ++k;
-        const Box& bi = boxes[i];
-        float end = hi(bi);
+    for (std::size_t i = 0; i < count; ++i) {
+        while (k < triggerCount && trigger[k] <= i) ++k;
+        const Box& bi = box[i];
+        const float end = bi.hi;
         if (bi.trigger) {
-            for (std::size_t j = i + 1; j < boxes.size() && lo(boxes[j]) < end; ++j) test(bi, boxes[j]);
+            for (std::size_t j = i + 1; j < count && box[j].lo < end; ++j) test(bi, box[j]);
         } else {
-            for (std::size_t m = k; m < triggers.size() && lo(boxes[triggers[m]]) < end; ++m)
-                test(bi, boxes[triggers[m]]);
+            for (std::size_t m = k; m < triggerCount && box[trigger[m]].lo < end; ++m) test(bi, box[trigger[m]]);
         }
     }
     std::sort(now.begin(), now.end(), [](const Pair& x, const Pair& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });

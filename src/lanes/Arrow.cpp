@@ -3,11 +3,15 @@
 #include "engine/Time.h"
 #include "gameplay/GameManager.h"
 #include "lanes/SongClock.h"
+#include "lanes/TimingVolumes.h"
 
 namespace game {
 
 void Arrow::FixedUpdate() {
-    if (frozen) return;
+    if (frozen) {
+        if (TimingProbe* probe = probe_.get()) probe->FallOn(*this);
+        return;
+    }
     MoveUp();
     CheckPos();
 }
@@ -26,6 +30,11 @@ void Arrow::CheckPos() {
 
 void Arrow::Freeze() {
     frozen = true;
+    for (auto& child : gameObject().Children())
+        if (auto* probe = child->Get<TimingProbe>()) {
+            probe_ = probe;
+            break;
+        }
     StartRoutine(waitthenKill());
 }
 

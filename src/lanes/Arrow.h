@@ -4,8 +4,11 @@
 #include <limits>
 
 #include "engine/Object.h"
+#include "engine/Ref.h"
 
 namespace game {
+
+class TimingProbe;
 
 class Arrow : public engine::Component {
 public:
@@ -23,6 +26,7 @@ public:
 
 private:
     bool frozen = false;
+    engine::Ref<TimingProbe> probe_;  // steps on by itself while frozen
     engine::Routine waitthenKill();
 };
 

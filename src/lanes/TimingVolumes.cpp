@@ -30,11 +30,8 @@ double NoteTravelSinceStep() {
 
 }  // namespace lanes
 
-void TimingBox::FixedUpdate() {
-    if (fitted_ && gameObject().LossyScale() == fittedScale_ && worldSize == fittedSize_ &&
-        worldOffset == fittedOffset_)
-        return;
-    Fit();
+void TimingBox::OnWorldScaleChanged() {
+    if (!fitted_ || gameObject().LossyScale() != fittedScale_) Fit();
 }
 
 void TimingBox::Fit() {
@@ -43,23 +40,17 @@ void TimingBox::Fit() {
     engine::Vec3 s = gameObject().LossyScale();
     fitted_ = true;
     fittedScale_ = s;
-    fittedSize_ = worldSize;
-    fittedOffset_ = worldOffset;
     float sx = s.x != 0 ? s.x : 1;
     float sy = s.y != 0 ? s.y : 1;
     box->size = {worldSize.x / sx, worldSize.y / sy};
     box->offset = {worldOffset.x / sx, worldOffset.y / sy};
 }
 
-void TimingProbe::FixedUpdate() {
-    engine::GameObject* note = gameObject().Parent();
-    if (!note) return;
-    auto* arrow = note->Get<Arrow>();
-    if (!arrow || !arrow->IsFrozen()) return;
+void TimingProbe::FallOn(const Arrow& note) {
     if (!falling_) {
         // It stands where its note's last step left it.
         falling_ = true;
-        noteClock_ = arrow->noteClock;
+        noteClock_ = note.noteClock;
     }
     engine::Vec3 p = gameObject().Position();
     p.y -= static_cast<float>(Arrow::kSpeed * lanes::NoteStepSeconds(noteClock_));

@@ -68,27 +68,31 @@ inline constexpr ZoneBand kZones[5] = {
 // Keeps a collider of its object at a size and offset given in world units.
 class TimingBox : public engine::Component {
 public:
+    // Fit() again after changing them.
     engine::Vec2 worldSize{1, 1};
     engine::Vec2 worldOffset;
 
     void Fit();
     void Awake() override { Fit(); }
-    // Fits again only when the object's scale or the sizes asked for changed.
-    void FixedUpdate() override;
+    // The layout scaled the object or one above it: fits again when the
+    // world scale is not the one it fitted for.
+    void OnWorldScaleChanged() override;
 
 private:
     engine::Vec3 fittedScale_;
-    engine::Vec2 fittedSize_, fittedOffset_;
     bool fitted_ = false;
 };
 
+class Arrow;
+
 // The timing probe of a note: a child that stands where the note would be if
 // it kept falling. It moves with its note, and falls on by itself once a
-// hold note is frozen at its receptor, so a hold note is judged by the same
-// clock as a tap note.
+// hold note is frozen at its receptor (its note steps it then), so a hold
+// note is judged by the same clock as a tap note.
 class TimingProbe : public engine::Component {
 public:
-    void FixedUpdate() override;
+    // One physics step of the probe of a frozen note.
+    void FallOn(const Arrow& note);
 
 private:
     bool falling_ = false;  // on its own, since its note was frozen

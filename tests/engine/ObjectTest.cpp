@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "engine/Ui.h"
 #include "engine/Audio.h"
+#include "engine/Physics.h"
 #include "engine/Resources.h"
 
 using namespace engine;
@@ -352,9 +353,49 @@ TEST_F(LifecycleTest, WorldTransformsFollowEveryChangeAbove) {
     auto& rect = panel.Add<UiRect>();
     GameObject& marker = Make("marker", &panel);
     marker.SetLocalPosition({1, 0, 0});
-    const float before = marker.Position().x;
+    GameObject& tip = Make("tip", &marker);
+    auto& tipBox = tip.Add<Collider>();
+    const float before = marker.Position().x, tipBefore = tip.Position().x;
+    const float boxBefore = tipBox.WorldBounds().x;
     rect.anchoredPosition = {40, 0};  // a field, not a call
     EXPECT_GT(marker.Position().x, before + 1) << "under a rectangle the place is never kept";
+    EXPECT_GT(tip.Position().x, tipBefore + 1) << "nor two levels under it";
+    EXPECT_GT(tipBox.WorldBounds().x, boxBefore + 1) << "nor the bounds of a collider there";
+}
+
+// Counts the calls that tell it its object's world scale may have changed.
+class ScaleWatcher : public Component {
+public:
+    int told = 0;
+    void OnWorldScaleChanged() override { ++told; }
+};
+
+TEST_F(LifecycleTest, AScaleChangeAboveIsToldAndAMoveIsNot) {
+    GameObject& top = Make("top");
+    GameObject& leaf = Make("leaf", &top);
+    auto& watcher = leaf.Add<ScaleWatcher>();
+    top.SetLocalPosition({3, 0, 0});
+    leaf.SetPosition({1, 1, 0});
+    top.SetLocalRotationZ(30);
+    EXPECT_EQ(watcher.told, 0) << "moves and turns leave the scale";
+    top.SetLocalScale({2, 2, 1});
+    EXPECT_EQ(watcher.told, 1);
+    leaf.SetLocalScale({0.5f, 1, 1});
+    EXPECT_EQ(watcher.told, 2);
+    GameObject& other = Make("other");
+    leaf.SetParent(&other);
+    EXPECT_EQ(watcher.told, 3) << "a new parent";
+
+    // Not before its Awake (an inactive template), not once destroyed.
+    GameObject& shelf = Make("shelf");
+    shelf.SetActive(false);
+    GameObject& stored = Make("stored", &shelf);
+    auto& sleeping = stored.Add<ScaleWatcher>();
+    shelf.SetLocalScale({4, 4, 1});
+    EXPECT_EQ(sleeping.told, 0);
+    Destroy(watcher);
+    other.SetLocalScale({3, 3, 1});
+    EXPECT_EQ(watcher.told, 3);
 }
 
 TEST_F(LifecycleTest, ReparentingUnderAnInactiveObjectDisables) {
