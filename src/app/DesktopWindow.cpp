@@ -24,6 +24,10 @@ namespace {
 constexpr double kShortestCut = 0.0001;
 // Host work beyond this in one frame is a load, not play (seconds).
 constexpr double kLongestWork = 0.05;
+// A press read after frames that ran past its moment is judged at that
+// moment, up to this far back (seconds); one read later still (the game
+// stood still) is judged this far back.
+constexpr double kLatestRead = 0.1;
 
 bool IsPress(const SDL_Event& event) {
     switch (event.type) {
@@ -37,8 +41,9 @@ bool IsPress(const SDL_Event& event) {
     }
 }
 
-// ARROWDUEL_PRESS_LOG=FILE: one line "press <seconds>" per key press, the
-// moment (CLOCK_MONOTONIC) of the host frame that judged it, for
+// ARROWDUEL_PRESS_LOG=FILE: one line "press <seconds> <late>" per key press:
+// the moment (CLOCK_MONOTONIC) it was judged at, and how many ms after that
+// moment the frame that judged it ran (0 unless it was read late), for
 // tools/presslatency.
 class PressLog {
 public:
@@ -50,12 +55,13 @@ public:
     }
     PressLog(const PressLog&) = delete;
     PressLog& operator=(const PressLog&) = delete;
-    void Write(Uint64 moment, double frequency) {
+    void Write(Uint64 frameMoment, double secondsBefore, double frequency) {
         if (!out_) return;
         timespec t{};
         clock_gettime(CLOCK_MONOTONIC, &t);
-        const double age = static_cast<double>(SDL_GetPerformanceCounter() - moment) / frequency;
-        std::fprintf(out_, "press %.6f\n", static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9 - age);
+        const double age = static_cast<double>(SDL_GetPerformanceCounter() - frameMoment) / frequency + secondsBefore;
+        std::fprintf(out_, "press %.6f %.3f\n", static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9 - age,
+                     secondsBefore * 1000);
         std::fflush(out_);
     }
 
@@ -180,7 +186,7 @@ struct DesktopWindow::Loop {
     std::vector<Stamped> pending;
     PressStamps stamps{static_cast<double>(SDL_GetPerformanceFrequency())};
     PressLog pressLog;
-    int unloggedPresses = 0;  // key presses the next host frame takes in
+    std::vector<double> unloggedPresses;  // key presses the next host frame takes in: seconds before its end
 };
 
 int DesktopWindow::Run(engine::Host& host) {
@@ -215,7 +221,8 @@ void DesktopWindow::Start(engine::Host& host) {
 
 void DesktopWindow::FrameAt(Uint64 moment, double seconds) {
     Loop& l = *loop_;
-    for (; l.unloggedPresses > 0; --l.unloggedPresses) l.pressLog.Write(moment, l.frequency);
+    for (double before : l.unloggedPresses) l.pressLog.Write(moment, before, l.frequency);
+    l.unloggedPresses.clear();
     if (l.sound) l.sound->SetFrameMoment(moment);
     l.hostTime += seconds;
     if (options_.beforeFrame) options_.beforeFrame(l.host, l.hostTime);
@@ -256,12 +263,26 @@ std::optional<int> DesktopWindow::Step() {
     // A press is judged at the end of the host frame that takes it in, so
     // the frame is cut at each press's own time: a key pressed early in
     // a display frame is judged when it was pressed, not when the display
-    // frame ends. Fixed-step runs (screenshots) keep whole frames.
+    // frame ends. A press from before the part of the frame already run (its
+    // stamp is older than the last frame: the display handed it over late)
+    // gets a frame at once that says how long ago it was made, and the game
+    // judges it at that moment. Fixed-step runs (screenshots) keep whole frames.
     double done = 0;  // seconds of dt already run
     bool quit = false;
     for (const Loop::Stamped& stamped : events) {
         const SDL_Event& event = stamped.event;
-        switch (l.router.Handle(event)) {
+        const bool cut = options_.fixedFps <= 0 && IsPress(event);
+        double at = 0, before = 0;
+        if (cut) {
+            const double age = stamped.at < now ? static_cast<double>(now - stamped.at) / l.frequency : 0.0;
+            const double moment = dt - age;  // in this frame's seconds; negative before its start
+            at = std::clamp(moment, done, dt);
+            if (event.type == SDL_KEYDOWN) before = std::min(at - moment, kLatestRead);
+        }
+        l.input.pressSecondsBefore = before;
+        const EventRouter::Action action = l.router.Handle(event);
+        l.input.pressSecondsBefore = 0;
+        switch (action) {
             case EventRouter::Action::Quit: quit = true; break;
             case EventRouter::Action::ToggleFullscreen:
                 l.fullscreen = !l.fullscreen;
@@ -269,12 +290,11 @@ std::optional<int> DesktopWindow::Step() {
                 break;
             case EventRouter::Action::None: break;
         }
-        if (options_.fixedFps > 0 || !IsPress(event)) continue;
-        const double age = stamped.at < now ? static_cast<double>(now - stamped.at) / l.frequency : 0.0;
-        const double at = std::clamp(dt - age, done, dt);
-        if (event.type == SDL_KEYDOWN && !event.key.repeat) ++l.unloggedPresses;
-        // Every press gets the host frame that ends at its moment (a press
-        // read late, from before this frame, is judged at its start).
+        if (!cut) continue;
+        if (event.type == SDL_KEYDOWN && !event.key.repeat) l.unloggedPresses.push_back(before);
+        // Every press gets the host frame that ends at its own moment (a press
+        // read late: the frame at the earliest moment not yet run, telling
+        // how long before it the press was made).
         FrameAt(now - static_cast<Uint64>((dt - at) * l.frequency), at - done);
         done = at;
     }

@@ -36,7 +36,10 @@ public:
 class HostInput : public InputTarget {
 public:
     explicit HostInput(engine::Host& host) : host_(host) {}
-    void KeyDown(engine::Key key) override { host_.KeyDown(key); }
+    // How long before the end of the frame that takes it in the key press
+    // being handled was made (the frame loop sets it around each press).
+    double pressSecondsBefore = 0;
+    void KeyDown(engine::Key key) override { host_.KeyDown(key, pressSecondsBefore); }
     void KeyUp(engine::Key key) override { host_.KeyUp(key); }
     void PointerDown(int id, engine::Vec2 p) override { host_.PointerDown(id, p); }
     void PointerUp(int id, engine::Vec2 p) override { host_.PointerUp(id, p); }

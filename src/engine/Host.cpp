@@ -85,7 +85,9 @@ bool Host::HasCurrent() { return !Hosts().empty(); }
 
 const PlatformServices& Host::Services() const { return impl_->services; }
 
-void Host::KeyDown(Key key) { impl_->queuedInput.push_back({HostImpl::InputEvent::KeyDown, key, 0, {}}); }
+void Host::KeyDown(Key key, double secondsBefore) {
+    impl_->queuedInput.push_back({HostImpl::InputEvent::KeyDown, key, 0, {}, secondsBefore > 0 ? secondsBefore : 0});
+}
 void Host::KeyUp(Key key) { impl_->queuedInput.push_back({HostImpl::InputEvent::KeyUp, key, 0, {}}); }
 void Host::PointerDown(int pointerId, Vec2 p) {
     impl_->queuedInput.push_back({HostImpl::InputEvent::PointerDown, Key::Count, pointerId, p});
@@ -529,6 +531,7 @@ void HostImpl::KeepAcrossLoads(GameObject& object) {
 
 void HostImpl::ApplyInput() {
     keyDown.fill(false);
+    keyDownBefore.fill(0);
     keyUp.fill(false);
     wheelDelta = 0;
     for (auto& [id, p] : pointers) p.down = p.up = false;
@@ -553,6 +556,7 @@ void HostImpl::ApplyInput() {
                 if (!keyHeld[k]) {
                     keyHeld[k] = true;
                     keyDown[k] = true;
+                    keyDownBefore[k] = e.secondsBefore;
                 }
                 break;
             }
@@ -630,6 +634,11 @@ bool Input::GetKeyDown(Key key) {
     HostImpl* h = CurrentImpl();
     int k = static_cast<int>(key);
     return h && k >= 0 && k < static_cast<int>(Key::Count) && h->keyDown[k];
+}
+double Input::KeyDownSecondsBefore(Key key) {
+    HostImpl* h = CurrentImpl();
+    int k = static_cast<int>(key);
+    return h && k >= 0 && k < static_cast<int>(Key::Count) && h->keyDown[k] ? h->keyDownBefore[k] : 0.0;
 }
 bool Input::GetKeyUp(Key key) {
     HostImpl* h = CurrentImpl();

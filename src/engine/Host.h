@@ -79,8 +79,11 @@ public:
 
     const PlatformServices& Services() const;
 
-    // Input for the next frame, fed by the backend.
-    void KeyDown(Key key);
+    // Input for the next frame, fed by the backend. A key that went down
+    // `secondsBefore` real seconds before the end of the frame that takes
+    // it in (a backend that reads a press only after it has run the moment
+    // it happened) says so; the game can judge the press at its moment.
+    void KeyDown(Key key, double secondsBefore = 0);
     void KeyUp(Key key);
     void PointerDown(int pointerId, Vec2 screenPixelsFromBottomLeft);
     void PointerUp(int pointerId, Vec2 screenPixelsFromBottomLeft);

@@ -121,9 +121,11 @@ public:
         Key key = Key::Count;
         int pointerId = 0;
         Vec2 position;
+        double secondsBefore = 0;  // a key press: how long before the frame's end it happened
     };
     std::vector<InputEvent> queuedInput;
     std::array<bool, static_cast<int>(Key::Count)> keyHeld{}, keyDown{}, keyUp{};
+    std::array<double, static_cast<int>(Key::Count)> keyDownBefore{};
     std::map<int, Ref<GameObject>> pointerTargets;
     struct PointerState {
         Vec2 position;

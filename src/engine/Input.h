@@ -26,6 +26,12 @@ std::optional<Key> KeyFromName(std::string_view name);
 class Input {
 public:
     static bool GetKeyDown(Key key);  // went down in this frame
+    // For a key that went down in this frame: how many real seconds before
+    // the frame's end it went down. 0 for a press at the frame's end (where a
+    // backend that reads input between frames ends the frame that takes it)
+    // or fed without a moment; more for a press read only after the moment
+    // it happened had already been run.
+    static double KeyDownSecondsBefore(Key key);
     static bool GetKeyUp(Key key);    // went up in this frame
     static bool GetKey(Key key);      // held
     // The first key that went down in this frame, if any.

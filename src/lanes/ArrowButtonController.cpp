@@ -1,6 +1,7 @@
 #include "lanes/ArrowButtonController.h"
 
 #include "engine/Input.h"
+#include "engine/Time.h"
 #include "gameplay/CameraCtrl.h"
 #include "gameplay/GameManager.h"
 #include "lanes/ArrowTopFixed.h"
@@ -55,7 +56,7 @@ void ArrowButtonController::PointerUp_Down() { Release(1); }
 void ArrowButtonController::PointerUp_Up() { Release(2); }
 void ArrowButtonController::PointerUp_Right() { Release(3); }
 
-void ArrowButtonController::Press(int lane) {
+void ArrowButtonController::Press(int lane, double secondsBefore) {
     GameManager* gm = GameManager::instance.get();
     ArrowTopFixed* r = LaneReceptor(lane);
     if (!gm || !r) return;
@@ -63,7 +64,12 @@ void ArrowButtonController::Press(int lane) {
 
     if (gm->cameraCtrl) gm->cameraCtrl->FocusOnPlayer();
 
-    if (!r->collided) {
+    // A press read late is judged as things stood when it was made: the
+    // window as it was then, and the probe carried back to where it stood.
+    const bool late = secondsBefore > 0;
+    const bool windowOpen =
+        late ? r->WindowOpenAt(engine::Time::GameTime() - secondsBefore * engine::Time::TimeScale()) : r->collided;
+    if (!windowOpen) {
         if (r->animC) r->animC->Play(names.missState);
         if (bfAnimC) bfAnimC->Play(names.missPose);
         gm->totalMissed += 1;
@@ -73,6 +79,7 @@ void ArrowButtonController::Press(int lane) {
         return;
     }
 
+    if (!r->collided) r->HitAfterClose();  // read after the window it was made in had closed
     r->isUserHolding = true;
     if (r->animC) r->animC->Play(names.hitState);
     if (bfAnimC) {
@@ -82,7 +89,7 @@ void ArrowButtonController::Press(int lane) {
     if (r->animC_juicy) r->animC_juicy->Play("JUICY");
     const int perfect = gm->perfectShot, good = gm->goodShot;
     // The press is rated by its own lane's zones, at the moment it was made.
-    const double ahead = lanes::NoteTravelSinceStep();
+    const double ahead = lanes::NoteTravelSinceStep(secondsBefore);
     gm->cmp = r->JudgementAt(ahead);
     const std::optional<double> error = r->PressErrorAt(ahead);  // before the note is hidden
     gm->ShowCompliment();
@@ -101,8 +108,8 @@ void ArrowButtonController::Release(int lane) {
     if (ArrowTopFixed* r = LaneReceptor(lane)) r->isUserHolding = false;
 }
 
-void ArrowButtonController::PressAndHold(int lane) {
-    Press(lane);
+void ArrowButtonController::PressAndHold(int lane, double secondsBefore) {
+    Press(lane, secondsBefore);
     ArrowTopFixed* r = LaneReceptor(lane);
     if (!r) return;
     const bool holding = r->NeedToHold() && r->collided && r->isUserHolding;
@@ -145,7 +152,7 @@ void ArrowButtonController::Update() {
     // its last held key goes up.
     for (int lane : kKeyOrder)
         for (engine::Key key : laneKeys_[lane])
-            if (engine::Input::GetKeyDown(key)) PressAndHold(lane);
+            if (engine::Input::GetKeyDown(key)) PressAndHold(lane, engine::Input::KeyDownSecondsBefore(key));
     for (int lane : kKeyOrder) {
         const auto& keys = laneKeys_[lane];
         const bool up = engine::Input::GetKeyUp(keys[0]) || engine::Input::GetKeyUp(keys[1]);

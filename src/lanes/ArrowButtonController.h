@@ -58,9 +58,11 @@ private:
                                                          {engine::Key::Up, engine::Key::J},
                                                          {engine::Key::Right, engine::Key::K}}};
 
-    void Press(int lane);
+    // A press made `secondsBefore` real seconds before this moment of the
+    // frame (read late) is judged at the moment it was made.
+    void Press(int lane, double secondsBefore = 0);
     void Release(int lane);
-    void PressAndHold(int lane);  // the press, then the receptor's hold check
+    void PressAndHold(int lane, double secondsBefore = 0);  // the press, then the receptor's hold check
     void IncreaseScore();
     engine::Routine keepPoseWhileHeld(int lane, engine::Ref<engine::GameObject> held);
 };

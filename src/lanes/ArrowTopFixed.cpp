@@ -16,6 +16,8 @@ void ArrowTopFixed::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject& note = other.gameObject();
     obj = note;
     collided = true;
+    openedBefore_ = openedAt_;
+    openedAt_ = engine::Time::FixedTime();  // the contact's physics step
     other.SetEnabled(false);  // the note triggers nothing more
 
     Arrow* arrow = note.Get<Arrow>();
@@ -47,8 +49,10 @@ engine::Routine ArrowTopFixed::waitThenResetCollided() {
     const int hitsBefore = hits_;
     co_await engine::wait_seconds(kWindowSeconds - sinceContact);
     // No hit since this note touched: it passed unplayed.
-    if (hits_ == hitsBefore)
+    closedUnplayed_ = hits_ == hitsBefore;
+    if (closedUnplayed_)
         if (SongSummary* summary = SongSummary::Current()) summary->stats.NotePassed();
+    closedAt_ = engine::Time::GameTime();
     collided = false;
     holdDur = 0;
     // The window is over: tap notes of this lane are hidden again on a hit.
@@ -62,7 +66,7 @@ void ArrowTopFixed::ZoneEntered(const std::string& upperValue, engine::GameObjec
 
 std::string ArrowTopFixed::JudgementAt(double ahead) const {
     const engine::GameObject* probe = lastProbe.get();
-    if (!probe || !probe->ActiveInHierarchy() || ahead <= 0) return cmp;
+    if (!probe || !probe->ActiveInHierarchy() || ahead == 0) return cmp;
     const auto* box = probe->Get<engine::Collider>();
     if (!box || !box->IsActiveAndEnabled()) return cmp;
     // Where the probe's lower edge stands at the press.
@@ -70,7 +74,8 @@ std::string ArrowTopFixed::JudgementAt(double ahead) const {
     // Zones are stacked from early (top) to late (bottom): the lowest one
     // whose top the probe has passed is the last it has entered.
     const Compliment* reached = nullptr;
-    float reachedTop = 0;
+    const Compliment* earliest = nullptr;
+    float reachedTop = 0, earliestTop = 0;
     for (const auto& child : gameObject().Children()) {
         const auto* zone = child->Get<Compliment>();
         const auto* zoneBox = child->Get<engine::Collider>();
@@ -81,7 +86,12 @@ std::string ArrowTopFixed::JudgementAt(double ahead) const {
             reached = zone;
             reachedTop = top;
         }
+        if (!earliest || top > earliestTop) {
+            earliest = zone;
+            earliestTop = top;
+        }
     }
+    if (!reached && ahead < 0) reached = earliest;
     if (!reached) return cmp;
     std::string upper = reached->value;
     for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -91,8 +101,20 @@ std::string ArrowTopFixed::JudgementAt(double ahead) const {
 std::optional<double> ArrowTopFixed::PressErrorAt(double ahead) const {
     const engine::GameObject* probe = lastProbe.get();
     if (!probe || !probe->ActiveInHierarchy()) return std::nullopt;
-    const double above = probe->Position().y - gameObject().Position().y - Arrow::kSpeed * std::max(0.0, ahead);
+    const double above = probe->Position().y - gameObject().Position().y - Arrow::kSpeed * ahead;
     return -above / Arrow::kSpeed;
+}
+
+bool ArrowTopFixed::WindowOpenAt(double gameTime) const {
+    if (!collided) return closedUnplayed_ && gameTime < closedAt_ && gameTime >= openedAt_;
+    if (gameTime >= openedAt_) return true;
+    return gameTime >= openedBefore_ && gameTime < openedBefore_ + kWindowSeconds;
+}
+
+void ArrowTopFixed::HitAfterClose() {
+    if (collided || !closedUnplayed_) return;
+    closedUnplayed_ = false;
+    if (SongSummary* summary = SongSummary::Current()) summary->stats.PassedNoteHit();
 }
 
 void ArrowTopFixed::HideObject() {

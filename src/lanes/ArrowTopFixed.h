@@ -35,12 +35,24 @@ public:
     // The lane's judgement text for a press made `ahead` seconds of note
     // travel after the last physics step: the zones are crossed on physics
     // steps, so the probe is carried on to where it stands at the press and
-    // a zone it has reached by then names the press.
+    // a zone it has reached by then names the press. A negative `ahead` is a
+    // press made before the last step (read late): the probe is carried back
+    // up to where it stood then, and a press before it reached any zone is
+    // named by the earliest.
     std::string JudgementAt(double ahead) const;
     // How far from the beat (s, negative early) a press made `ahead` seconds
     // after the last physics step is, by the probe of the lane's last note
     // in its zones; nothing when that note is gone or hidden.
     std::optional<double> PressErrorAt(double ahead) const;
+    // Whether the window was open at a game time up to a few frames back
+    // (for a press read after the moment it was made): it opens at a note's
+    // contact, so a press made before the contact found it closed, unless
+    // the window of the note before was still open then; a window that has
+    // closed since, unplayed, was open until it closed.
+    bool WindowOpenAt(double gameTime) const;
+    // A press made before the window closed, read after: the note counted
+    // as passed unplayed is hit after all.
+    void HitAfterClose();
     void HideObject();
     bool IsObjActive() const;
     // A press hit the note in the window (for the song's summary).
@@ -60,6 +72,10 @@ private:
     engine::Ref<engine::GameObject> lastProbe;  // the probe that entered a zone of this lane last
     int hits_ = 0;
     bool needToHold = false;
+    // Game times of the last two contacts (the windows they opened).
+    double openedAt_ = -1e9, openedBefore_ = -1e9;
+    double closedAt_ = -1e9;       // game time the last window closed
+    bool closedUnplayed_ = false;  // and no press hit its note
     engine::Routine waitThenResetCollided();
     engine::Routine waitthenKill();
     engine::Routine keepConfirmWhileHeld();

@@ -48,6 +48,8 @@ public:
     double Now() const;
     // Note time at the last physics step (inside a step: at this step).
     double AtStep() const;
+    // Note time at a game time of this frame or a little before it.
+    double AtGameTime(double gameTime) const { return NoteAtGame(gameTime); }
     // Note time when the song started: notes due earlier start from there.
     double AtBegin() const { return -offset_; }
     // Seconds of game time from now until note time reaches t (<= 0 once

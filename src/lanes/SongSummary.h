@@ -23,6 +23,11 @@ struct SongStats {
     void Hit(const std::string& judgement, bool hasError, double errorSeconds);
     void Miss();
     void NotePassed();
+    // A note counted as passed was hit after all (a press read after its
+    // window had closed, made while it was open).
+    void PassedNoteHit() {
+        if (notesPassed > 0) --notesPassed;
+    }
     // Hundredths of a percent, 0 to 10000 (10000 before anything was judged).
     int AccuracyHundredths() const;
     // Milliseconds, negative early; 0 without hits.

@@ -20,12 +20,19 @@ void SetupLaneLayers() {
     }
 }
 
-double NoteTravelSinceStep() {
-    if (engine::Time::TimeScale() <= 0) return 0;  // notes stand still
-    if (SongClock* clock = SongClock::Current(); clock && clock->Running() && clock->FollowsMusic())
-        return std::max(0.0, clock->Now() - clock->AtStep());
-    const double lag = (engine::Time::GameTime() - engine::Time::FixedTime()) / engine::Time::TimeScale();
-    return std::clamp(lag, 0.0, double(engine::Time::FixedUnscaledDeltaTime()));
+double NoteTravelSinceStep(double realSecondsBefore) {
+    const double scale = engine::Time::TimeScale();
+    if (scale <= 0) return 0;  // notes stand still
+    const double before = std::max(0.0, realSecondsBefore);
+    if (SongClock* clock = SongClock::Current(); clock && clock->Running() && clock->FollowsMusic()) {
+        const double travel = clock->AtGameTime(engine::Time::GameTime() - before * scale) - clock->AtStep();
+        return before > 0 ? travel : std::max(0.0, travel);
+    }
+    const double lag = (engine::Time::GameTime() - engine::Time::FixedTime()) / scale;
+    const double step = engine::Time::FixedUnscaledDeltaTime();
+    if (before <= 0) return std::clamp(lag, 0.0, step);
+    // Notes fall by whole physics steps of real time here.
+    return std::clamp(lag, 0.0, step) - before;
 }
 
 }  // namespace lanes

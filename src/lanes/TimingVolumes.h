@@ -28,8 +28,10 @@ void SetupLaneLayers();
 
 // Seconds of note travel between the last physics step and this moment of
 // the frame: notes and probes stand where the last step left them, this
-// much short of where they are now.
-double NoteTravelSinceStep();
+// much short of where they are now. With `realSecondsBefore`, to that many
+// real seconds before this moment: negative when that lies before the last
+// step (a press read after frames that ran past it).
+double NoteTravelSinceStep(double realSecondsBefore = 0);
 
 inline constexpr float kUnitsPerSecond = 700;
 inline constexpr float kLeadSeconds = 1.96f;       // spawn row to receptor row

@@ -76,6 +76,29 @@ TEST_F(HeadlessTest, PressKeyHoldsForItsTime) {
     EXPECT_EQ(w.seen.back(), "up@9");
 }
 
+// A press the backend read late says how long before the frame's end it was
+// made, for that frame only; a second "down" of a held key changes nothing.
+TEST_F(HeadlessTest, AKeyPressCarriesHowLongAgoItWasMade) {
+    struct Watcher : Component {
+        std::vector<double> before;
+        void Update() override { before.push_back(Input::KeyDownSecondsBefore(Key::Left)); }
+    };
+    auto& w = Make("w").Add<Watcher>();
+    run.RunFrame();
+    run.host().KeyDown(Key::Left, 0.012);
+    run.RunFrame();
+    run.host().KeyDown(Key::Left, 0.030);  // already held
+    run.RunFrame();
+    run.host().KeyUp(Key::Left);
+    run.host().KeyDown(Key::Left);
+    run.RunFrame();
+    run.host().KeyUp(Key::Left);
+    run.host().KeyDown(Key::Left, -1);  // no moment in the future
+    run.RunFrame();
+    EXPECT_EQ(w.before, (std::vector<double>{0, 0.012, 0, 0, 0}));
+    EXPECT_EQ(Input::KeyDownSecondsBefore(Key::Right), 0);
+}
+
 TEST_F(HeadlessTest, AudioPlaysForItsLengthOnTheRealClock) {
     auto clip = AudioClip::FromSamples("beep", {1000, 2, std::vector<float>(1000, 0.0f)});  // 0.5 s stereo
     EXPECT_NEAR(clip->Length(), 0.5, 1e-12);

@@ -19,6 +19,7 @@
 #include "data/Chart.h"
 #include "data/SongReader.h"
 #include "engine/Animator.h"
+#include "engine/Audio.h"
 #include "engine/Host.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"
@@ -33,6 +34,7 @@
 #include "lanes/ArrowTopFixed.h"
 #include "lanes/LaneScene.h"
 #include "lanes/OutputCompliment.h"
+#include "lanes/SongClock.h"
 
 namespace lanetest {
 
@@ -210,6 +212,13 @@ public:
         KeyDown(lane, t);
         KeyUp(lane, t + hold);
     }
+    // A press made at song time t that reaches the game only at `readAt`
+    // (the frame that takes it in ends there), as a window reads a press its
+    // display hands over late: the host is told how long ago it was made.
+    void PressReadLate(int lane, double t, double readAt, double hold = 0.05) {
+        At(readAt, [this, lane, late = readAt - t] { host->KeyDown(KeyOf(lane), late); });
+        KeyUp(lane, t + hold);
+    }
 
     void Frame(double dt) {
         host->Frame(dt);
@@ -253,6 +262,37 @@ public:
 
 private:
     std::multimap<double, std::function<void()>> events;
+};
+
+// A rig whose song has an instrumental on the headless device.
+struct MusicRig : LaneRig {
+    engine::AudioSource* music = nullptr;
+    double musicStart = 0;  // host real time of the music's first sample
+
+    explicit MusicRig(double fps, double seconds, double deviceRate = 1.0) : LaneRig(fps) {
+        audio.SetClockRate(deviceRate);
+        auto& obj = engine::SceneManager::GetActiveScene().Create("InstMusic");
+        music = &obj.Add<engine::AudioSource>();
+        auto clip = std::make_shared<engine::AudioClip>();
+        clip->name = "inst";
+        clip->data = audio.MakeClip(seconds);
+        music->clip = clip;
+        lanes.songClock->music = *music;
+        Frame(1 / fps);
+    }
+    // Starts the instrumental and the chart in the same frame, as the game does.
+    void Start(std::vector<std::vector<float>> entries) {
+        music->Play();
+        musicStart = now;
+        PlayNotes(std::move(entries));
+    }
+    // Where the music is (s) at a host real time, as the device plays it.
+    double MusicAt(double real) const { return (real - musicStart) * audio.ClockRate() + skipped; }
+    void SkipAhead(double seconds) {
+        audio.SkipAhead(seconds);
+        skipped += seconds;
+    }
+    double skipped = 0;
 };
 
 }  // namespace lanetest

@@ -16,37 +16,7 @@
 namespace {
 
 using lanetest::LaneRig;
-
-// A rig whose song has an instrumental on the headless device.
-struct MusicRig : LaneRig {
-    engine::AudioSource* music = nullptr;
-    double musicStart = 0;  // host real time of the music's first sample
-
-    explicit MusicRig(double fps, double seconds, double deviceRate) : LaneRig(fps) {
-        audio.SetClockRate(deviceRate);
-        auto& obj = engine::SceneManager::GetActiveScene().Create("InstMusic");
-        music = &obj.Add<engine::AudioSource>();
-        auto clip = std::make_shared<engine::AudioClip>();
-        clip->name = "inst";
-        clip->data = audio.MakeClip(seconds);
-        music->clip = clip;
-        lanes.songClock->music = *music;
-        Frame(1 / fps);
-    }
-    // Starts the instrumental and the chart in the same frame, as the game does.
-    void Start(std::vector<std::vector<float>> entries) {
-        music->Play();
-        musicStart = now;
-        PlayNotes(std::move(entries));
-    }
-    // Where the music is (s) at a host real time, as the device plays it.
-    double MusicAt(double real) const { return (real - musicStart) * audio.ClockRate() + skipped; }
-    void SkipAhead(double seconds) {
-        audio.SkipAhead(seconds);
-        skipped += seconds;
-    }
-    double skipped = 0;
-};
+using lanetest::MusicRig;
 
 enum class Hitch { LongFrame, ClockSkips };
 

@@ -7,10 +7,13 @@
 #include <string>
 
 #include "LaneRig.h"
+#include "lanes/HitErrorMeter.h"
+#include "lanes/PlayerSettings.h"
 
 namespace {
 
 using lanetest::LaneRig;
+using lanetest::MusicRig;
 
 constexpr double kBeat = 3.0;  // chart time of the note in these tests
 
@@ -188,6 +191,71 @@ TEST(PressTiming, HoldNoteIsJudgedByTheBeatNotByWhereItStands) {
         EXPECT_TRUE(rig.judged[0].hit);
         EXPECT_EQ(rig.judged[0].judgement, expected) << offsetMs << " ms";
     }
+}
+
+// ---- Presses read late -----------------------------------------------------------
+
+// A press the window reads only after it has run frames past the moment the
+// press was made (its display handed it over late) is judged at that moment:
+// the window as it stood then, the probe carried back to where it stood.
+struct LateCase {
+    int fps;
+    bool music;      // notes on the instrumental's clock, or on game time
+    double lateBy;   // how long after the press the game reads it (s)
+};
+
+class PressReadLate : public ::testing::TestWithParam<LateCase> {};
+
+TEST_P(PressReadLate, IsJudgedAtTheMomentItWasMade) {
+    const LateCase c = GetParam();
+    struct Edge {
+        int offsetMs;
+        const char* expected;
+    };
+    constexpr Edge kEdges[] = {{-205, "miss"}, {-195, "bad"}, {-91, "bad"},   {-89, "good"}, {-46, "good"},
+                               {-44, "perfect"}, {0, "perfect"}, {44, "perfect"}, {46, "good"},  {89, "good"},
+                               {91, "bad"},     {185, "bad"}};
+    MusicRig rig(c.fps, 20);
+    rig.RunTo(0.004);
+    std::vector<std::vector<float>> chart;
+    for (size_t i = 0; i < std::size(kEdges); ++i) chart.push_back({float((3.0 + i) * 1000), 2, 0});
+    if (c.music) rig.Start(chart);
+    else rig.PlayNotes(chart);
+    for (size_t i = 0; i < std::size(kEdges); ++i) {
+        const double press = 3.0 + double(i) + kEdges[i].offsetMs / 1000.0;
+        rig.PressReadLate(2, press, press + c.lateBy);
+    }
+    rig.RunTo(3.0 + std::size(kEdges) + 0.5);
+    ASSERT_EQ(rig.judged.size(), std::size(kEdges));
+    for (size_t i = 0; i < std::size(kEdges); ++i) {
+        const auto& j = rig.judged[i];
+        EXPECT_EQ(j.hit ? j.judgement : "miss", kEdges[i].expected)
+            << kEdges[i].offsetMs << " ms, read " << c.lateBy * 1000 << " ms late";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lateness, PressReadLate,
+                         ::testing::Values(LateCase{60, false, 0.004}, LateCase{60, false, 1.0 / 60 + 0.003},
+                                           LateCase{60, true, 0.004}, LateCase{60, true, 0.020},
+                                           LateCase{144, false, 0.012}, LateCase{144, true, 1.0 / 144 + 0.001},
+                                           LateCase{144, true, 0.024}),
+                         [](const ::testing::TestParamInfo<LateCase>& i) {
+                             return std::to_string(i.param.fps) + "fps_" + (i.param.music ? "music" : "gameclock") +
+                                    "_late" + std::to_string(int(std::lround(i.param.lateBy * 10000))) + "tenthsOfMs";
+                         });
+
+// The hit-error meter and the song's mean early or late see the press's own
+// moment too.
+TEST(PressReadLate, MarksTheMeterAtTheMomentOfThePress) {
+    LaneRig rig(60, 0, 7, [](headless::MemoryStore& s) { s.SetInt(game::settings::kHitMeter, 1); });
+    game::HitErrorMeter* meter = rig.lanes.hitMeter.get();
+    ASSERT_NE(meter, nullptr);
+    rig.PlayNotes({{3000, 0, 0}});
+    rig.PressReadLate(0, 3.0 - 0.030, 3.0 - 0.018);
+    rig.RunTo(3.1);
+    ASSERT_EQ(rig.judged.size(), 1u);
+    EXPECT_EQ(rig.judged[0].judgement, "perfect");
+    EXPECT_NEAR(meter->NewestTickX(), -25.5f, 0.8) << "30 ms early, not 18";
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +44,37 @@ void SleepUntil(double t) {
     }
 }
 
+// The X server's stamps of the presses, as the tool sees them on the same
+// window: each with the moment the tool read it, so that the server's clock
+// can be set against ours (by the smallest gap, as the game does).
+struct ServerStamps {
+    std::vector<std::uint32_t> pressMs;  // the presses' stamps, in order
+    double smallestGap = 1e18;           // our seconds minus the server's, least seen
+    std::optional<std::uint32_t> first;
+
+    double Seconds(std::uint32_t ms) const { return static_cast<double>(static_cast<std::uint32_t>(ms - *first)) / 1000.0; }
+    // Reads what has arrived, until `t`, between short sleeps.
+    void WatchUntil(Display* d, KeyCode key, double t) {
+        for (;;) {
+            while (XPending(d) > 0) {
+                XEvent e;
+                XNextEvent(d, &e);
+                const double read = Monotonic();
+                if ((e.type != KeyPress && e.type != KeyRelease) || e.xkey.keycode != key) continue;
+                const auto ms = static_cast<std::uint32_t>(e.xkey.time);
+                if (!first) first = ms;
+                smallestGap = std::min(smallestGap, read - Seconds(ms));
+                if (e.type == KeyPress) pressMs.push_back(ms);
+            }
+            const double left = t - Monotonic();
+            if (left <= 0) return;
+            usleep(static_cast<useconds_t>(std::min(left, 0.0005) * 1e6));
+        }
+    }
+    // The moment of a stamp on our clock.
+    double Moment(std::uint32_t ms) const { return Seconds(ms) + smallestGap; }
+};
+
 Window FindWindow(Display* d, Window w, const std::string& name) {
     char* got = nullptr;
     if (XFetchName(d, w, &got) && got) {
@@ -58,13 +91,21 @@ Window FindWindow(Display* d, Window w, const std::string& name) {
     return found;
 }
 
-std::vector<double> ReadLog(const std::string& file) {
-    std::vector<double> out;
+// One line per key press: "press <judged at> [<ms the frame ran after it>]".
+struct Logged {
+    double at = 0;
+    double lateMs = 0;  // the frame that judged it ran this much after its moment (read late)
+};
+
+std::vector<Logged> ReadLog(const std::string& file) {
+    std::vector<Logged> out;
     std::ifstream in(file);
-    std::string word;
-    double t = 0;
-    while (in >> word >> t)
-        if (word == "press") out.push_back(t);
+    for (std::string line; std::getline(in, line);) {
+        Logged l;
+        char word[16] = {};
+        const int n = std::sscanf(line.c_str(), "%15s %lf %lf", word, &l.at, &l.lateMs);
+        if (n >= 2 && std::strcmp(word, "press") == 0) out.push_back(l);
+    }
     return out;
 }
 
@@ -78,7 +119,7 @@ double Percentile(std::vector<double> v, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string window = "Arrow Duel", log;
+    std::string window = "Arrow Duel", log, csv;
     int presses = 200;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -86,8 +127,10 @@ int main(int argc, char** argv) {
         if (a == "--window") window = next();
         else if (a == "--log") log = next();
         else if (a == "--presses") presses = std::atoi(next().c_str());
+        else if (a == "--csv") csv = next();
         else {
-            std::fprintf(stderr, "usage: presslatency --log FILE [--presses N] [--window NAME]\n");
+            std::fprintf(stderr, "usage: presslatency --log FILE [--presses N] [--window NAME] [--csv FILE]\n"
+                                 "  --csv FILE  also writes one line per press: sent,judged (s),error,read late (ms)\n");
             return 2;
         }
     }
@@ -111,7 +154,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     XSetInputFocus(d, target, RevertToParent, CurrentTime);
+    // The tool watches the same window's key events for the server's stamps
+    // (several clients may; the game's own events are not touched).
+    XSelectInput(d, target, KeyPressMask | KeyReleaseMask);
     XSync(d, False);
+    ServerStamps server;
     const KeyCode key = XKeysymToKeycode(d, XK_Left);
     const size_t before = ReadLog(log).size();
 
@@ -122,26 +169,35 @@ int main(int argc, char** argv) {
     std::vector<double> sent;
     double at = Monotonic() + 0.5;
     for (int i = 0; i < presses; ++i) {
+        server.WatchUntil(d, key, at - 0.002);
         SleepUntil(at);
         sent.push_back(Monotonic());
         XTestFakeKeyEvent(d, key, True, 0);
         XFlush(d);
-        SleepUntil(at + 0.020);
+        server.WatchUntil(d, key, at + 0.020);
         XTestFakeKeyEvent(d, key, False, 0);
         XFlush(d);
         at += gap(random);
     }
     XSync(d, False);
-    SleepUntil(Monotonic() + 1.0);  // the game writes its last lines
+    server.WatchUntil(d, key, Monotonic() + 1.0);  // the game writes its last lines
 
-    std::vector<double> judged = ReadLog(log);
+    std::vector<Logged> judged = ReadLog(log);
     judged.erase(judged.begin(), judged.begin() + static_cast<long>(std::min(before, judged.size())));
     if (judged.size() != sent.size()) {
         std::fprintf(stderr, "presslatency: sent %zu presses, the game logged %zu\n", sent.size(), judged.size());
         if (judged.empty()) return 1;
     }
     std::vector<double> errorsMs;
-    for (size_t i = 0; i < std::min(sent.size(), judged.size()); ++i) errorsMs.push_back((judged[i] - sent[i]) * 1000);
+    std::vector<double> lateMs;
+    std::FILE* table = csv.empty() ? nullptr : std::fopen(csv.c_str(), "w");
+    for (size_t i = 0; i < std::min(sent.size(), judged.size()); ++i) {
+        errorsMs.push_back((judged[i].at - sent[i]) * 1000);
+        if (judged[i].lateMs > 0) lateMs.push_back(judged[i].lateMs);
+        if (table)
+            std::fprintf(table, "%.6f,%.6f,%.3f,%.3f\n", sent[i], judged[i].at, errorsMs.back(), judged[i].lateMs);
+    }
+    if (table) std::fclose(table);
     std::vector<double> magnitude;
     double sum = 0;
     for (double e : errorsMs) {
@@ -151,6 +207,29 @@ int main(int argc, char** argv) {
     std::printf("presses %zu  mean %+.2f ms  |error| p50 %.2f ms  p90 %.2f ms  p99 %.2f ms  max %.2f ms\n",
                 errorsMs.size(), sum / errorsMs.size(), Percentile(magnitude, 0.5), Percentile(magnitude, 0.9),
                 Percentile(magnitude, 0.99), Percentile(magnitude, 1.0));
+    // Where the error lies: between the send and the server's stamp (the X
+    // server took the press in late: a busy or starved server), and between
+    // that stamp and the game's judgement (the game's own part).
+    if (server.pressMs.size() == sent.size() && judged.size() == sent.size()) {
+        std::vector<double> stampLate, gameError;
+        for (size_t i = 0; i < sent.size(); ++i) {
+            const double stamp = server.Moment(server.pressMs[i]);
+            stampLate.push_back((stamp - sent[i]) * 1000);
+            gameError.push_back(std::fabs(judged[i].at - stamp) * 1000);
+        }
+        std::printf("the X server's stamp after the send: p50 %.2f ms  p90 %.2f ms  p99 %.2f ms  max %.2f ms\n",
+                    Percentile(stampLate, 0.5), Percentile(stampLate, 0.9), Percentile(stampLate, 0.99),
+                    Percentile(stampLate, 1.0));
+        std::printf("the game against the server's stamp: |error| p50 %.2f ms  p90 %.2f ms  p99 %.2f ms  max %.2f ms\n",
+                    Percentile(gameError, 0.5), Percentile(gameError, 0.9), Percentile(gameError, 0.99),
+                    Percentile(gameError, 1.0));
+    } else {
+        std::fprintf(stderr, "presslatency: saw %zu of the server's stamps for %zu presses\n", server.pressMs.size(),
+                     sent.size());
+    }
+    if (!lateMs.empty())
+        std::printf("read late (judged at their own moment): %zu presses, p50 %.2f ms  max %.2f ms after it\n",
+                    lateMs.size(), Percentile(lateMs, 0.5), Percentile(lateMs, 1.0));
     XCloseDisplay(d);
     return 0;
 }
