@@ -634,22 +634,42 @@ std::string ReadCommands(std::istream& in, std::vector<Command>& commands, bool 
     return "";
 }
 
+// A script is some hundreds of lines: one far larger, or a device such as
+// /dev/zero, is refused before it is read.
+constexpr engine::FileKind kScriptFile{"a script", std::uintmax_t(1) << 20};
+
+// Standard input, up to the cap; false when it holds more.
+bool ReadCapped(std::istream& in, std::string& text) {
+    char chunk[64 * 1024];
+    while (!gSignal) {
+        in.read(chunk, sizeof chunk);
+        if (in.gcount() <= 0) break;
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+        if (text.size() > kScriptFile.maxBytes) return false;
+    }
+    return true;
+}
+
 // Reads the whole script first, so that a bad line stops it before the first frame.
 int ReadScript(const std::string& file, std::vector<Command>& commands, bool scriptedAds) {
-    std::ifstream fileIn;
-    std::istream* in = &std::cin;
-    if (file != "-") {
-        fileIn.open(file, std::ios::binary);
-        if (!fileIn) {
-            std::fprintf(stderr, "script: cannot open %s: %s\n", file.c_str(), std::strerror(errno));
+    const bool standardInput = file == "-";
+    std::string text, error;
+    if (standardInput) {
+        if (!ReadCapped(std::cin, text) && !gSignal) {
+            std::fprintf(stderr, "script: standard input holds more than %s may (%ju MiB)\n", kScriptFile.name,
+                         kScriptFile.maxBytes >> 20);
             return kExitBadInput;
         }
-        in = &fileIn;
+    } else if (!engine::ReadTextFile(file, kScriptFile, text, error)) {
+        std::fprintf(stderr, "script: cannot open %s: %s\n", file.c_str(), error.c_str());
+        return kExitBadInput;
     }
-    const std::string error = ReadCommands(*in, commands, scriptedAds);
+    if (gSignal) return 128 + gSignal;
+    std::istringstream in(std::move(text));
+    error = ReadCommands(in, commands, scriptedAds);
     if (gSignal) return 128 + gSignal;
     if (!error.empty()) {
-        std::fprintf(stderr, "script: %s %s\n", file == "-" ? "standard input" : file.c_str(), error.c_str());
+        std::fprintf(stderr, "script: %s %s\n", standardInput ? "standard input" : file.c_str(), error.c_str());
         return kExitBadInput;
     }
     return -1;

@@ -278,6 +278,32 @@ TEST_F(Script, AMissingFileIsSaid) {
     EXPECT_NE(o.err.find("cannot open"), std::string::npos);
 }
 
+// Before a script is read: a file over the cap (sparse, so the test writes
+// nothing), a device that never ends, a folder.
+TEST_F(Script, AFileThatCannotBeAScriptIsRefusedBeforeItIsRead) {
+    const fs::path huge = tmp / "huge.txt";
+    std::ofstream(huge) << "wait 1\n";
+    fs::resize_file(huge, (std::uintmax_t(1) << 20) + 1);
+    struct Case {
+        std::string file;
+        const char* says;
+    } cases[] = {
+        {huge.string(), "more than a script may (1 MiB)"},
+        {"/dev/zero", "not a regular file"},
+        {tmp.string(), "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        Outcome o = RunArgs({"script", c.file});
+        EXPECT_EQ(o.code, 2) << c.file;
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << c.file << ": " << o.err;
+        EXPECT_TRUE(o.lines.empty()) << c.file;
+    }
+    // One at the cap is read (and refused for its first line, not its size).
+    fs::resize_file(huge, std::uintmax_t(1) << 20);
+    Outcome atCap = RunArgs({"script", huge.string()});
+    EXPECT_NE(atCap.err.find("line 2:"), std::string::npos) << atCap.err;
+}
+
 // Week 1's first song, played by the bot, won; the claim is paid only once
 // its rewarded video has reported the reward, and the store shows it all.
 TEST_F(Script, AWonSongPaysItsRewardAndTheClaimAfterAWatchedVideo) {
