@@ -2,6 +2,8 @@
 // a small scene made by the test.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "backends/headless/Headless.h"
 #include "engine/Animator.h"
 #include "engine/Render.h"
@@ -157,5 +159,49 @@ TEST_P(ViewSize, FollowsTheCameraAndScalesBackgrounds) {
 INSTANTIATE_TEST_SUITE_P(Screens, ViewSize,
                          testing::Values(ViewCase{1080, 1920, 1080}, ViewCase{540, 960, 1080},
                                          ViewCase{1080, 2520, 1920.0f * 1080 / 2520}));
+
+// The game scene hangs its background on the stage, which frames one singer
+// or the other: moved 50 units to a side and scaled 1.1. On a tall phone the
+// view is narrower than the stage's extra tenth covers, and a column of the
+// camera's clear colour showed at one edge.
+struct FramedCase {
+    int w, h;
+    float stageX;
+};
+
+class FramedBackground : public testing::TestWithParam<FramedCase> {};
+
+TEST_P(FramedBackground, CoversTheViewFromEitherFraming) {
+    const FramedCase c = GetParam();
+    headless::HeadlessRunner run(Screen(c.w, c.h));
+    GameObject* stage = nullptr;
+    GameObject* background = nullptr;
+    engine::SceneManager::Register("Framed", [&](engine::Scene& scene) {
+        AddCamera(scene);
+        stage = &scene.Create("WholeScene");
+        stage->SetPosition(Vec3(c.stageX, 30, 0));
+        stage->SetLocalScale(Vec3(1.1f, 1.1f, 1));
+        background = &scene.Create("Background", stage);
+        background->Add<game::SpriteScaler>().offset = 1;
+    });
+    run.LoadScene("Framed");
+    run.RunFrame();
+    const float view = game::ScreenSize::GetScreenToWorldWidth();
+    for (float x : {c.stageX, -c.stageX}) {  // the framing it started in, and the other
+        stage->SetPosition(Vec3(x, 30, 0));
+        const float half = background->LossyScale().x / 2, centre = background->Position().x;
+        EXPECT_LE(centre - half, -view / 2) << "the left edge shows, stage at " << x;
+        EXPECT_GE(centre + half, view / 2) << "the right edge shows, stage at " << x;
+    }
+    // Where the plain view width already covers it, it keeps that scale.
+    if (view * 1.1f / 2 >= view / 2 + std::fabs(c.stageX) + 2) {
+        EXPECT_NEAR(background->LocalScale().x, view, 0.01f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FramedBackground,
+                         testing::Values(FramedCase{540, 960, 50}, FramedCase{390, 844, 50},
+                                         FramedCase{1080, 2340, 50}, FramedCase{1170, 2532, -50},
+                                         FramedCase{1536, 2048, 50}));
 
 }  // namespace
