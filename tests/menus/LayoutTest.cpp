@@ -78,6 +78,34 @@ TEST_P(Layout, EveryMenuFitsTheScreen) {
     }
 }
 
+// The four lane arrows of the title's logo stand above its name, clear of
+// the letters' box, side by side without touching.
+TEST_P(Layout, TheTitlesArrowsStandClearOfItsName) {
+    const Screen screen = GetParam();
+    MenuHarness h(false, screen.w, screen.h);
+    h.store().SetInt("@menu/howToPlaySeen", 1);
+    h.Open("Main");
+    engine::GameObject* logo = nullptr;
+    engine::SceneManager::GetActiveScene().ForEachObject([&](engine::GameObject& o) {
+        if (!logo && o.Name() == "Logo") logo = &o;
+    });
+    ASSERT_NE(logo, nullptr);
+    engine::GameObject* name = logo->Find("Title_txt");
+    ASSERT_NE(name, nullptr);
+    const engine::Rect letters = name->Get<engine::UiRect>()->ScreenRect();
+    engine::Rect previous{};
+    for (int lane = 0; lane < 4; ++lane) {
+        engine::GameObject* arrow = logo->Find("Arrow" + std::to_string(lane));
+        ASSERT_NE(arrow, nullptr) << lane;
+        const engine::Rect r = arrow->Get<engine::UiRect>()->ScreenRect();
+        EXPECT_GE(r.y, letters.y + letters.h) << screen.name << ": arrow " << lane << " reaches into the name";
+        if (lane > 0) {
+            EXPECT_GE(r.x, previous.x + previous.w) << screen.name << ": arrows " << lane - 1 << " and " << lane;
+        }
+        previous = r;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, Layout,
                          testing::Values(Screen{"reference 540x960", 540, 960}, Screen{"tall phone 1080x2340", 1080, 2340},
                                          Screen{"tablet 1536x2048", 1536, 2048}));
