@@ -10,6 +10,18 @@
 #   [DEFINITIONS <definition>...]
 #   [DISCOVERY_TIMEOUT <seconds>]
 #   [PROPERTIES <name> <value>...])  set on every test found
+#
+# Every test found runs with TMPDIR set to <build>/test-tmp, which each CTest
+# run empties first (the test "test-tmp.Empty"): whatever temporary folders a
+# test process makes stay in the build tree, even when the process dies
+# before it can remove them (a sanitizer's abort, a crash, a time-out's kill).
+
+set(ARROWDUEL_TEST_TMPDIR ${CMAKE_BINARY_DIR}/test-tmp)
+file(MAKE_DIRECTORY ${ARROWDUEL_TEST_TMPDIR})
+add_test(NAME test-tmp.Empty
+  COMMAND sh -c "rm -rf '${ARROWDUEL_TEST_TMPDIR}' && mkdir -p '${ARROWDUEL_TEST_TMPDIR}'")
+set_tests_properties(test-tmp.Empty PROPERTIES FIXTURES_SETUP test-tmp)
+
 function(arrowduel_add_test_executable name)
   cmake_parse_arguments(T "" "DISCOVERY_TIMEOUT"
     "SOURCES;LIBS;OPTIONAL_LIBS;INCLUDES;DEFINITIONS;PROPERTIES" ${ARGN})
@@ -43,9 +55,10 @@ function(arrowduel_add_test_executable name)
   if(T_DISCOVERY_TIMEOUT)
     list(APPEND discover DISCOVERY_TIMEOUT ${T_DISCOVERY_TIMEOUT})
   endif()
-  if(T_PROPERTIES)
-    list(APPEND discover PROPERTIES ${T_PROPERTIES})
-  endif()
+  list(APPEND discover PROPERTIES
+    ENVIRONMENT_MODIFICATION "TMPDIR=set:${ARROWDUEL_TEST_TMPDIR}"
+    FIXTURES_REQUIRED test-tmp
+    ${T_PROPERTIES})
   # Parameterised tests are named by their index: their values are records
   # that print as raw bytes.
   gtest_discover_tests(${discover} NO_PRETTY_VALUES)
