@@ -1,6 +1,9 @@
-// Pictures of the game scene's panels as a player sees them: the real game
-// driven headless to each moment (a pause, a win mid count-up, a loss, the
-// next free-play song), drawn by the window's renderer into PNG files.
+// Pictures of the game's screens as a player sees them: the real game
+// driven headless to each moment, drawn by the window's renderer into PNG
+// files. The game scene's panels (a pause, a win mid count-up, a loss, the
+// next free-play song, a song that cannot start) and the menus' moments a
+// click under a virtual display cannot reach (the title, the coin shop
+// before and after its video, the free-play list scrolled, the settings).
 //
 //     panelshots OUT_DIR [WIDTH HEIGHT]
 #include <SDL.h>
@@ -20,6 +23,7 @@
 #include "engine/Scene.h"
 #include "gameplay/ArrowSpawner.h"
 #include "gameplay/GameManager.h"
+#include "menus/Progress.h"
 #include "scenes/GameScene.h"
 #include "screens/UiManager.h"
 
@@ -57,6 +61,19 @@ void ToTheEnd(headless::HeadlessRunner& run) {
     run.RunUntil([] { return Gm() && Gm()->Ended(); }, 240);
 }
 
+// A menu scene's moment: the scene, then what the player does in it.
+struct MenuShot {
+    const char* name;
+    const char* scene;
+    std::function<void(headless::HeadlessRunner&)> drive;
+};
+
+// Taps a control by name once the scene shows it, then lets it settle.
+void TapThenWait(headless::HeadlessRunner& run, const char* control, double seconds) {
+    if (!run.TapObject(control)) std::fprintf(stderr, "panelshots: nothing to tap called %s\n", control);
+    run.RunSeconds(seconds);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,6 +88,7 @@ int main(int argc, char** argv) {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
 
     const Shot shots[] = {
+        {"playing", false, true, [](headless::HeadlessRunner& run) { run.RunSeconds(8); }},
         {"pause", false, true, [](headless::HeadlessRunner& run) {
              run.RunSeconds(12);
              Gm()->uiManager->PauseGame();
@@ -121,6 +139,44 @@ int main(int argc, char** argv) {
         run.LoadScene(game::kGameSceneName);
         shot.drive(run);
         game::ArrowSpawner::onNoteSpawned = nullptr;
+        if (!Save(run, out / (std::string(shot.name) + "-" + size + ".png"))) ++failures;
+    }
+
+    const MenuShot menuShots[] = {
+        {"title", "Main", [](headless::HeadlessRunner& run) { run.RunSeconds(2); }},
+        {"coinshop-offer", "Main", [](headless::HeadlessRunner& run) {
+             run.RunSeconds(1);
+             TapThenWait(run, "CoinShop", 1);
+         }},
+        {"coinshop-rewarded", "Main", [](headless::HeadlessRunner& run) {
+             run.RunSeconds(1);
+             TapThenWait(run, "CoinShop", 1);
+             run.ads().QueueOutcome(true);
+             TapThenWait(run, "GetRewardCoin", 2);
+         }},
+        {"freeplay-scrolled", "FreePlayMode", [&](headless::HeadlessRunner& run) {
+             run.RunSeconds(1);
+             const engine::Vec2 from(width * 0.5f, height * 0.3f), to(width * 0.5f, height * 0.75f);
+             run.Drag(0, from, to, run.Now(), 0.4);
+             run.RunSeconds(2);
+         }},
+        {"settings", "Settings", [](headless::HeadlessRunner& run) { run.RunSeconds(1); }},
+    };
+    for (const MenuShot& shot : menuShots) {
+        headless::HeadlessOptions options;
+        options.fps = 60;
+        options.settings.randomSeed = 5;
+        options.settings.screenWidth = width;
+        options.settings.screenHeight = height;
+        headless::HeadlessRunner run(options);
+        app::SetUpGame(app::Options{});
+        // A returning player with adverts at hand: the first visit's card is
+        // closed and the advert service has started.
+        run.store().SetInt(game::menus::kHowToPlaySeen, 1);
+        run.ads().Init("", {});
+        run.ads().SetAvailable(true);
+        run.LoadScene(shot.scene);
+        shot.drive(run);
         if (!Save(run, out / (std::string(shot.name) + "-" + size + ".png"))) ++failures;
     }
     return failures == 0 ? 0 : 1;
