@@ -24,6 +24,8 @@
 #include "gameplay/ArrowSpawner.h"
 #include "gameplay/GameManager.h"
 #include "menus/Progress.h"
+#include "scenes/ConsentScene.h"
+#include "services/SdkInitializer.h"
 #include "scenes/GameScene.h"
 #include "screens/UiManager.h"
 
@@ -171,10 +173,12 @@ int main(int argc, char** argv) {
         headless::HeadlessRunner run(options);
         app::SetUpGame(app::Options{});
         // A returning player with adverts at hand: the first visit's card is
-        // closed and the advert service has started.
+        // closed, and the advert start-up runs first, as in a run started in
+        // the scene.
         run.store().SetInt(game::menus::kHowToPlaySeen, 1);
-        run.ads().Init("", {});
         run.ads().SetAvailable(true);
+        game::SdkInitializer::sdkInitDone = false;
+        game::BuildStartupServices(engine::SceneManager::GetActiveScene(), data::Settings{});
         run.LoadScene(shot.scene);
         shot.drive(run);
         if (!Save(run, out / (std::string(shot.name) + "-" + size + ".png"))) ++failures;

@@ -82,7 +82,12 @@ std::shared_ptr<engine::Sprite> GradientSprite(Color top, Color bottom) {
         float t = (static_cast<float>(i) + 0.5f) / bands;
         auto mix = [t](uint8_t a, uint8_t b) { return static_cast<uint8_t>(a + (b - a) * t); };
         Color c{mix(bottom.r, top.r), mix(bottom.g, top.g), mix(bottom.b, top.b), 255};
-        shapes.push_back(Bar({0.5f, (static_cast<float>(i) + 0.5f) / bands}, {1, 1.0f / bands + 0.002f}, c));
+        // Each band but the top one reaches a band higher, under the next:
+        // however a renderer rounds the bands' edges to pixels, no seam is
+        // left for what lies behind to show through (a short header's bands
+        // are a few pixels tall).
+        const float reach = i + 1 < bands ? 2.0f : 1.0f, bottom = static_cast<float>(i) / bands;
+        shapes.push_back(Bar({0.5f, bottom + reach / bands / 2}, {1, reach / bands + 0.002f}, c));
     }
     return engine::ui::Drawing("gradient", std::move(shapes));
 }
