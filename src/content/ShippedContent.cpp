@@ -69,7 +69,8 @@ std::shared_ptr<engine::AudioClip> SongAudio(const std::string& path) {
             return nullptr;
         }
         // The notes are composed here; the samples are synthesised by the
-        // sound device (on a worker thread, at its own rate) or not at all.
+        // sound device (on a worker thread, or a piece per frame in the
+        // browser page, at its own rate) or not at all.
         auto song = std::make_shared<const songgen::Composition>(songgen::Compose(*desc));
         const bool inst = track == "Inst";
         platform::GeneratedSound sound;
@@ -82,6 +83,19 @@ std::shared_ptr<engine::AudioClip> SongAudio(const std::string& path) {
             data.channels = 1;
             data.samples = std::move(pcm.samples);
             return data;
+        };
+        sound.makeInSteps = [song, inst](int sampleRate) -> platform::GeneratedSound::Step {
+            using Part = songgen::TrackSynthesis::Part;
+            auto synthesis = std::make_shared<songgen::TrackSynthesis>(
+                *song, inst ? Part::Instrumental : Part::Voice, sampleRate > 0 ? sampleRate : songgen::kSampleRate);
+            return [song, synthesis](std::size_t samples, platform::PcmData& out) {
+                if (!synthesis->Step(samples)) return false;
+                songgen::Pcm pcm = synthesis->Take();
+                out.sampleRate = pcm.sampleRate;
+                out.channels = 1;
+                out.samples = std::move(pcm.samples);
+                return true;
+            };
         };
         return engine::AudioClip::Generated(path, std::move(sound));
     }

@@ -3,6 +3,7 @@
 // playing. Starts asked for within one frame are held until Commit(), which
 // the host calls once at the end of the frame, so that they begin on the same
 // sample.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,6 +39,13 @@ struct GeneratedSound {
     // Makes the samples at `sampleRate` (0: the sound's own rate). It may run
     // on a worker thread, so it must use nothing but what it holds.
     std::function<PcmData(int sampleRate)> make;
+    // The same samples made a piece at a time, for a device without worker
+    // threads that makes them between frames (the browser page): given the
+    // rate (0: the sound's own), it returns a step; each call of the step does
+    // about `samples` samples' worth of work and returns true once `out` holds
+    // the whole sound. May be empty: such a device then calls `make`.
+    using Step = std::function<bool(std::size_t samples, PcmData& out)>;
+    std::function<Step(int sampleRate)> makeInSteps;
 };
 
 using VoiceId = int;

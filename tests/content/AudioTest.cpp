@@ -95,6 +95,41 @@ TEST(Audio, PlayerNotesFallOnSungNotes) {
     }
 }
 
+// The browser page makes each track a few notes per frame: however the work
+// is cut, the samples are the ones made in one go, and small pieces really
+// do spread the work over many steps.
+TEST(Audio, TracksMadeInPiecesAreTheTracksMadeWhole) {
+    using Part = songgen::TrackSynthesis::Part;
+    const auto& songs = ShippedSongs();
+    ASSERT_FALSE(songs.empty());
+    // The first and last songs: different weeks, styles and voices.
+    for (const songgen::Composition* song : {&songs.front(), &songs.back()}) {
+        for (Part part : {Part::Instrumental, Part::Voice}) {
+            SCOPED_TRACE(song->desc.id + (part == Part::Voice ? " voice" : " instrumental"));
+            const songgen::Pcm whole = part == Part::Voice ? songgen::SynthesizeVoice(*song, 48000)
+                                                           : songgen::SynthesizeInstrumental(*song, 48000);
+            for (std::size_t piece : {std::size_t{1}, std::size_t{16384}, std::size_t{1} << 22}) {
+                SCOPED_TRACE("pieces of " + std::to_string(piece) + " samples");
+                songgen::TrackSynthesis synthesis(*song, part, 48000);
+                int steps = 1;
+                while (!synthesis.Step(piece)) ++steps;
+                EXPECT_TRUE(synthesis.Done());
+                const songgen::Pcm made = synthesis.Take();
+                EXPECT_EQ(made.sampleRate, 48000);
+                ASSERT_EQ(made.samples.size(), whole.samples.size());
+                EXPECT_TRUE(made.samples == whole.samples) << "the samples differ";
+                // One note a step at the smallest pieces; a whole song's
+                // worth of samples a step at the largest.
+                if (piece == 1) {
+                    EXPECT_GT(steps, 100);
+                } else if (piece == std::size_t{1} << 22) {
+                    EXPECT_LT(steps, 20);
+                }
+            }
+        }
+    }
+}
+
 TEST(Audio, OnsetDetectorFindsKnownStarts) {
     // Two tones with a gap: the detector names both starts within a millisecond or two.
     songgen::Pcm pcm;

@@ -2,7 +2,9 @@
 // The song generator: a compact song description becomes note events, then
 // two tracks of sound (instrumental, voice) and three charts, all from the
 // same events so that what is heard and what is played agree.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,6 +89,31 @@ inline constexpr int kSampleRate = 22050;
 
 Pcm SynthesizeInstrumental(const Composition& song, int sampleRate = kSampleRate);
 Pcm SynthesizeVoice(const Composition& song, int sampleRate = kSampleRate);
+
+// One track made a piece at a time, for a thread that must keep drawing
+// frames while it is made (the browser page has no worker threads): each
+// Step() renders the next notes until about `samples` samples of sound have
+// been touched (at least one note), and returns true once the whole track is
+// made. The result is the same as the Synthesize functions'. `song` must
+// outlive the synthesis.
+class TrackSynthesis {
+public:
+    enum class Part { Instrumental, Voice };
+    TrackSynthesis(const Composition& song, Part part, int sampleRate = kSampleRate);
+    ~TrackSynthesis();
+    TrackSynthesis(TrackSynthesis&&) noexcept;
+    TrackSynthesis& operator=(TrackSynthesis&&) noexcept;
+
+    bool Step(std::size_t samples);
+    bool Done() const;
+    // The track, made to its end first if it is not yet.
+    Pcm Take();
+
+    struct Work;
+
+private:
+    std::unique_ptr<Work> work_;
+};
 
 enum class Difficulty { Normal = 0, Easy = 1, Hard = 2 };
 const char* DifficultyFile(Difficulty d);  // "normal", "easy", "hard"

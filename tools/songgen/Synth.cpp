@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "Song.h"
 #include "Style.h"
@@ -65,14 +67,6 @@ struct Track {
     std::vector<float> buf;
     size_t At(double seconds) const { return size_t(std::max(0.0, std::round(seconds * rate))); }
 };
-
-void Normalize(std::vector<float>& s, float peakTarget) {
-    float peak = 0;
-    for (float v : s) peak = std::max(peak, std::fabs(v));
-    if (peak <= 0) return;
-    float g = peakTarget / peak;
-    for (float& v : s) v *= g;
-}
 
 // --- drums ---------------------------------------------------------------
 
@@ -262,38 +256,76 @@ void RenderSungNote(Track& track, double start, double seconds, double midi, int
 
 }  // namespace
 
-Pcm SynthesizeInstrumental(const Composition& song, int sampleRate) {
+// The notes of a track, each a step that renders one event (or a stretch of
+// the final level pass) and says how many samples it touched.
+struct TrackSynthesis::Work {
+    Track track;
+    std::vector<std::function<std::size_t(Track&)>> steps;
+    std::size_t next = 0;
+    float peak = 0;
+    Noise noise{1};
+};
+
+namespace {
+
+// The level pass over the whole track, in stretches: the peak first, then
+// the scale, so the result does not depend on where the stretches fall.
+void AddNormalize(TrackSynthesis::Work& work, float peakTarget) {
+    constexpr std::size_t kStretch = 1 << 16;
+    const std::size_t size = work.track.buf.size();
+    for (std::size_t from = 0; from < size; from += kStretch)
+        work.steps.push_back([&work, from, size](Track& track) {
+            const std::size_t to = std::min(size, from + kStretch);
+            for (std::size_t i = from; i < to; ++i) work.peak = std::max(work.peak, std::fabs(track.buf[i]));
+            return to - from;
+        });
+    for (std::size_t from = 0; from < size; from += kStretch)
+        work.steps.push_back([&work, from, size, peakTarget](Track& track) {
+            if (work.peak <= 0) return std::size_t{0};
+            const float g = peakTarget / work.peak;
+            const std::size_t to = std::min(size, from + kStretch);
+            for (std::size_t i = from; i < to; ++i) track.buf[i] *= g;
+            return to - from;
+        });
+}
+
+void PlanInstrumental(const Composition& song, TrackSynthesis::Work& work) {
     const Style& style = FindStyle(song.desc.style);
-    Track track{sampleRate, std::vector<float>(size_t(song.LengthSeconds() * sampleRate), 0.0f)};
     const double spb = song.SecondsPerBeat();
-
-    MixDrums(song, track);
-
+    auto& steps = work.steps;
+    steps.push_back([&song](Track& track) {
+        MixDrums(song, track);
+        return track.buf.size() / 8;  // a kit of drums and a copy per hit: cheap
+    });
+    auto tone = [&steps](double start, double length, double midi, Tone t) {
+        steps.push_back([=](Track& track) {
+            RenderTone(track, start, length, midi, t);
+            return std::size_t((length + t.release) * track.rate);
+        });
+    };
     Tone bass{style.bassWave, 0.30f, 0.003f, 0.02f, 0, style.bassCutoff, 0, 0.35f};
-    for (const BassNote& b : song.bass) RenderTone(track, b.beat * spb, b.beats * spb, b.midi, bass);
+    for (const BassNote& b : song.bass) tone(b.beat * spb, b.beats * spb, b.midi, bass);
 
     if (style.chordMode == ChordMode::Pad) {
         Tone pad{style.chordWave, 0.045f, 0.12f, 0.25f, 0, 1600, 7, 0};
         for (const ChordEvent& c : song.chords)
-            for (int m : c.midi) RenderTone(track, c.beat * spb, c.beats * spb - 0.1, m, pad);
+            for (int m : c.midi) tone(c.beat * spb, c.beats * spb - 0.1, m, pad);
     } else {
         // a soft bed under the stabs or arpeggios
         Tone bed{Wave::Triangle, 0.03f, 0.2f, 0.3f, 0, 1200, 0, 0};
         for (const ChordEvent& c : song.chords)
-            for (int m : c.midi) RenderTone(track, c.beat * spb, c.beats * spb - 0.1, m + 12, bed);
+            for (int m : c.midi) tone(c.beat * spb, c.beats * spb - 0.1, m + 12, bed);
         bool arp = style.chordMode == ChordMode::Arp;
         Tone stab{style.chordWave, arp ? 0.06f : 0.05f, 0.002f, 0.04f, arp ? 0.09f : 0.07f, arp ? 2600.0f : 2200.0f, 0, 0};
         for (const ChordEvent& c : song.stabs)
-            for (int m : c.midi) RenderTone(track, c.beat * spb, c.beats * spb, m, stab);
+            for (int m : c.midi) tone(c.beat * spb, c.beats * spb, m, stab);
     }
-    Normalize(track.buf, 0.85f);
-    return {sampleRate, std::move(track.buf)};
+    AddNormalize(work, 0.85f);
 }
 
-Pcm SynthesizeVoice(const Composition& song, int sampleRate) {
-    Track track{sampleRate, std::vector<float>(size_t(song.LengthSeconds() * sampleRate), 0.0f)};
+void PlanVoice(const Composition& song, TrackSynthesis::Work& work) {
     const double spb = song.SecondsPerBeat();
-    Noise noise(song.desc.seed * 31u + 7u);
+    work.noise = Noise(song.desc.seed * 31u + 7u);
     const VoiceProfile opponent = OpponentVoice(song.desc.week);
     const VoiceProfile player = PlayerVoice();
     for (size_t i = 0; i < song.melody.size(); ++i) {
@@ -303,10 +335,57 @@ Pcm SynthesizeVoice(const Composition& song, int sampleRate) {
         // Leave a breath before the next note so that every note starts afresh.
         if (i + 1 < song.melody.size()) seconds = std::min(seconds, (song.melody[i + 1].beat - n.beat) * spb - 0.03);
         seconds = std::max(seconds, 0.03);
-        RenderSungNote(track, start, seconds, n.midi, n.vowel, n.player ? player : opponent, noise);
+        const VoiceProfile voice = n.player ? player : opponent;
+        const double midi = n.midi;
+        const int vowel = n.vowel;
+        // The breath noise runs on from note to note, so the notes go in order.
+        work.steps.push_back([&work, start, seconds, midi, vowel, voice](Track& track) {
+            RenderSungNote(track, start, seconds, midi, vowel, voice, work.noise);
+            return std::size_t(seconds * track.rate);
+        });
     }
-    Normalize(track.buf, 0.85f);
-    return {sampleRate, std::move(track.buf)};
+    AddNormalize(work, 0.85f);
+}
+
+}  // namespace
+
+TrackSynthesis::TrackSynthesis(const Composition& song, Part part, int sampleRate)
+    : work_(std::make_unique<Work>()) {
+    work_->track = Track{sampleRate, std::vector<float>(size_t(song.LengthSeconds() * sampleRate), 0.0f)};
+    if (part == Part::Instrumental)
+        PlanInstrumental(song, *work_);
+    else
+        PlanVoice(song, *work_);
+}
+
+TrackSynthesis::~TrackSynthesis() = default;
+TrackSynthesis::TrackSynthesis(TrackSynthesis&&) noexcept = default;
+TrackSynthesis& TrackSynthesis::operator=(TrackSynthesis&&) noexcept = default;
+
+bool TrackSynthesis::Step(std::size_t samples) {
+    std::size_t done = 0;
+    auto& w = *work_;
+    while (w.next < w.steps.size() && (done == 0 || done < samples)) {
+        done += w.steps[w.next](w.track) + 1;
+        w.steps[w.next] = nullptr;  // what it held (the song's notes) is no longer needed
+        ++w.next;
+    }
+    return Done();
+}
+
+bool TrackSynthesis::Done() const { return work_->next >= work_->steps.size(); }
+
+Pcm TrackSynthesis::Take() {
+    while (!Done()) Step(std::size_t(-1));
+    return {work_->track.rate, std::move(work_->track.buf)};
+}
+
+Pcm SynthesizeInstrumental(const Composition& song, int sampleRate) {
+    return TrackSynthesis(song, TrackSynthesis::Part::Instrumental, sampleRate).Take();
+}
+
+Pcm SynthesizeVoice(const Composition& song, int sampleRate) {
+    return TrackSynthesis(song, TrackSynthesis::Part::Voice, sampleRate).Take();
 }
 
 }  // namespace songgen
