@@ -5,6 +5,7 @@
 //  - the "Saving" / "Saved" mark, and a warning before the page is closed
 //    while a change is still on its way to the disk;
 //  - sound starts on the first touch, click or key, as browsers require;
+//  - the game's web transfers, through fetch();
 //  - the game's signals (first frame, a song's result, saved), kept in
 //    window.arrowDuel and on <body> as data-* attributes, for the page and
 //    the browser tests (web/test_web.py).
@@ -45,11 +46,14 @@ var ArrowDuelPage = {
     return height;
   },
 
-  // ?scene=Main&autoplay&week=1&diff=2&probe=write  ->  game arguments.
+  // ?scene=Main&autoplay&week=1&diff=2&probe=write&moreGames=URL&web=off  ->  game arguments.
   argumentsFromAddress: function () {
     var p = ArrowDuelPage.params, args = [];
     if (p.get("scene")) args.push("--scene", p.get("scene"));
     if (p.has("autoplay")) args.push("--autoplay");
+    if (p.has("song")) args.push("--song");
+    if (p.get("moreGames")) args.push("--more-games-url", p.get("moreGames"));
+    if (p.get("web") === "off") args.push("--no-web");
     if (p.get("week")) args.push("--week", p.get("week"));
     if (p.get("diff")) args.push("--diff", p.get("diff"));
     if (p.get("probe")) args.push("--probe", p.get("probe"));
@@ -177,6 +181,93 @@ var ArrowDuelStore = {
       mark.className = "on";
       ArrowDuelStore.markTimer = setTimeout(function () { mark.className = ""; }, 1200);
     }
+  },
+};
+
+// The game's web (src/backends/browser/FetchWeb.h): fetch() with a time-out,
+// a stop, and the body read piece by piece and cut off past its cap. Each
+// outcome goes back to the game between frames (arrowduel_fetch_done).
+var ArrowDuelFetch = {
+  ANSWER: 0, OVER_CAP: 1, BAD_ANSWER: 2, NETWORK_ERROR: 3,
+  running: {},
+
+  resolve: function (base, reference, againstPage) {
+    try {
+      var url = againstPage ? new URL(reference, document.baseURI)
+        : base ? new URL(reference, base) : new URL(reference);
+      return url.href;
+    } catch (e) {
+      return "";
+    }
+  },
+
+  start: function (id, url, totalMs, maxBytes, maxRedirects) {
+    var controller = new AbortController();
+    var entry = { controller: controller, timedOut: false };
+    ArrowDuelFetch.running[id] = entry;
+    var timer = setTimeout(function () {
+      entry.timedOut = true;
+      controller.abort();
+    }, Math.max(1, totalMs));
+    function done(outcome, status, bytes, why) {
+      clearTimeout(timer);
+      if (ArrowDuelFetch.running[id] !== entry) return;  // stopped by the game: nothing comes back
+      delete ArrowDuelFetch.running[id];
+      if (outcome !== ArrowDuelFetch.ANSWER) controller.abort();
+      var size = bytes ? bytes.length : 0;
+      var body = size ? _malloc(size) : 0;
+      if (size) HEAPU8.set(bytes, body);
+      var text = ArrowDuelStore.newString(why || "");
+      try {
+        _arrowduel_fetch_done(id, outcome, status, body, size, text);
+      } finally {
+        if (body) _free(body);
+        _free(text);
+      }
+    }
+    var status = 0;
+    fetch(url, {
+      signal: controller.signal,
+      redirect: maxRedirects > 0 ? "follow" : "error",
+      credentials: "omit",
+      cache: "no-store",
+    }).then(function (response) {
+      status = response.status;
+      if (!response.ok) return done(ArrowDuelFetch.BAD_ANSWER, status, null, "HTTP status " + status);
+      var announced = Number(response.headers.get("Content-Length"));
+      if (announced > maxBytes) {
+        return done(ArrowDuelFetch.BAD_ANSWER, status, null, "answer larger than " + maxBytes + " bytes");
+      }
+      var reader = response.body.getReader(), pieces = [], total = 0;
+      function next() {
+        return reader.read().then(function (piece) {
+          if (ArrowDuelFetch.running[id] !== entry) return reader.cancel();
+          if (piece.done) {
+            var whole = new Uint8Array(total), at = 0;
+            pieces.forEach(function (p) { whole.set(p, at); at += p.length; });
+            return done(ArrowDuelFetch.ANSWER, status, whole, "");
+          }
+          total += piece.value.length;
+          if (total > maxBytes) {
+            reader.cancel();
+            return done(ArrowDuelFetch.OVER_CAP, status, null, "");
+          }
+          pieces.push(piece.value);
+          return next();
+        });
+      }
+      return next();
+    }).catch(function (e) {
+      done(ArrowDuelFetch.NETWORK_ERROR, 0, null,
+        entry.timedOut ? "timed out after " + totalMs + " ms" : "no answer (" + (e && e.message || e) + ")");
+    });
+  },
+
+  abort: function (id) {
+    var entry = ArrowDuelFetch.running[id];
+    if (!entry) return;
+    delete ArrowDuelFetch.running[id];
+    entry.controller.abort();
   },
 };
 

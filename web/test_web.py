@@ -157,12 +157,25 @@ class Browser:
                 raise AssertionError("no %r from the page within %d s (it said: %s)" % (name, timeout, signals))
             time.sleep(0.25)
 
+    def wait_for_value(self, name, accept, timeout):
+        """The page's signal `name` once `accept` takes it."""
+        deadline = time.monotonic() + timeout
+        while True:
+            signal = self.signals().get(name)
+            if signal is not None and accept(signal):
+                return signal
+            if time.monotonic() > deadline:
+                raise AssertionError("no acceptable %r from the page within %d s (last: %s)" % (name, timeout, signal))
+            time.sleep(0.1)
+
     def screenshot(self, file):
         data = self.call("Page.captureScreenshot", format="png")["data"]
         with open(file, "wb") as out:
             out.write(base64.b64decode(data))
 
     def close(self):
+        if self.process is None:
+            return
         try:
             self.call("Browser.close", timeout=10)
             self.process.wait(timeout=20)
@@ -173,6 +186,7 @@ class Browser:
             self.process.wait(timeout=10)
         os.close(self.to_browser)
         os.close(self.from_browser)
+        self.process = None
 
 
 def player_notes(chart_file):
@@ -208,6 +222,9 @@ class PageTest(unittest.TestCase):
         first = browser.wait_for("first-frame", timeout=120)
         FIGURES["firstFrameMs"] = first["pageMs"]
         FIGURES["renderer"] = first.get("renderer", "")
+        # The song's tracks are made a piece per frame while the scene opens.
+        made = browser.wait_for("tracks-made", timeout=120)
+        FIGURES["tracksMade"] = made
         result = browser.wait_for("result", timeout=300)
         FIGURES["autoplaySeconds"] = round(time.monotonic() - started, 1)
         FIGURES["autoplayResult"] = result
@@ -258,6 +275,63 @@ class PageTest(unittest.TestCase):
         if SHOT_FILE:
             browser.wait_for("two-seconds", timeout=60)  # the scene's opening moves are over
             browser.screenshot(SHOT_FILE)
+
+
+    def test_more_games_panel_shows_the_shipped_games(self):
+        # The list and its icons come from beside the page, on its own origin.
+        with open(os.path.join(ROOT, "content", "MoreGames", "games.json"), encoding="utf-8") as f:
+            shipped = json.load(f)
+        browser = self.browser()
+        browser.open(self.page("?scene=MoreGames"))
+        panel = browser.wait_for("more-games", timeout=120)
+        self.assertEqual(panel["state"], "shown", panel)
+        self.assertEqual(panel["games"], len(shipped))
+        self.assertEqual(panel["icons"], len(shipped), "every icon arrived and decoded")
+        self.assertEqual(panel["first"], shipped[0]["Name"])
+
+    def test_more_games_panel_failures_keep_the_page_running(self):
+        cases = [
+            # (what, address flags, the panel's state)
+            ("a list that is not there", "&moreGames=" + self.server.url + "MoreGames/none.json", "no-list"),
+            ("a server that does not answer", "&moreGames=http://127.0.0.1:%d/games.json" % closed_port(), "hidden"),
+            ("a page without the web", "&web=off", "hidden"),
+        ]
+        for what, flags, state in cases:
+            with self.subTest(what):
+                browser = self.browser()
+                browser.open(self.page("?scene=MoreGames" + flags))
+                panel = browser.wait_for("more-games", timeout=120)
+                self.assertEqual(panel["state"], state, panel)
+                self.assertEqual(panel["icons"], 0)
+                # The page goes on drawing frames.
+                browser.wait_for("two-seconds", timeout=60)
+                browser.close()
+
+    def test_two_fingers_press_two_lanes_at_once(self):
+        browser = self.browser()
+        browser.open(self.page("?song"))
+        browser.wait_for("song-started", timeout=120)
+        box = json.loads(browser.evaluate(
+            "JSON.stringify(document.getElementById('canvas').getBoundingClientRect())"))
+        # The lane buttons are four strips over the lower part of the screen.
+        y = box["y"] + box["height"] * 0.85
+        fingers = [{"x": box["x"] + box["width"] * (lane + 0.5) / 4, "y": y, "id": lane} for lane in (0, 3)]
+        browser.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=fingers)
+        browser.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        presses = browser.wait_for_value(
+            "presses", lambda p: p["presses"][0] >= 1 and p["presses"][3] >= 1, timeout=30)
+        self.assertEqual(presses["presses"][1], 0, presses)
+        self.assertEqual(presses["presses"][2], 0, presses)
+
+
+def closed_port():
+    """A port on 127.0.0.1 that nothing listens on."""
+    import socket
+    probe = socket.socket()
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    return port
 
 
 def download_size(directory):

@@ -4,15 +4,21 @@
 //
 // The page address can ask for (web/page.js turns them into the arguments):
 //   ?scene=NAME       start in that scene
-//   ?autoplay         play week 0's first song with the autoplay bot, on a
-//                     store of this visit only, and report the result
-//   ?week=N&diff=D    with autoplay: another week or difficulty
+//   ?song             play week 0's first song, on a store of this visit only,
+//                     and report every judged press (lane, hit)
+//   ?autoplay         the same, played by the autoplay bot, and report the result
+//   ?week=N&diff=D    with song or autoplay: another week or difficulty
 //   ?probe=write|read write a test value into the progress store, or read it
 //                     back (the reload test)
+//   ?moreGames=URL    the more-games list (else the one shipped beside the page)
+//   ?web=off          a page without the web (the more-games panel hides)
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,8 +32,10 @@
 #include "backends/ads/AdNotifier.h"
 #include "backends/ads/LocalAds.h"
 #include "backends/browser/BrowserStore.h"
+#include "backends/browser/FetchWeb.h"
 #include "backends/browser/IndexedDbDisk.h"
 #include "backends/browser/PageAudio.h"
+#include "backends/browser/PageFetch.h"
 #include "backends/headless/Headless.h"
 #include "backends/sdl/SdlAudio.h"
 #include "backends/sdl/SdlRenderer.h"
@@ -37,6 +45,8 @@
 #include "engine/Scene.h"
 #include "engine/Ui.h"
 #include "gameplay/GameManager.h"
+#include "lanes/ArrowButtonController.h"
+#include "menus/Demo.h"
 #include "scenes/GameScene.h"
 #include "screens/UiManager.h"
 #ifdef ARROWDUEL_HAS_CONTENT
@@ -60,6 +70,8 @@ namespace {
 
 struct BrowserOptions {
     bool autoplay = false;
+    bool song = false;  // straight into a song (autoplay or not)
+    bool web = true;
     int week = 0;
     int diff = 0;
     std::string probe;  // "write", "read" or ""
@@ -72,7 +84,9 @@ BrowserOptions TakeBrowserOptions(int argc, char** argv, std::vector<const char*
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (arg == "--autoplay") options.autoplay = true;
+        if (arg == "--autoplay") options.autoplay = options.song = true;
+        else if (arg == "--song") options.song = true;
+        else if (arg == "--no-web") options.web = false;
         else if (arg == "--week") options.week = std::atoi(value().c_str());
         else if (arg == "--diff") options.diff = std::atoi(value().c_str());
         else if (arg == "--probe") options.probe = value();
@@ -89,6 +103,14 @@ struct Page {
     browser::PageAudio* audio = nullptr;
     long frames = 0;
     bool resultSent = false;
+    bool making = false;  // generated sound is being made
+    double makingSince = 0, longestMakingFrameMs = 0;
+    bool songStarted = false;
+    int presses[4] = {}, hits[4] = {};
+    std::string moreGamesState;
+    engine::Ref<game::Demo> demo;  // the panel of the scene on screen
+    engine::Scene* watchedScene = nullptr;
+    bool hadDemo = false;
 };
 
 void SendResult(Page& page) {
@@ -127,12 +149,95 @@ void Probe(Page& page) {
     }
 }
 
+// How long the song's tracks took to make, a piece per frame, and the
+// longest frame while they were made (from the frame after the one that
+// asked for them, which built the scene).
+void WatchTrackMaking(Page& page, double frameMs) {
+    const bool making = page.audio->ClipsBeingMade() > 0;
+    if (making && !page.making) {
+        page.makingSince = emscripten_get_now();
+        page.longestMakingFrameMs = 0;
+    } else if (page.making) {
+        page.longestMakingFrameMs = std::max(page.longestMakingFrameMs, frameMs);
+    }
+    if (!making && page.making) {
+        char json[160];
+        std::snprintf(json, sizeof json, "{\"makingMs\":%.0f,\"longestFrameMs\":%.1f}",
+                      emscripten_get_now() - page.makingSince, page.longestMakingFrameMs);
+        arrowduel_page_signal("tracks-made", json);
+    }
+    page.making = making;
+}
+
+void WatchSong(Page& page) {
+    auto* gm = game::GameManager::instance.get();
+    if (page.songStarted || !gm || !gm->gameStarted) return;
+    page.songStarted = true;
+    arrowduel_page_signal("song-started", "{}");
+}
+
+// Every judged press of the player's lanes, counted by lane.
+void SignalPress(Page& page, int lane, bool hit) {
+    if (lane < 0 || lane > 3) return;
+    ++page.presses[lane];
+    if (hit) ++page.hits[lane];
+    char json[200];
+    std::snprintf(json, sizeof json, "{\"presses\":[%d,%d,%d,%d],\"hits\":[%d,%d,%d,%d]}", page.presses[0],
+                  page.presses[1], page.presses[2], page.presses[3], page.hits[0], page.hits[1], page.hits[2],
+                  page.hits[3]);
+    arrowduel_page_signal("presses", json);
+}
+
+// Where the more-games panel of the scene on screen stands, once it has
+// settled: "shown" (with its games), "no-list" or "hidden".
+void WatchMoreGames(Page& page) {
+    // Looked for once a scene, inactive objects too: the panel may have
+    // hidden itself already.
+    engine::Scene* scene = &engine::SceneManager::GetActiveScene();
+    if (page.hadDemo && !page.demo) {  // its scene has gone
+        page.hadDemo = false;
+        page.watchedScene = nullptr;
+    }
+    if (!page.demo && scene != page.watchedScene) {
+        page.watchedScene = scene;
+        page.moreGamesState.clear();
+        scene->ForEachObject([&](engine::GameObject& o) {
+            if (!page.demo) page.demo = o.Get<game::Demo>();
+        });
+        page.hadDemo = static_cast<bool>(page.demo);
+    }
+    game::Demo* demo = page.demo.get();
+    if (!demo) return;
+    using State = game::Demo::State;
+    const State state = demo->state();
+    const char* name = state == State::Shown ? "shown" : state == State::NoList ? "no-list"
+                       : state == State::Hidden ? "hidden" : "";
+    if (!*name || page.moreGamesState == name) return;
+    page.moreGamesState = name;
+    int games = 0, icons = 0;
+    std::string first;
+    if (demo->allGames) {
+        games = static_cast<int>(demo->allGames->size());
+        for (const game::Game& g : *demo->allGames) icons += g.Icon && g.Icon != demo->defaultIcon;
+        if (games > 0) first = demo->allGames->front().Name;
+    }
+    // The first game's name goes into the signal as plain words only.
+    for (char& c : first)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = ' ';
+    char json[256];
+    std::snprintf(json, sizeof json, "{\"state\":\"%s\",\"games\":%d,\"icons\":%d,\"first\":\"%.80s\"}", name,
+                  games, icons, first.c_str());
+    arrowduel_page_signal("more-games", json);
+}
+
 void RunFrame(void* arg) {
     Page& page = *static_cast<Page*>(arg);
+    const double frameStart = emscripten_get_now();
     if (std::optional<int> status = page.window->Step()) {
         emscripten_cancel_main_loop();
         return;
     }
+    WatchTrackMaking(page, emscripten_get_now() - frameStart);
     if (++page.frames == 1) {
         SDL_RendererInfo info{};
         const char* renderer = SDL_GetRendererInfo(page.window->Renderer().Handle(), &info) == 0 ? info.name : "";
@@ -142,7 +247,9 @@ void RunFrame(void* arg) {
         arrowduel_page_signal("first-frame", json);
     }
     if (page.frames == 120) arrowduel_page_signal("two-seconds", "{}");
+    if (page.options.song) WatchSong(page);
     if (page.options.autoplay) SendResult(page);
+    WatchMoreGames(page);
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* arg) {
@@ -169,7 +276,7 @@ int main(int argc, char** argv) {
     app::Options options = parsed.ok() ? parsed.options : app::Options{};
 
     auto* log = new app::StderrLog();
-    if (page.options.autoplay) {
+    if (page.options.song) {
         page.store = new headless::MemoryStore();  // a test run leaves the player's progress alone
     } else {
         auto* disk = new browser::IndexedDbDisk();
@@ -192,10 +299,20 @@ int main(int argc, char** argv) {
     }
     page.window = window.release();
     auto* sdlAudio = new sdl::SdlAudio(log);
-    page.audio = new browser::PageAudio(*sdlAudio);
+    // The page has no worker threads: the song's tracks are made a piece per
+    // frame, at the rate the mixer plays (0 without sound: their own).
+    int mixerRate = 0, mixerChannels = 0;
+    Uint16 mixerFormat = 0;
+    if (Mix_QuerySpec(&mixerRate, &mixerFormat, &mixerChannels) == 0) mixerRate = 0;
+    page.audio = new browser::PageAudio(*sdlAudio, mixerRate, browser::GenerationPace{},
+                                        [] { return emscripten_get_now() / 1000.0; });
     page.window->UseSound(sdlAudio);
     // The house adverts drawn in the game's own canvas, as on the desktop.
-    const data::Settings gameSettings;  // the defaults: the page has no settings file
+    data::Settings gameSettings;  // the defaults: the page has no settings file
+    // The more-games list shipped with the game lies beside the page, on its
+    // own origin; its links open there too.
+    gameSettings.moreGames.serverUrl =
+        options.moreGamesUrl.empty() ? browser::PageAddress("MoreGames/games.json") : options.moreGamesUrl;
     auto* ads = new ads::LocalAds(app::HousePromos(), app::LocalAdsSettingsOf(gameSettings),
                                   [sdlAudio](bool ducked) { sdlAudio->SetDuck(ducked ? 0.25f : 1.0f); });
     auto* attribution = new headless::MemoryAttribution();
@@ -209,6 +326,11 @@ int main(int argc, char** argv) {
                                                 shipped, log);
     auto* rating = new services::RatingDialog(urls, app::RatingRulesOf(gameSettings));
 
+    // The web through the browser's fetch(), answered between frames.
+    auto* transport = new browser::PageFetchTransport();
+    auto* fetchWeb = new browser::FetchWeb(*transport, &page.window->Renderer());
+    transport->Deliver(fetchWeb);
+
     engine::PlatformServices services;
     services.store = page.store;
     services.audio = page.audio;
@@ -219,13 +341,17 @@ int main(int argc, char** argv) {
     services.rating = rating;
     services.push = push;
     services.urlOpener = urls;
+    services.web = page.options.web ? fetchWeb : nullptr;
     engine::HostSettings settings;
     settings.screenWidth = desktop.width;
     settings.screenHeight = desktop.height;
     page.host = new engine::Host(services, settings);
 
     std::string scene = app::SetUpGame(options, gameSettings);
-    if (page.options.autoplay) {
+    if (page.options.song) {
+        game::ArrowButtonController::onJudged = [&page](int lane, bool hit, const std::string&) {
+            SignalPress(page, lane, hit);
+        };
         game::GameManager::actualSong = 0;
         page.store->SetString("gamemode", "storymode");
         page.store->SetInt("Week", page.options.week);

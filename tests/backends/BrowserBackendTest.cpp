@@ -1,6 +1,7 @@
 // The browser build's store and sound, on the desktop: the store answers
 // from memory what its disk had and hands every change to the disk; the
-// sound holds while the game pauses or the page is hidden.
+// sound holds while the game pauses or the page is hidden, and generated
+// sound is made a piece per frame.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -100,6 +101,139 @@ TEST(PageAudioTest, SoundHoldsWhileTheGamePausesOrThePageIsHidden) {
         audio.SetPageHidden(step.pageHidden);
         EXPECT_EQ(device.Paused(), step.held) << step.what;
     }
+}
+
+// The page's sound device: what it was handed to play.
+class RecordingDevice : public headless::HeadlessAudio {
+public:
+    std::vector<platform::PcmData> made;
+    std::shared_ptr<platform::SoundClip> CreateClip(platform::PcmData pcm) override {
+        made.push_back(pcm);
+        return headless::HeadlessAudio::CreateClip(std::move(pcm));
+    }
+};
+
+// Generated sound in the page: made a piece at a time at the start of each
+// frame, each piece taking one millisecond of the page's clock.
+class PageSoundTest : public ::testing::Test {
+protected:
+    double now = 0;
+    RecordingDevice device;
+    browser::GenerationPace pace{0.006, 1000};  // 6 ms of each frame
+    browser::PageAudio audio{device, 48000, pace, [this] { return now; }};
+    int frame = 0;
+
+    struct Making {
+        int steps = 0;  // calls so far, each a millisecond of the page's clock
+        std::size_t samples = 0;  // made so far
+        int rate = -1;  // the rate it was asked for
+    };
+
+    // A sound of `pieces` thousand samples, made as far as each step asks.
+    platform::GeneratedSound Sound(int pieces, std::shared_ptr<Making> making) {
+        platform::GeneratedSound sound;
+        const std::size_t total = static_cast<std::size_t>(pieces) * 1000;
+        sound.seconds = total / 48000.0;
+        sound.make = [](int) -> platform::PcmData { throw std::logic_error("made whole"); };
+        sound.makeInSteps = [this, total, making](int rate) -> platform::GeneratedSound::Step {
+            making->rate = rate;
+            return [this, total, making, rate](std::size_t samples, platform::PcmData& out) {
+                now += 0.001;
+                ++making->steps;
+                making->samples += std::min(samples, total - making->samples);
+                if (making->samples < total) return false;
+                out.sampleRate = rate;
+                out.samples.assign(total, 0.25f);
+                return true;
+            };
+        };
+        return sound;
+    }
+
+    void Frame() { audio.Tick(++frame / 60.0); }
+};
+
+TEST_F(PageSoundTest, ATrackIsMadeAFewPiecesPerFrameAndIsReadyOnceWhole) {
+    auto making = std::make_shared<Making>();
+    auto clip = audio.CreateGeneratedClip(Sound(20, making));
+    EXPECT_FALSE(clip->Ready());
+    EXPECT_DOUBLE_EQ(clip->Length(), 20000 / 48000.0);  // known before it is made
+    EXPECT_EQ(making->rate, 48000);                      // at the rate the device plays
+    EXPECT_EQ(making->steps, 0) << "nothing is made until the next frame";
+    // 6 ms a frame: pieces 6, 12, 18, then the last two.
+    for (int expected : {6, 12, 18}) {
+        Frame();
+        EXPECT_EQ(making->steps, expected);
+        EXPECT_FALSE(clip->Ready());
+        EXPECT_TRUE(device.made.empty());
+    }
+    Frame();
+    EXPECT_EQ(making->steps, 20);
+    EXPECT_TRUE(clip->Ready());
+    ASSERT_EQ(device.made.size(), 1u);
+    EXPECT_EQ(device.made[0].samples.size(), 20000u);
+    EXPECT_EQ(device.made[0].sampleRate, 48000);
+    EXPECT_EQ(audio.ClipsBeingMade(), 0u);
+    Frame();
+    EXPECT_EQ(making->steps, 20) << "a made track is not made again";
+}
+
+TEST_F(PageSoundTest, TwoTracksAreMadeInTurnWithinTheSameBudget) {
+    auto inst = std::make_shared<Making>(), voice = std::make_shared<Making>();
+    auto first = audio.CreateGeneratedClip(Sound(4, inst));
+    auto second = audio.CreateGeneratedClip(Sound(5, voice));
+    EXPECT_EQ(audio.ClipsBeingMade(), 2u);
+    Frame();  // the first's 4 pieces, then 2 of the second's
+    EXPECT_TRUE(first->Ready());
+    EXPECT_FALSE(second->Ready());
+    EXPECT_EQ(voice->steps, 2);
+    Frame();
+    EXPECT_TRUE(second->Ready());
+    EXPECT_EQ(device.made.size(), 2u);
+}
+
+TEST_F(PageSoundTest, AVoiceStartedEarlyMakesTheRestAtOnceAndPlays) {
+    auto making = std::make_shared<Making>();
+    auto clip = audio.CreateGeneratedClip(Sound(20, making));
+    Frame();
+    const platform::VoiceId voice = audio.Play(clip, false, 1);
+    EXPECT_EQ(making->steps, 7) << "the rest in one step";
+    EXPECT_EQ(making->samples, 20000u);
+    EXPECT_TRUE(clip->Ready());
+    audio.Commit();
+    EXPECT_GE(voice, 0);
+    EXPECT_TRUE(audio.IsPlaying(voice));
+    EXPECT_EQ(audio.ClipsBeingMade(), 0u);
+}
+
+TEST_F(PageSoundTest, ADroppedTrackIsNotMadeOn) {
+    auto making = std::make_shared<Making>();
+    auto clip = audio.CreateGeneratedClip(Sound(20, making));
+    Frame();
+    clip.reset();  // the scene closed before its song started
+    EXPECT_EQ(audio.ClipsBeingMade(), 0u);
+    Frame();
+    Frame();
+    EXPECT_EQ(making->steps, 6);
+    EXPECT_TRUE(device.made.empty());
+}
+
+TEST_F(PageSoundTest, SoundThatCanOnlyBeMadeWholeIsMadeAtOnce) {
+    platform::GeneratedSound sound;
+    int askedRate = -1;
+    sound.seconds = 0.5;
+    sound.make = [&](int rate) {
+        askedRate = rate;
+        platform::PcmData pcm;
+        pcm.sampleRate = rate;
+        pcm.samples.assign(24000, 0.1f);
+        return pcm;
+    };
+    auto clip = audio.CreateGeneratedClip(std::move(sound));
+    EXPECT_TRUE(clip->Ready());
+    EXPECT_EQ(askedRate, 48000);
+    ASSERT_EQ(device.made.size(), 1u);
+    EXPECT_DOUBLE_EQ(clip->Length(), 0.5);
 }
 
 }  // namespace
