@@ -127,6 +127,14 @@ std::vector<fs::path> ShippedCharts() {
     return out;
 }
 
+// The frame's draw list the way the game's window builds it: over the last
+// frame's list when the host can (its buffers kept), else a new one.
+template <class H>
+void BuildDrawList(const H& host, platform::DrawList& list) {
+    if constexpr (requires { host.BuildDrawList(list); }) host.BuildDrawList(list);
+    else list = host.BuildDrawList();
+}
+
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -251,8 +259,8 @@ public:
         auto t0 = Clock::now();
         run_->host().Frame(1.0 / 60);
         if (draw) {
-            platform::DrawList list = run_->host().BuildDrawList();
-            benchmark::DoNotOptimize(list);
+            BuildDrawList(run_->host(), list_);
+            benchmark::DoNotOptimize(list_);
         }
         auto t1 = Clock::now();
         now_ = end;
@@ -273,6 +281,7 @@ private:
     fs::path folder_;
     std::unique_ptr<headless::HeadlessRunner> run_;
     std::multimap<double, std::pair<int, bool>> keys_;
+    platform::DrawList list_;
     double lastPress_[4] = {-1, -1, -1, -1};
     bool held_[4] = {false, false, false, false};
 
@@ -447,10 +456,11 @@ SongStartFigures MeasureSongStart() {
     engine::SceneManager::LoadScene(game::kGameSceneName);
     auto next = Clock::now();
     double started = -1, t = 0;
+    platform::DrawList list;
     while (t < 20 && (started < 0 || t < started + 1.5)) {
         auto t0 = Clock::now();
         host.Frame(1.0 / 60);
-        platform::DrawList list = host.BuildDrawList();
+        BuildDrawList(host, list);
         benchmark::DoNotOptimize(list);
         double took = Seconds(Clock::now() - t0);
         if (took > 1.0 / 120 && std::getenv("ARROWDUEL_BENCH_VERBOSE"))

@@ -306,8 +306,8 @@ std::optional<int> DesktopWindow::Step() {
     // chart time 0 stays on the music's first sample.
     const Uint64 worked = SDL_GetPerformanceCounter() - now;
     if (static_cast<double>(worked) / l.frequency > kLongestWork) l.last += worked;
-    platform::DrawList list = host.BuildDrawList();
-    renderer_->Draw(list);
+    host.BuildDrawList(drawList_);
+    renderer_->Draw(drawList_);
 
     bool lastFrame = options_.frames > 0 && frame >= options_.frames;
     if (lastFrame && !options_.screenshot.empty()) {

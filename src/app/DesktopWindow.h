@@ -80,6 +80,7 @@ private:
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<sdl::SdlRenderer> renderer_;
     std::unique_ptr<Loop> loop_;
+    platform::DrawList drawList_;  // kept from frame to frame, buffers and all
     sdl::SdlAudio* sound_ = nullptr;
     bool vsyncActive_ = false;
     bool videoStarted_ = false;

@@ -158,8 +158,14 @@ void Host::Frame(double realDeltaSeconds) {
 }
 
 platform::DrawList Host::BuildDrawList() const {
+    platform::DrawList list;
+    BuildDrawList(list);
+    return list;
+}
+
+void Host::BuildDrawList(platform::DrawList& list) const {
     RunningScope running(const_cast<Host*>(this));
-    return impl_->BuildDrawList();
+    impl_->BuildDrawList(list);
 }
 
 // ---- HostImpl: set-up ------------------------------------------------------------
@@ -260,6 +266,8 @@ void HostImpl::Register(Component& c) {
     else if (dynamic_cast<UiImage*>(&c)) c.kind_ = kUiImageComponent;
     else if (dynamic_cast<UiSlider*>(&c)) c.kind_ = kUiSliderComponent;
     else if (dynamic_cast<UiText*>(&c)) c.kind_ = kUiTextComponent;
+    else if (dynamic_cast<Canvas*>(&c)) c.kind_ = kCanvasComponent, canvases.push_back(&c);
+    else if (dynamic_cast<Camera*>(&c)) c.kind_ = kCameraComponent, cameras.push_back(&c);
     if (auto* col = dynamic_cast<Collider*>(&c)) {
         c.kind_ = kColliderComponent;
         col->serial_ = nextColliderSerial++;
@@ -270,7 +278,26 @@ void HostImpl::Register(Component& c) {
 void HostImpl::Unregister(Component& c) {
     // Called from ~Component; a collider's own part was forgotten in ~Collider.
     LeavePhases(c);
+    if (c.kind_ == kCanvasComponent || c.kind_ == kCameraComponent) {
+        auto& list = c.kind_ == kCanvasComponent ? canvases : cameras;
+        list.erase(std::remove(list.begin(), list.end(), &c), list.end());
+    }
     c.host_ = nullptr;
+}
+
+std::vector<std::size_t> HostImpl::TreePlace(const GameObject& o) const {
+    std::vector<std::size_t> place;
+    const Scene* scene = o.scene_;
+    if (scene != activeScene.get() && scene != keptScene.get()) return place;
+    for (const GameObject* x = &o; x; x = x->parent_) {
+        const auto& siblings = x->parent_ ? x->parent_->children_ : scene->roots_;
+        std::size_t i = 0;
+        while (i < siblings.size() && siblings[i].get() != x) ++i;
+        place.push_back(i);
+    }
+    place.push_back(scene == activeScene.get() ? 0 : 1);
+    std::reverse(place.begin(), place.end());
+    return place;
 }
 
 void HostImpl::ForgetCollider(Collider& col) {

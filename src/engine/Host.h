@@ -99,6 +99,9 @@ public:
     // before it are this frame's input.
     void Frame(double realDeltaSeconds);
     platform::DrawList BuildDrawList() const;
+    // The same, written over the list of the last frame: a window that keeps
+    // its list allocates nothing for it from one frame to the next.
+    void BuildDrawList(platform::DrawList& list) const;
 
     // True once the game asked to quit (Application::Quit): the backend ends
     // the run after this frame.

@@ -58,6 +58,9 @@ enum ComponentKind : std::uint8_t {
     kUiImageComponent = 5,
     kUiSliderComponent = 6,
     kUiTextComponent = 7,
+    // Found by the frame without walking the scenes.
+    kCanvasComponent = 8,
+    kCameraComponent = 9,
 };
 
 enum class FramePhase { Idle, Start, Input, Physics, Update, Routines, EndOfFrame, Teardown };
@@ -143,6 +146,11 @@ public:
         GameObject* object;
     };
     std::vector<CanvasRoot> CanvasRoots() const;
+    // Every registered canvas and camera, in registration order.
+    std::vector<Component*> canvases, cameras;
+    // Where an object stands among the objects of both scenes, depth first:
+    // the active scene first, then the kept one (empty when in neither).
+    std::vector<std::size_t> TreePlace(const GameObject& o) const;
 
     // ---- Components and lifecycle ----------------------------------------
     std::uint64_t nextComponentOrder = 1;
@@ -319,7 +327,8 @@ public:
     std::unique_ptr<platform::KeyValueStore> ownStore;
 
     // ---- Drawing -------------------------------------------------------------------------
-    platform::DrawList BuildDrawList() const;
+    // Over the list's last frame, keeping its buffers.
+    void BuildDrawList(platform::DrawList& list) const;
 };
 
 template <class F>

@@ -155,16 +155,51 @@ std::shared_ptr<const SpriteMesh> MakeMesh(const std::vector<Shape>& shapes) {
     return mesh;
 }
 
+// Writes a frame's items over those of the list's last frame, so that their
+// vertex and index buffers are kept from frame to frame.
+class ItemWriter {
+public:
+    explicit ItemWriter(platform::DrawList& list) : list_(list) {}
+    ~ItemWriter() { list_.items.erase(list_.items.begin() + static_cast<std::ptrdiff_t>(used_), list_.items.end()); }
+    platform::DrawGeometry& Geometry() {
+        if (used_ < list_.items.size()) {
+            auto& item = list_.items[used_++];
+            if (auto* g = std::get_if<platform::DrawGeometry>(&item)) {
+                g->texture.reset();
+                g->vertices.clear();
+                g->indices.clear();
+                return *g;
+            }
+            return item.emplace<platform::DrawGeometry>();
+        }
+        ++used_;
+        return std::get<platform::DrawGeometry>(list_.items.emplace_back(std::in_place_type<platform::DrawGeometry>));
+    }
+    platform::DrawText& Text() {
+        if (used_ < list_.items.size()) {
+            auto& item = list_.items[used_++];
+            if (auto* t = std::get_if<platform::DrawText>(&item)) return *t;
+            return item.emplace<platform::DrawText>();
+        }
+        ++used_;
+        return std::get<platform::DrawText>(list_.items.emplace_back(std::in_place_type<platform::DrawText>));
+    }
+
+private:
+    platform::DrawList& list_;
+    std::size_t used_ = 0;
+};
+
 // Appends a picture: `map` turns picture units into top-left screen pixels.
 template <class Map>
-void AppendSprite(platform::DrawList& list, const Sprite& sprite, Color tint, Map map) {
+void AppendSprite(ItemWriter& out, const Sprite& sprite, Color tint, Map map) {
     if (sprite.texture) {
         Bounds b = PictureBounds(sprite);
         float tw = static_cast<float>(std::max(1, sprite.texture->Width()));
         float th = static_cast<float>(std::max(1, sprite.texture->Height()));
         float u0 = sprite.textureRect.x / tw, u1 = (sprite.textureRect.x + sprite.textureRect.w) / tw;
         float v0 = sprite.textureRect.y / th, v1 = (sprite.textureRect.y + sprite.textureRect.h) / th;
-        platform::DrawGeometry g;
+        platform::DrawGeometry& g = out.Geometry();
         g.texture = sprite.texture;
         auto vert = [&](float x, float y, float u, float v) {
             Vec2 s = map(Vec2{x, y});
@@ -175,37 +210,34 @@ void AppendSprite(platform::DrawList& list, const Sprite& sprite, Color tint, Ma
         vert(b.x1, b.y0, u1, v1);
         vert(b.x0, b.y0, u0, v1);
         g.indices = {0, 1, 2, 0, 2, 3};
-        list.items.emplace_back(std::move(g));
         return;
     }
     if (sprite.shapes.empty()) return;
     const SpriteMesh& mesh = sprite.Mesh();
-    platform::DrawGeometry g;
+    platform::DrawGeometry& g = out.Geometry();
     g.vertices.resize(mesh.points.size());
-    platform::Vertex* out = g.vertices.data();
+    platform::Vertex* vertex = g.vertices.data();
     const Vec2* points = mesh.points.data();
     std::size_t from = 0;
     for (const SpriteMesh::Run& run : mesh.runs) {
         Color c = Multiply(run.color, tint);
         for (std::size_t i = from; i < run.end; ++i) {
             Vec2 s = map(points[i]);
-            out[i] = {s.x, s.y, c, 0, 0};
+            vertex[i] = {s.x, s.y, c, 0, 0};
         }
         from = run.end;
     }
     g.indices = mesh.indices;
-    list.items.emplace_back(std::move(g));
 }
 
-void AppendRect(platform::DrawList& list, Rect r, int screenHeight, Color color) {
-    platform::DrawGeometry g;
+void AppendRect(ItemWriter& out, Rect r, int screenHeight, Color color) {
+    platform::DrawGeometry& g = out.Geometry();
     float top = static_cast<float>(screenHeight) - (r.y + r.h);
     g.vertices = {{r.x, top, color, 0, 0},
                   {r.x + r.w, top, color, 1, 0},
                   {r.x + r.w, top + r.h, color, 1, 1},
                   {r.x, top + r.h, color, 0, 1}};
     g.indices = {0, 1, 2, 0, 2, 3};
-    list.items.emplace_back(std::move(g));
 }
 
 // The pose an animator on the object gives its display.
@@ -270,19 +302,23 @@ void TrailRenderer::Update() {
 Camera* Camera::Main() {
     HostImpl* h = CurrentImpl();
     if (!h) return nullptr;
+    // The first enabled camera, in tree order, of an active object tagged
+    // "MainCamera": of the active scene, else of the kept one. The registered
+    // cameras (a few) stand in for a walk over every object.
     Camera* found = nullptr;
-    auto search = [&](Scene& s) {
-        s.ForEachActiveObject([&](GameObject& o) {
-            if (found || !o.CompareTag("MainCamera") || o.IsDestroyPending()) return;
-            for (Camera* c : o.GetAll<Camera>())
-                if (c->IsEnabled()) {
-                    found = c;
-                    return;
-                }
-        });
-    };
-    search(*h->activeScene);
-    if (!found) search(*h->keptScene);
+    std::pair<std::vector<std::size_t>, std::size_t> foundPlace;  // the object's, the camera's on it
+    for (Component* member : h->cameras) {
+        GameObject& o = member->gameObject();
+        if (!member->IsActiveAndEnabled() || !o.CompareTag("MainCamera")) continue;
+        std::pair<std::vector<std::size_t>, std::size_t> place{h->TreePlace(o), 0};
+        if (place.first.empty()) continue;
+        // Cameras of one object by their order on it.
+        while (place.second < o.ComponentCount() && &o.GetComponentAt(place.second) != member) ++place.second;
+        if (!found || place < foundPlace) {
+            found = static_cast<Camera*>(member);
+            foundPlace = std::move(place);
+        }
+    }
     return found;
 }
 
@@ -308,8 +344,8 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
 
 // ---- The draw list ------------------------------------------------------------------------------
 
-platform::DrawList HostImpl::BuildDrawList() const {
-    platform::DrawList list;
+void HostImpl::BuildDrawList(platform::DrawList& list) const {
+    ItemWriter out(list);
     const int W = settings.screenWidth, H = settings.screenHeight;
     list.width = W;
     list.height = H;
@@ -331,7 +367,9 @@ platform::DrawList HostImpl::BuildDrawList() const {
         float z;
         std::size_t index;
     };
-    std::vector<Item> items;
+    // Kept from frame to frame (the engine runs on one thread).
+    thread_local std::vector<Item> items;
+    items.clear();
     std::size_t index = 0;
     // Depth first in tree order; an inactive object hides its whole subtree.
     struct Gather {
@@ -389,7 +427,7 @@ platform::DrawList HostImpl::BuildDrawList() const {
             // The rotation's sine and cosine once per picture, not per point.
             const float rad = rot * kPi / 180;
             const float cr = rot != 0 ? std::cos(rad) : 1, sr2 = rot != 0 ? std::sin(rad) : 0;
-            AppendSprite(list, *sprite, tint, [&](Vec2 p) {
+            AppendSprite(out, *sprite, tint, [&](Vec2 p) {
                 Vec2 w{p.x * scale.x, p.y * scale.y};
                 if (rot != 0) w = {w.x * cr - w.y * sr2, w.x * sr2 + w.y * cr};
                 return toScreen(pos.x + w.x, pos.y + w.y);
@@ -398,7 +436,7 @@ platform::DrawList HostImpl::BuildDrawList() const {
             auto* tr = static_cast<const TrailRenderer*>(it.c);
             const auto& pts = tr->Points();
             if (pts.size() < 2) continue;
-            platform::DrawGeometry g;
+            platform::DrawGeometry& g = out.Geometry();
             std::size_t n = pts.size();
             for (std::size_t i = 0; i < n; ++i) {
                 float t = static_cast<float>(i) / static_cast<float>(n - 1);
@@ -417,7 +455,6 @@ platform::DrawList HostImpl::BuildDrawList() const {
                     g.indices.insert(g.indices.end(), {k - 2, k - 1, k, k - 1, k + 1, k});
                 }
             }
-            list.items.emplace_back(std::move(g));
         }
     }
 
@@ -434,7 +471,7 @@ platform::DrawList HostImpl::BuildDrawList() const {
         bool Identity() const { return a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0; }
     };
     struct Widgets {
-        platform::DrawList& list;
+        ItemWriter& out;
         int H;
         void Walk(const GameObject& o, float scale, Affine m) {
             if (!o.ActiveSelf() || o.IsDestroyPending()) return;
@@ -444,17 +481,16 @@ platform::DrawList HostImpl::BuildDrawList() const {
         }
         void Quad(Rect r, const Affine& m, Color color) {
             if (m.Identity()) {
-                AppendRect(list, r, H, color);
+                AppendRect(out, r, H, color);
                 return;
             }
-            platform::DrawGeometry g;
+            platform::DrawGeometry& g = out.Geometry();
             Vec2 corners[4] = {{r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}, {r.x + r.w, r.y}, {r.x, r.y}};
             for (Vec2 corner : corners) {
                 Vec2 p = m.Apply(corner);
                 g.vertices.push_back({p.x, static_cast<float>(H) - p.y, color, 0, 0});
             }
             g.indices = {0, 1, 2, 0, 2, 3};
-            list.items.emplace_back(std::move(g));
         }
         void Draw(const GameObject& o, const UiRect& rect, float scale, Affine& m) {
             Rect r = rect.ScreenRect();
@@ -492,7 +528,7 @@ platform::DrawList HostImpl::BuildDrawList() const {
                         sx = sy = s;
                     }
                     const float height = static_cast<float>(H);
-                    AppendSprite(list, *sprite, tint, [&](Vec2 p) {
+                    AppendSprite(out, *sprite, tint, [&](Vec2 p) {
                         Vec2 q = m.Apply(Vec2{ox + (p.x - b.x0) * sx, oy + (p.y - b.y0) * sy});
                         return Vec2{q.x, height - q.y};
                     });
@@ -502,7 +538,7 @@ platform::DrawList HostImpl::BuildDrawList() const {
                     Quad({r.x, r.y, r.w * slider->Value(), r.h}, m, slider->fillColor);
                 } else if (c->kind_ == kUiTextComponent) {
                     auto* text = static_cast<const UiText*>(c);
-                    platform::DrawText d;
+                    platform::DrawText& d = out.Text();
                     d.text = platform::CapDrawnText(text->text);
                     Rect box = r;
                     float grow = 1;
@@ -516,14 +552,12 @@ platform::DrawList HostImpl::BuildDrawList() const {
                     d.color = text->color;
                     d.align = text->align;
                     d.bold = text->bold;
-                    list.items.emplace_back(std::move(d));
                 }
             }
         }
     };
-    Widgets drawWidgets{list, H};
+    Widgets drawWidgets{out, H};
     for (auto& c : CanvasRoots()) drawWidgets.Walk(*c.object, c.canvas->ScaleFactor(), Affine{});
-    return list;
 }
 
 }  // namespace engine

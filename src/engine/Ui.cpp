@@ -78,24 +78,34 @@ void UiButton::OnPointerUp(const PointerEvent& e) {
 }
 
 std::vector<HostImpl::CanvasRoot> HostImpl::CanvasRoots() const {
-    std::vector<CanvasRoot> canvases;
-    auto gather = [&](Scene& scene) {
-        scene.ForEachActiveObject([&](GameObject& o) {
-            if (o.IsDestroyPending()) return;
-            const Canvas* c = o.Get<Canvas>();
-            if (!c || !c->IsEnabled()) return;
-            // A canvas inside another canvas is drawn as part of the outer one.
-            for (GameObject* p = o.Parent(); p; p = p->Parent())
-                if (p->Get<Canvas>()) return;
-            canvases.push_back({c, &o});
-        });
+    // The registered canvases (a few) in place of a walk over every object.
+    struct Found {
+        CanvasRoot root;
+        std::vector<std::size_t> place;
     };
-    gather(*activeScene);
-    gather(*keptScene);
-    std::stable_sort(canvases.begin(), canvases.end(), [](const CanvasRoot& a, const CanvasRoot& b) {
+    std::vector<Found> found;
+    for (Component* member : canvases) {
+        GameObject& o = member->gameObject();
+        if (!o.ActiveInHierarchy() || o.IsDestroyPending()) continue;
+        // An object's first canvas stands for it.
+        const Canvas* c = o.Get<Canvas>();
+        if (c != member || !c->IsEnabled()) continue;
+        // A canvas inside another canvas is drawn as part of the outer one.
+        bool inner = false;
+        for (GameObject* p = o.Parent(); p && !inner; p = p->Parent()) inner = p->Get<Canvas>() != nullptr;
+        if (inner) continue;
+        std::vector<std::size_t> place = TreePlace(o);
+        if (place.empty()) continue;  // in neither scene
+        found.push_back({{c, &o}, std::move(place)});
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.place < b.place; });
+    std::vector<CanvasRoot> roots;
+    roots.reserve(found.size());
+    for (auto& f : found) roots.push_back(f.root);
+    std::stable_sort(roots.begin(), roots.end(), [](const CanvasRoot& a, const CanvasRoot& b) {
         return a.canvas->sortingOrder < b.canvas->sortingOrder;
     });
-    return canvases;
+    return roots;
 }
 
 // The topmost raycast target under the point: canvases by sorting order (the

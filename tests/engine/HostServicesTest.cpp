@@ -84,6 +84,34 @@ TEST_F(HostServicesTest, MainCameraIsTheFirstEnabledTaggedCamera) {
     EXPECT_EQ(Camera::Main(), &on);
 }
 
+// The camera first in the tree wins, not the first one made; an inactive or
+// destroyed one does not count; the kept scene's only without the active one's.
+TEST_F(HostServicesTest, MainCameraIsTheFirstInTheTreeOfTheActiveSceneThenOfTheKeptOne) {
+    GameObject& first = Make("first");
+    GameObject& second = Make("second");
+    auto tagged = [&](GameObject& parent, const char* name) -> Camera& {
+        GameObject& o = Make(name, &parent);
+        o.SetTag("MainCamera");
+        return o.Add<Camera>();
+    };
+    Camera& later = tagged(second, "later");
+    Camera& deep = tagged(first, "deep");
+    EXPECT_EQ(Camera::Main(), &deep) << "made after, but first in the tree";
+    first.SetTag("MainCamera");
+    Camera& onParent = first.Add<Camera>();
+    EXPECT_EQ(Camera::Main(), &onParent) << "a parent comes before its children";
+    first.SetActive(false);
+    EXPECT_EQ(Camera::Main(), &later);
+
+    GameObject& kept = Make("kept");
+    kept.SetTag("MainCamera");
+    Camera& keptCamera = kept.Add<Camera>();
+    DontDestroyOnLoad(kept);
+    EXPECT_EQ(Camera::Main(), &later) << "the active scene's first";
+    Destroy(later.gameObject());
+    EXPECT_EQ(Camera::Main(), &keptCamera) << "one being destroyed counts no more";
+}
+
 // ---- Tweens ------------------------------------------------------------------------
 
 struct RotateCase {
@@ -584,6 +612,29 @@ TEST_F(UiTest, HigherCanvasIsOnTopAndInactiveWidgetsAreSkipped) {
     run.Tap(0, {270, 480}, 0.3);
     run.RunSeconds(0.2);
     EXPECT_EQ(CallsOf("b").back(), "Up0");
+}
+
+// Canvases of one sorting order are drawn in tree order, whatever the order
+// they were made in; a canvas inside another is drawn with it, once.
+TEST_F(UiTest, CanvasesOfOneOrderAreDrawnInTreeOrder) {
+    GameObject& top = Make("top");
+    GameObject& bottom = Make("bottom");
+    auto panel = [&](GameObject& canvas, Color color) {
+        GameObject& p = Widget(canvas, "panel", {0, 0}, {100, 100});
+        p.Add<UiImage>().color = color;
+    };
+    bottom.Add<Canvas>();
+    panel(bottom, Color{0, 0, 255, 255});
+    top.Add<Canvas>();
+    panel(top, Color{255, 0, 0, 255});
+    GameObject& inner = Make("inner", &top);
+    inner.Add<Canvas>().sortingOrder = -5;
+    panel(inner, Color{0, 255, 0, 255});
+
+    const platform::DrawList& list = run.Draw();
+    std::vector<Color> colors;
+    for (auto& item : list.items) colors.push_back(std::get<platform::DrawGeometry>(item).vertices.at(0).color);
+    EXPECT_EQ(colors, (std::vector<Color>{{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}}));
 }
 
 TEST_F(UiTest, SliderClampsItsValue) {

@@ -7,6 +7,7 @@
 #include "backends/headless/Headless.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"
+#include "engine/Ui.h"
 
 namespace {
 
@@ -100,6 +101,79 @@ TEST(SpriteMesh, DrawListPlacesAndTintsTheCachedShape) {
 
     note.SetActive(false);
     EXPECT_TRUE(run.host().BuildDrawList().items.empty()) << "an inactive object draws nothing";
+}
+
+// Everything a renderer reads of a list, as text, to compare two lists.
+std::string Describe(const platform::DrawList& list) {
+    std::string out = std::to_string(list.width) + "x" + std::to_string(list.height) + "\n";
+    for (auto& item : list.items) {
+        if (auto* g = std::get_if<platform::DrawGeometry>(&item)) {
+            out += g->texture ? "textured" : "flat";
+            for (auto& v : g->vertices)
+                out += " " + std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.color.r) + "," +
+                       std::to_string(v.color.a) + "," + std::to_string(v.u);
+            out += " |";
+            for (int i : g->indices) out += " " + std::to_string(i);
+        } else {
+            auto& t = std::get<platform::DrawText>(item);
+            out += "text " + t.text + " " + std::to_string(t.box.x) + " " + std::to_string(t.pixelSize) + " " +
+                   std::to_string(t.color.g) + (t.bold ? " bold" : "");
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+// A list written over the last frame's is the list a fresh one would be,
+// as items come and go and change their kind at a place of the list.
+TEST(DrawListOverTheLastFrame, IsTheListOfAFreshOne) {
+    headless::HeadlessRunner run;
+    auto& scene = engine::SceneManager::GetActiveScene();
+    auto& camera = scene.Create("Camera");
+    camera.SetTag("MainCamera");
+    camera.Add<engine::Camera>();
+    auto big = std::make_shared<Sprite>();
+    big->shapes = {Square(Color(255, 255, 255), 10), Disc(Color(0, 0, 255))};
+    auto small = std::make_shared<Sprite>();
+    small->shapes = {Square(Color(10, 200, 30), 2)};
+    auto& a = scene.Create("a");
+    a.Add<engine::SpriteRenderer>().sprite = big;
+    auto& b = scene.Create("b");
+    auto& bRenderer = b.Add<engine::SpriteRenderer>();
+    bRenderer.sprite = small;
+    auto& canvas = scene.Create("Canvas");
+    canvas.Add<engine::Canvas>();
+    auto& label = scene.Create("label", &canvas);
+    label.Add<engine::UiRect>().sizeDelta = {200, 40};
+    auto& text = label.Add<engine::UiText>();
+    text.text = "Score: 0";
+    text.bold = true;
+    auto& panel = scene.Create("panel", &canvas);
+    panel.Add<engine::UiRect>().sizeDelta = {50, 50};
+    panel.Add<engine::UiImage>().color = Color(1, 2, 3, 255);
+
+    platform::DrawList kept;
+    auto frame = [&](const char* what) {
+        run.RunFrame();
+        run.host().BuildDrawList(kept);
+        EXPECT_EQ(Describe(kept), Describe(run.host().BuildDrawList())) << what;
+    };
+    frame("the first frame");
+    a.SetLocalPosition({30, -20, 0});
+    bRenderer.sprite = Sprite::FromTexture(run.renderer().CreateTexture(64, 32, nullptr), {0, 0, 64, 32}, {0.5f, 0.5f}, 1);
+    text.text = "Score: 12";
+    text.bold = false;
+    frame("moved and changed");
+    b.SetActive(false);
+    a.SetActive(false);
+    frame("fewer pictures: the text and the flat panel take the places of pictures");
+    b.SetActive(true);
+    bRenderer.sprite = big;
+    label.SetActive(false);
+    frame("a picture where the text stood");
+    a.SetActive(true);
+    label.SetActive(true);
+    frame("all back");
 }
 
 }  // namespace
