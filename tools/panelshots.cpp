@@ -3,7 +3,8 @@
 // files. The game scene's panels (a pause, a win mid count-up, a loss, the
 // next free-play song, a song that cannot start) and the menus' moments a
 // click under a virtual display cannot reach (the title, the coin shop
-// before and after its video, the free-play list scrolled, the settings).
+// before and after its video, the free-play list scrolled), and the modes,
+// the week selector and the settings at any screen size.
 //
 //     panelshots OUT_DIR [WIDTH HEIGHT]
 #include <SDL.h>
@@ -162,6 +163,8 @@ int main(int argc, char** argv) {
              run.Drag(0, from, to, run.Now(), 0.4);
              run.RunSeconds(2);
          }},
+        {"modes", "GameModes", [](headless::HeadlessRunner& run) { run.RunSeconds(1); }},
+        {"story", "StoryMode", [](headless::HeadlessRunner& run) { run.RunSeconds(1); }},
         {"settings", "Settings", [](headless::HeadlessRunner& run) { run.RunSeconds(1); }},
     };
     for (const MenuShot& shot : menuShots) {

@@ -70,7 +70,7 @@ void BuildModesScene(engine::Scene& scene, const data::Settings& settings) {
     Backdrop(scene, canvas, palette::kDusk, palette::kNight);
     IconButton(scene, "BackButton", canvas, {0, 1}, "back", "", palette::kBlue, [m] { if (m) m->BackButton(); })
         .Get<engine::UiRect>()->anchoredPosition = {60, -60};
-    Label(scene, "Title_txt", canvas, {0.5f, 0.885f}, {440, 60}, "SELECT MODE", 40, palette::kText, true);
+    Label(scene, "Title_txt", canvas, {0.5f, 0.865f}, {440, 60}, "SELECT MODE", 40, palette::kText, true);
 
     GameObject& story = ModeCard(scene, "StartStoryMode", canvas, 0.64f, "STORY MODE",
                                  "Six weeks of duels, three difficulties", "Pictures/Weeks/Week1", palette::kOrange,

@@ -1,6 +1,7 @@
 // The menus fit the screen: on the reference screen, on a tall phone and on
 // a tablet, every control and text of every menu scene (and of each panel
-// they can open) lies inside the screen, and no two controls overlap.
+// they can open) lies inside the screen, no two controls overlap and no text
+// lies under a control.
 #include "MenuHarness.h"
 
 namespace {
@@ -63,6 +64,27 @@ TEST_P(Layout, EveryMenuFitsTheScreen) {
             EXPECT_TRUE(r.x >= all.x - 0.5f && r.y >= all.y - 0.5f && r.x + r.w <= all.w + 0.5f && r.y + r.h <= all.h + 0.5f)
                 << screen.name << " " << v.scene << "/" << v.panel << ": " << PathOf(*o) << " at " << r.x << "," << r.y
                 << " " << r.w << "x" << r.h;
+        }
+        // No text lies under a control it is not part of (rows of the list
+        // scroll under the header and footer, which cover them).
+        for (engine::GameObject* t : shown) {
+            if (!t->Get<engine::UiText>()) continue;
+            bool inControl = false, inList = false;
+            for (auto* p = t; p; p = p->Parent()) {
+                inControl = inControl || p->Get<engine::UiButton>() != nullptr;
+                inList = inList || p->Name() == "Content";
+            }
+            if (inControl || inList) continue;
+            const engine::Rect a = t->Get<engine::UiRect>()->ScreenRect();
+            for (engine::GameObject* c : h.Nav().Pressable()) {
+                bool scrolls = false;
+                for (auto* p = c; p; p = p->Parent()) scrolls = scrolls || p->Name() == "Content";
+                if (scrolls) continue;
+                const engine::Rect b = c->Get<engine::UiRect>()->ScreenRect();
+                bool overlap = a.x < b.x + b.w - 1 && b.x < a.x + a.w - 1 && a.y < b.y + b.h - 1 && b.y < a.y + a.h - 1;
+                EXPECT_FALSE(overlap) << screen.name << " " << v.scene << "/" << v.panel << ": " << PathOf(*t)
+                                      << " under " << PathOf(*c);
+            }
         }
         // Controls that can be pressed together do not overlap (within a panel, or on the scene).
         std::vector<engine::GameObject*> controls;
