@@ -12,6 +12,7 @@ PACKAGES=(
   libsndfile1-dev
   fonts-dejavu-core libfontconfig-dev
   xvfb xauth
+  libx11-dev   # the window asks the X server for its clock, to time presses
   libxtst-dev  # tools/presslatency: real key events sent to the window under Xvfb
 )
 # Extra packages can be asked for by the other set-up steps of the project.

@@ -28,6 +28,8 @@ constexpr double kLongestWork = 0.05;
 // moment, up to this far back (seconds); one read later still (the game
 // stood still) is judged this far back.
 constexpr double kLatestRead = 0.1;
+// How often the window asks the X server for its time (seconds).
+constexpr double kServerTimeEvery = 0.1;
 
 bool IsPress(const SDL_Event& event) {
     switch (event.type) {
@@ -185,6 +187,7 @@ struct DesktopWindow::Loop {
     };
     std::vector<Stamped> pending;
     PressStamps stamps{static_cast<double>(SDL_GetPerformanceFrequency())};
+    Uint64 askedServerTime = 0;
     PressLog pressLog;
     std::vector<double> unloggedPresses;  // key presses the next host frame takes in: seconds before its end
 };
@@ -359,7 +362,12 @@ void DesktopWindow::Collect() {
             continue;
         l.pending.push_back({event, IsPress(event) ? l.stamps.Stamp(read) : read});
     }
-    l.stamps.Polled(SDL_GetPerformanceCounter());
+    const Uint64 polled = SDL_GetPerformanceCounter();
+    l.stamps.Polled(polled);
+    if (static_cast<double>(polled - l.askedServerTime) / l.frequency >= kServerTimeEvery) {
+        AskServerTime(window_);
+        l.askedServerTime = polled;
+    }
 }
 
 }  // namespace app

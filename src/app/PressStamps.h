@@ -6,10 +6,15 @@
 // just before the input event they belong to). The server's clock is set
 // against ours by the smallest gap seen lately between a stamp and the moment
 // its event was read: that gap is the clocks' difference plus the least
-// delivery time. Without a server stamp a press read at a poll happened
+// delivery time. The server's milliseconds are whole, and the gaps are taken
+// from whole milliseconds too, so a press lands within its millisecond.
+// Besides the presses, the window asks the server for its time now and then
+// (a property change on the window comes back stamped), so that the clocks
+// are set against each other before the first press. Without a server stamp a press read at a poll happened
 // between that poll and the one before, and is taken to have happened
 // halfway; the window polls about every millisecond between frames.
 #include <SDL_events.h>
+#include <SDL_video.h>
 
 #include <cstdint>
 #include <deque>
@@ -42,7 +47,12 @@ private:
 };
 
 // The X server's stamp of a window-system event, when it is a key or button
-// event (or pointer motion, which only sets the server's clock against ours).
+// event (or pointer motion or a property change, which only set the server's
+// clock against ours).
 void TakeServerStamp(const SDL_Event& event, PressStamps& stamps, std::uint64_t readAt);
+// Asks the X server for its time: an empty change of a property of the
+// window, which the server answers with a stamped property event. Nothing
+// on other window systems.
+void AskServerTime(SDL_Window* window);
 
 }  // namespace app

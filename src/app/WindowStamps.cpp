@@ -2,6 +2,9 @@
 // headers define names (None, Bool, ...) that clash with the game's.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(ARROWDUEL_HAS_XLIB)
+#include <X11/Xatom.h>
+#endif
 
 #include "app/PressStamps.h"
 
@@ -20,12 +23,32 @@ void TakeServerStamp(const SDL_Event& event, PressStamps& stamps, std::uint64_t 
         case ButtonPress:
         case ButtonRelease: stamps.ServerStamp(static_cast<std::uint32_t>(x.xbutton.time), readAt, true); break;
         case MotionNotify: stamps.ServerStamp(static_cast<std::uint32_t>(x.xmotion.time), readAt, false); break;
+        case PropertyNotify: stamps.ServerStamp(static_cast<std::uint32_t>(x.xproperty.time), readAt, false); break;
         default: break;
     }
 #else
     (void)event;
     (void)stamps;
     (void)readAt;
+#endif
+}
+
+void AskServerTime(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(ARROWDUEL_HAS_XLIB)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    static Display* atomDisplay = nullptr;
+    static Atom atom = 0;
+    if (display != atomDisplay) {
+        atom = XInternAtom(display, "_ARROWDUEL_CLOCK", False);
+        atomDisplay = display;
+    }
+    XChangeProperty(display, info.info.x11.window, atom, XA_INTEGER, 8, PropModeAppend, nullptr, 0);
+    XFlush(display);
+#else
+    (void)window;
 #endif
 }
 

@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "../support/SoundFile.h"
 #include "app/Script.h"
 
 namespace {
@@ -24,9 +29,10 @@ struct Played {
     }
 };
 
-Played Play(const std::string& name) {
+Played Play(const std::string& name, const std::vector<std::string>& flags = {}) {
     std::string file = std::string(ARROWDUEL_PLAYS_DIR) + "/" + name;
     std::vector<std::string> args = {"script", file};
+    args.insert(args.end(), flags.begin(), flags.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -120,6 +126,23 @@ TEST(PlayThrough, ASongWonByTheBotShowsItsBestOnTheWeekSelectorAndTheFreePlayRow
     EXPECT_NE(next.find(dash), std::string::npos) << next;
     EXPECT_GT(r.Index({R"("name":"0/Best_txt","text":"BEST 100.00 %")"}), shown) << "the free-play row of First Steps";
     EXPECT_TRUE(r.Has({R"("name":"1/Best_txt","text":"")"})) << "Sunny Loop has not been played";
+}
+
+TEST(PlayThrough, AStorySongPlaysOverThePlayersOwnOggTracks) {
+    namespace fs = std::filesystem;
+    const fs::path content = fs::temp_directory_path() / ("arrowduel-play-ogg-" + std::to_string(::getpid()));
+    for (const char* track : {"Inst.ogg", "Voices.ogg"})
+        ASSERT_TRUE(testsound::WriteTone(content / "Songs" / "first-steps" / track, 8, SF_FORMAT_OGG | SF_FORMAT_VORBIS));
+    Played r = Play("drop-in-ogg-song.play", {"--content", content.string()});
+    fs::remove_all(content);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const int end = r.Index({R"("event":"end")"});
+    ASSERT_GE(end, 0) << "the song ended within the script's 12 s";
+    const std::string& line = r.lines[static_cast<size_t>(end)];
+    const size_t at = line.find(R"("songTime":)");
+    ASSERT_NE(at, std::string::npos) << line;
+    EXPECT_NEAR(std::stol(line.substr(at + 11)), 8000, 34) << "the song lasts as long as its OGG tracks: " << line;
+    EXPECT_FALSE(r.Has({"cannot start"})) << "the tracks are not missing";
 }
 
 TEST(PlayThrough, EveryWayBackThroughTheMenusAndQuittingFromTheTitle) {

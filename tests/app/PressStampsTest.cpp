@@ -11,28 +11,44 @@ constexpr std::uint64_t Ms(double ms) { return static_cast<std::uint64_t>(ms * 1
 
 TEST(PressStamps, ServerStampsAreSetAgainstOurClockByTheSmallestGap) {
     app::PressStamps stamps(kHz);
-    // The server's clock stands 1000 ms behind ours; events reach us 0.3 to
-    // 9 ms after the server stamped them (a frame's work delays some).
-    const double lags[] = {6.0, 0.3, 9.0, 2.5, 0.8};
-    std::uint32_t server = 50000;
-    for (double lag : lags) {
-        server += 37;
-        const std::uint64_t read = Ms(server + 1000 + lag);
-        stamps.ServerStamp(server, read, true);
+    // The server's clock stands 1000 ms behind ours and stamps in whole
+    // milliseconds (its clock cut down); events reach us 0.3 to 9 ms after
+    // they happened (a frame's work delays some).
+    struct Press {
+        double at;   // on the server's clock, to the microsecond
+        double lag;  // until we read it
+    };
+    const Press presses[] = {{50037.2, 6.0}, {50074.05, 0.3}, {50111.9, 9.0}, {50148.5, 2.5}, {50185.7, 0.8}};
+    for (const Press& p : presses) {
+        const double happened = p.at + 1000;  // on our clock
+        const std::uint64_t read = Ms(happened + p.lag);
+        stamps.ServerStamp(static_cast<std::uint32_t>(p.at), read, true);
         const double got = static_cast<double>(stamps.Stamp(read)) / 1e6;
-        // After the quickest delivery (0.3 ms) is seen, stamps land within it.
-        if (lag != 6.0) {
-            EXPECT_NEAR(got, server + 1000 + 0.3, 0.31) << lag;
+        // Once the quickest delivery is seen, a press lands within its own
+        // millisecond (the stamps are whole) and that delivery.
+        if (p.lag != 6.0) {
+            EXPECT_NEAR(got, happened, 1.0) << p.at;
         }
-        EXPECT_LE(got, server + 1000 + lag + 1e-6) << "never after it was read";
+        EXPECT_LE(got, happened + p.lag + 1e-6) << "never after it was read";
     }
+}
+
+// Between presses the window asks the server for its time; those answers
+// set the clocks against each other before the first press.
+TEST(PressStamps, AnswersOfTheServerSetTheClockBeforeTheFirstPress) {
+    app::PressStamps stamps(kHz);
+    for (int i = 0; i < 10; ++i) stamps.ServerStamp(20000 + 100 * i, Ms(21000 + 100 * i + (i == 4 ? 0.2 : 3.0)), false);
+    stamps.ServerStamp(21000, Ms(22009), true);  // the first press, read 9 ms late
+    EXPECT_NEAR(static_cast<double>(stamps.Stamp(Ms(22009))) / 1e6, 22000 + 0.2, 1e-6);
 }
 
 TEST(PressStamps, ServerClockWrapsAround) {
     app::PressStamps stamps(kHz);
     stamps.ServerStamp(0xFFFFFFF0u, Ms(5000), false);  // 16 ms before the wrap
     stamps.ServerStamp(0x10u, Ms(5032), true);          // 16 ms after it
-    EXPECT_NEAR(static_cast<double>(stamps.Stamp(Ms(5032))) / 1e6, 5032, 0.01);
+    EXPECT_NEAR(static_cast<double>(stamps.Stamp(Ms(5032))) / 1e6, 5032, 0.01) << "never after it was read";
+    stamps.ServerStamp(0x20u, Ms(5050), true);
+    EXPECT_NEAR(static_cast<double>(stamps.Stamp(Ms(5050))) / 1e6, 5048, 0.01);
 }
 
 TEST(PressStamps, WithoutAServerStampAPressCountsFromHalfwaySinceTheLastPoll) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/SoundFile.h"
 #include "../support/Wav.h"
 #include "app/Simulate.h"
 #include "backends/headless/Headless.h"
@@ -226,6 +227,25 @@ TEST(ShippedSong, AChartPlaysOverTheDropInTracksOfItsContentFolder) {
     ASSERT_EQ(o.lines.size(), 3u);
     EXPECT_EQ(Field(o.lines[2], "result"), "win");
     EXPECT_NEAR(std::stol(Field(o.lines[2], "t")), 5000, 20) << "the song ends with the dropped-in tracks";
+}
+
+// A player's own tracks in OGG Vorbis (or FLAC) are played as they stand:
+// the song lasts as long as they do.
+TEST(ShippedSong, DropInOggTracksAreMeasuredAndPlayed) {
+    const std::string chart = ShippedChartOfWeek1();
+    ASSERT_FALSE(chart.empty());
+    TempChart two(kTwoNotes);
+    const fs::path songFolder = fs::path(chart).parent_path().filename();
+    const fs::path content = fs::temp_directory_path() / ("arrowduel-dropin-ogg-" + std::to_string(::getpid()));
+    ASSERT_TRUE(testsound::WriteTone(content / "Songs" / songFolder / "Inst.ogg", 6, SF_FORMAT_OGG | SF_FORMAT_VORBIS));
+    ASSERT_TRUE(testsound::WriteTone(content / "Songs" / songFolder / "Voices.ogg", 6, SF_FORMAT_OGG | SF_FORMAT_VORBIS));
+    Outcome o = Simulate({"--chart", two.Path(), "--content", content.string(), "--autoplay"});
+    fs::remove_all(content);
+    ASSERT_EQ(o.code, 0) << o.err;
+    ASSERT_FALSE(o.lines.empty());
+    EXPECT_EQ(Field(o.lines.back(), "result"), "win");
+    EXPECT_NEAR(std::stol(Field(o.lines.back(), "t")), 6000, 20) << "the song ends with the dropped-in OGG tracks";
+    EXPECT_EQ(o.err.find("missing"), std::string::npos) << o.err;
 }
 
 TEST(ShippedSong, AutoplayWinsAndNoPressesLose) {
