@@ -151,14 +151,7 @@ void BuildFreePlayScene(engine::Scene& scene, const data::Settings& settings) {
     headerImage.raycastTarget = true;
     IconButton(scene, "BackButton", header, {0, 0.5f}, "back", "", palette::kBlue, [f] { if (f) f->BackButton(); })
         .Get<engine::UiRect>()->anchoredPosition = {60, 0};
-    // The title fills the room between the back button (to 97) and the coin
-    // pill (from 185 short of the right edge), clear of both on a tall phone.
-    auto& title = Label(scene, "Title_txt", header, {0.5f, 0.5f}, {0, 44}, "FREE PLAY", 26, palette::kText, true);
-    auto& titleRect = *title.gameObject().Get<engine::UiRect>();
-    titleRect.anchorMin.x = 0;
-    titleRect.anchorMax.x = 1;
-    titleRect.sizeDelta.x = -(98 + 186);
-    titleRect.anchoredPosition = {(98 - 186) / 2.0f, 0};
+    TitleBetween(scene, header, 0.5f, 0, "FREE PLAY", 26);
     list.coins_txt = CoinPill(scene, header, {1, 0.5f}, {-100, 0});
 
     GameObject& footer = scene.Create("Footer", &canvas);

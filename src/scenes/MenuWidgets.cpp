@@ -267,6 +267,19 @@ engine::UiText& CoinPill(Scene& scene, GameObject& parent, Vec2 anchor, Vec2 off
     return t;
 }
 
+engine::UiText& TitleBetween(Scene& scene, GameObject& parent, float anchorY, float offsetY, const std::string& text,
+                             float fontSize) {
+    // The button ends 97 from the left edge; the pill starts 185 short of the right one.
+    constexpr float kLeft = 98, kRight = 186;
+    auto& title = Label(scene, "Title_txt", parent, {0.5f, anchorY}, {0, 44}, text, fontSize, palette::kText, true);
+    auto& rect = *title.gameObject().Get<engine::UiRect>();
+    rect.anchorMin.x = 0;
+    rect.anchorMax.x = 1;
+    rect.sizeDelta.x = -(kLeft + kRight);
+    rect.anchoredPosition = {(kLeft - kRight) / 2, offsetY};
+    return title;
+}
+
 GameObject& CoinShopPanel(Scene& scene, GameObject& canvas, MenuManager& menu) {
     GameObject* card = nullptr;
     GameObject& shop = Modal(scene, "CoinShopPnl", canvas, {440, 520}, &card);

@@ -92,6 +92,12 @@ GameObject& Modal(Scene& scene, const std::string& name, GameObject& canvas, Vec
 // The balance pill: a coin and the figure. Returns the figure's text.
 engine::UiText& CoinPill(Scene& scene, GameObject& parent, Vec2 anchor, Vec2 offset = {});
 
+// A screen's title in the room between an icon button at the left edge
+// (60 from it) and a coin pill at the right (100 from it), clear of both on
+// any screen width; `anchorY` and `offsetY` place its row.
+engine::UiText& TitleBetween(Scene& scene, GameObject& parent, float anchorY, float offsetY, const std::string& text,
+                             float fontSize);
+
 // The coin shop panel of a MenuManager (inactive), wired to it.
 GameObject& CoinShopPanel(Scene& scene, GameObject& canvas, MenuManager& menu);
 // The loading panel (inactive).

@@ -112,8 +112,7 @@ void BuildStoryScene(engine::Scene& scene, const data::Settings& settings) {
     Backdrop(scene, canvas, palette::kDusk, palette::kNight);
     IconButton(scene, "BackButton", canvas, {0, 1}, "back", "", palette::kBlue, [s] { if (s) s->BackButton(); })
         .Get<engine::UiRect>()->anchoredPosition = {60, -60};
-    Label(scene, "Title_txt", canvas, {0.5f, 1}, {220, 40}, "STORY", 30, palette::kText, true)
-        .gameObject().Get<engine::UiRect>()->anchoredPosition = {-10, -60};
+    TitleBetween(scene, canvas, 1, -60, "STORY", 30);
     selector.coins = CoinPill(scene, canvas, {1, 1}, {-100, -60});
 
     GameObject& frame = Box(scene, "WeekPicture", canvas, {0.5f, 0.77f}, {440, 220});

@@ -1,7 +1,7 @@
 // The menus fit the screen: on the reference screen, on a tall phone and on
 // a tablet, every control and text of every menu scene (and of each panel
 // they can open) lies inside the screen, no two controls overlap and no text
-// lies under a control.
+// lies under a control or the balance pill.
 #include "MenuHarness.h"
 
 namespace {
@@ -65,21 +65,27 @@ TEST_P(Layout, EveryMenuFitsTheScreen) {
                 << screen.name << " " << v.scene << "/" << v.panel << ": " << PathOf(*o) << " at " << r.x << "," << r.y
                 << " " << r.w << "x" << r.h;
         }
-        // No text lies under a control it is not part of (rows of the list
-        // scroll under the header and footer, which cover them).
+        // No text lies under a control or the balance pill it is not part of
+        // (rows of the list scroll under the header and footer, which cover them).
+        std::vector<engine::GameObject*> cover;
+        for (engine::GameObject* c : h.Nav().Pressable()) {
+            bool scrolls = false;
+            for (auto* p = c; p; p = p->Parent()) scrolls = scrolls || p->Name() == "Content";
+            if (!scrolls) cover.push_back(c);
+        }
+        engine::SceneManager::GetActiveScene().ForEachObject([&](engine::GameObject& o) {
+            if (o.ActiveInHierarchy() && o.Name() == "CoinsPill") cover.push_back(&o);
+        });
         for (engine::GameObject* t : shown) {
             if (!t->Get<engine::UiText>()) continue;
-            bool inControl = false, inList = false;
+            bool inside = false, inList = false;
             for (auto* p = t; p; p = p->Parent()) {
-                inControl = inControl || p->Get<engine::UiButton>() != nullptr;
+                inside = inside || p->Get<engine::UiButton>() != nullptr || p->Name() == "CoinsPill";
                 inList = inList || p->Name() == "Content";
             }
-            if (inControl || inList) continue;
+            if (inside || inList) continue;
             const engine::Rect a = t->Get<engine::UiRect>()->ScreenRect();
-            for (engine::GameObject* c : h.Nav().Pressable()) {
-                bool scrolls = false;
-                for (auto* p = c; p; p = p->Parent()) scrolls = scrolls || p->Name() == "Content";
-                if (scrolls) continue;
+            for (engine::GameObject* c : cover) {
                 const engine::Rect b = c->Get<engine::UiRect>()->ScreenRect();
                 bool overlap = a.x < b.x + b.w - 1 && b.x < a.x + a.w - 1 && a.y < b.y + b.h - 1 && b.y < a.y + a.h - 1;
                 EXPECT_FALSE(overlap) << screen.name << " " << v.scene << "/" << v.panel << ": " << PathOf(*t)
