@@ -58,6 +58,16 @@ struct Shot {
     std::function<void(headless::HeadlessRunner&)> drive;
 };
 
+// Every picture's run: 60 frames a second, the same seed, the screen asked for.
+headless::HeadlessOptions ShotOptions(int width, int height) {
+    headless::HeadlessOptions options;
+    options.fps = 60;
+    options.settings.randomSeed = 5;
+    options.settings.screenWidth = width;
+    options.settings.screenHeight = height;
+    return options;
+}
+
 game::GameManager* Gm() { return game::GameManager::instance.get(); }
 
 void ToTheEnd(headless::HeadlessRunner& run) {
@@ -113,12 +123,7 @@ int main(int argc, char** argv) {
     };
     int failures = 0;
     for (const Shot& shot : shots) {
-        headless::HeadlessOptions options;
-        options.fps = 60;
-        options.settings.randomSeed = 5;
-        options.settings.screenWidth = width;
-        options.settings.screenHeight = height;
-        headless::HeadlessRunner run(options);
+        headless::HeadlessRunner run(ShotOptions(width, height));
         game::GameManager::actualSong = 0;
         app::SetUpGame(app::Options{});
         const bool cannotStart = std::string(shot.name) == "cannotstart";
@@ -168,12 +173,7 @@ int main(int argc, char** argv) {
         {"settings", "Settings", [](headless::HeadlessRunner& run) { run.RunSeconds(1); }},
     };
     for (const MenuShot& shot : menuShots) {
-        headless::HeadlessOptions options;
-        options.fps = 60;
-        options.settings.randomSeed = 5;
-        options.settings.screenWidth = width;
-        options.settings.screenHeight = height;
-        headless::HeadlessRunner run(options);
+        headless::HeadlessRunner run(ShotOptions(width, height));
         app::SetUpGame(app::Options{});
         // A returning player with adverts at hand: the first visit's card is
         // closed, and the advert start-up runs first, as in a run started in
