@@ -158,7 +158,10 @@ void BuildFreePlayScene(engine::Scene& scene, const data::Settings& settings) {
     auto& bottom = footer.Add<engine::UiRect>();
     bottom.anchorMin = {0, 0};
     bottom.anchorMax = {1, 0.095f};
-    bottom.sizeDelta = {0, 0};
+    // It reaches a little past the screen's lower edge: the rows scrolled
+    // under it do not show in the last pixel row where that edge rounds.
+    bottom.sizeDelta = {0, 4};
+    bottom.anchoredPosition = {0, -2};
     auto& footerImage = Image(footer, GradientSprite(engine::Color::Hex(0x1b1240), engine::Color::Hex(0x140d30)));
     footerImage.preserveAspect = false;
     footerImage.raycastTarget = true;
