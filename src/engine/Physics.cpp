@@ -10,10 +10,9 @@ namespace engine {
 
 Collider::~Collider() { HostImpl::ForgetCollider(*this); }
 
-Rect Collider::WorldBounds() const {
-    // Kept bounds are forgotten by every transform write on the object or
-    // above it, and by a rectangle coming or going there.
-    if (boundsKnown_ && boundsSize_ == size && boundsOffset_ == offset) return bounds_;
+// Kept bounds are forgotten by every transform write on the object or above
+// it, and by a rectangle coming or going there.
+Rect Collider::WorkOutBounds() const {
     const GameObject& o = gameObject();
     Vec3 p = o.Position();
     Vec3 s = o.LossyScale();
@@ -88,7 +87,7 @@ struct Pair {
 struct SweepScratch {
     std::vector<Box> boxes;
     std::vector<Collider*> newcomers;
-    std::vector<std::size_t> triggers;  // positions of the triggers in `boxes`
+    std::vector<std::uint32_t> triggers;  // positions of the triggers in `boxes`
     std::vector<Pair> now;
 };
 SweepScratch& Scratch() {
@@ -119,7 +118,7 @@ void HostImpl::PhysicsStep() {
     });
     std::vector<Box>& boxes = scratch.boxes;
     boxes.clear();
-    float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f, sumW = 0, sumH = 0;
+    bool sameSet = newcomers.empty();
     auto add = [&](Collider* c) {
         // Filled in place (a Box built aside and copied in stalls the copy).
         Box& b = boxes.emplace_back();
@@ -130,24 +129,36 @@ void HostImpl::PhysicsStep() {
         b.sees = layerMasks[layer];
         b.layer = 1u << layer;
         b.trigger = c->isTrigger;
-        float cx = b.r.x + b.r.w / 2, cy = b.r.y + b.r.h / 2;
-        minX = std::min(minX, cx), maxX = std::max(maxX, cx), sumW += b.r.w;
-        minY = std::min(minY, cy), maxY = std::max(maxY, cy), sumH += b.r.h;
     };
     for (Collider* c : sweepOrder) {
-        if (!c) continue;
-        if (c->sweepStep_ == step) add(c);
-        else c->inSweep_ = false;  // left since the last step
+        if (c && c->sweepStep_ == step) {
+            add(c);
+            continue;
+        }
+        if (c) c->inSweep_ = false;  // left since the last step
+        sameSet = false;
     }
     for (Collider* c : newcomers) add(c);
     Box* const box = boxes.data();
     const std::size_t count = boxes.size();
     // Sweep along the axis on which the boxes are spread out the most for
-    // their size (notes falling down lanes: along y).
-    const float n = count == 0 ? 1.0f : static_cast<float>(count);
-    const float spreadX = (maxX - minX) / std::max(1e-6f, sumW / n);
-    const float spreadY = (maxY - minY) / std::max(1e-6f, sumH / n);
-    const bool alongY = spreadY > spreadX;
+    // their size (notes falling down lanes: along y), looked at again when
+    // boxes come or go and every so often. It only decides how fast the
+    // contacts are found, never which.
+    bool alongY = sweepAlongY;
+    if (!sameSet || step % 64 == 0) {
+        float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f, sumW = 0, sumH = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Rect& r = box[i].r;
+            float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+            minX = std::min(minX, cx), maxX = std::max(maxX, cx), sumW += r.w;
+            minY = std::min(minY, cy), maxY = std::max(maxY, cy), sumH += r.h;
+        }
+        const float n = count == 0 ? 1.0f : static_cast<float>(count);
+        const float spreadX = (maxX - minX) / std::max(1e-6f, sumW / n);
+        const float spreadY = (maxY - minY) / std::max(1e-6f, sumH / n);
+        alongY = spreadY > spreadX;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         Box& b = box[i];
         b.lo = alongY ? b.r.y : b.r.x;
@@ -170,11 +181,11 @@ void HostImpl::PhysicsStep() {
     sweepOrder.resize(count);
     for (std::size_t i = 0; i < count; ++i) sweepOrder[i] = box[i].collider;
     std::vector<Pair>& now = scratch.now;
-    std::vector<std::size_t>& triggers = scratch.triggers;
+    std::vector<std::uint32_t>& triggers = scratch.triggers;
     now.clear();
     triggers.clear();
     for (std::size_t i = 0; i < count; ++i)
-        if (box[i].trigger) triggers.push_back(i);
+        if (box[i].trigger) triggers.push_back(static_cast<std::uint32_t>(i));
     auto test = [&](const Box& bi, const Box& bj) {
         if (!(bi.sees & bj.layer)) return;
         if (!(bi.r.x < bj.r.x + bj.r.w && bj.r.x < bi.r.x + bi.r.w)) return;
@@ -186,7 +197,7 @@ void HostImpl::PhysicsStep() {
     // Each pair is found by the one of the two that comes first along the
     // axis: a trigger looks at every box after it, a solid box only at the
     // triggers after it (two solid boxes never touch).
-    const std::size_t* const trigger = triggers.data();
+    const std::uint32_t* const trigger = triggers.data();
     const std::size_t triggerCount = triggers.size();
     std::size_t k = 0;
     for (std::size_t i = 0; i < count; ++i) {

@@ -34,11 +34,15 @@ public:
 
     // Kept from one physics step to the next while neither the collider nor
     // the transforms of its object and the object's parents change.
-    Rect WorldBounds() const;
+    Rect WorldBounds() const {
+        if (boundsKnown_ && boundsSize_ == size && boundsOffset_ == offset) return bounds_;
+        return WorkOutBounds();
+    }
 
 private:
     friend class HostImpl;
     friend class GameObject;
+    Rect WorkOutBounds() const;
     mutable Rect bounds_;
     mutable Vec2 boundsSize_, boundsOffset_;  // the size and offset they were worked out for
     mutable bool boundsKnown_ = false;
