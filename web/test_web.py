@@ -12,8 +12,14 @@ DevTools protocol over a pipe. Every wait is on the page's own signals
   - progress: a value written to the progress store (?probe=write) is found
     after the page is loaded again (?probe=read), and after the browser is
     closed and started again on the same profile;
-  - the page fills a portrait phone screen: a screenshot of the title scene
-    in a phone-sized window (--shot), and the canvas's shape.
+  - the page fills a portrait phone screen: a screenshot of the first scene
+    in a phone-sized window (--shot; beside it -title and -song), and the
+    canvas's shape;
+  - the more-games panel: the shipped list and icons, fetched from beside
+    the page; its first link opens in a new tab; a missing list, a server
+    that does not answer and a page without the web leave the panel in its
+    own state while the page runs on;
+  - two fingers on two lanes at once are two presses.
 
 The figures measured on the way (time to the first frame, how long a write
 takes to reach the browser's disk, the download's size) are printed and,
@@ -168,6 +174,16 @@ class Browser:
                 raise AssertionError("no acceptable %r from the page within %d s (last: %s)" % (name, timeout, signal))
             time.sleep(0.1)
 
+    def tap(self, x, y):
+        """One finger down and up at (x, y), in CSS pixels of the page."""
+        self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y, "id": 0}])
+        self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def wait_frames(self, count, timeout=60):
+        """Until the page has drawn at least `count` frames more (its "frames" signal)."""
+        now = self.signals().get("frames", {}).get("frames", 0)
+        self.wait_for_value("frames", lambda f: f["frames"] >= now + count, timeout)
+
     def screenshot(self, file):
         data = self.call("Page.captureScreenshot", format="png")["data"]
         with open(file, "wb") as out:
@@ -225,6 +241,10 @@ class PageTest(unittest.TestCase):
         # The song's tracks are made a piece per frame while the scene opens.
         made = browser.wait_for("tracks-made", timeout=120)
         FIGURES["tracksMade"] = made
+        if SHOT_FILE:
+            # The song under way: a few notes taken by the bot.
+            browser.wait_for_value("presses", lambda p: sum(p["presses"]) >= 6, timeout=120)
+            browser.screenshot(shot_file("song"))
         result = browser.wait_for("result", timeout=300)
         FIGURES["autoplaySeconds"] = round(time.monotonic() - started, 1)
         FIGURES["autoplayResult"] = result
@@ -277,6 +297,39 @@ class PageTest(unittest.TestCase):
             browser.screenshot(SHOT_FILE)
 
 
+    def test_title_on_a_phone_opens_the_first_more_games_page(self):
+        browser = self.browser()
+        browser.open(self.page("?scene=Main"))
+        panel = browser.wait_for("more-games", timeout=120)
+        self.assertEqual(panel["state"], "shown", panel)
+        browser.wait_for("two-seconds", timeout=60)
+        box = json.loads(browser.evaluate(
+            "JSON.stringify(document.getElementById('canvas').getBoundingClientRect())"))
+        if SHOT_FILE:
+            browser.screenshot(shot_file("how-to-play"))
+        # A first visit opens with how to play: its button, across the middle
+        # at 0.73 of the screen's height, closes it.
+        browser.tap(box["x"] + box["width"] / 2, box["y"] + box["height"] * 0.7346)
+        browser.wait_frames(30)
+        if SHOT_FILE:
+            browser.screenshot(shot_file("title"))
+        # The panel's button, top left of the menu: 14 + 62 logical pixels
+        # across, 14 + 8 + 52 down, on a canvas 540 logical pixels wide.
+        scale = box["width"] / 540.0
+        browser.tap(box["x"] + 76 * scale, box["y"] + 74 * scale)
+        # The first game's page opens in a new tab, on the page's own origin.
+        with open(os.path.join(ROOT, "content", "MoreGames", "games.json"), encoding="utf-8") as f:
+            link = json.load(f)[0]["Link"]
+        wanted = self.server.url + "MoreGames/" + link
+        deadline = time.monotonic() + 30
+        while True:
+            urls = [t["url"] for t in browser.call("Target.getTargets")["targetInfos"] if t["type"] == "page"]
+            if wanted in urls:
+                break
+            if time.monotonic() > deadline:
+                self.fail("no tab opened at %s (pages: %s)" % (wanted, urls))
+            time.sleep(0.25)
+
     def test_more_games_panel_shows_the_shipped_games(self):
         # The list and its icons come from beside the page, on its own origin.
         with open(os.path.join(ROOT, "content", "MoreGames", "games.json"), encoding="utf-8") as f:
@@ -322,6 +375,12 @@ class PageTest(unittest.TestCase):
             "presses", lambda p: p["presses"][0] >= 1 and p["presses"][3] >= 1, timeout=30)
         self.assertEqual(presses["presses"][1], 0, presses)
         self.assertEqual(presses["presses"][2], 0, presses)
+
+
+def shot_file(name):
+    """A screenshot beside --shot, named for what it shows."""
+    base, ext = os.path.splitext(SHOT_FILE)
+    return "%s-%s%s" % (base, name, ext or ".png")
 
 
 def closed_port():

@@ -162,8 +162,9 @@ void WatchTrackMaking(Page& page, double frameMs) {
     }
     if (!making && page.making) {
         char json[160];
-        std::snprintf(json, sizeof json, "{\"makingMs\":%.0f,\"longestFrameMs\":%.1f}",
-                      emscripten_get_now() - page.makingSince, page.longestMakingFrameMs);
+        std::snprintf(json, sizeof json, "{\"makingMs\":%.0f,\"longestFrameMs\":%.1f,\"longestStepMs\":%.1f}",
+                      emscripten_get_now() - page.makingSince, page.longestMakingFrameMs,
+                      page.audio->LongestStep() * 1000);
         arrowduel_page_signal("tracks-made", json);
     }
     page.making = making;
@@ -247,6 +248,11 @@ void RunFrame(void* arg) {
         arrowduel_page_signal("first-frame", json);
     }
     if (page.frames == 120) arrowduel_page_signal("two-seconds", "{}");
+    if (page.frames % 30 == 0) {  // for waits of "a few frames more"
+        char json[48];
+        std::snprintf(json, sizeof json, "{\"frames\":%ld}", page.frames);
+        arrowduel_page_signal("frames", json);
+    }
     if (page.options.song) WatchSong(page);
     if (page.options.autoplay) SendResult(page);
     WatchMoreGames(page);
@@ -304,8 +310,19 @@ int main(int argc, char** argv) {
     int mixerRate = 0, mixerChannels = 0;
     Uint16 mixerFormat = 0;
     if (Mix_QuerySpec(&mixerRate, &mixerFormat, &mixerChannels) == 0) mixerRate = 0;
-    page.audio = new browser::PageAudio(*sdlAudio, mixerRate, browser::GenerationPace{},
-                                        [] { return emscripten_get_now() / 1000.0; });
+    // Their samples go over to the mixer's format a piece per frame too.
+    struct MixerHandOver : browser::HandOver {
+        std::unique_ptr<sdl::SdlAudio::SteppedClip> clip;
+        bool Step(std::size_t samples) override { return clip->Step(samples); }
+        std::shared_ptr<platform::SoundClip> Clip() override { return clip->Clip(); }
+    };
+    page.audio = new browser::PageAudio(
+        *sdlAudio, mixerRate, browser::GenerationPace{}, [] { return emscripten_get_now() / 1000.0; },
+        [sdlAudio](platform::PcmData pcm) -> std::unique_ptr<browser::HandOver> {
+            auto handOver = std::make_unique<MixerHandOver>();
+            handOver->clip = sdlAudio->CreateClipInSteps(std::move(pcm));
+            return handOver;
+        });
     page.window->UseSound(sdlAudio);
     // The house adverts drawn in the game's own canvas, as on the desktop.
     data::Settings gameSettings;  // the defaults: the page has no settings file

@@ -218,6 +218,49 @@ TEST_F(PageSoundTest, ADroppedTrackIsNotMadeOn) {
     EXPECT_TRUE(device.made.empty());
 }
 
+// The device's conversion, by hand: a piece per step, each a millisecond.
+struct CountedHandOver : browser::HandOver {
+    double* now;
+    int* steps;
+    std::size_t left;
+    std::shared_ptr<platform::SoundClip> clip;
+    bool Step(std::size_t samples) override {
+        *now += 0.001;
+        ++*steps;
+        left -= std::min(left, samples);
+        return left == 0;
+    }
+    std::shared_ptr<platform::SoundClip> Clip() override { return left == 0 ? clip : nullptr; }
+};
+
+TEST_F(PageSoundTest, TheSamplesGoOverToTheDeviceAPiecePerStepToo) {
+    int handOverSteps = 0;
+    std::size_t handedOver = 0;
+    browser::PageAudio paced(device, 48000, pace, [this] { return now; }, [&](platform::PcmData pcm) {
+        auto h = std::make_unique<CountedHandOver>();
+        h->now = &now;
+        h->steps = &handOverSteps;
+        h->left = handedOver = pcm.samples.size();
+        h->clip = device.CreateClip(std::move(pcm));
+        return h;
+    });
+    auto making = std::make_shared<Making>();
+    auto clip = paced.CreateGeneratedClip(Sound(4, making));
+    // Frame 1: the 4 pieces of synthesis, then 2 of the 4 going over.
+    paced.Tick(1 / 60.0);
+    EXPECT_EQ(making->steps, 4);
+    EXPECT_EQ(handedOver, 4000u);
+    EXPECT_EQ(handOverSteps, 2);
+    EXPECT_FALSE(clip->Ready());
+    paced.Tick(2 / 60.0);
+    EXPECT_EQ(handOverSteps, 4);
+    EXPECT_TRUE(clip->Ready());
+    const platform::VoiceId voice = paced.Play(clip, false, 1);
+    paced.Commit();
+    EXPECT_TRUE(paced.IsPlaying(voice));
+    EXPECT_NEAR(paced.LongestStep(), 0.001, 1e-9);
+}
+
 TEST_F(PageSoundTest, SoundThatCanOnlyBeMadeWholeIsMadeAtOnce) {
     platform::GeneratedSound sound;
     int askedRate = -1;

@@ -4,6 +4,7 @@
 #include "backends/sdl/SdlAudio.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -157,6 +159,32 @@ TEST_F(SdlAudioTest, GeneratedSoundIsMadeOffTheCallersThreadAtTheMixersRate) {
     // A clip dropped while its worker still runs is let go safely.
     platform::GeneratedSound dropped = quick;
     audio.CreateGeneratedClip(dropped).reset();
+}
+
+// The page's way: samples go over to the mixer's format a piece per call,
+// and come out as they would at once.
+TEST_F(SdlAudioTest, AClipConvertedInPiecesIsTheClipConvertedAtOnce) {
+    sdl::SdlAudio audio(&log);
+    ASSERT_NE(audio.OutputKind(), sdl::SdlAudio::Output::ClockOnly);
+    for (int rate : {48000, 22050}) {
+        SCOPED_TRACE(std::to_string(rate) + " Hz");
+        auto whole = std::dynamic_pointer_cast<sdl::SdlClip>(audio.CreateClip(Tone(1.5, rate)));
+        auto stepped = audio.CreateClipInSteps(Tone(1.5, rate));
+        EXPECT_FALSE(stepped->Clip()) << "no clip before the last piece";
+        int steps = 1;
+        while (!stepped->Step(4000)) ++steps;
+        EXPECT_GE(steps, 3);
+        auto clip = std::dynamic_pointer_cast<sdl::SdlClip>(stepped->Clip());
+        ASSERT_TRUE(clip && whole && clip->Chunk() && whole->Chunk());
+        EXPECT_NEAR(clip->Length(), 1.5, 1e-3);
+        ASSERT_EQ(clip->Chunk()->alen, whole->Chunk()->alen);
+        EXPECT_EQ(std::memcmp(clip->Chunk()->abuf, whole->Chunk()->abuf, whole->Chunk()->alen), 0);
+        auto voice = audio.Play(clip, false, 1.0f);
+        audio.Commit();
+        EXPECT_TRUE(audio.IsPlaying(voice));
+        audio.Stop(voice);
+    }
+    EXPECT_TRUE(log.lines.empty());
 }
 
 TEST_F(SdlAudioTest, ClipsStartedInOneFrameStartTogether) {

@@ -119,19 +119,23 @@ std::vector<float> RenderDrum(DrumHit::Kind kind, int rate, std::uint32_t seed) 
     return out;
 }
 
-void MixDrums(const Composition& song, Track& track) {
-    std::vector<float> kits[5];
-    for (int k = 0; k < 5; ++k) kits[k] = RenderDrum(DrumHit::Kind(k), track.rate, 1234u + k * 77u + song.desc.seed);
-    static const float gains[5] = {0.95f, 0.55f, 0.22f, 0.22f, 0.5f};
-    const double spb = song.SecondsPerBeat();
-    for (const DrumHit& hit : song.drums) {
-        const auto& kit = kits[hit.kind];
+// The five drums of a song, rendered once and copied in at every hit.
+struct DrumKit {
+    std::vector<float> sounds[5];
+    DrumKit(const Composition& song, int rate) {
+        for (int k = 0; k < 5; ++k) sounds[k] = RenderDrum(DrumHit::Kind(k), rate, 1234u + k * 77u + song.desc.seed);
+    }
+    // Mixes one hit in; the samples it touched.
+    size_t Mix(const DrumHit& hit, double spb, Track& track) const {
+        static const float gains[5] = {0.95f, 0.55f, 0.22f, 0.22f, 0.5f};
+        const auto& kit = sounds[hit.kind];
         size_t start = track.At(hit.beat * spb);
         float g = gains[hit.kind] * hit.velocity;
         size_t end = std::min(track.buf.size(), start + kit.size());
         for (size_t i = start; i < end; ++i) track.buf[i] += kit[i - start] * g;
+        return kit.size();
     }
-}
+};
 
 // --- pitched instruments -------------------------------------------------
 
@@ -293,10 +297,16 @@ void PlanInstrumental(const Composition& song, TrackSynthesis::Work& work) {
     const Style& style = FindStyle(song.desc.style);
     const double spb = song.SecondsPerBeat();
     auto& steps = work.steps;
-    steps.push_back([&song](Track& track) {
-        MixDrums(song, track);
-        return track.buf.size() / 8;  // a kit of drums and a copy per hit: cheap
+    // The kit first, then each hit in turn.
+    auto kit = std::make_shared<std::unique_ptr<DrumKit>>();
+    steps.push_back([&song, kit](Track& track) {
+        *kit = std::make_unique<DrumKit>(song, track.rate);
+        size_t rendered = 0;
+        for (const auto& sound : (*kit)->sounds) rendered += sound.size();
+        return rendered;
     });
+    for (const DrumHit& hit : song.drums)
+        steps.push_back([&hit, kit, spb](Track& track) { return (*kit)->Mix(hit, spb, track); });
     auto tone = [&steps](double start, double length, double midi, Tone t) {
         steps.push_back([=](Track& track) {
             RenderTone(track, start, length, midi, t);

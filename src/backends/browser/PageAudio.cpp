@@ -23,11 +23,13 @@ private:
 
 struct PageAudio::Making {
     std::weak_ptr<MadeClip> clip;
-    platform::GeneratedSound::Step step;
+    platform::GeneratedSound::Step step;  // the synthesis, then
+    std::unique_ptr<HandOver> handOver;   // the samples going over to the device
 };
 
-PageAudio::PageAudio(platform::AudioDevice& device, int makingRate, GenerationPace pace, std::function<double()> clock)
-    : device_(device), makingRate_(makingRate), pace_(pace), clock_(std::move(clock)) {
+PageAudio::PageAudio(platform::AudioDevice& device, int makingRate, GenerationPace pace, std::function<double()> clock,
+                     HandOverMaker handOver)
+    : device_(device), makingRate_(makingRate), pace_(pace), clock_(std::move(clock)), handOver_(std::move(handOver)) {
     if (!clock_)
         clock_ = [] {
             using namespace std::chrono;
@@ -66,11 +68,26 @@ std::shared_ptr<platform::SoundClip> PageAudio::CreateGeneratedClip(platform::Ge
 bool PageAudio::Advance(Making& making, std::size_t samples) {
     auto clip = making.clip.lock();
     if (!clip) return true;
-    platform::PcmData pcm;
-    if (!making.step(samples, pcm)) return false;
-    clip->device_ = device_.CreateClip(std::move(pcm));
-    clip->ready_ = true;
-    return true;
+    const double from = clock_();
+    bool whole = false;
+    if (!making.handOver) {
+        platform::PcmData pcm;
+        if (making.step(samples, pcm)) {
+            making.step = nullptr;
+            if (handOver_) {
+                making.handOver = handOver_(std::move(pcm));  // goes over from the next step on
+            } else {
+                clip->device_ = device_.CreateClip(std::move(pcm));
+                whole = true;
+            }
+        }
+    } else if (making.handOver->Step(samples)) {
+        clip->device_ = making.handOver->Clip();
+        whole = true;
+    }
+    longestStep_ = std::max(longestStep_, clock_() - from);
+    clip->ready_ = whole;
+    return whole;
 }
 
 platform::VoiceId PageAudio::Play(const std::shared_ptr<platform::SoundClip>& clip, bool loop, float volume) {

@@ -7,8 +7,8 @@
 //
 // Generated sound (the song's tracks) is made here a piece per frame, at the
 // start of each frame (Tick), for at most a frame budget of time, so that no
-// frame of the page stalls while a song's tracks are synthesised; the clip is
-// Ready() once its samples are made and handed to the device. A voice started
+// frame of the page stalls while a song's tracks are synthesised and handed
+// to the device; the clip is Ready() once the device has them all. A voice started
 // before then makes the rest at once (the game waits for Ready() first, so
 // this is a fault of its caller's, not a normal path). A sound that can only
 // be made whole is made at once, as a device without a worker makes it.
@@ -21,6 +21,18 @@
 #include "platform/AudioDevice.h"
 
 namespace browser {
+
+// Made samples going over to the device a piece at a time (its conversion
+// to the device's own format).
+class HandOver {
+public:
+    virtual ~HandOver() = default;
+    // About `samples` more; true once the clip is whole.
+    virtual bool Step(std::size_t samples) = 0;
+    // The device's clip, once Step() has returned true.
+    virtual std::shared_ptr<platform::SoundClip> Clip() = 0;
+};
+using HandOverMaker = std::function<std::unique_ptr<HandOver>(platform::PcmData pcm)>;
 
 struct GenerationPace {
     // Seconds of each frame given to making sound.
@@ -35,8 +47,10 @@ public:
     // `makingRate`: the rate the device plays at, which generated sound is
     // made at (0: the sound's own rate; the device then converts it).
     // `clock`: seconds, for the frame budget (a steady clock if empty).
+    // `handOver`: how the device takes made samples a piece at a time (if
+    // empty, CreateClip takes them at once).
     explicit PageAudio(platform::AudioDevice& device, int makingRate = 0, GenerationPace pace = {},
-                       std::function<double()> clock = {});
+                       std::function<double()> clock = {}, HandOverMaker handOver = {});
     ~PageAudio() override;
 
     // The page was hidden (true) or shown again (false).
@@ -64,6 +78,8 @@ public:
 
     // Generated clips still being made (dropped clips are not counted).
     std::size_t ClipsBeingMade() const;
+    // The longest one step of making took (synthesis or hand-over), in seconds.
+    double LongestStep() const { return longestStep_; }
 
     class MadeClip;
 
@@ -80,6 +96,8 @@ private:
     GenerationPace pace_;
     std::function<double()> clock_;
     std::vector<std::unique_ptr<Making>> making_;
+    HandOverMaker handOver_;
+    double longestStep_ = 0;
     bool gamePaused_ = false;
     bool pageHidden_ = false;
     bool holding_ = false;

@@ -48,44 +48,126 @@ SdlClip::~SdlClip() {
     if (chunk_) Mix_FreeChunk(chunk_);
 }
 
+// Turns float samples into the mixer's format, a slice at a time, so that
+// no buffer beyond the result and one slice is ever held. Safe on any thread.
+class SdlAudio::Conversion {
+public:
+    Conversion(platform::PcmData pcm, std::uint16_t format, int channels, int frequency, std::vector<std::uint8_t>& out)
+        : pcm_(std::move(pcm)), out_(out) {
+        frames_ = pcm_.channels > 0 ? pcm_.samples.size() / static_cast<size_t>(pcm_.channels) : 0;
+        if (pcm_.channels <= 0 || pcm_.sampleRate <= 0 || frames_ == 0) {
+            done_ = true;
+            return;
+        }
+        stream_ = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(pcm_.channels), pcm_.sampleRate, format,
+                                     static_cast<Uint8>(channels), frequency);
+        if (!stream_) {
+            error_ = SDL_GetError();
+            done_ = true;
+            return;
+        }
+        const double outFrames = static_cast<double>(frames_) * frequency / pcm_.sampleRate;
+        out_.reserve(static_cast<size_t>(outFrames * channels * (SDL_AUDIO_BITSIZE(format) / 8)) + 4096);
+    }
+    ~Conversion() {
+        if (stream_) SDL_FreeAudioStream(stream_);
+    }
+    Conversion(const Conversion&) = delete;
+    Conversion& operator=(const Conversion&) = delete;
+
+    // Converts about `frames` more frames (at least one slice); true once all are.
+    bool Step(size_t frames) {
+        constexpr size_t kSliceFrames = 16384;
+        size_t done = 0;
+        while (!done_ && (done == 0 || done < frames)) {
+            if (at_ >= frames_) {
+                SDL_AudioStreamFlush(stream_);
+                Drain();
+                SDL_FreeAudioStream(stream_);
+                stream_ = nullptr;
+                done_ = true;
+                break;
+            }
+            const size_t n = std::min(kSliceFrames, frames_ - at_);
+            SDL_AudioStreamPut(stream_, pcm_.samples.data() + at_ * pcm_.channels,
+                               static_cast<int>(n * pcm_.channels * sizeof(float)));
+            Drain();
+            at_ += n;
+            done += n;
+        }
+        if (done_) pcm_.samples = {};
+        return done_;
+    }
+    // Why SDL could not convert ("" when it could).
+    const std::string& Error() const { return error_; }
+
+private:
+    void Drain() {
+        int available = SDL_AudioStreamAvailable(stream_);
+        if (available <= 0) return;
+        size_t at = out_.size();
+        out_.resize(at + static_cast<size_t>(available));
+        int got = SDL_AudioStreamGet(stream_, out_.data() + at, available);
+        out_.resize(at + static_cast<size_t>(std::max(got, 0)));
+    }
+
+    platform::PcmData pcm_;
+    std::vector<std::uint8_t>& out_;
+    size_t frames_ = 0, at_ = 0;
+    SDL_AudioStream* stream_ = nullptr;
+    bool done_ = false;
+    std::string error_;
+};
+
 namespace {
 
-// Turns float samples into the mixer's format, a slice at a time, so that
-// no buffer beyond the result and one slice is ever held. False (with the
-// reason) when SDL cannot convert. Safe on any thread.
-bool Convert(const platform::PcmData& pcm, std::uint16_t format, int channels, int frequency,
-             std::vector<std::uint8_t>& out, std::string& error) {
-    const size_t frames = pcm.samples.size() / static_cast<size_t>(pcm.channels);
-    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(pcm.channels), pcm.sampleRate,
-                                                 format, static_cast<Uint8>(channels), frequency);
-    if (!stream) {
-        error = SDL_GetError();
-        return false;
-    }
-    const double outFrames = static_cast<double>(frames) * frequency / pcm.sampleRate;
-    out.reserve(static_cast<size_t>(outFrames * channels * (SDL_AUDIO_BITSIZE(format) / 8)) + 4096);
-    auto drain = [&] {
-        int available = SDL_AudioStreamAvailable(stream);
-        if (available <= 0) return;
-        size_t at = out.size();
-        out.resize(at + static_cast<size_t>(available));
-        int got = SDL_AudioStreamGet(stream, out.data() + at, available);
-        out.resize(at + static_cast<size_t>(std::max(got, 0)));
-    };
-    constexpr size_t kSliceFrames = 16384;
-    for (size_t from = 0; from < frames; from += kSliceFrames) {
-        size_t n = std::min(kSliceFrames, frames - from);
-        SDL_AudioStreamPut(stream, pcm.samples.data() + from * pcm.channels,
-                           static_cast<int>(n * pcm.channels * sizeof(float)));
-        drain();
-    }
-    SDL_AudioStreamFlush(stream);
-    drain();
-    SDL_FreeAudioStream(stream);
-    return true;
+// The whole of `pcm` in the mixer's format; false (with the reason) when SDL
+// cannot convert.
+bool Convert(platform::PcmData pcm, std::uint16_t format, int channels, int frequency, std::vector<std::uint8_t>& out,
+             std::string& error) {
+    SdlAudio::Conversion conversion(std::move(pcm), format, channels, frequency, out);
+    conversion.Step(static_cast<size_t>(-1));
+    error = conversion.Error();
+    return error.empty();
 }
 
 }  // namespace
+
+// A clip whose samples are converted a slice per Step().
+class SdlAudio::ConversionInSteps : public SteppedClip {
+public:
+    ConversionInSteps(std::shared_ptr<SdlClip> clip, platform::PcmData pcm, std::uint16_t format, int channels,
+                      int frequency, SdlAudio& audio)
+        : clip_(std::move(clip)), conversion_(std::move(pcm), format, channels, frequency, clip_->samples_),
+          audio_(audio) {}
+    bool Step(size_t samples) override {
+        if (finished_) return true;
+        if (!conversion_.Step(samples)) return false;
+        finished_ = true;
+        if (!conversion_.Error().empty()) audio_.Report("Audio: cannot convert generated sound (" + conversion_.Error() + ")");
+        if (!clip_->samples_.empty())
+            clip_->chunk_ = Mix_QuickLoad_RAW(clip_->samples_.data(), static_cast<Uint32>(clip_->samples_.size()));
+        return true;
+    }
+    std::shared_ptr<platform::SoundClip> Clip() override { return finished_ ? clip_ : nullptr; }
+
+private:
+    std::shared_ptr<SdlClip> clip_;
+    Conversion conversion_;
+    SdlAudio& audio_;
+    bool finished_ = false;
+};
+
+std::unique_ptr<SdlAudio::SteppedClip> SdlAudio::CreateClipInSteps(platform::PcmData pcm) {
+    auto clip = std::make_shared<SdlClip>();
+    const int channels = pcm.channels > 0 ? pcm.channels : 1;
+    if (pcm.sampleRate > 0)
+        clip->length_ = static_cast<double>(pcm.samples.size() / static_cast<size_t>(channels)) / pcm.sampleRate;
+    // Without a mixer nothing is converted: the clip only keeps time.
+    if (output_ == Output::ClockOnly) pcm.samples.clear();
+    return std::make_unique<ConversionInSteps>(std::move(clip), std::move(pcm), format_, channelsOut_, frequency_,
+                                               *this);
+}
 
 SdlAudio::SdlAudio(platform::LogSink* log, int channels) : log_(log) {
     clockOrigin_ = SDL_GetPerformanceCounter();
@@ -182,7 +264,7 @@ std::shared_ptr<platform::SoundClip> SdlAudio::CreateClip(platform::PcmData pcm)
     if (output_ == Output::ClockOnly || frames == 0) return clip;
 
     std::string error;
-    if (!Convert(pcm, format_, channelsOut_, frequency_, clip->samples_, error)) {
+    if (!Convert(std::move(pcm), format_, channelsOut_, frequency_, clip->samples_, error)) {
         Report("Audio: cannot convert generated sound (" + error + ")");
         return clip;
     }
@@ -202,7 +284,7 @@ std::shared_ptr<platform::SoundClip> SdlAudio::CreateGeneratedClip(platform::Gen
                                  channels = channelsOut_, frequency = frequency_] {
         platform::PcmData pcm = make(frequency);
         if (pcm.channels > 0 && pcm.sampleRate > 0 && !pcm.samples.empty())
-            Convert(pcm, format, channels, frequency, c->samples_, c->error_);
+            Convert(std::move(pcm), format, channels, frequency, c->samples_, c->error_);
         c->ready_.store(true, std::memory_order_release);
     });
     return clip;

@@ -7,6 +7,7 @@
 // driver (no sound, but real time passes and clips end when they should);
 // and, if even that cannot start, a plain clock that only keeps time.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -57,6 +58,18 @@ public:
     std::shared_ptr<platform::SoundClip> CreateGeneratedClip(platform::GeneratedSound sound) override;
     std::shared_ptr<platform::SoundClip> LoadClip(const std::string& filePath) override;
 
+    // A clip of `pcm` whose conversion to the mixer's format is done a piece
+    // per Step() (about `samples` frames each), for a caller without worker
+    // threads (the browser page); Clip() is null until Step() returned true.
+    class SteppedClip {
+    public:
+        virtual ~SteppedClip() = default;
+        virtual bool Step(std::size_t samples) = 0;
+        virtual std::shared_ptr<platform::SoundClip> Clip() = 0;
+    };
+    std::unique_ptr<SteppedClip> CreateClipInSteps(platform::PcmData pcm);
+    class Conversion;  // inside SdlAudio.cpp
+
     platform::VoiceId Play(const std::shared_ptr<platform::SoundClip>& clip, bool loop, float volume) override;
     void Stop(platform::VoiceId voice) override;
     bool IsPlaying(platform::VoiceId voice) const override;
@@ -91,6 +104,7 @@ public:
     bool Paused() const { return paused_; }
 
 private:
+    class ConversionInSteps;
     struct Voice {
         std::shared_ptr<SdlClip> clip;
         bool loop = false;
