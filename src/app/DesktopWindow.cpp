@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -30,6 +31,9 @@ constexpr double kLongestWork = 0.05;
 constexpr double kLatestRead = 0.1;
 // How often the window asks the X server for its time (seconds).
 constexpr double kServerTimeEvery = 0.1;
+// The share of each frame drawing and presenting may take (see DrawEvery).
+constexpr double kDrawShare = 0.5;
+constexpr int kMostFramesPerDraw = 2;
 
 bool IsPress(const SDL_Event& event) {
     switch (event.type) {
@@ -175,6 +179,9 @@ struct DesktopWindow::Loop {
     int refresh = 60;
     bool vsync = false;
     int cap = 0;
+    double drawCost = 0;  // seconds a drawn frame takes to draw and present, lately
+    int drawEvery = 1;    // every how many frames one is drawn
+    int framesSinceDrawn = 0;
     bool fullscreen = false;
     long frame = 0;
     sdl::SdlAudio* sound = nullptr;  // told the moment each host frame stands for
@@ -309,10 +316,22 @@ std::optional<int> DesktopWindow::Step() {
     // chart time 0 stays on the music's first sample.
     const Uint64 worked = SDL_GetPerformanceCounter() - now;
     if (static_cast<double>(worked) / l.frequency > kLongestWork) l.last += worked;
+    bool lastFrame = options_.frames > 0 && frame >= options_.frames;
+    // Where drawing and presenting take more than their share of a frame
+    // (software drawing into a slow display), only every few frames are
+    // drawn; the game's frames, and the input read between them, keep
+    // their rate. (The page draws once per display frame the browser asks for.)
+#if defined(__EMSCRIPTEN__)
+    const bool paced = false;
+#else
+    const bool paced = !l.vsync && l.cap > 0 && options_.fixedFps <= 0;
+#endif
+    if (paced && !lastFrame && ++l.framesSinceDrawn < l.drawEvery) return std::nullopt;
+    l.framesSinceDrawn = 0;
+    const Uint64 drawStart = SDL_GetPerformanceCounter();
     host.BuildDrawList(drawList_);
     renderer_->Draw(drawList_);
 
-    bool lastFrame = options_.frames > 0 && frame >= options_.frames;
     if (lastFrame && !options_.screenshot.empty()) {
         std::string error;
         if (!SaveScreenshot(options_.screenshot, error)) {
@@ -324,7 +343,17 @@ std::optional<int> DesktopWindow::Step() {
     }
     SDL_RenderPresent(sdlRenderer_);
     if (lastFrame) return 0;
+    if (paced) {
+        const double cost = static_cast<double>(SDL_GetPerformanceCounter() - drawStart) / l.frequency;
+        l.drawCost = l.drawCost > 0 ? 0.9 * l.drawCost + 0.1 * cost : cost;
+        l.drawEvery = DrawEvery(l.drawCost, 1.0 / l.cap);
+    }
     return std::nullopt;
+}
+
+int DrawEvery(double drawSeconds, double framePeriod) {
+    if (framePeriod <= 0 || drawSeconds <= kDrawShare * framePeriod) return 1;
+    return std::clamp(static_cast<int>(std::ceil(drawSeconds / (kDrawShare * framePeriod))), 1, kMostFramesPerDraw);
 }
 
 void DesktopWindow::Pace() {

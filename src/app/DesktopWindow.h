@@ -40,6 +40,12 @@ struct DesktopOptions {
     double longestFrame = 0;        // > 0: no frame steps more seconds than this
 };
 
+// Every how many frames one is drawn, when drawing and presenting a frame
+// takes `drawSeconds` and frames come every `framePeriod` seconds: 1 while
+// drawing takes at most half of a frame, else 2, which leaves time for
+// reading input between frames and never shows less than half the rate.
+int DrawEvery(double drawSeconds, double framePeriod);
+
 class DesktopWindow {
 public:
     // Starts SDL's video, opens the window and its renderer. Null with a

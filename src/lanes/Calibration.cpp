@@ -6,6 +6,7 @@
 
 #include "engine/Input.h"
 #include "engine/Scene.h"
+#include "engine/Time.h"
 #include "lanes/PlayerSettings.h"
 #include "lanes/SettingsMenu.h"
 #include "lanes/SongClock.h"
@@ -81,14 +82,18 @@ void Calibration::Update() {
     const double now = clock->Now();
     bool tapped = padTapped_;
     padTapped_ = false;
+    double tapAt = now;
     if (auto key = engine::Input::AnyKeyDown()) {
         if (*key == engine::Key::Escape) {
             Back();
             return;
         }
         tapped = true;
+        // A tap read after frames ran past it counts at its own moment, as a press in a song.
+        if (const double before = engine::Input::KeyDownSecondsBefore(*key); before > 0)
+            tapAt = clock->AtGameTime(engine::Time::GameTime() - before * engine::Time::TimeScale());
     }
-    if (tapped) TakeTap(now);
+    if (tapped) TakeTap(tapAt);
     if (now > BeatTime(kBeats - 1) + kBeat / 2) Finish();
     Show();
 }

@@ -114,6 +114,18 @@ private:
     bool had_ = false;
 };
 
+// Drawing may take half of each frame; beyond that only every second frame
+// is drawn, so that input is still read between frames.
+TEST(DesktopWindow, DrawsEveryFewFramesWhenDrawingTakesMoreThanHalfAFrame) {
+    struct Case {
+        double drawMs, fps;
+        int every;
+    };
+    for (Case c : {Case{1, 144, 1}, Case{3.4, 144, 1}, Case{3.6, 144, 2}, Case{6.9, 144, 2}, Case{12, 144, 2},
+                   Case{8, 60, 1}, Case{9, 60, 2}, Case{200, 60, 2}, Case{5, 0, 1}})
+        EXPECT_EQ(app::DrawEvery(c.drawMs / 1000, c.fps > 0 ? 1 / c.fps : 0), c.every) << c.drawMs << " ms at " << c.fps;
+}
+
 TEST(DesktopWindow, AnUnreachableDisplayIsRefusedRatherThanDrawnNowhere) {
     // No display answers at :12345, so SDL would fall back to a driver that
     // shows nothing; the window refuses it, and the game runs its headless

@@ -225,6 +225,21 @@ TEST(CalibrationScreen, TapsThirtyMillisecondsLateGiveAnOffsetOfThirtyAndThenLat
     EXPECT_EQ(rig.judged[1].judgement, "good");
 }
 
+// Taps the window reads late (10 ms after they were made) count at their own moment.
+TEST(CalibrationScreen, TapsReadLateCountWhenTheyWereMade) {
+    CalibrationRun c;
+    for (int i = 0; i < game::Calibration::kBeats; ++i) {
+        const double tap = c.clicksStart + game::Calibration::BeatTime(i) + 0.030;
+        c.run.At(tap + 0.010, [&c] { c.run.host().KeyDown(Key::Space, 0.010); });
+        c.run.KeyUpAt(Key::Space, tap + 0.04);
+    }
+    c.RunOut();
+    ASSERT_TRUE(c.calibration->Done());
+    EXPECT_EQ(c.calibration->Taps(), 16);
+    EXPECT_EQ(c.calibration->MedianMs(), 30);
+    EXPECT_EQ(c.calibration->SpreadMs(), 0);
+}
+
 TEST(CalibrationScreen, MedianAndSpreadOfUnevenTapsAndTooFewTaps) {
     {
         CalibrationRun c;

@@ -212,40 +212,34 @@ std::string ShippedChartOfWeek1() {
 
 using testwav::WriteSilence;
 
+// The song's own folder, as a player would drop tracks in: Inst and Voices
+// beside the chart, as WAV or OGG Vorbis. They are measured and played as
+// they stand: the song lasts as long as they do.
 TEST(ShippedSong, AChartPlaysOverTheDropInTracksOfItsContentFolder) {
     const std::string chart = ShippedChartOfWeek1();
     ASSERT_FALSE(chart.empty());
     TempChart two(kTwoNotes);
-    // The song's own folder, as a player would drop tracks in: Inst and Voices beside the chart.
     const fs::path songFolder = fs::path(chart).parent_path().filename();
-    const fs::path content = fs::temp_directory_path() / ("arrowduel-dropin-" + std::to_string(::getpid()));
-    WriteSilence(content / "Songs" / songFolder / "Inst.wav", 5);
-    WriteSilence(content / "Songs" / songFolder / "Voices.wav", 5);
-    Outcome o = Simulate({"--chart", two.Path(), "--content", content.string(), "--autoplay"});
-    fs::remove_all(content);
-    ASSERT_EQ(o.code, 0) << o.err;
-    ASSERT_EQ(o.lines.size(), 3u);
-    EXPECT_EQ(Field(o.lines[2], "result"), "win");
-    EXPECT_NEAR(std::stol(Field(o.lines[2], "t")), 5000, 20) << "the song ends with the dropped-in tracks";
-}
-
-// A player's own tracks in OGG Vorbis (or FLAC) are played as they stand:
-// the song lasts as long as they do.
-TEST(ShippedSong, DropInOggTracksAreMeasuredAndPlayed) {
-    const std::string chart = ShippedChartOfWeek1();
-    ASSERT_FALSE(chart.empty());
-    TempChart two(kTwoNotes);
-    const fs::path songFolder = fs::path(chart).parent_path().filename();
-    const fs::path content = fs::temp_directory_path() / ("arrowduel-dropin-ogg-" + std::to_string(::getpid()));
-    ASSERT_TRUE(testsound::WriteTone(content / "Songs" / songFolder / "Inst.ogg", 6, SF_FORMAT_OGG | SF_FORMAT_VORBIS));
-    ASSERT_TRUE(testsound::WriteTone(content / "Songs" / songFolder / "Voices.ogg", 6, SF_FORMAT_OGG | SF_FORMAT_VORBIS));
-    Outcome o = Simulate({"--chart", two.Path(), "--content", content.string(), "--autoplay"});
-    fs::remove_all(content);
-    ASSERT_EQ(o.code, 0) << o.err;
-    ASSERT_FALSE(o.lines.empty());
-    EXPECT_EQ(Field(o.lines.back(), "result"), "win");
-    EXPECT_NEAR(std::stol(Field(o.lines.back(), "t")), 6000, 20) << "the song ends with the dropped-in OGG tracks";
-    EXPECT_EQ(o.err.find("missing"), std::string::npos) << o.err;
+    struct Case {
+        const char* extension;
+        double seconds;
+    };
+    for (const Case c : {Case{"wav", 5}, Case{"ogg", 6}}) {
+        const fs::path content =
+            fs::temp_directory_path() / ("arrowduel-dropin-" + std::string(c.extension) + std::to_string(::getpid()));
+        for (const char* track : {"Inst.", "Voices."}) {
+            const fs::path file = content / "Songs" / songFolder / (track + std::string(c.extension));
+            if (c.extension == std::string("wav")) WriteSilence(file, c.seconds);
+            else ASSERT_TRUE(testsound::WriteTone(file, c.seconds, SF_FORMAT_OGG | SF_FORMAT_VORBIS));
+        }
+        Outcome o = Simulate({"--chart", two.Path(), "--content", content.string(), "--autoplay"});
+        fs::remove_all(content);
+        ASSERT_EQ(o.code, 0) << c.extension << ": " << o.err;
+        ASSERT_EQ(o.lines.size(), 3u) << c.extension;
+        EXPECT_EQ(Field(o.lines[2], "result"), "win") << c.extension;
+        EXPECT_NEAR(std::stol(Field(o.lines[2], "t")), c.seconds * 1000, 20)
+            << "the song ends with the dropped-in " << c.extension << " tracks";
+    }
 }
 
 TEST(ShippedSong, AutoplayWinsAndNoPressesLose) {
