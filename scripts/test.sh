@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Sets up, builds everything and runs the whole test suite; then the same
 # suite built with AddressSanitizer and UndefinedBehaviorSanitizer (in
-# build-asan/), and, when clang is installed, each fuzz target for a minute.
+# build-asan/), and, when clang is installed, each fuzz target for a minute;
+# then, when emscripten and chromium are installed, the browser build and its
+# tests in headless Chromium (scripts/web.sh --test).
 # The exit code is 0 only when every part passed.
 #   ARROWDUEL_SANITIZE=0     skips the sanitizer build
 #   ARROWDUEL_FUZZ_SECONDS=N fuzzes each target N seconds (0 skips fuzzing)
+#   ARROWDUEL_WEB=0          skips the browser build and its tests
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -30,5 +33,14 @@ fi
 fuzz_seconds="${ARROWDUEL_FUZZ_SECONDS:-60}"
 if [[ "$fuzz_seconds" != "0" ]]; then
   bash "$ARROWDUEL_ROOT/scripts/fuzz.sh" "$fuzz_seconds" || status=$?
+fi
+if [[ "${ARROWDUEL_WEB:-1}" != "0" ]]; then
+  if command -v emcc >/dev/null && command -v dpkg-source >/dev/null &&
+     { command -v chromium >/dev/null || command -v chromium-browser >/dev/null; }; then
+    echo "test: the browser build and its tests in headless Chromium (scripts/web.sh --test)"
+    ARROWDUEL_SKIP_SETUP=1 bash "$ARROWDUEL_ROOT/scripts/web.sh" --test || status=$?
+  else
+    echo "test: no emscripten, dpkg-dev or chromium here: the browser tests are left out (scripts/web.sh --test)"
+  fi
 fi
 exit "$status"
