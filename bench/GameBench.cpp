@@ -17,6 +17,7 @@
 // Only the game's public entry points are used, so the same file measures
 // any version of the game.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <simdjson.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -144,34 +145,59 @@ double Percentile(std::vector<double> v, double p) {
 
 // ---- Chart loading ------------------------------------------------------------------
 
+// Both sides as the game reads a chart: a new parser and a padded copy of
+// the text each time (ReadChart does the same inside), from a heap that
+// keeps what it was given back (as a game that has been running does): the
+// parser's buffers are then not fresh pages to fault in at every parse, a
+// cost that swings with the machine's load. Each iteration times
+// the two one after the other, the first of them in turn, and the figure is
+// the median of the iterations' ratios: a busy machine slows both sides of
+// one iteration alike, and a page-faulting outlier moves no median.
 void ChartLoad(benchmark::State& state, const std::vector<std::string>& texts) {
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     size_t bytes = 0;
     for (auto& t : texts) bytes += t.size();
-    double parseTime = 0, readTime = 0;
+    std::vector<double> parseTimes, readTimes, ratios;
+    bool readFirst = false;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        for (auto& t : texts) {
-            simdjson::dom::parser parser;
-            simdjson::padded_string padded(t);
-            simdjson::dom::element doc;
-            auto error = parser.parse(padded).get(doc);
-            benchmark::DoNotOptimize(error);
-        }
+        auto parse = [&] {
+            auto t0 = Clock::now();
+            for (auto& t : texts) {
+                simdjson::dom::parser parser;
+                simdjson::padded_string padded(t);
+                simdjson::dom::element doc;
+                auto error = parser.parse(padded).get(doc);
+                benchmark::DoNotOptimize(error);
+            }
+            return Seconds(Clock::now() - t0);
+        };
         std::vector<std::optional<data::Root>> roots;
         roots.reserve(texts.size());
-        auto t1 = Clock::now();
-        for (auto& t : texts) roots.push_back(data::ReadChart(t));
-        auto t2 = Clock::now();
+        auto read = [&] {
+            auto t0 = Clock::now();
+            for (auto& t : texts) roots.push_back(data::ReadChart(t));
+            return Seconds(Clock::now() - t0);
+        };
+        double parseTime = 0, readTime = 0;
+        if (readFirst) {
+            readTime = read();
+            parseTime = parse();
+        } else {
+            parseTime = parse();
+            readTime = read();
+        }
+        readFirst = !readFirst;
         benchmark::DoNotOptimize(roots);
-        parseTime += Seconds(t1 - t0);
-        readTime += Seconds(t2 - t1);
-        state.SetIterationTime(Seconds(t2 - t1));
+        parseTimes.push_back(parseTime);
+        readTimes.push_back(readTime);
+        ratios.push_back(parseTime / readTime);
+        state.SetIterationTime(readTime);
     }
-    const double total = static_cast<double>(bytes) * static_cast<double>(state.iterations());
-    state.counters["parse_MBps"] = total / parseTime / 1e6;
-    state.counters["read_MBps"] = total / readTime / 1e6;
-    state.counters["read/parse"] = parseTime / readTime;  // goal: >= 0.5
-    state.SetBytesProcessed(static_cast<int64_t>(total));
+    state.counters["parse_MBps"] = static_cast<double>(bytes) / Percentile(parseTimes, 0.5) / 1e6;
+    state.counters["read_MBps"] = static_cast<double>(bytes) / Percentile(readTimes, 0.5) / 1e6;
+    state.counters["read/parse"] = Percentile(ratios, 0.5);  // goal: >= 0.5
+    state.SetBytesProcessed(static_cast<int64_t>(bytes * state.iterations()));
 }
 
 void BM_ChartLoadShipped(benchmark::State& state) {
