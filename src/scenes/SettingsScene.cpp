@@ -62,14 +62,23 @@ engine::UiButton& FlatButton(GameObject& parent, const std::string& name, Vec2 a
                   ButtonLook{fontSize, 0, false});
 }
 
+// Rows are laid out from the screen's centre in reference pixels: on a tall
+// phone the canvas is narrower than 540 (about 440 at 1080x2340), and places
+// taken as fractions of the width would run into each other there.
+template <class Part>
+Part& FromCentre(Part& part, float dx) {
+    part.gameObject().template Get<engine::UiRect>()->anchoredPosition.x = dx;
+    return part;
+}
+
 engine::UiText& ButtonLabel(engine::UiButton& button) {
     return *button.gameObject().Find("Text")->Get<engine::UiText>();
 }
 
 // A card behind a group of rows, spanning fractions of the screen's height.
 void Card(GameObject& parent, const std::string& name, float bottom, float top) {
-    GameObject& o = engine::ui::Span(parent, name, Vec2(0.05f, bottom), Vec2(0.95f, top));
-    auto& image = engine::ui::Image(o, engine::ui::EdgedBox(Vec2(0.9f * 540, (top - bottom) * 960), 22, kCard,
+    GameObject& o = engine::ui::Span(parent, name, Vec2(0.04f, bottom), Vec2(0.96f, top));
+    auto& image = engine::ui::Image(o, engine::ui::EdgedBox(Vec2(0.92f * 540, (top - bottom) * 960), 22, kCard,
                                                             kCardEdge, 0, 22));
     image.preserveAspect = false;
 }
@@ -98,14 +107,15 @@ void BuildSettingsScene(Scene& scene) {
     Label(canvas, "Offset_label", Vec2(0.5f, 0.865f), "AUDIO OFFSET", 20, kSoft, true);
     const std::pair<const char*, int> nudges[] = {
         {"OffsetDown10Btn", -10}, {"OffsetDownBtn", -1}, {"OffsetUpBtn", 1}, {"OffsetUp10Btn", 10}};
-    const float nudgeX[] = {0.15f, 0.3f, 0.7f, 0.85f};
+    const float nudgeX[] = {-158, -88, 88, 158};
     for (int i = 0; i < 4; ++i) {
         const int ms = nudges[i].second;
-        FlatButton(canvas, nudges[i].first, Vec2(nudgeX[i], 0.805f), Vec2(70, 54),
-               (ms > 0 ? "+" : "") + std::to_string(ms), kPurple, "NudgeOffset:" + std::to_string(ms),
-               [m, ms] { if (m) m->NudgeOffset(ms); }, 22);
+        FromCentre(FlatButton(canvas, nudges[i].first, Vec2(0.5f, 0.805f), Vec2(60, 54),
+                              (ms > 0 ? "+" : "") + std::to_string(ms), kPurple, "NudgeOffset:" + std::to_string(ms),
+                              [m, ms] { if (m) m->NudgeOffset(ms); }, 22),
+                   nudgeX[i]);
     }
-    menu.offsetTxt = Label(canvas, "Offset_txt", Vec2(0.5f, 0.805f), "", 30, kWhite, true, 140);
+    menu.offsetTxt = Label(canvas, "Offset_txt", Vec2(0.5f, 0.805f), "", 26, kWhite, true, 112);
     FlatButton(canvas, "CalibrateBtn", Vec2(0.5f, 0.735f), Vec2(300, 54), "CALIBRATE", kBlue, "OpenCalibration",
            [m] { if (m) m->OpenCalibration(); });
 
@@ -125,22 +135,26 @@ void BuildSettingsScene(Scene& scene) {
         const float y = 0.595f - 0.05f * i;
         const VolumeRow& row = rows[i];
         const settings::Volume which = row.which;
-        Label(canvas, std::string(row.name) + "_label", Vec2(0.26f, y), row.label, 22, kWhite, true, 160);
+        FromCentre(Label(canvas, std::string(row.name) + "_label", Vec2(0.5f, y), row.label, 22, kWhite, true, 150),
+                   -115);
         const int step = SettingsMenu::kVolumeStep;
-        FlatButton(canvas, std::string(row.name) + "DownBtn", Vec2(0.55f, y), Vec2(56, 44), "-", kPurple,
-               std::string("ChangeVolume:") + row.name + ":-" + std::to_string(step),
-               [m, which, step] { if (m) m->ChangeVolume(which, -step); }, 26);
-        *row.txt = Label(canvas, std::string(row.name) + "_txt", Vec2(0.69f, y), "", 24, kWhite, true, 100);
-        FlatButton(canvas, std::string(row.name) + "UpBtn", Vec2(0.83f, y), Vec2(56, 44), "+", kPurple,
-               std::string("ChangeVolume:") + row.name + ":+" + std::to_string(step),
-               [m, which, step] { if (m) m->ChangeVolume(which, step); }, 26);
+        FromCentre(FlatButton(canvas, std::string(row.name) + "DownBtn", Vec2(0.5f, y), Vec2(52, 44), "-", kPurple,
+                              std::string("ChangeVolume:") + row.name + ":-" + std::to_string(step),
+                              [m, which, step] { if (m) m->ChangeVolume(which, -step); }, 26),
+                   5);
+        *row.txt = FromCentre(Label(canvas, std::string(row.name) + "_txt", Vec2(0.5f, y), "", 24, kWhite, true, 90), 83);
+        FromCentre(FlatButton(canvas, std::string(row.name) + "UpBtn", Vec2(0.5f, y), Vec2(52, 44), "+", kPurple,
+                              std::string("ChangeVolume:") + row.name + ":+" + std::to_string(step),
+                              [m, which, step] { if (m) m->ChangeVolume(which, step); }, 26),
+                   160);
     }
 
     // The hit-error meter.
     Card(canvas, "MeterCard", 0.37f, 0.43f);
-    Label(canvas, "HitMeter_label", Vec2(0.34f, 0.40f), "HIT-ERROR METER", 22, kWhite, true, 260);
-    auto& meter = FlatButton(canvas, "HitMeterBtn", Vec2(0.78f, 0.40f), Vec2(110, 44), "", kGreen,
-                         "ToggleHitMeter", [m] { if (m) m->ToggleHitMeter(); }, 22);
+    FromCentre(Label(canvas, "HitMeter_label", Vec2(0.5f, 0.40f), "HIT-ERROR METER", 22, kWhite, true, 250), -65);
+    auto& meter = FromCentre(FlatButton(canvas, "HitMeterBtn", Vec2(0.5f, 0.40f), Vec2(100, 44), "", kGreen,
+                                        "ToggleHitMeter", [m] { if (m) m->ToggleHitMeter(); }, 22),
+                             135);
     menu.hitMeterTxt = ButtonLabel(meter);
 
     // Keys.
@@ -149,13 +163,15 @@ void BuildSettingsScene(Scene& scene) {
     const char* lanes[4] = {"LEFT", "DOWN", "UP", "RIGHT"};
     for (int lane = 0; lane < 4; ++lane) {
         const float y = 0.283f - 0.047f * lane;
-        Label(canvas, std::string(lanes[lane]) + "_label", Vec2(0.22f, y), lanes[lane], 22, kLaneColors[lane],
-              true, 140);
+        FromCentre(Label(canvas, std::string(lanes[lane]) + "_label", Vec2(0.5f, y), lanes[lane], 22,
+                         kLaneColors[lane], true, 120),
+                   -130);
         for (int second = 0; second < 2; ++second) {
             const int slot = lane + 4 * second;
-            auto& key = FlatButton(canvas, "Key" + std::to_string(slot) + "Btn", Vec2(second ? 0.8f : 0.54f, y),
-                               Vec2(130, 42), "", kGrey, "ListenForKey:" + std::to_string(slot),
-                               [m, slot] { if (m) m->ListenForKey(slot); }, 20);
+            auto& key = FromCentre(FlatButton(canvas, "Key" + std::to_string(slot) + "Btn", Vec2(0.5f, y),
+                                              Vec2(120, 42), "", kGrey, "ListenForKey:" + std::to_string(slot),
+                                              [m, slot] { if (m) m->ListenForKey(slot); }, 20),
+                                   second ? 130.0f : 0.0f);
             menu.keyTxt[slot] = ButtonLabel(key);
         }
     }
@@ -186,10 +202,12 @@ void BuildCalibrationScene(Scene& scene) {
     pad.onPointerDown.push_back([c] { if (c) c->Tap(); });  // timed at the touch, not the lift
 
     calibration.resultTxt = Label(canvas, "Result_txt", Vec2(0.5f, 0.27f), "", 24, kWhite, true);
-    FlatButton(canvas, "StartBtn", Vec2(0.29f, 0.18f), Vec2(200, 60), "START", kBlue, "StartCalibration",
-           [c] { if (c) c->StartCalibration(); });
-    auto& accept = FlatButton(canvas, "AcceptBtn", Vec2(0.71f, 0.18f), Vec2(200, 60), "ACCEPT", kGreen, "Accept",
-                          [c] { if (c) c->Accept(); });
+    FromCentre(FlatButton(canvas, "StartBtn", Vec2(0.5f, 0.18f), Vec2(190, 60), "START", kBlue, "StartCalibration",
+                          [c] { if (c) c->StartCalibration(); }),
+               -105);
+    auto& accept = FromCentre(FlatButton(canvas, "AcceptBtn", Vec2(0.5f, 0.18f), Vec2(190, 60), "ACCEPT", kGreen,
+                                         "Accept", [c] { if (c) c->Accept(); }),
+                              105);
     calibration.acceptBtn = accept.gameObject();
     FlatButton(canvas, "BackBtn", Vec2(0.5f, 0.07f), Vec2(220, 54), "BACK", kGrey, "Back",
            [c] { if (c) c->Back(); });

@@ -30,6 +30,13 @@ std::string PathOf(const engine::GameObject& o) {
     return p;
 }
 
+// What a player can press: the menu's own list where it keeps one, else every
+// control shown (the settings and calibration screens keep none).
+std::vector<engine::GameObject*> Pressable() {
+    if (auto* nav = engine::FindObjectOfType<game::MenuNavigator>()) return nav->Pressable();
+    return Visible(true);
+}
+
 class Layout : public testing::TestWithParam<Screen> {};
 
 TEST_P(Layout, EveryMenuFitsTheScreen) {
@@ -40,7 +47,7 @@ TEST_P(Layout, EveryMenuFitsTheScreen) {
     };
     for (View v : {View{"Main", ""}, View{"Main", "CoinShopPnl"}, View{"Main", "PrivacyPnl"}, View{"Main", "HowToPlayPnl"},
                    View{"Main", "QuitPnl"}, View{"GameModes", ""}, View{"StoryMode", ""}, View{"StoryMode", "LoadingPnl"},
-                   View{"FreePlayMode", ""}}) {
+                   View{"FreePlayMode", ""}, View{"Settings", ""}, View{"Calibration", ""}}) {
         MenuHarness h(false, screen.w, screen.h);
         h.store().SetInt("@menu/howToPlaySeen", 1);
         h.Open(v.scene);
@@ -68,7 +75,7 @@ TEST_P(Layout, EveryMenuFitsTheScreen) {
         // No text lies under a control or the balance pill it is not part of
         // (rows of the list scroll under the header and footer, which cover them).
         std::vector<engine::GameObject*> cover;
-        for (engine::GameObject* c : h.Nav().Pressable()) {
+        for (engine::GameObject* c : Pressable()) {
             bool scrolls = false;
             for (auto* p = c; p; p = p->Parent()) scrolls = scrolls || p->Name() == "Content";
             if (!scrolls) cover.push_back(c);
@@ -94,7 +101,7 @@ TEST_P(Layout, EveryMenuFitsTheScreen) {
         }
         // Controls that can be pressed together do not overlap (within a panel, or on the scene).
         std::vector<engine::GameObject*> controls;
-        for (engine::GameObject* c : h.Nav().Pressable()) controls.push_back(c);
+        for (engine::GameObject* c : Pressable()) controls.push_back(c);
         for (size_t i = 0; i < controls.size(); ++i)
             for (size_t j = i + 1; j < controls.size(); ++j) {
                 engine::Rect a = controls[i]->Get<engine::UiRect>()->ScreenRect();
