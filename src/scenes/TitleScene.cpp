@@ -74,9 +74,11 @@ void Logo(engine::Scene& scene, GameObject& logo) {
         if (auto sprite = LaneArrowSprite(lane)) Image(arrow, sprite);
         else Image(arrow, RoundedSprite({78, 78}, 20, laneColors[lane], true));
     }
-    Label(scene, "Title_shadow", logo, {0.5f, 0.42f}, {430, 80}, "ARROW DUEL", 56, engine::Color(40, 10, 60, 200), true)
+    // The name's size leaves room for its pulse inside a tall phone's width
+    // (the canvas is about 440 wide at 9:19.5).
+    Label(scene, "Title_shadow", logo, {0.5f, 0.42f}, {430, 80}, "ARROW DUEL", 50, engine::Color(40, 10, 60, 200), true)
         .gameObject().Get<engine::UiRect>()->anchoredPosition = {3, -5};
-    Label(scene, "Title_txt", logo, {0.5f, 0.42f}, {430, 80}, "ARROW DUEL", 56, palette::kGold, true);
+    Label(scene, "Title_txt", logo, {0.5f, 0.42f}, {430, 80}, "ARROW DUEL", 50, palette::kGold, true);
     Label(scene, "Subtitle_txt", logo, {0.5f, 0.14f}, {440, 36}, "R H Y T H M   S H O W D O W N", 20,
           palette::kSoftText, true);
 }
