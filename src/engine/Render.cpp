@@ -161,19 +161,19 @@ class ItemWriter {
 public:
     explicit ItemWriter(platform::DrawList& list) : list_(list) {}
     ~ItemWriter() { list_.items.erase(list_.items.begin() + static_cast<std::ptrdiff_t>(used_), list_.items.end()); }
+    // Empty buffers, no texture.
     platform::DrawGeometry& Geometry() {
-        if (used_ < list_.items.size()) {
-            auto& item = list_.items[used_++];
-            if (auto* g = std::get_if<platform::DrawGeometry>(&item)) {
-                g->texture.reset();
-                g->vertices.clear();
-                g->indices.clear();
-                return *g;
-            }
-            return item.emplace<platform::DrawGeometry>();
-        }
-        ++used_;
-        return std::get<platform::DrawGeometry>(list_.items.emplace_back(std::in_place_type<platform::DrawGeometry>));
+        platform::DrawGeometry& g = Reused();
+        g.vertices.clear();
+        return g;
+    }
+    // `vertices` vertices that the caller overwrites, every one (the same
+    // picture at the same place of the list as in the last frame costs no
+    // construction of them).
+    platform::DrawGeometry& Geometry(std::size_t vertices) {
+        platform::DrawGeometry& g = Reused();
+        g.vertices.resize(vertices);
+        return g;
     }
     platform::DrawText& Text() {
         if (used_ < list_.items.size()) {
@@ -188,6 +188,22 @@ public:
 private:
     platform::DrawList& list_;
     std::size_t used_ = 0;
+
+    // The next item as a geometry without texture or indices; its vertices
+    // are what they were.
+    platform::DrawGeometry& Reused() {
+        if (used_ < list_.items.size()) {
+            auto& item = list_.items[used_++];
+            if (auto* g = std::get_if<platform::DrawGeometry>(&item)) {
+                g->texture.reset();
+                g->indices.clear();
+                return *g;
+            }
+            return item.emplace<platform::DrawGeometry>();
+        }
+        ++used_;
+        return std::get<platform::DrawGeometry>(list_.items.emplace_back(std::in_place_type<platform::DrawGeometry>));
+    }
 };
 
 // Appends a picture: `map` turns picture units into top-left screen pixels.
@@ -214,8 +230,7 @@ void AppendSprite(ItemWriter& out, const Sprite& sprite, Color tint, Map map) {
     }
     if (sprite.shapes.empty()) return;
     const SpriteMesh& mesh = sprite.Mesh();
-    platform::DrawGeometry& g = out.Geometry();
-    g.vertices.resize(mesh.points.size());
+    platform::DrawGeometry& g = out.Geometry(mesh.points.size());
     platform::Vertex* vertex = g.vertices.data();
     const Vec2* points = mesh.points.data();
     std::size_t from = 0;
