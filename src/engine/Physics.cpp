@@ -129,6 +129,8 @@ void HostImpl::PhysicsStep() {
         b.sees = layerMasks[layer];
         b.layer = 1u << layer;
         b.trigger = c->isTrigger;
+        b.lo = sweepAlongY ? b.r.y : b.r.x;  // on the last step's axis (see below)
+        b.hi = sweepAlongY ? b.r.y + b.r.h : b.r.x + b.r.w;
     };
     for (Collider* c : sweepOrder) {
         if (c && c->sweepStep_ == step) {
@@ -159,10 +161,12 @@ void HostImpl::PhysicsStep() {
         const float spreadY = (maxY - minY) / std::max(1e-6f, sumH / n);
         alongY = spreadY > spreadX;
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        Box& b = box[i];
-        b.lo = alongY ? b.r.y : b.r.x;
-        b.hi = alongY ? b.r.y + b.r.h : b.r.x + b.r.w;
+    if (alongY != sweepAlongY) {
+        for (std::size_t i = 0; i < count; ++i) {
+            Box& b = box[i];
+            b.lo = alongY ? b.r.y : b.r.x;
+            b.hi = alongY ? b.r.y + b.r.h : b.r.x + b.r.w;
+        }
     }
     auto before = [](const Box& a, const Box& b) { return a.lo < b.lo; };
     if (alongY != sweepAlongY || newcomers.size() * 4 > count) {
@@ -179,13 +183,14 @@ void HostImpl::PhysicsStep() {
     }
     sweepAlongY = alongY;
     sweepOrder.resize(count);
-    for (std::size_t i = 0; i < count; ++i) sweepOrder[i] = box[i].collider;
     std::vector<Pair>& now = scratch.now;
     std::vector<std::uint32_t>& triggers = scratch.triggers;
     now.clear();
     triggers.clear();
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < count; ++i) {
+        sweepOrder[i] = box[i].collider;
         if (box[i].trigger) triggers.push_back(static_cast<std::uint32_t>(i));
+    }
     auto test = [&](const Box& bi, const Box& bj) {
         if (!(bi.sees & bj.layer)) return;
         if (!(bi.r.x < bj.r.x + bj.r.w && bj.r.x < bi.r.x + bi.r.w)) return;
