@@ -190,7 +190,7 @@ void HostImpl::RegisterDefaultLoaders() {
              return sprite;
          }});
     fileLoaders[typeid(AudioClip)].push_back(
-        {{".ogg", ".wav"}, [this](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<void> {
+        {{".ogg", ".wav", ".flac", ".mp3"}, [this](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<void> {
              if (!services.audio) return nullptr;
              auto data = services.audio->LoadClip(file.string());
              if (!data) return nullptr;

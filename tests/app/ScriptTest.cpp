@@ -227,7 +227,9 @@ TEST_P(ScriptFaults, AreRefusedWithTheirExitStatusAndAReason) {
     Outcome o = Run(c.script, c.flags);
     EXPECT_EQ(o.code, c.code) << c.name << ": " << o.err;
     EXPECT_NE(o.err.find(c.says), std::string::npos) << c.name << ": " << o.err;
-    if (c.code == 2) EXPECT_TRUE(o.lines.empty()) << c.name << ": refused before the first frame";
+    if (c.code == 2) {
+        EXPECT_TRUE(o.lines.empty()) << c.name << ": refused before the first frame";
+    }
     EXPECT_FALSE(TempFoldersLeft()) << c.name;
 }
 

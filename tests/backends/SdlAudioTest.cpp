@@ -7,6 +7,8 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include "../support/SoundFile.h"
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -272,6 +274,31 @@ TEST_F(SdlAudioTest, WavFilesLoadAndMissingFilesLogOneLine) {
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find("/no/such/song.ogg"), std::string::npos);
     std::filesystem::remove(file);
+}
+
+// A player's own tracks, in the formats a song folder may hold them in.
+TEST_F(SdlAudioTest, PlayersTracksInEachFormatLoadWithTheirLengthAndPlay) {
+    struct Case {
+        const char* extension;
+        int format;
+    };
+    for (const Case c : {Case{"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS}, Case{"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+                         Case{"mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III}}) {
+        const std::filesystem::path file =
+            std::filesystem::temp_directory_path() / (std::string("arrowduel-audio-test.") + c.extension);
+        ASSERT_TRUE(testsound::WriteTone(file, 0.5, c.format)) << c.extension;
+        sdl::SdlAudio audio(&log);
+        auto clip = audio.LoadClip(file.string());
+        std::filesystem::remove(file);
+        ASSERT_NE(clip, nullptr) << c.extension;
+        EXPECT_NEAR(clip->Length(), 0.5, 0.06) << c.extension;
+        auto voice = audio.Play(clip, false, 1.0f);
+        audio.Commit();
+        EXPECT_TRUE(audio.IsPlaying(voice)) << c.extension;
+        WaitFor([&] { return !audio.IsPlaying(voice); });
+        EXPECT_FALSE(audio.IsPlaying(voice)) << c.extension;
+        EXPECT_TRUE(log.lines.empty()) << c.extension << ": " << (log.lines.empty() ? "" : log.lines[0]);
+    }
 }
 
 TEST_F(SdlAudioTest, WithoutASoundDeviceItFallsBackToTheDummyDriver) {

@@ -213,7 +213,7 @@ std::string ShippedChartOfWeek1() {
 using testwav::WriteSilence;
 
 // The song's own folder, as a player would drop tracks in: Inst and Voices
-// beside the chart, as WAV or OGG Vorbis. They are measured and played as
+// beside the chart, as WAV, OGG Vorbis, FLAC or MP3. They are measured and played as
 // they stand: the song lasts as long as they do.
 TEST(ShippedSong, AChartPlaysOverTheDropInTracksOfItsContentFolder) {
     const std::string chart = ShippedChartOfWeek1();
@@ -223,14 +223,17 @@ TEST(ShippedSong, AChartPlaysOverTheDropInTracksOfItsContentFolder) {
     struct Case {
         const char* extension;
         double seconds;
+        int format;  // 0: our own WAV writer
     };
-    for (const Case c : {Case{"wav", 5}, Case{"ogg", 6}}) {
+    for (const Case c : {Case{"wav", 5, 0}, Case{"ogg", 6, SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+                         Case{"flac", 7, SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+                         Case{"mp3", 6, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III}}) {
         const fs::path content =
             fs::temp_directory_path() / ("arrowduel-dropin-" + std::string(c.extension) + std::to_string(::getpid()));
         for (const char* track : {"Inst.", "Voices."}) {
             const fs::path file = content / "Songs" / songFolder / (track + std::string(c.extension));
-            if (c.extension == std::string("wav")) WriteSilence(file, c.seconds);
-            else ASSERT_TRUE(testsound::WriteTone(file, c.seconds, SF_FORMAT_OGG | SF_FORMAT_VORBIS));
+            if (c.format == 0) WriteSilence(file, c.seconds);
+            else ASSERT_TRUE(testsound::WriteTone(file, c.seconds, c.format)) << c.extension;
         }
         Outcome o = Simulate({"--chart", two.Path(), "--content", content.string(), "--autoplay"});
         fs::remove_all(content);

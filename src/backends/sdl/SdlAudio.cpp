@@ -195,7 +195,8 @@ SdlAudio::SdlAudio(platform::LogSink* log, int channels) : log_(log) {
     }
     if (output_ != Output::ClockOnly) {
         channelCount_ = Mix_AllocateChannels(channels);
-        Mix_Init(MIX_INIT_OGG);
+        // The formats a player may drop songs in (WAV needs no decoder).
+        Mix_Init(MIX_INIT_OGG | MIX_INIT_FLAC | MIX_INIT_MP3);
         Mix_SetPostMix(&SdlAudio::CountMixed, this);
     } else {
         channelCount_ = channels;
