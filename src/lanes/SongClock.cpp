@@ -34,6 +34,7 @@ void SongClock::Begin(double offsetSeconds) {
     fromMusic_ = false;
     readings_.clear();
     readFrame_ = engine::Time::FrameCount();  // the music starts with this frame's sound
+    stepFrame_ = -1;
 }
 
 void SongClock::Read() const {
@@ -85,6 +86,20 @@ double SongClock::Now() const { return NoteAtGame(engine::Time::GameTime()); }
 // The physics clock: inside a step, the step's own time.
 double SongClock::AtStep() const { return NoteAtGame(engine::Time::FixedTime()); }
 
+// The line is fitted once a frame, so within one frame a step's reading
+// stays what it was at the step's first call.
+SongClock::StepReading SongClock::AtThisStep() const {
+    const long frame = engine::Time::FrameCount();
+    const double fixedTime = engine::Time::FixedTime();
+    if (frame != stepFrame_ || fixedTime != stepFixedTime_) {
+        step_.followsMusic = FollowsMusic();
+        step_.noteTime = NoteAtGame(fixedTime);
+        stepFrame_ = frame;
+        stepFixedTime_ = fixedTime;
+    }
+    return step_;
+}
+
 double SongClock::SecondsUntil(double noteTime) const {
     Read();
     return gameAt_ + (noteTime + offset_ - songAt_) / rate_ - engine::Time::GameTime();
@@ -99,11 +114,13 @@ namespace lanes {
 
 double NoteStepSeconds(double& noteClock) {
     SongClock* clock = SongClock::Current();
-    if (!clock || !clock->Running() || !clock->FollowsMusic()) {
+    const SongClock::StepReading step =
+        clock && clock->Running() ? clock->AtThisStep() : SongClock::StepReading{};
+    if (!step.followsMusic) {
         noteClock = std::numeric_limits<double>::quiet_NaN();
         return engine::Time::FixedUnscaledDeltaTime();
     }
-    const double now = clock->AtStep();
+    const double now = step.noteTime;
     if (std::isnan(noteClock)) {
         // First step on the music's clock: this step's real length.
         noteClock = now;

@@ -48,6 +48,14 @@ public:
     double Now() const;
     // Note time at the last physics step (inside a step: at this step).
     double AtStep() const;
+    // What the notes fall by in this physics step: whether note time follows
+    // the music, and note time at the step. Worked out at the step's first
+    // call and kept for every note of the step.
+    struct StepReading {
+        bool followsMusic = false;
+        double noteTime = 0;
+    };
+    StepReading AtThisStep() const;
     // Note time at a game time of this frame or a little before it.
     double AtGameTime(double gameTime) const { return NoteAtGame(gameTime); }
     // Note time when the song started: notes due earlier start from there.
@@ -70,6 +78,10 @@ private:
     mutable bool fromMusic_ = false;
     mutable long readFrame_ = -1;
     mutable std::deque<std::pair<double, double>> readings_;  // (game time, song)
+    // The reading of the last physics step asked, and which step it was.
+    mutable long stepFrame_ = -1;
+    mutable double stepFixedTime_ = 0;
+    mutable StepReading step_;
 
     void Read() const;
     double NoteAtGame(double gameTime) const;
