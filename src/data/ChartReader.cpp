@@ -127,12 +127,8 @@ public:
     }
     bool ReadFloat(element v, const Where& where, float& out) {
         double d = 0;
-        switch (v.type()) {
-            case element_type::INT64: d = static_cast<double>(v.get_int64().value()); break;
-            case element_type::UINT64: d = static_cast<double>(v.get_uint64().value()); break;
-            case element_type::DOUBLE: d = v.get_double().value(); break;
-            default: return WrongKind(where, v, "a number");
-        }
+        // Any number, whole or not, in one look at the element.
+        if (v.get_double().get(d) != simdjson::SUCCESS) return WrongKind(where, v, "a number");
         if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
             return Fail(where, "does not fit a 32-bit float");
         out = static_cast<float>(d);
@@ -146,18 +142,19 @@ public:
         std::size_t index = 0;
         for (element entry : entries) {
             const Where at = where.At(index++);
-            if (entry.is_null()) {
+            simdjson::dom::array items;
+            if (entry.get_array().get(items) != simdjson::SUCCESS) {
+                if (!entry.is_null()) return WrongKind(at, entry, "an array of numbers");
                 Warn("entry " + at.Text() + " is null, skipped");
                 continue;
             }
-            if (!entry.is_array()) return WrongKind(at, entry, "an array of numbers");
             if (++entriesRead > kMaxChartEntries) {
                 error = "the chart holds more than " + std::to_string(kMaxChartEntries) +
                         " entries, more than a chart may";
                 return false;
             }
-            simdjson::dom::array items = AsArray(entry);
-            std::vector<float> numbers;
+            // Read straight into the section's new entry; a short one is taken back.
+            std::vector<float>& numbers = out.emplace_back();
             numbers.reserve(items.size());
             for (element n : items) {
                 float f = 0;
@@ -167,9 +164,9 @@ public:
             if (numbers.size() < 3) {
                 Warn("entry " + at.Text() + " has " + std::to_string(numbers.size()) +
                      " numbers (time, lane and hold length are needed), skipped");
+                out.pop_back();
                 continue;
             }
-            out.push_back(std::move(numbers));
         }
         return true;
     }
