@@ -113,12 +113,15 @@ TEST(ChartReader, SkipsSectionsWithoutEntriesListAndShortEntriesWithOneLineEach)
     data::Song s = ReadOk(R"({"song": {"notes": [
         {"mustHitSection": true},
         {"mustHitSection": true, "sectionNotes": null},
-        {"mustHitSection": true, "sectionNotes": [[100, 0], [200, 1, 0], [], [300]]}
+        {"mustHitSection": true, "sectionNotes": [[100, 0], [200, 1, 0], [], null, [300], [400, 2, 0]]}
       ]}})", &warnings);
     ASSERT_EQ(s.notes.size(), 1u);
-    ASSERT_EQ(s.notes[0].sectionNotes.size(), 1u);
+    // The entries kept stay whole and in order around the skipped ones.
+    ASSERT_EQ(s.notes[0].sectionNotes.size(), 2u);
     EXPECT_EQ(s.notes[0].sectionNotes[0], (std::vector<float>{200, 1, 0}));
-    ASSERT_EQ(warnings.size(), 5u);
+    EXPECT_EQ(s.notes[0].sectionNotes[1], (std::vector<float>{400, 2, 0}));
+    ASSERT_EQ(warnings.size(), 6u);
+    EXPECT_NE(warnings[4].find("notes[2].sectionNotes[3] is null"), std::string::npos) << warnings[4];
     EXPECT_NE(warnings[0].find("notes[0]"), std::string::npos) << warnings[0];
     EXPECT_NE(warnings[0].find("sectionNotes"), std::string::npos) << warnings[0];
     EXPECT_NE(warnings[2].find("notes[2].sectionNotes[0]"), std::string::npos) << warnings[2];
