@@ -125,12 +125,14 @@ public:
         out = i;
         return true;
     }
+    static bool FitsFloat(double d) {
+        return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+    }
     bool ReadFloat(element v, const Where& where, float& out) {
         double d = 0;
         // Any number, whole or not, in one look at the element.
         if (v.get_double().get(d) != simdjson::SUCCESS) return WrongKind(where, v, "a number");
-        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
-            return Fail(where, "does not fit a 32-bit float");
+        if (!FitsFloat(d)) return Fail(where, "does not fit a 32-bit float");
         out = static_cast<float>(d);
         return true;
     }
@@ -157,8 +159,13 @@ public:
             std::vector<float>& numbers = out.emplace_back();
             numbers.reserve(items.size());
             for (element n : items) {
+                double d = 0;
+                if (n.get_double().get(d) == simdjson::SUCCESS && FitsFloat(d)) {
+                    numbers.push_back(static_cast<float>(d));
+                    continue;
+                }
                 float f = 0;
-                if (!ReadFloat(n, at.At(numbers.size()), f)) return false;
+                if (!ReadFloat(n, at.At(numbers.size()), f)) return false;  // says what is wrong
                 numbers.push_back(f);
             }
             if (numbers.size() < 3) {
