@@ -229,17 +229,8 @@ void FreePlayMenuManager::UnlockSong(engine::UiText& name) {
     RefreshRows();
 }
 
-// The shown balance runs down from the balance before the unlock, one step
-// per frame, and ends on the stored balance (already reduced at the press).
 engine::Routine FreePlayMenuManager::waitThenDecreaseCoin(std::int32_t start, std::int32_t price) {
-    const std::int32_t step = price / 25;
-    const std::int32_t last = step > 0 ? price / step : 0;
-    for (std::int32_t i = 0; i <= last; ++i) {
-        if (coins_txt) coins_txt->text = std::to_string(start - i * step);
-        co_await engine::end_of_frame();
-    }
-    countDown_ = {};
-    if (coins_txt) coins_txt->text = std::to_string(menus::Balance());
+    return menus::CountCoinsDown(coins_txt, start, price, countDown_);
 }
 
 void FreePlayMenuManager::WatchOnetimeToUnlockSong(engine::UiText& name) {

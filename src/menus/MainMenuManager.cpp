@@ -190,17 +190,8 @@ void MainMenuManager::UnlockButton() {
     countDown_ = StartRoutine(waitThenDecreaseCoin(purchase.before, price));
 }
 
-// The shown balance runs down from the balance before the unlock, one step
-// per frame, and ends on the stored balance (already reduced at the press).
 engine::Routine MainMenuManager::waitThenDecreaseCoin(std::int32_t start, std::int32_t price) {
-    const std::int32_t step = price / 25;
-    const std::int32_t last = step > 0 ? price / step : 0;
-    for (std::int32_t i = 0; i <= last; ++i) {
-        if (coins) coins->text = std::to_string(start - i * step);
-        co_await engine::end_of_frame();
-    }
-    countDown_ = {};
-    if (coins) coins->text = std::to_string(menus::Balance());
+    return menus::CountCoinsDown(coins, start, price, countDown_);
 }
 
 void MainMenuManager::TryOneTime() {

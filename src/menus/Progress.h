@@ -7,6 +7,9 @@
 #include <string>
 
 #include "data/StoreKeys.h"
+#include "engine/Ref.h"
+#include "engine/Routine.h"
+#include "engine/Ui.h"
 
 namespace game::menus {
 
@@ -32,5 +35,11 @@ std::int32_t AddCoins(std::int32_t amount);
 
 // Writes an unlock flag (1) that was paid for some other way.
 void UnlockForFree(const std::string& unlockKey);
+
+// The shown balance after an unlock runs down from the balance before it,
+// one step per frame, and ends on the stored balance (already reduced at the
+// press); `running` is cleared when it ends.
+engine::Routine CountCoinsDown(engine::Ref<engine::UiText> shown, std::int32_t start, std::int32_t price,
+                               engine::RoutineId& running);
 
 }  // namespace game::menus
