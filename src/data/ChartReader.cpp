@@ -107,7 +107,13 @@ public:
     bool ReadInt(element v, const Where& where, int& out) {
         double d = 0;
         switch (v.type()) {
-            case element_type::INT64: d = static_cast<double>(v.get_int64().value()); break;
+            case element_type::INT64: {
+                const std::int64_t i = v.get_int64().value();
+                if (i < std::numeric_limits<std::int32_t>::min() || i > std::numeric_limits<std::int32_t>::max())
+                    return Fail(where, "does not fit a 32-bit integer");
+                out = static_cast<int>(i);
+                return true;
+            }
             case element_type::UINT64: d = static_cast<double>(v.get_uint64().value()); break;
             case element_type::DOUBLE: d = v.get_double().value(); break;
             default: return WrongKind(where, v, "a whole number");
@@ -125,15 +131,42 @@ public:
         out = i;
         return true;
     }
-    static bool FitsFloat(double d) {
-        return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
-    }
+    // False for infinities and NaN too.
+    static bool FitsFloat(double d) { return std::fabs(d) <= std::numeric_limits<float>::max(); }
     bool ReadFloat(element v, const Where& where, float& out) {
         double d = 0;
         // Any number, whole or not, in one look at the element.
         if (v.get_double().get(d) != simdjson::SUCCESS) return WrongKind(where, v, "a number");
         if (!FitsFloat(d)) return Fail(where, "does not fit a 32-bit float");
         out = static_cast<float>(d);
+        return true;
+    }
+
+    // Most entries hold three numbers; an entry of up to this many is
+    // gathered on the stack and kept in one allocation of its exact size.
+    static constexpr std::size_t kGatheredNumbers = 8;
+
+    // Gathers the numbers of an entry that holds only numbers that fit a
+    // float, at most kGatheredNumbers; false for any other entry.
+    static bool GatherNumbers(simdjson::dom::array items, float (&numbers)[kGatheredNumbers], std::size_t& count) {
+        count = 0;
+        for (element n : items) {
+            double d = 0;
+            if (count == kGatheredNumbers || n.get_double().get(d) != simdjson::SUCCESS || !FitsFloat(d))
+                return false;
+            numbers[count++] = static_cast<float>(d);
+        }
+        return true;
+    }
+
+    // Reads any entry's numbers, or says what is wrong with one.
+    bool ReadNumbers(simdjson::dom::array items, const Where& at, std::vector<float>& numbers) {
+        numbers.reserve(items.size());
+        for (element n : items) {
+            float f = 0;
+            if (!ReadFloat(n, at.At(numbers.size()), f)) return false;
+            numbers.push_back(f);
+        }
         return true;
     }
 
@@ -155,25 +188,24 @@ public:
                         " entries, more than a chart may";
                 return false;
             }
-            // Read straight into the section's new entry; a short one is taken back.
-            std::vector<float>& numbers = out.emplace_back();
-            numbers.reserve(items.size());
-            for (element n : items) {
-                double d = 0;
-                if (n.get_double().get(d) == simdjson::SUCCESS && FitsFloat(d)) {
-                    numbers.push_back(static_cast<float>(d));
+            float gathered[kGatheredNumbers];
+            std::size_t count = 0;
+            if (GatherNumbers(items, gathered, count)) {
+                if (count >= 3) {
+                    out.emplace_back(gathered, gathered + count);
                     continue;
                 }
-                float f = 0;
-                if (!ReadFloat(n, at.At(numbers.size()), f)) return false;  // says what is wrong
-                numbers.push_back(f);
+            } else {
+                std::vector<float> numbers;
+                if (!ReadNumbers(items, at, numbers)) return false;
+                count = numbers.size();
+                if (count >= 3) {
+                    out.push_back(std::move(numbers));
+                    continue;
+                }
             }
-            if (numbers.size() < 3) {
-                Warn("entry " + at.Text() + " has " + std::to_string(numbers.size()) +
-                     " numbers (time, lane and hold length are needed), skipped");
-                out.pop_back();
-                continue;
-            }
+            Warn("entry " + at.Text() + " has " + std::to_string(count) +
+                 " numbers (time, lane and hold length are needed), skipped");
         }
         return true;
     }
@@ -241,10 +273,11 @@ public:
                         out.notes.reserve(sections.size());
                         std::size_t index = 0;
                         for (element section : sections) {
-                            Note note;
+                            // Read in place; a section left out is taken back.
+                            Note& note = out.notes.emplace_back();
                             bool keep = true;
                             if (!ReadSection(section, at.At(index++), note, keep)) return false;
-                            if (keep) out.notes.push_back(std::move(note));
+                            if (!keep) out.notes.pop_back();
                         }
                     }
                 }

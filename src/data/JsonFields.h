@@ -25,6 +25,7 @@ inline simdjson::dom::array AsArray(simdjson::dom::element v) {
 // Keys match their field names whatever the letter case (ASCII).
 inline bool SameKey(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
+    if (a == b) return true;  // written as named: one compare of the whole key
     for (size_t i = 0; i < a.size(); ++i) {
         unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
         if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');

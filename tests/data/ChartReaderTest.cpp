@@ -95,10 +95,11 @@ TEST(ChartReader, AbsentKeysLeaveFieldsEmpty) {
 
 TEST(ChartReader, WholeNumbersFillFloatFieldsAndEntriesReadByPosition) {
     data::Song s = ReadOk(R"({"song": {"speed": 3, "notes": [{"mustHitSection": true,
-        "sectionNotes": [[25, 1, 0], [25.0, 1.0, 0.0], [500, 2, 100, 7, 8.5], [-40, 1.5, 0]]}]}})");
+        "sectionNotes": [[25, 1, 0], [25.0, 1.0, 0.0], [500, 2, 100, 7, 8.5], [-40, 1.5, 0],
+                         [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12]]}]}})");
     EXPECT_FLOAT_EQ(s.speed, 3.0f);
     const auto& e = s.notes[0].sectionNotes;
-    ASSERT_EQ(e.size(), 4u);
+    ASSERT_EQ(e.size(), 5u);
     EXPECT_EQ(e[0], e[1]);
     // Extra numbers are carried but only the first three are used by play.
     EXPECT_EQ(e[2][0], 500);
@@ -106,6 +107,8 @@ TEST(ChartReader, WholeNumbersFillFloatFieldsAndEntriesReadByPosition) {
     EXPECT_EQ(e[2][2], 100);
     EXPECT_EQ(e[3][0], -40);
     EXPECT_EQ(e[3][1], 1.5f);
+    // However many numbers an entry holds, all are kept in order.
+    EXPECT_EQ(e[4], (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
 }
 
 TEST(ChartReader, SkipsSectionsWithoutEntriesListAndShortEntriesWithOneLineEach) {
@@ -170,6 +173,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadChart{"HugeInt", R"({"song": {"sections": 9999999999}})", "32-bit integer"},
         BadChart{"EntryHoldsText", R"({"song": {"notes": [{"sectionNotes": [[100, "left", 0]]}]}})",
                  "sectionNotes[0][1] is a text"},
+        BadChart{"LongEntryHoldsText",
+                 R"({"song": {"notes": [{"sectionNotes": [[1, 2, 3, 4, 5, 6, 7, 8, 9, 10, "x"]]}]}})",
+                 "sectionNotes[0][10] is a text"},
+        BadChart{"ShortEntryTooBigForFloat", R"({"song": {"notes": [{"sectionNotes": [[100, -1e39]]}]}})",
+                 "sectionNotes[0][1] does not fit a 32-bit float"},
         BadChart{"EntryNotArray", R"({"song": {"notes": [{"sectionNotes": [100]}]}})",
                  "sectionNotes[0] is a number"},
         BadChart{"NumberTooBigForFloat", R"({"song": {"notes": [{"sectionNotes": [[1e300, 0, 0]]}]}})",
