@@ -176,11 +176,11 @@ public:
         out.reserve(entries.size());
         std::size_t index = 0;
         for (element entry : entries) {
-            const Where at = where.At(index++);
+            const std::size_t position = index++;
             simdjson::dom::array items;
             if (entry.get_array().get(items) != simdjson::SUCCESS) {
-                if (!entry.is_null()) return WrongKind(at, entry, "an array of numbers");
-                Warn("entry " + at.Text() + " is null, skipped");
+                if (!entry.is_null()) return WrongKind(where.At(position), entry, "an array of numbers");
+                Warn("entry " + where.At(position).Text() + " is null, skipped");
                 continue;
             }
             if (++entriesRead > kMaxChartEntries) {
@@ -197,14 +197,14 @@ public:
                 }
             } else {
                 std::vector<float> numbers;
-                if (!ReadNumbers(items, at, numbers)) return false;
+                if (!ReadNumbers(items, where.At(position), numbers)) return false;
                 count = numbers.size();
                 if (count >= 3) {
                     out.push_back(std::move(numbers));
                     continue;
                 }
             }
-            Warn("entry " + at.Text() + " has " + std::to_string(count) +
+            Warn("entry " + where.At(position).Text() + " has " + std::to_string(count) +
                  " numbers (time, lane and hold length are needed), skipped");
         }
         return true;
