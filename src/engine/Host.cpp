@@ -304,9 +304,12 @@ void HostImpl::ForgetCollider(Collider& col) {
     HostImpl* h = static_cast<Component&>(col).host_;
     if (!h) return;
     h->ForgetContacts(col);
-    if (col.inSweep_)
-        for (Collider*& s : h->sweepOrder)
-            if (s == &col) s = nullptr;
+    if (col.inSweep_) {
+        for (ColliderBox& b : h->colliderBoxes)
+            if (b.collider == &col) b.collider = nullptr;
+        std::erase_if(h->touchingPairs, [&](const BoxPair& p) { return p.ca == &col || p.cb == &col; });
+        h->stillKnown = false;
+    }
     col.inSweep_ = false;
 }
 

@@ -167,7 +167,7 @@ public:
     std::vector<Ref<Component>> heldBack; // created in a builder, calls due after it
     void Register(Component& c);
     void Unregister(Component& c);
-    // From ~Collider: its contacts and its place in the sweep are forgotten.
+    // From ~Collider: its contacts, its box and its pairs are forgotten.
     static void ForgetCollider(Collider& col);
     // Awake (once) and OnEnable as the component's state asks for.
     void Activate(Component& c);
@@ -271,10 +271,38 @@ public:
         Ref<Collider> ca, cb;
     };
     std::vector<Contact> contacts;  // sorted by (a, b)
-    // The colliders of the last step in the order of its sweep: boxes move
-    // little from one step to the next, so the next sort starts from it.
-    std::vector<Collider*> sweepOrder;
-    bool sweepAlongY = false;
+    // A collider's box as the step's contact search sees it.
+    struct ColliderBox {
+        Collider* collider;  // null: destroyed since the step
+        Rect r;
+        float lo, hi;  // the box's extent along the still boxes' axis
+        std::uint64_t serial;
+        std::uint32_t sees;   // the layers this box's layer touches
+        std::uint32_t layer;  // this box's layer, as a bit
+        bool trigger;
+        bool moved;  // not the same box as in the step before (or new there)
+    };
+    // Two boxes that overlap and see each other, a's serial below b's.
+    struct BoxPair {
+        std::uint64_t a, b;
+        Collider *ca, *cb;
+    };
+    // The boxes of the last step.
+    std::vector<ColliderBox> colliderBoxes;
+    // Its boxes that were the same as in the step before, sorted by where
+    // they start along one axis, and how far the furthest of them up to each
+    // reaches; worked out again when one of them moves, changes or leaves,
+    // or another one comes to stand still.
+    std::vector<ColliderBox> stillBoxes;
+    std::vector<float> stillReach;
+    bool stillAlongY = false;
+    bool stillKnown = false;  // false: work them out at the next step
+    // The pairs of boxes the last step found touching, sorted by (a, b): a
+    // pair of boxes that are both the same in this step touch again without
+    // being tested. Pairs of a destroyed collider are taken out.
+    std::vector<BoxPair> touchingPairs;
+    bool RefreshBox(ColliderBox& b) const;
+    bool StillAxis(const std::vector<ColliderBox>& still, const std::vector<std::uint32_t>& moved) const;
     std::uint64_t physicsSteps = 0;
     void PhysicsStep();
     void ForgetContacts(const Collider& c);

@@ -1,4 +1,4 @@
-// Fixed physics steps and box contacts (sort and sweep along x, layer masks).
+// Fixed physics steps and box contacts (still boxes kept sorted, layer masks).
 #include "engine/Physics.h"
 
 #include <algorithm>
@@ -68,41 +68,72 @@ void HostImpl::RunPhysics() {
 }
 
 namespace {
-struct Box {
-    Collider* collider;
-    Rect r;
-    float lo, hi;  // the box's extent along the sweep's axis
-    std::uint64_t serial;
-    std::uint32_t sees;   // the layers this box's layer touches
-    std::uint32_t layer;  // this box's layer, as a bit
-    bool trigger;
-};
-
-struct Pair {
-    std::uint64_t a, b;
-    Collider *ca, *cb;
-};
+using Box = HostImpl::ColliderBox;
+using Pair = HostImpl::BoxPair;
 
 // Kept between steps so that a step allocates nothing in the usual case.
 struct SweepScratch {
-    std::vector<Box> boxes;
     std::vector<Collider*> newcomers;
-    std::vector<std::uint32_t> triggers;  // positions of the triggers in `boxes`
+    std::vector<std::uint32_t> moved;  // places in the host's boxes
+    std::vector<Box> movers;           // the boxes that moved, sorted along the axis
     std::vector<Pair> now;
 };
 SweepScratch& Scratch() {
     thread_local SweepScratch scratch;
     return scratch;
 }
+
+// The box's extent along the axis.
+void Span(Box& b, bool alongY) {
+    b.lo = alongY ? b.r.y : b.r.x;
+    b.hi = alongY ? b.r.y + b.r.h : b.r.x + b.r.w;
+}
 }  // namespace
+
+// Whether the boxes that moved meet fewer still ones along y than along x;
+// with none moving, whether the still boxes are spread out more along y for
+// their size.
+bool HostImpl::StillAxis(const std::vector<ColliderBox>& still, const std::vector<std::uint32_t>& moved) const {
+    std::size_t alongX = 0, alongY = 0;
+    for (std::uint32_t at : moved) {
+        const Rect& m = colliderBoxes[at].r;
+        for (const Box& b : still) {
+            alongX += m.x < b.r.x + b.r.w && b.r.x < m.x + m.w;
+            alongY += m.y < b.r.y + b.r.h && b.r.y < m.y + m.h;
+        }
+    }
+    if (alongX != alongY) return alongY < alongX;
+    float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f, sumW = 0, sumH = 0;
+    for (const Box& b : still) {
+        float cx = b.r.x + b.r.w / 2, cy = b.r.y + b.r.h / 2;
+        minX = std::min(minX, cx), maxX = std::max(maxX, cx), sumW += b.r.w;
+        minY = std::min(minY, cy), maxY = std::max(maxY, cy), sumH += b.r.h;
+    }
+    const float n = still.empty() ? 1.0f : static_cast<float>(still.size());
+    return (maxY - minY) / std::max(1e-6f, sumH / n) > (maxX - minX) / std::max(1e-6f, sumW / n);
+}
+
+// Whether the collider's box is the same as `b`, which is brought up to date.
+[[gnu::always_inline]] inline bool HostImpl::RefreshBox(ColliderBox& b) const {
+    const Collider& c = *b.collider;
+    const Rect r = c.WorldBounds();
+    const int layer = std::clamp(c.gameObject().Layer(), 0, 31);
+    const std::uint32_t sees = layerMasks[layer], bit = 1u << layer;
+    const bool same = r == b.r && sees == b.sees && bit == b.layer && c.isTrigger == b.trigger;
+    b.r = r;
+    b.sees = sees;
+    b.layer = bit;
+    b.trigger = c.isTrigger;
+    return same;
+}
 
 void HostImpl::PhysicsStep() {
     steppingComponents.Run(nextComponentOrder - 1, [](Component& c) {
         if (Callable(c)) c.FixedUpdate();
     });
 
-    // Boxes of the colliders that take part now: those of the last step in
-    // its sweep order, then the newcomers.
+    // The colliders that take part now: those of the last step, then the
+    // newcomers.
     const std::uint64_t step = ++physicsSteps;
     SweepScratch& scratch = Scratch();
     std::vector<Collider*>& newcomers = scratch.newcomers;
@@ -116,108 +147,118 @@ void HostImpl::PhysicsStep() {
             newcomers.push_back(c);
         }
     });
-    std::vector<Box>& boxes = scratch.boxes;
-    boxes.clear();
-    bool sameSet = newcomers.empty();
-    auto add = [&](Collider* c) {
-        // Filled in place (a Box built aside and copied in stalls the copy).
-        Box& b = boxes.emplace_back();
-        b.collider = c;
-        b.r = c->WorldBounds();
-        b.serial = c->serial_;
-        const int layer = std::clamp(c->gameObject().Layer(), 0, 31);
-        b.sees = layerMasks[layer];
-        b.layer = 1u << layer;
-        b.trigger = c->isTrigger;
-        b.lo = sweepAlongY ? b.r.y : b.r.x;  // on the last step's axis (see below)
-        b.hi = sweepAlongY ? b.r.y + b.r.h : b.r.x + b.r.w;
-    };
-    for (Collider* c : sweepOrder) {
-        if (c && c->sweepStep_ == step) {
-            add(c);
+    // A box that is the same as in the last step is still. The still boxes
+    // are kept sorted along an axis until one of them moves, changes or
+    // leaves, or another one comes to stand still.
+    std::vector<std::uint32_t>& moved = scratch.moved;
+    moved.clear();
+    bool stillChanged = !stillKnown;
+    std::size_t kept = 0, still = 0;
+    for (std::size_t i = 0; i < colliderBoxes.size(); ++i) {
+        Box& b = colliderBoxes[i];
+        Collider* c = b.collider;
+        if (!c || c->sweepStep_ != step) {
+            if (c) c->inSweep_ = false;  // left since the last step
+            stillChanged |= !b.moved;
             continue;
         }
-        if (c) c->inSweep_ = false;  // left since the last step
-        sameSet = false;
-    }
-    for (Collider* c : newcomers) add(c);
-    Box* const box = boxes.data();
-    const std::size_t count = boxes.size();
-    // Sweep along the axis on which the boxes are spread out the most for
-    // their size (notes falling down lanes: along y), looked at again when
-    // boxes come or go and every so often. It only decides how fast the
-    // contacts are found, never which.
-    bool alongY = sweepAlongY;
-    if (!sameSet || step % 64 == 0) {
-        float minX = 1e30f, maxX = -1e30f, minY = 1e30f, maxY = -1e30f, sumW = 0, sumH = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            const Rect& r = box[i].r;
-            float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
-            minX = std::min(minX, cx), maxX = std::max(maxX, cx), sumW += r.w;
-            minY = std::min(minY, cy), maxY = std::max(maxY, cy), sumH += r.h;
+        Box& to = colliderBoxes[kept];
+        if (&to != &b) to = b;
+        const bool same = RefreshBox(to);
+        stillChanged |= same == to.moved;
+        to.moved = !same;
+        if (same) {
+            c->stillStep_ = step;
+            ++still;
+        } else {
+            moved.push_back(static_cast<std::uint32_t>(kept));
         }
-        const float n = count == 0 ? 1.0f : static_cast<float>(count);
-        const float spreadX = (maxX - minX) / std::max(1e-6f, sumW / n);
-        const float spreadY = (maxY - minY) / std::max(1e-6f, sumH / n);
-        alongY = spreadY > spreadX;
+        ++kept;
     }
-    if (alongY != sweepAlongY) {
-        for (std::size_t i = 0; i < count; ++i) {
-            Box& b = box[i];
-            b.lo = alongY ? b.r.y : b.r.x;
-            b.hi = alongY ? b.r.y + b.r.h : b.r.x + b.r.w;
+    colliderBoxes.resize(kept);
+    for (Collider* c : newcomers) {
+        moved.push_back(static_cast<std::uint32_t>(colliderBoxes.size()));
+        Box& b = colliderBoxes.emplace_back();
+        b.collider = c;
+        b.serial = c->serial_;
+        RefreshBox(b);
+        b.moved = true;
+    }
+    if (stillChanged) {
+        stillBoxes.clear();
+        for (const Box& b : colliderBoxes)
+            if (!b.moved) stillBoxes.push_back(b);
+    }
+    // Along the axis on which the boxes that move meet the fewest still ones
+    // (notes falling down lanes side by side: along y), looked at again
+    // every so often. It only decides how fast contacts are found, never
+    // which.
+    if (stillChanged || step % 64 == 0) {
+        const bool alongY = StillAxis(stillBoxes, moved);
+        if (stillChanged || alongY != stillAlongY) {
+            stillAlongY = alongY;
+            for (Box& b : stillBoxes) Span(b, stillAlongY);
+            std::sort(stillBoxes.begin(), stillBoxes.end(), [](const Box& x, const Box& y) { return x.lo < y.lo; });
+            stillReach.resize(stillBoxes.size());
+            float reach = -1e30f;
+            for (std::size_t i = 0; i < stillBoxes.size(); ++i)
+                stillReach[i] = reach = std::max(reach, stillBoxes[i].hi);
         }
+        stillKnown = true;
     }
-    auto before = [](const Box& a, const Box& b) { return a.lo < b.lo; };
-    if (alongY != sweepAlongY || newcomers.size() * 4 > count) {
-        std::sort(boxes.begin(), boxes.end(), before);
-    } else {
-        // Nearly in order already: an insertion sort costs about one pass.
-        for (std::size_t i = 1; i < count; ++i) {
-            if (!before(box[i], box[i - 1])) continue;
-            Box moving = box[i];
-            std::size_t j = i;
-            for (; j > 0 && before(moving, box[j - 1]); --j) box[j] = box[j - 1];
-            box[j] = moving;
-        }
-    }
-    sweepAlongY = alongY;
-    sweepOrder.resize(count);
+
+    // Two still boxes touch as they did in the last step; every pair with a
+    // box that moved, changed or is new is tested. The last step's pairs
+    // were found the same way, so every touching pair is found, as testing
+    // them all would.
     std::vector<Pair>& now = scratch.now;
-    std::vector<std::uint32_t>& triggers = scratch.triggers;
     now.clear();
-    triggers.clear();
-    for (std::size_t i = 0; i < count; ++i) {
-        sweepOrder[i] = box[i].collider;
-        if (box[i].trigger) triggers.push_back(static_cast<std::uint32_t>(i));
-    }
+    if (still >= 2)
+        for (const Pair& p : touchingPairs)
+            if (p.ca->stillStep_ == step && p.cb->stillStep_ == step) now.push_back(p);
     auto test = [&](const Box& bi, const Box& bj) {
-        if (!(bi.sees & bj.layer)) return;
+        if (!(bi.sees & bj.layer) || !(bi.trigger || bj.trigger)) return;  // two solid boxes never touch
         if (!(bi.r.x < bj.r.x + bj.r.w && bj.r.x < bi.r.x + bi.r.w)) return;
         if (!(bi.r.y < bj.r.y + bj.r.h && bj.r.y < bi.r.y + bi.r.h)) return;
         if (bi.collider->owner_ == bj.collider->owner_) return;  // an object does not touch itself
         if (bi.serial < bj.serial) now.push_back({bi.serial, bj.serial, bi.collider, bj.collider});
         else now.push_back({bj.serial, bi.serial, bj.collider, bi.collider});
     };
-    // Each pair is found by the one of the two that comes first along the
-    // axis: a trigger looks at every box after it, a solid box only at the
-    // triggers after it (two solid boxes never touch).
-    const std::uint32_t* const trigger = triggers.data();
-    const std::size_t triggerCount = triggers.size();
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        while (k < triggerCount && trigger[k] <= i) ++k;
-        const Box& bi = box[i];
-        const float end = bi.hi;
-        if (bi.trigger) {
-            for (std::size_t j = i + 1; j < count && box[j].lo < end; ++j) test(bi, box[j]);
-        } else {
-            for (std::size_t m = k; m < triggerCount && box[trigger[m]].lo < end; ++m) test(bi, box[trigger[m]]);
-        }
+    // A box that moved meets the still boxes that start before it ends and
+    // end after it starts (the reach of the still boxes up to one is the
+    // furthest any of them ends).
+    std::vector<Box>& movers = scratch.movers;
+    movers.clear();
+    bool movingTrigger = false;
+    const Box* const stillBox = stillBoxes.data();
+    const float* const stillEnd = stillReach.data();
+    const std::size_t stillCount = stillBoxes.size();
+    for (std::uint32_t at : moved) {
+        Box& m = movers.emplace_back(colliderBoxes[at]);
+        Span(m, stillAlongY);
+        movingTrigger |= m.trigger;
+        std::size_t k = std::lower_bound(stillBox, stillBox + stillCount, m.hi,
+                                         [](const Box& b, float end) { return b.lo < end; }) -
+                        stillBox;
+        while (k > 0 && stillEnd[k - 1] > m.lo) test(m, stillBox[--k]);
+    }
+    // Boxes that moved meet each other by a sort and sweep (none can touch
+    // while none of them is a trigger).
+    if (movingTrigger) {
+        std::sort(movers.begin(), movers.end(), [](const Box& x, const Box& y) { return x.lo < y.lo; });
+        for (std::size_t i = 0; i < movers.size(); ++i)
+            for (std::size_t j = i + 1; j < movers.size() && movers[j].lo < movers[i].hi; ++j) test(movers[i], movers[j]);
     }
     std::sort(now.begin(), now.end(), [](const Pair& x, const Pair& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
+    // Kept for the next step before any call: a collider destroyed by one
+    // takes its pairs out of them.
+    touchingPairs.assign(now.begin(), now.end());
 
     // Compare with the contacts of the last step.
+    if (now.size() == contacts.size() &&
+        std::equal(now.begin(), now.end(), contacts.begin(),
+                   [](const Pair& p, const Contact& c) { return p.a == c.a && p.b == c.b; }))
+        return;  // none begins or ends
     thread_local std::vector<Contact> next;
     next.clear();
     std::vector<Contact> entered, exited;

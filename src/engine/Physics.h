@@ -25,10 +25,10 @@ public:
     bool isTrigger = false;
 
     Collider() = default;
-    // A copy has the settings; its place in the host's contacts and sweep,
+    // A copy has the settings; its place in the host's contacts and boxes,
     // and its bounds, are its own.
     Collider(const Collider& o) : Component(o), size(o.size), offset(o.offset), isTrigger(o.isTrigger) {}
-    // The host forgets its contacts and sweep place here, while it still is
+    // The host forgets its contacts and box here, while it still is
     // a Collider (by ~Component it is only a Component).
     ~Collider() override;
 
@@ -48,8 +48,9 @@ private:
     mutable bool boundsKnown_ = false;
     std::uint64_t serial_ = 0;  // identifies the collider in the host's contact list
     bool registered_ = false;
-    bool inSweep_ = false;          // in the host's sweep order of the last step
+    bool inSweep_ = false;          // among the host's boxes of the last step
     std::uint64_t sweepStep_ = 0;   // the last step it took part in
+    std::uint64_t stillStep_ = 0;   // the last step its box was the same as in the step before
 };
 
 class Physics {

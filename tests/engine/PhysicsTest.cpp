@@ -2,6 +2,9 @@
 // layers, entry and exit once, disabled colliders.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+
 #include "TestSupport.h"
 #include "engine/Time.h"
 
@@ -299,6 +302,130 @@ TEST_F(PhysicsTest, KeptBoundsFollowEveryMove) {
     EXPECT_FLOAT_EQ(copy.Get<Collider>()->WorldBounds().x, 10 - 4) << "a copy under another parent";
     trigger.gameObject().SetPosition({100, 0, 0});
     EXPECT_FLOAT_EQ(trigger.WorldBounds().x, 99.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// The pairs of objects in touch as their contact calls tell them.
+using Touching = std::set<std::pair<std::string, std::string>>;
+
+std::pair<std::string, std::string> PairOf(const std::string& a, const std::string& b) {
+    return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+}
+
+class ContactBook : public Component {
+public:
+    Touching* book = nullptr;
+    void OnTriggerEnter(Collider& other) override { book->insert(PairOf(gameObject().Name(), other.gameObject().Name())); }
+    void OnTriggerExit(Collider& other) override { book->erase(PairOf(gameObject().Name(), other.gameObject().Name())); }
+};
+
+// Moves its object by a velocity each physics step (still while it is zero).
+class Drift : public Component {
+public:
+    Vec2 velocity;
+    void FixedUpdate() override {
+        if (velocity == Vec2{}) return;
+        Vec3 p = gameObject().LocalPosition();
+        const float dt = Time::FixedDeltaTime();
+        gameObject().SetLocalPosition({p.x + velocity.x * dt, p.y + velocity.y * dt, p.z});
+    }
+};
+
+// Boxes that move, stop, stand, jump, grow, change layer or kind, are
+// switched off and on, are destroyed and made anew, under parents that move
+// too, while the layers' rules change: after every frame the contacts the
+// boxes were told of are exactly the pairs that overlap now, as a test of
+// every pair finds them. Still boxes are not tested against each other again
+// while neither changes, so a kept pair or a kept box that outlives its
+// change shows here.
+TEST_F(PhysicsTest, ContactsAreThoseOfEveryPairAfterAnyChange) {
+    std::mt19937 random(7);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    auto chance = [&](double p) { return std::bernoulli_distribution(p)(random); };
+    Touching book;
+    std::vector<GameObject*> boxes;
+    GameObject& carrier = Make("carrier");
+    carrier.Add<Drift>();
+    int made = 0;
+    auto makeBox = [&] {
+        const std::string name = "box" + std::to_string(made++);
+        GameObject& o = Make(name, chance(0.25) ? &carrier : nullptr);
+        o.SetLocalPosition({uniform(-6, 6), uniform(-6, 6), 0});
+        o.SetLayer(static_cast<int>(random() % 3));
+        o.Add<ContactBook>().book = &book;
+        auto& c = o.Add<Collider>();
+        c.isTrigger = chance(0.5);
+        c.size = {uniform(0.5f, 3), uniform(0.5f, 3)};
+        auto& d = o.Add<Drift>();
+        if (chance(0.5)) d.velocity = {uniform(-4, 4), uniform(-4, 4)};
+        boxes.push_back(&o);
+    };
+    for (int i = 0; i < 24; ++i) makeBox();
+    auto forget = [&](const std::string& name) {  // it leaves its contacts silently
+        std::erase_if(book, [&](const auto& p) { return p.first == name || p.second == name; });
+    };
+    auto touchingNow = [&] {
+        Touching all;
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                GameObject &a = *boxes[i], &b = *boxes[j];
+                Collider &ca = *a.Get<Collider>(), &cb = *b.Get<Collider>();
+                if (!a.ActiveInHierarchy() || !b.ActiveInHierarchy() || !ca.IsEnabled() || !cb.IsEnabled()) continue;
+                if (!(ca.isTrigger || cb.isTrigger) || !Physics::LayersCollide(a.Layer(), b.Layer())) continue;
+                Rect ra = ca.WorldBounds(), rb = cb.WorldBounds();
+                if (ra.x < rb.x + rb.w && rb.x < ra.x + ra.w && ra.y < rb.y + rb.h && rb.y < ra.y + ra.h)
+                    all.insert(PairOf(a.Name(), b.Name()));
+            }
+        return all;
+    };
+    run.RunFrame();
+    int contactsSeen = 0;
+    for (int frame = 0; frame < 400; ++frame) {
+        GameObject* doomed = nullptr;
+        for (int change = 0; change < 3; ++change) {
+            GameObject& o = *boxes[random() % boxes.size()];
+            auto& c = *o.Get<Collider>();
+            switch (random() % 10) {
+                case 0: o.SetLocalPosition({uniform(-6, 6), uniform(-6, 6), 0}); break;
+                case 1: o.Get<Drift>()->velocity = chance(0.5) ? Vec2{} : Vec2{uniform(-4, 4), uniform(-4, 4)}; break;
+                case 2: c.size = {uniform(0.5f, 3), uniform(0.5f, 3)}; break;
+                case 3: o.SetLayer(static_cast<int>(random() % 3)); break;
+                case 4: c.isTrigger = !c.isTrigger; break;
+                case 5:
+                    if (o.ActiveInHierarchy()) forget(o.Name());
+                    o.SetActive(!o.ActiveSelf());
+                    break;
+                case 6:
+                    if (c.IsEnabled() && o.ActiveInHierarchy()) forget(o.Name());
+                    c.SetEnabled(!c.IsEnabled());
+                    break;
+                case 7: {
+                    const int a = static_cast<int>(random() % 3), b = static_cast<int>(random() % 3);
+                    Physics::SetLayerCollision(a, b, !Physics::LayersCollide(a, b));
+                    break;
+                }
+                case 8: carrier.Get<Drift>()->velocity = chance(0.5) ? Vec2{} : Vec2{uniform(-3, 3), uniform(-3, 3)}; break;
+                case 9:
+                    if (!doomed && boxes.size() > 12) doomed = &o;
+                    break;
+            }
+        }
+        const std::string doomedName = doomed ? doomed->Name() : "";
+        if (doomed) {
+            Destroy(*doomed);
+            std::erase(boxes, doomed);
+            makeBox();
+        }
+        run.RunFrame();
+        if (doomed) forget(doomedName);  // gone at the end of the frame, silently
+        if (carrier.Position().x < -8 || carrier.Position().x > 8) carrier.SetLocalPosition({});
+        ASSERT_EQ(book, touchingNow()) << "after frame " << frame;
+        contactsSeen += static_cast<int>(book.size());
+    }
+    EXPECT_GT(contactsSeen, 400);  // the boxes did touch, often
 }
 
 }  // namespace
