@@ -5,6 +5,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 arrowduel_setup_and_configure -DARROWDUEL_BUILD_TESTS=OFF -DARROWDUEL_BUILD_BENCH=OFF
-# The game and the content tools the README sends a player to.
-cmake --build "$ARROWDUEL_BUILD_DIR" --target arrowduel chartcheck songgen_cli
+# The game (arrowduel hands a window's run to arrowduel-window) and the
+# content tools the README sends a player to.
+cmake --build "$ARROWDUEL_BUILD_DIR" --target arrowduel arrowduel-window chartcheck songgen_cli
 exec "$ARROWDUEL_BUILD_DIR/src/app/arrowduel" "$@"

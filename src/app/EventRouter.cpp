@@ -1,5 +1,9 @@
 #include "app/EventRouter.h"
 
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
+
 #include <optional>
 #include <string>
 
@@ -38,6 +42,27 @@ std::optional<engine::Key> EngineKey(SDL_Keycode code) {
         if (auto key = engine::KeyFromName(std::string(1, static_cast<char>('0' + (code - SDLK_0))))) return key;
     }
     return std::nullopt;
+}
+
+SDL_Keycode SdlKeyNamed(const std::string& name, std::string& error) {
+#ifdef __EMSCRIPTEN__
+    return SDL_GetKeyFromName(name.c_str());  // the page's game is linked with SDL
+#else
+    using Lookup = SDL_Keycode (*)(const char*);
+    static std::string loadError;
+    static const Lookup lookup = []() -> Lookup {
+        if (void* sdl = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL))
+            if (void* found = ::dlsym(sdl, "SDL_GetKeyFromName")) return reinterpret_cast<Lookup>(found);
+        const char* why = ::dlerror();
+        loadError = std::string("key names come from SDL2, which cannot be loaded (") + (why ? why : "?") + ")";
+        return nullptr;
+    }();
+    if (!lookup) {
+        error = loadError;
+        return SDLK_UNKNOWN;
+    }
+    return lookup(name.c_str());
+#endif
 }
 
 void EventRouter::SetPaused(bool paused) {

@@ -4,7 +4,7 @@
 // It runs on the same runner as `simulate`.
 #include "app/Script.h"
 
-#include <SDL_keyboard.h>
+#include <SDL_keycode.h>
 
 #include <cerrno>
 #include <chrono>
@@ -246,10 +246,12 @@ std::string ParseCommand(const std::string& raw, Command& c) {
         std::string name = rest;
         if (TakeTrailingNumber(name, ms) && ms < 0) return "key: the hold must not be negative";
         if (name.empty()) return "key needs a key name";
-        SDL_Keycode code = SDL_GetKeyFromName(name.c_str());
+        std::string why;
+        SDL_Keycode code = SdlKeyNamed(name, why);
+        if (!why.empty()) return "key: " + why;
         if (code == SDLK_UNKNOWN) {
             // A lone number is the digit key of that name, not a hold.
-            code = SDL_GetKeyFromName(rest.c_str());
+            code = SdlKeyNamed(rest, why);
             if (code == SDLK_UNKNOWN) return "key: there is no key called \"" + name + "\"";
             ms = -1;
         }

@@ -2,12 +2,77 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
 
 #include <cstring>
 
 #include "backends/media/MediaProbe.h"
 
 namespace web {
+namespace {
+
+// What decoding calls of SDL2 and SDL2_image. On the desktop they are
+// opened the first time a picture is decoded, not when the program starts:
+// the headless game (simulate, script) starts without SDL and the dozens of
+// libraries it brings, and a game with a window has them open already.
+struct SdlImage {
+    decltype(&SDL_RWFromConstMem) RWFromConstMem = nullptr;
+    decltype(&SDL_RWclose) RWclose = nullptr;
+    decltype(&SDL_GetError) GetError = nullptr;
+    decltype(&IMG_LoadPNG_RW) LoadPNG = nullptr;
+    decltype(&IMG_LoadJPG_RW) LoadJPG = nullptr;
+    decltype(&SDL_ConvertSurfaceFormat) ConvertSurfaceFormat = nullptr;
+    decltype(&SDL_FreeSurface) FreeSurface = nullptr;
+    decltype(&SDL_LockSurface) LockSurface = nullptr;
+    decltype(&SDL_UnlockSurface) UnlockSurface = nullptr;
+    std::string unavailable;  // why there is no decoder, when there is none
+};
+
+#ifdef __EMSCRIPTEN__
+const SdlImage& Sdl() {  // the page's game is linked with them
+    static const SdlImage sdl{&SDL_RWFromConstMem, &SDL_RWclose,       &SDL_GetError,
+                              &IMG_LoadPNG_RW,     &IMG_LoadJPG_RW,    &SDL_ConvertSurfaceFormat,
+                              &SDL_FreeSurface,    &SDL_LockSurface,   &SDL_UnlockSurface};
+    return sdl;
+}
+#else
+template <class Function>
+void Find(void* library, const char* name, Function& out, std::string& missing) {
+    out = reinterpret_cast<Function>(::dlsym(library, name));
+    if (!out && missing.empty()) missing = name;
+}
+
+const SdlImage& Sdl() {
+    static const SdlImage sdl = [] {
+        SdlImage s;
+        // SDL2_image's handle finds SDL2's calls too: it is loaded with it.
+        void* library = ::dlopen("libSDL2_image-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = ::dlerror();
+            s.unavailable = std::string("no picture decoder: SDL2_image cannot be loaded (") + (why ? why : "?") + ")";
+            return s;
+        }
+        std::string missing;
+        Find(library, "SDL_RWFromConstMem", s.RWFromConstMem, missing);
+        Find(library, "SDL_RWclose", s.RWclose, missing);
+        Find(library, "SDL_GetError", s.GetError, missing);
+        Find(library, "IMG_LoadPNG_RW", s.LoadPNG, missing);
+        Find(library, "IMG_LoadJPG_RW", s.LoadJPG, missing);
+        Find(library, "SDL_ConvertSurfaceFormat", s.ConvertSurfaceFormat, missing);
+        Find(library, "SDL_FreeSurface", s.FreeSurface, missing);
+        Find(library, "SDL_LockSurface", s.LockSurface, missing);
+        Find(library, "SDL_UnlockSurface", s.UnlockSurface, missing);
+        if (!missing.empty()) s.unavailable = "no picture decoder: SDL2_image has no " + missing;
+        return s;
+    }();
+    return sdl;
+}
+#endif
+
+}  // namespace
+
 std::optional<DecodedPicture> DecodePicture(std::string_view bytes, int maxSide, std::string& error) {
     std::string why;
     auto header = media::ProbePictureBytes(bytes.data(), bytes.size(), why);
@@ -27,41 +92,46 @@ std::optional<DecodedPicture> DecodePicture(std::string_view bytes, int maxSide,
                 " pixels refused (at most " + std::to_string(maxSide) + " a side)";
         return std::nullopt;
     }
+    const SdlImage& sdl = Sdl();
+    if (!sdl.unavailable.empty()) {
+        error = sdl.unavailable;
+        return std::nullopt;
+    }
     const bool png = static_cast<unsigned char>(bytes[0]) == 0x89;  // else the probe saw a JPEG
-    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_RWops* source = sdl.RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!source) {
-        error = SDL_GetError();
+        error = sdl.GetError();
         return std::nullopt;
     }
     // The decoder of the kind the header names, and no other.
-    SDL_Surface* decoded = png ? IMG_LoadPNG_RW(source) : IMG_LoadJPG_RW(source);
-    SDL_RWclose(source);
+    SDL_Surface* decoded = png ? sdl.LoadPNG(source) : sdl.LoadJPG(source);
+    sdl.RWclose(source);
     if (!decoded) {
-        error = std::string("picture cannot be decoded: ") + IMG_GetError();
+        error = std::string("picture cannot be decoded: ") + sdl.GetError();
         return std::nullopt;
     }
     if (tooLarge(decoded->w, decoded->h)) {  // a frame other than the header said
-        SDL_FreeSurface(decoded);
+        sdl.FreeSurface(decoded);
         error = "picture larger than its header said";
         return std::nullopt;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(decoded);
+    SDL_Surface* rgba = sdl.ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+    sdl.FreeSurface(decoded);
     if (!rgba) {
-        error = SDL_GetError();
+        error = sdl.GetError();
         return std::nullopt;
     }
     DecodedPicture out;
     out.width = rgba->w;
     out.height = rgba->h;
     out.rgba.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
-    SDL_LockSurface(rgba);
+    sdl.LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y)
         std::memcpy(out.rgba.data() + static_cast<std::size_t>(y) * rgba->w * 4,
                     static_cast<const unsigned char*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
                     static_cast<std::size_t>(rgba->w) * 4);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    sdl.UnlockSurface(rgba);
+    sdl.FreeSurface(rgba);
     return out;
 }
 

@@ -4,7 +4,8 @@
 // larger than allowed is refused before anything is decoded, so a small file
 // that would unpack into a huge bitmap costs nothing. Decoding goes through
 // SDL2_image, in the desktop build and headless alike; it needs no window and
-// runs on any thread.
+// runs on any thread. On the desktop SDL2_image is opened by the first
+// picture decoded, so a program that decodes none never loads SDL.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,0 +1,116 @@
+// arrowduel-window: the game in a desktop window. `arrowduel` hands a run
+// that wants a window over to it; it reads the same command line and runs
+// everything else the way `arrowduel` does.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/DesktopWindow.h"
+#include "app/Launch.h"
+#include "app/Simulate.h"
+#include "app/Startup.h"
+#include "app/WindowAutoplay.h"
+#include "backends/ads/AdNotifier.h"
+#include "backends/headless/Headless.h"
+#include "backends/services/RatingDialog.h"
+#include "backends/services/UrlOpener.h"
+#include "backends/sdl/SdlAudio.h"
+#include "backends/sdl/SdlRenderer.h"
+#include "backends/sqlite/DataFolder.h"
+#include "backends/sqlite/SqliteAttribution.h"
+#include "backends/sqlite/SqliteStore.h"
+#include "backends/web/CurlWeb.h"
+#include "engine/Host.h"
+#include "engine/Scene.h"
+#ifdef ARROWDUEL_HAS_CONTENT
+#include "content/ShippedContent.h"
+#endif
+
+namespace {
+
+std::vector<std::filesystem::path> ShippedFolders() {
+    std::vector<std::filesystem::path> folders;
+#ifdef ARROWDUEL_HAS_CONTENT
+    folders.push_back(content::ShippedContentFolder());
+#endif
+    return folders;
+}
+
+int RunDesktop(const app::Options& options, const data::Settings& gameSettings, platform::KeyValueStore& store,
+               platform::Attribution& attribution, platform::LogSink& log) {
+    app::DesktopOptions desktop;
+    desktop.fpsCap = options.fps;
+    desktop.frames = app::FramesToRun(options);
+    desktop.screenshot = options.screenshot;
+    if (!options.screenshot.empty()) {
+        // A screenshot run steps a fixed time per frame, so it shows the same
+        // moment of the scene however fast the machine draws.
+        desktop.fixedFps = app::FixedFps(options);
+        desktop.vsync = false;
+    }
+    // A developer's aid for pictures of a song in play.
+    const char* autoplay = std::getenv("ARROWDUEL_AUTOPLAY");
+    app::WindowAutoplay bot(desktop, autoplay && std::string(autoplay) == "1");
+    std::string error;
+    auto window = app::DesktopWindow::Open(desktop, &log, error);
+    if (!window) {
+        if (!options.screenshot.empty()) {
+            std::fprintf(stderr, "arrowduel: --screenshot needs a window (%s)\n", error.c_str());
+            return 1;
+        }
+        std::printf("No window can be opened (%s): running the headless demo instead.\n", error.c_str());
+        std::fflush(stdout);
+        return app::RunHeadlessDemo(options, store);
+    }
+    sdl::SdlAudio audio(&log);
+    // A screenshot's frames step a fixed time: the notes keep to that clock.
+    audio.FollowHostClock(desktop.fixedFps > 0);
+    std::unique_ptr<platform::Ads> ads =
+        app::MakeAds(options, gameSettings, [&audio](bool ducked) { audio.SetDuck(ducked ? 0.25f : 1.0f); });
+    headless::MemoryPush push;
+    services::CheckedUrlOpener urls([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; },
+                                    ShippedFolders(), &log);
+    services::RatingDialog rating(&urls, app::RatingRulesOf(gameSettings));
+    web::CurlWeb web(&window->Renderer());
+    engine::PlatformServices services;
+    services.store = &store;
+    services.audio = &audio;
+    services.log = &log;
+    services.renderer = &window->Renderer();
+    services.ads = ads.get();
+    services.attribution = &attribution;
+    services.rating = &rating;
+    services.push = &push;
+    services.urlOpener = &urls;
+    services.web = &web;
+    engine::HostSettings settings;
+    settings.screenWidth = desktop.width;
+    settings.screenHeight = desktop.height;
+    if (!options.screenshot.empty()) settings.randomSeed = 1;
+    engine::Host host(services, settings);
+    std::string scene = app::SetUpGame(options, gameSettings);
+    if (scene.empty()) return 2;
+    app::StartIn(scene, gameSettings);
+    app::PreviewAdvert(options, ads.get());
+    return window->Run(host);
+}
+
+int RunWindow(int, char**, const app::Options& options) {
+    app::StderrLog log;
+    const std::filesystem::path dataFolder = sqlite_store::ResolveDataFolder(options.data);
+    sqlite_store::SqliteStore store(sqlite_store::ProgressFile(dataFolder), &log);
+    const data::Settings settings = app::GameSettings(options, dataFolder, &log);
+    sqlite_store::SqliteAttribution attribution(sqlite_store::ProgressFile(dataFolder), &log);
+    int status = RunDesktop(options, settings, store, attribution, log);
+    SDL_Quit();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return app::RunArrowDuel(argc, argv, RunWindow); }
