@@ -1,11 +1,11 @@
 #include "app/EventRouter.h"
 
-#ifndef __EMSCRIPTEN__
-#include <dlfcn.h>
-#endif
-
 #include <optional>
 #include <string>
+
+#ifndef __EMSCRIPTEN__
+#include "backends/web/OnDemandLibrary.h"
+#endif
 
 namespace app {
 std::optional<engine::Key> EngineKey(SDL_Keycode code) {
@@ -48,20 +48,22 @@ SDL_Keycode SdlKeyNamed(const std::string& name, std::string& error) {
 #ifdef __EMSCRIPTEN__
     return SDL_GetKeyFromName(name.c_str());  // the page's game is linked with SDL
 #else
-    using Lookup = SDL_Keycode (*)(const char*);
-    static std::string loadError;
-    static const Lookup lookup = []() -> Lookup {
-        if (void* sdl = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL))
-            if (void* found = ::dlsym(sdl, "SDL_GetKeyFromName")) return reinterpret_cast<Lookup>(found);
-        const char* why = ::dlerror();
-        loadError = std::string("key names come from SDL2, which cannot be loaded (") + (why ? why : "?") + ")";
-        return nullptr;
+    struct Names {
+        SDL_Keycode (*lookup)(const char*) = nullptr;
+        std::string unavailable;
+    };
+    static const Names names = [] {
+        Names n;
+        web::OnDemandLibrary sdl("libSDL2-2.0.so.0");
+        sdl.Find("SDL_GetKeyFromName", n.lookup);
+        if (!sdl.Unavailable().empty()) n.unavailable = "key names come from SDL2: " + sdl.Unavailable();
+        return n;
     }();
-    if (!lookup) {
-        error = loadError;
+    if (!names.unavailable.empty()) {
+        error = names.unavailable;
         return SDLK_UNKNOWN;
     }
-    return lookup(name.c_str());
+    return names.lookup(name.c_str());
 #endif
 }
 

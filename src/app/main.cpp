@@ -1,6 +1,7 @@
 // arrowduel: the game headless (`simulate`, `script`, --headless, the demo of
-// a machine without a display), started without SDL or a display server's
-// libraries; a run that wants a window is handed to arrowduel-window.
+// a machine without a display), started without SDL, a display server's
+// libraries or libcurl; a run that wants a window is handed to
+// arrowduel-window.
 #include "app/HandOver.h"
 #include "app/Launch.h"
 

@@ -1,35 +1,36 @@
 #include "backends/web/Addresses.h"
 
-#include <curl/curl.h>
-
 #include <memory>
+
+#include "backends/web/CurlCalls.h"
 
 namespace web {
 namespace {
 
 struct UrlDeleter {
-    void operator()(CURLU* u) const { curl_url_cleanup(u); }
+    void operator()(CURLU* u) const { Curl().url_cleanup(u); }
 };
 using Url = std::unique_ptr<CURLU, UrlDeleter>;
 
 std::string Whole(CURLU* u) {
     char* text = nullptr;
-    if (curl_url_get(u, CURLUPART_URL, &text, 0) != CURLUE_OK || !text) return {};
+    if (Curl().url_get(u, CURLUPART_URL, &text, 0) != CURLUE_OK || !text) return {};
     std::string out = text;
-    curl_free(text);
+    Curl().free(text);
     return out;
 }
 
 }  // namespace
 
 std::string ResolveAddress(const std::string& base, const std::string& reference) {
-    Url u(curl_url());
+    if (!Curl().Available()) return {};
+    Url u(Curl().url());
     if (!u || reference.empty()) return {};
     // Any scheme is parsed (so that a "javascript:" link can be named and
     // refused); spaces and other bytes are escaped rather than refused.
     const unsigned flags = CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE;
-    if (!base.empty() && curl_url_set(u.get(), CURLUPART_URL, base.c_str(), flags) != CURLUE_OK) return {};
-    if (curl_url_set(u.get(), CURLUPART_URL, reference.c_str(), flags) != CURLUE_OK) return {};
+    if (!base.empty() && Curl().url_set(u.get(), CURLUPART_URL, base.c_str(), flags) != CURLUE_OK) return {};
+    if (Curl().url_set(u.get(), CURLUPART_URL, reference.c_str(), flags) != CURLUE_OK) return {};
     return Whole(u.get());
 }
 
@@ -37,10 +38,11 @@ std::string FileAddress(const std::filesystem::path& file) {
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(file, ec);
     if (ec) absolute = file;
-    Url u(curl_url());
+    if (!Curl().Available()) return {};
+    Url u(Curl().url());
     if (!u) return {};
-    curl_url_set(u.get(), CURLUPART_SCHEME, "file", 0);
-    curl_url_set(u.get(), CURLUPART_PATH, absolute.lexically_normal().generic_string().c_str(), CURLU_URLENCODE);
+    Curl().url_set(u.get(), CURLUPART_SCHEME, "file", 0);
+    Curl().url_set(u.get(), CURLUPART_PATH, absolute.lexically_normal().generic_string().c_str(), CURLU_URLENCODE);
     return Whole(u.get());
 }
 

@@ -1,13 +1,12 @@
 #include "backends/web/CurlWeb.h"
 
-#include <curl/curl.h>
-
 #include <atomic>
 #include <deque>
 #include <mutex>
 #include <thread>
 
 #include "backends/web/Addresses.h"
+#include "backends/web/CurlCalls.h"
 
 namespace web {
 
@@ -23,10 +22,10 @@ struct CurlWeb::Shared {
     std::atomic<std::size_t> largest{0};
 
     ~Shared() {
-        if (multi) curl_multi_cleanup(multi);
+        if (multi) Curl().multi_cleanup(multi);
     }
     void Wake() {
-        if (multi) curl_multi_wakeup(multi);
+        if (multi) Curl().multi_wakeup(multi);
     }
 };
 
@@ -45,7 +44,7 @@ struct Receiver {
 
 bool OverHttp(CURL* easy) {
     char* scheme = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_SCHEME, &scheme);
+    Curl().easy_getinfo(easy, CURLINFO_SCHEME, &scheme);
     if (!scheme) return false;
     std::string s = scheme;
     for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
@@ -60,7 +59,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
         // The body of an error page is not wanted: the status decides first.
         r.checkedStatus = true;
         long status = 0;
-        curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &status);
+        Curl().easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &status);
         if (OverHttp(r.easy) && (status < 200 || status > 299)) {
             r.badStatus = true;
             return 0;
@@ -79,7 +78,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
 }
 
 void Carry(CurlWeb::Shared& s, WebJob& job) {
-    CURL* easy = curl_easy_init();
+    CURL* easy = Curl().easy_init();
     if (!easy) {
         job.Fail(WebResult::NetworkError, "no transfer could be started");
         return;
@@ -90,47 +89,47 @@ void Carry(CurlWeb::Shared& s, WebJob& job) {
     r.largest = &s.largest;
     char errorText[CURL_ERROR_SIZE] = {};
     const auto& l = job.limits;
-    curl_easy_setopt(easy, CURLOPT_URL, job.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, l.connectTimeoutMs > 0 ? l.connectTimeoutMs : 1L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, l.totalTimeoutMs > 0 ? l.totalTimeoutMs : 1L);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, l.maxRedirects > 0 ? 1L : 0L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(l.maxRedirects > 0 ? l.maxRedirects : 0));
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(l.maxBytes));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &r);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "ArrowDuel");
+    Curl().easy_setopt(easy, CURLOPT_URL, job.url.c_str());
+    Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    Curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, l.connectTimeoutMs > 0 ? l.connectTimeoutMs : 1L);
+    Curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, l.totalTimeoutMs > 0 ? l.totalTimeoutMs : 1L);
+    Curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, l.maxRedirects > 0 ? 1L : 0L);
+    Curl().easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(l.maxRedirects > 0 ? l.maxRedirects : 0));
+    Curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(l.maxBytes));
+    Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
+    Curl().easy_setopt(easy, CURLOPT_WRITEDATA, &r);
+    Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    Curl().easy_setopt(easy, CURLOPT_USERAGENT, "ArrowDuel");
 
     CURLM* multi = s.multi;
-    curl_multi_add_handle(multi, easy);
+    Curl().multi_add_handle(multi, easy);
     bool ended = false;
     CURLcode code = CURLE_OK;
     for (;;) {
         int active = 0;
-        curl_multi_perform(multi, &active);
+        Curl().multi_perform(multi, &active);
         int left = 0;
-        while (CURLMsg* m = curl_multi_info_read(multi, &left))
+        while (CURLMsg* m = Curl().multi_info_read(multi, &left))
             if (m->msg == CURLMSG_DONE) {
                 ended = true;
                 code = m->data.result;
             }
         if (ended || active == 0 || job.cancelled || s.stopping) break;
         // Curl's own timers shorten this wait; a cancel wakes it at once.
-        curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+        Curl().multi_poll(multi, nullptr, 0, 100, nullptr);
     }
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     const bool http = OverHttp(easy);
-    curl_multi_remove_handle(multi, easy);
-    curl_easy_cleanup(easy);
+    Curl().multi_remove_handle(multi, easy);
+    Curl().easy_cleanup(easy);
 
     // A cancelled transfer, or one the closing service stopped, reports nothing: its request
     // never completes, whether the worker had taken it from the queue yet or not.
     if (job.cancelled || s.stopping) return;
-    std::string detail = errorText[0] ? errorText : curl_easy_strerror(code);
+    std::string detail = errorText[0] ? errorText : Curl().easy_strerror(code);
     if (!ended) {
         job.Fail(WebResult::NetworkError, "transfer stopped");
         return;
@@ -176,9 +175,8 @@ void Work(CurlWeb::Shared& s) {
 }  // namespace
 
 CurlWeb::CurlWeb(platform::Renderer* renderer) : renderer_(renderer), shared_(std::make_shared<Shared>()) {
-    static std::once_flag started;
-    std::call_once(started, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    shared_->multi = curl_multi_init();
+    // Without libcurl every request fails at once ("the web is not available").
+    if (Curl().Available()) shared_->multi = Curl().multi_init();
 }
 
 CurlWeb::~CurlWeb() {

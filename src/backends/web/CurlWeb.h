@@ -8,7 +8,8 @@
 // Every transfer keeps to its WebLimits: connect and total time-outs, a cap
 // on the bytes of body accepted (larger answers are cut off and refused),
 // redirects limited in number and to http(s) only, no compressed encodings
-// asked for. Schemes: http, https and file.
+// asked for. Schemes: http, https and file. libcurl is opened by the first
+// service made (CurlCalls.h); without it every request fails at once.
 #include <memory>
 #include <string>
 

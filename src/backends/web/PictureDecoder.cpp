@@ -2,13 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#ifndef __EMSCRIPTEN__
-#include <dlfcn.h>
-#endif
 
 #include <cstring>
 
 #include "backends/media/MediaProbe.h"
+#ifndef __EMSCRIPTEN__
+#include "backends/web/OnDemandLibrary.h"
+#endif
 
 namespace web {
 namespace {
@@ -38,33 +38,21 @@ const SdlImage& Sdl() {  // the page's game is linked with them
     return sdl;
 }
 #else
-template <class Function>
-void Find(void* library, const char* name, Function& out, std::string& missing) {
-    out = reinterpret_cast<Function>(::dlsym(library, name));
-    if (!out && missing.empty()) missing = name;
-}
-
 const SdlImage& Sdl() {
     static const SdlImage sdl = [] {
         SdlImage s;
         // SDL2_image's handle finds SDL2's calls too: it is loaded with it.
-        void* library = ::dlopen("libSDL2_image-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            const char* why = ::dlerror();
-            s.unavailable = std::string("no picture decoder: SDL2_image cannot be loaded (") + (why ? why : "?") + ")";
-            return s;
-        }
-        std::string missing;
-        Find(library, "SDL_RWFromConstMem", s.RWFromConstMem, missing);
-        Find(library, "SDL_RWclose", s.RWclose, missing);
-        Find(library, "SDL_GetError", s.GetError, missing);
-        Find(library, "IMG_LoadPNG_RW", s.LoadPNG, missing);
-        Find(library, "IMG_LoadJPG_RW", s.LoadJPG, missing);
-        Find(library, "SDL_ConvertSurfaceFormat", s.ConvertSurfaceFormat, missing);
-        Find(library, "SDL_FreeSurface", s.FreeSurface, missing);
-        Find(library, "SDL_LockSurface", s.LockSurface, missing);
-        Find(library, "SDL_UnlockSurface", s.UnlockSurface, missing);
-        if (!missing.empty()) s.unavailable = "no picture decoder: SDL2_image has no " + missing;
+        OnDemandLibrary image("libSDL2_image-2.0.so.0");
+        image.Find("SDL_RWFromConstMem", s.RWFromConstMem);
+        image.Find("SDL_RWclose", s.RWclose);
+        image.Find("SDL_GetError", s.GetError);
+        image.Find("IMG_LoadPNG_RW", s.LoadPNG);
+        image.Find("IMG_LoadJPG_RW", s.LoadJPG);
+        image.Find("SDL_ConvertSurfaceFormat", s.ConvertSurfaceFormat);
+        image.Find("SDL_FreeSurface", s.FreeSurface);
+        image.Find("SDL_LockSurface", s.LockSurface);
+        image.Find("SDL_UnlockSurface", s.UnlockSurface);
+        if (!image.Unavailable().empty()) s.unavailable = "no picture decoder: " + image.Unavailable();
         return s;
     }();
     return sdl;
