@@ -1,9 +1,10 @@
 // The web backends: picture headers and decoding, addresses, and the curl
 // service against a local server that plays hostile, and the scripted
-// service keeping to the same rules.
+// service keeping to the same rules; the libraries they open on demand.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "backends/headless/Headless.h"
 #include "backends/web/Addresses.h"
 #include "backends/web/CurlWeb.h"
+#include "backends/web/OnDemandLibrary.h"
 #include "backends/web/PictureDecoder.h"
 #include "backends/web/ScriptedWeb.h"
 
@@ -25,6 +27,30 @@ using testing_web::HostileServer;
 using testing_web::JpegClaiming;
 using testing_web::MakePicture;
 using testing_web::PngClaiming;
+
+// ---- Libraries opened on demand ---------------------------------------------------
+
+TEST(OnDemandLibrary, FindsItsCallsAndSaysWhatIsMissing) {
+    decltype(&std::strlen) length = nullptr;
+    web::OnDemandLibrary libc("libc.so.6");
+    libc.Find("strlen", length);
+    ASSERT_TRUE(libc.Unavailable().empty()) << libc.Unavailable();
+    ASSERT_NE(length, nullptr);
+    EXPECT_EQ(length("four"), 4u);
+
+    // A call the library lacks makes it unavailable, whatever is found after it.
+    decltype(&std::strlen) missing = length;
+    libc.Find("arrowduel_no_such_call", missing);
+    libc.Find("strlen", length);
+    EXPECT_EQ(missing, nullptr);
+    EXPECT_EQ(libc.Unavailable(), "the library has no arrowduel_no_such_call");
+
+    web::OnDemandLibrary none("libarrowduel-no-such-library.so.0");
+    none.Find("strlen", length);
+    EXPECT_EQ(length, nullptr);
+    EXPECT_EQ(none.Unavailable().rfind("libarrowduel-no-such-library.so.0 cannot be loaded (", 0), 0u)
+        << none.Unavailable();
+}
 
 // ---- Pictures -------------------------------------------------------------------
 
