@@ -110,7 +110,8 @@ std::string Usage() {
            "  --screenshot FILE   run --frames N frames in the window, save the last as a PNG, quit\n"
            "  --help              this text\n"
            "\n"
-           "Keys: arrow keys play the lanes, F11 toggles full screen.\n";
+           "Keys: the arrow keys and D F J K play the lanes (SETTINGS on the title changes them),\n"
+           "Escape pauses a song, F11 toggles full screen.\n";
 }
 
 int FramesToRun(const Options& options) {
