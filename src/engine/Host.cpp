@@ -309,6 +309,7 @@ void HostImpl::ForgetCollider(Collider& col) {
             if (b.collider == &col) b.collider = nullptr;
         std::erase_if(h->touchingPairs, [&](const BoxPair& p) { return p.ca == &col || p.cb == &col; });
         h->stillKnown = false;
+        h->boxesSettled = false;
     }
     col.inSweep_ = false;
 }
@@ -320,7 +321,10 @@ void HostImpl::JoinPhases(Component& c) {
     else if (c.kind_ == kTrailComponent) trailingComponents.Add(c);
     else if (c.callsUpdate_) updatingComponents.Add(c);
     if (c.callsFixedUpdate_) steppingComponents.Add(c);
-    if (c.kind_ == kColliderComponent) activeColliders.Add(c);
+    if (c.kind_ == kColliderComponent) {
+        activeColliders.Add(c);
+        boxesSettled = false;
+    }
 }
 
 void HostImpl::LeavePhases(Component& c) {
@@ -331,6 +335,7 @@ void HostImpl::LeavePhases(Component& c) {
     updatingComponents.Remove(c);
     steppingComponents.Remove(c);
     activeColliders.Remove(c);
+    if (c.kind_ == kColliderComponent) boxesSettled = false;
 }
 
 void HostImpl::CompactComponents() {
@@ -363,6 +368,7 @@ void HostImpl::Deactivate(Component& c) {
 }
 
 void HostImpl::Deliver(const std::vector<Component*>& created) {
+    boxesSettled = false;
     if (building) {
         for (Component* c : created) {
             c->heldBack_ = true;
@@ -443,6 +449,7 @@ void HostImpl::MarkDestroyAnywhere(Component& c) {
 
 void HostImpl::MarkDestroy(GameObject& o) {
     if (o.destroyPending_) return;
+    boxesSettled = false;  // its colliders leave the next step
     std::function<void(GameObject&)> flag = [&](GameObject& x) {
         x.destroyPending_ = true;
         for (auto& c : x.children_) flag(*c);
@@ -453,6 +460,7 @@ void HostImpl::MarkDestroy(GameObject& o) {
 
 void HostImpl::MarkDestroy(Component& c) {
     if (c.destroyPending_) return;
+    if (c.kind_ == kColliderComponent) boxesSettled = false;
     c.destroyPending_ = true;
     doomedComponents.emplace_back(c);
 }

@@ -297,11 +297,17 @@ public:
     std::vector<float> stillReach;
     bool stillAlongY = false;
     bool stillKnown = false;  // false: work them out at the next step
+    // Whether every collider that may take part in the next step did in the
+    // last one, on the same layer under the same layer rules: then the step
+    // does not look at every collider's object again. Anything that lets a
+    // collider join or leave (enabling, activation, destruction, a scene
+    // builder's delivery) or changes a layer or a layer rule clears it.
+    bool boxesSettled = false;
     // The pairs of boxes the last step found touching, sorted by (a, b): a
     // pair of boxes that are both the same in this step touch again without
     // being tested. Pairs of a destroyed collider are taken out.
     std::vector<BoxPair> touchingPairs;
-    bool RefreshBox(ColliderBox& b) const;
+    bool RefreshBox(ColliderBox& b, bool layersKnown) const;
     bool StillAxis(const std::vector<ColliderBox>& still, const std::vector<std::uint32_t>& moved) const;
     std::uint64_t physicsSteps = 0;
     void PhysicsStep();

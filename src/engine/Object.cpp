@@ -154,10 +154,17 @@ void GameObject::TransformChanged(std::uint8_t parts) {
     for (auto& child : children_) child->TransformChanged(parts);
 }
 
+void GameObject::SetLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    if (HostImpl* host = scene_->host_) host->boxesSettled = false;
+}
+
 void GameObject::RefreshActiveInHierarchy() {
     bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    if (HostImpl* host = scene_->host_) host->boxesSettled = false;
     // Children switched off themselves stay inactive whatever their parent does.
     for (auto& child : children_)
         if (child->activeSelf_) child->RefreshActiveInHierarchy();

@@ -185,7 +185,7 @@ public:
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     // Physics layer, 0 to 31 (see Physics::SetLayerCollision).
     int Layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer);
 
     bool ActiveSelf() const { return activeSelf_; }
     bool ActiveInHierarchy() const { return activeInHierarchy_; }

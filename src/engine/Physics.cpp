@@ -34,6 +34,7 @@ Rect Collider::WorkOutBounds() const {
 void Physics::SetLayerCollision(int a, int b, bool collide) {
     HostImpl* h = CurrentImpl();
     if (!h || a < 0 || a > 31 || b < 0 || b > 31) return;
+    h->boxesSettled = false;
     if (collide) {
         h->layerMasks[a] |= 1u << b;
         h->layerMasks[b] |= 1u << a;
@@ -113,17 +114,21 @@ bool HostImpl::StillAxis(const std::vector<ColliderBox>& still, const std::vecto
     return (maxY - minY) / std::max(1e-6f, sumH / n) > (maxX - minX) / std::max(1e-6f, sumW / n);
 }
 
-// Whether the collider's box is the same as `b`, which is brought up to date.
-[[gnu::always_inline]] inline bool HostImpl::RefreshBox(ColliderBox& b) const {
+// Whether the collider's box is the same as `b`, which is brought up to
+// date (its layer bits too unless they are known to be the same).
+[[gnu::always_inline]] inline bool HostImpl::RefreshBox(ColliderBox& b, bool layersKnown) const {
     const Collider& c = *b.collider;
     const Rect r = c.WorldBounds();
-    const int layer = std::clamp(c.gameObject().Layer(), 0, 31);
-    const std::uint32_t sees = layerMasks[layer], bit = 1u << layer;
-    const bool same = r == b.r && sees == b.sees && bit == b.layer && c.isTrigger == b.trigger;
+    bool same = r == b.r && c.isTrigger == b.trigger;
     b.r = r;
-    b.sees = sees;
-    b.layer = bit;
     b.trigger = c.isTrigger;
+    if (!layersKnown) {
+        const int layer = std::clamp(c.gameObject().Layer(), 0, 31);
+        const std::uint32_t sees = layerMasks[layer], bit = 1u << layer;
+        same = same && sees == b.sees && bit == b.layer;
+        b.sees = sees;
+        b.layer = bit;
+    }
     return same;
 }
 
@@ -133,20 +138,28 @@ void HostImpl::PhysicsStep() {
     });
 
     // The colliders that take part now: those of the last step, then the
-    // newcomers.
+    // newcomers (the same ones while nothing could have changed that).
     const std::uint64_t step = ++physicsSteps;
     SweepScratch& scratch = Scratch();
     std::vector<Collider*>& newcomers = scratch.newcomers;
     newcomers.clear();
-    activeColliders.Run(nextComponentOrder - 1, [&](Component& member) {
-        auto* c = static_cast<Collider*>(&member);
-        if (!c->awoken_ || c->heldBack_ || !c->IsActiveAndEnabled()) return;
-        c->sweepStep_ = step;
-        if (!c->inSweep_) {
-            c->inSweep_ = true;
-            newcomers.push_back(c);
-        }
-    });
+    const bool settled = boxesSettled;
+    if (!settled) {
+        bool allTakePart = true;
+        activeColliders.Run(nextComponentOrder - 1, [&](Component& member) {
+            auto* c = static_cast<Collider*>(&member);
+            if (!c->awoken_ || c->heldBack_ || !c->IsActiveAndEnabled()) {
+                allTakePart = false;
+                return;
+            }
+            c->sweepStep_ = step;
+            if (!c->inSweep_) {
+                c->inSweep_ = true;
+                newcomers.push_back(c);
+            }
+        });
+        boxesSettled = allTakePart;
+    }
     // A box that is the same as in the last step is still. The still boxes
     // are kept sorted along an axis until one of them moves, changes or
     // leaves, or another one comes to stand still.
@@ -157,14 +170,14 @@ void HostImpl::PhysicsStep() {
     for (std::size_t i = 0; i < colliderBoxes.size(); ++i) {
         Box& b = colliderBoxes[i];
         Collider* c = b.collider;
-        if (!c || c->sweepStep_ != step) {
+        if (!c || (!settled && c->sweepStep_ != step)) {
             if (c) c->inSweep_ = false;  // left since the last step
             stillChanged |= !b.moved;
             continue;
         }
         Box& to = colliderBoxes[kept];
         if (&to != &b) to = b;
-        const bool same = RefreshBox(to);
+        const bool same = RefreshBox(to, settled);
         stillChanged |= same == to.moved;
         to.moved = !same;
         if (same) {
@@ -181,7 +194,7 @@ void HostImpl::PhysicsStep() {
         Box& b = colliderBoxes.emplace_back();
         b.collider = c;
         b.serial = c->serial_;
-        RefreshBox(b);
+        RefreshBox(b, false);
         b.moved = true;
     }
     if (stillChanged) {

@@ -335,8 +335,9 @@ public:
 };
 
 // Boxes that move, stop, stand, jump, grow, change layer or kind, are
-// switched off and on, are destroyed and made anew, under parents that move
-// too, while the layers' rules change: after every frame the contacts the
+// switched off and on, are destroyed and made anew, are copied, lose their
+// collider and get a new one, go under a hidden parent and come back, under
+// parents that move too, while the layers' rules change: after every frame the contacts the
 // boxes were told of are exactly the pairs that overlap now, as a test of
 // every pair finds them. Still boxes are not tested against each other again
 // while neither changes, so a kept pair or a kept box that outlives its
@@ -349,6 +350,9 @@ TEST_F(PhysicsTest, ContactsAreThoseOfEveryPairAfterAnyChange) {
     std::vector<GameObject*> boxes;
     GameObject& carrier = Make("carrier");
     carrier.Add<Drift>();
+    GameObject& hidden = Make("hidden");
+    hidden.SetActive(false);
+    std::vector<GameObject*> withoutBox;  // their collider was destroyed last frame
     int made = 0;
     auto makeBox = [&] {
         const std::string name = "box" + std::to_string(made++);
@@ -372,6 +376,8 @@ TEST_F(PhysicsTest, ContactsAreThoseOfEveryPairAfterAnyChange) {
         for (std::size_t i = 0; i < boxes.size(); ++i)
             for (std::size_t j = i + 1; j < boxes.size(); ++j) {
                 GameObject &a = *boxes[i], &b = *boxes[j];
+                if (std::count(withoutBox.begin(), withoutBox.end(), &a) || std::count(withoutBox.begin(), withoutBox.end(), &b))
+                    continue;
                 Collider &ca = *a.Get<Collider>(), &cb = *b.Get<Collider>();
                 if (!a.ActiveInHierarchy() || !b.ActiveInHierarchy() || !ca.IsEnabled() || !cb.IsEnabled()) continue;
                 if (!(ca.isTrigger || cb.isTrigger) || !Physics::LayersCollide(a.Layer(), b.Layer())) continue;
@@ -383,12 +389,19 @@ TEST_F(PhysicsTest, ContactsAreThoseOfEveryPairAfterAnyChange) {
     };
     run.RunFrame();
     int contactsSeen = 0;
-    for (int frame = 0; frame < 400; ++frame) {
+    for (int frame = 0; frame < 800; ++frame) {
         GameObject* doomed = nullptr;
-        for (int change = 0; change < 3; ++change) {
+        for (GameObject* o : withoutBox) {
+            auto& c = o->Add<Collider>();
+            c.isTrigger = chance(0.5);
+            c.size = {uniform(0.5f, 3), uniform(0.5f, 3)};
+        }
+        withoutBox.clear();
+        for (int change = 0; change < 1 + frame % 2; ++change) {
             GameObject& o = *boxes[random() % boxes.size()];
+            if (std::count(withoutBox.begin(), withoutBox.end(), &o) || &o == doomed) continue;
             auto& c = *o.Get<Collider>();
-            switch (random() % 10) {
+            switch (random() % 13) {
                 case 0: o.SetLocalPosition({uniform(-6, 6), uniform(-6, 6), 0}); break;
                 case 1: o.Get<Drift>()->velocity = chance(0.5) ? Vec2{} : Vec2{uniform(-4, 4), uniform(-4, 4)}; break;
                 case 2: c.size = {uniform(0.5f, 3), uniform(0.5f, 3)}; break;
@@ -410,6 +423,25 @@ TEST_F(PhysicsTest, ContactsAreThoseOfEveryPairAfterAnyChange) {
                 case 8: carrier.Get<Drift>()->velocity = chance(0.5) ? Vec2{} : Vec2{uniform(-3, 3), uniform(-3, 3)}; break;
                 case 9:
                     if (!doomed && boxes.size() > 12) doomed = &o;
+                    break;
+                case 10: {
+                    GameObject& copy = Instantiate(o, o.Parent());
+                    copy.SetName("box" + std::to_string(made++));
+                    boxes.push_back(&copy);
+                    break;
+                }
+                case 11:
+                    if (o.ActiveInHierarchy()) forget(o.Name());
+                    Destroy(c);
+                    withoutBox.push_back(&o);
+                    break;
+                case 12:
+                    if (o.Parent() == &hidden) {
+                        o.SetParent(chance(0.5) ? &carrier : nullptr);
+                    } else {
+                        if (o.ActiveInHierarchy()) forget(o.Name());
+                        o.SetParent(&hidden);
+                    }
                     break;
             }
         }
