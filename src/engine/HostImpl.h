@@ -289,7 +289,8 @@ public:
     };
     // The boxes of the last step.
     std::vector<ColliderBox> colliderBoxes;
-    // Its boxes that were the same as in the step before, sorted by where
+    // Its boxes that were the same as in the step before (but for those with
+    // a NaN in them, which touch nothing), sorted by where
     // they start along one axis, and how far the furthest of them up to each
     // reaches; worked out again when one of them moves, changes or leaves,
     // or another one comes to stand still.

@@ -2,6 +2,7 @@
 #include "engine/Physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/HostImpl.h"
@@ -84,6 +85,19 @@ SweepScratch& Scratch() {
     return scratch;
 }
 
+// Whether two boxes are the same bit for bit (cheaper than comparing them as
+// numbers; a box that differs only in the sign of a zero counts as moved).
+bool SameRect(const Rect& a, const Rect& b) {
+    struct Halves {
+        std::uint64_t low, high;
+    };
+    const auto x = std::bit_cast<Halves>(a), y = std::bit_cast<Halves>(b);
+    return x.low == y.low && x.high == y.high;
+}
+
+// A box with a NaN in it touches nothing.
+bool Touchable(const Rect& r) { return !std::isnan(r.x) && !std::isnan(r.y) && !std::isnan(r.w) && !std::isnan(r.h); }
+
 // The box's extent along the axis.
 void Span(Box& b, bool alongY) {
     b.lo = alongY ? b.r.y : b.r.x;
@@ -119,7 +133,7 @@ bool HostImpl::StillAxis(const std::vector<ColliderBox>& still, const std::vecto
 [[gnu::always_inline]] inline bool HostImpl::RefreshBox(ColliderBox& b, bool layersKnown) const {
     const Collider& c = *b.collider;
     const Rect r = c.WorldBounds();
-    bool same = r == b.r && c.isTrigger == b.trigger;
+    bool same = SameRect(r, b.r) && c.isTrigger == b.trigger;
     b.r = r;
     b.trigger = c.isTrigger;
     if (!layersKnown) {
@@ -200,7 +214,7 @@ void HostImpl::PhysicsStep() {
     if (stillChanged) {
         stillBoxes.clear();
         for (const Box& b : colliderBoxes)
-            if (!b.moved) stillBoxes.push_back(b);
+            if (!b.moved && Touchable(b.r)) stillBoxes.push_back(b);
     }
     // Along the axis on which the boxes that move meet the fewest still ones
     // (notes falling down lanes side by side: along y), looked at again

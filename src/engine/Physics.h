@@ -11,6 +11,7 @@
 // makes no new ones. Exits of a step are reported before its entries; the
 // calls go to every component of the object that has been created and is not
 // being destroyed, enabled or not (so a disabled script can wake on contact).
+#include <bit>
 #include <cstdint>
 
 #include "engine/Math.h"
@@ -33,15 +34,17 @@ public:
     ~Collider() override;
 
     // Kept from one physics step to the next while neither the collider nor
-    // the transforms of its object and the object's parents change.
+    // the transforms of its object and the object's parents change (a size
+    // or offset written again bit for bit the same is no change).
     Rect WorldBounds() const {
-        if (boundsKnown_ && boundsSize_ == size && boundsOffset_ == offset) return bounds_;
+        if (boundsKnown_ && SameBits(boundsSize_, size) && SameBits(boundsOffset_, offset)) return bounds_;
         return WorkOutBounds();
     }
 
 private:
     friend class HostImpl;
     friend class GameObject;
+    static bool SameBits(Vec2 a, Vec2 b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
     Rect WorkOutBounds() const;
     mutable Rect bounds_;
     mutable Vec2 boundsSize_, boundsOffset_;  // the size and offset they were worked out for
