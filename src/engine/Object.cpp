@@ -140,16 +140,14 @@ void GameObject::TransformChanged(std::uint8_t parts) {
     if (parts & kRotationChanged) rotationKnown_ = false;
     if (parts & kScaleChanged) scaleKnown_ = false;
     for (auto& slot : components_) {
-        Component* c = slot.component.get();
-        if (!c->host_) {
-            // A template's components are asked for their kind.
-            if (auto* box = detail::KindOf<Collider>::Cast(c, slot.type)) box->boundsKnown_ = false;
-        } else if (c->kind_ == kColliderComponent) {
-            static_cast<Collider*>(c)->boundsKnown_ = false;
-        } else if ((parts & kScaleChanged) && c->callsScaleChanged_ && c->awoken_ && !c->destroyPending_ &&
-                   !c->tornDown_) {
-            c->OnWorldScaleChanged();
+        if (slot.collider) {
+            slot.collider->boundsKnown_ = false;
+            continue;
         }
+        if (!(parts & kScaleChanged)) continue;  // a move is told to nobody
+        Component* c = slot.component.get();
+        if (c->host_ && c->callsScaleChanged_ && c->awoken_ && !c->destroyPending_ && !c->tornDown_)
+            c->OnWorldScaleChanged();
     }
     for (auto& child : children_) child->TransformChanged(parts);
 }
@@ -303,7 +301,8 @@ void GameObject::Attach(std::unique_ptr<Component> component, Cloner cloner) {
         TransformChanged(kPlaceChanged);  // placed by the rectangle from now on
     }
     const std::type_info* type = &typeid(c);
-    components_.push_back(Slot{std::move(component), cloner, type});
+    Collider* box = detail::KindOf<Collider>::Cast(&c, type);
+    components_.push_back(Slot{std::move(component), cloner, type, box});
     HostImpl* host = scene_->host_;
     if (!host) return;
     host->Register(c);
@@ -351,7 +350,8 @@ GameObject& Instantiate(const GameObject& original, GameObject* parent) {
             Component& c = *made;
             c.owner_ = &o;
             if (!o.uiRect_ && dynamic_cast<UiRect*>(&c)) o.uiRect_ = &c;
-            o.components_.push_back(GameObject::Slot{std::move(made), slot.cloner, slot.type});
+            Collider* box = slot.collider ? detail::KindOf<Collider>::Cast(&c, slot.type) : nullptr;
+            o.components_.push_back(GameObject::Slot{std::move(made), slot.cloner, slot.type, box});
             created.push_back(&c);
         }
         for (auto& child : src.children_) {

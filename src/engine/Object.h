@@ -323,6 +323,7 @@ private:
         std::unique_ptr<Component> component;
         Cloner cloner;
         const std::type_info* type = nullptr;  // the component's own class
+        Collider* collider = nullptr;           // the component, when it is a collider
     };
     GameObject(Scene& scene, std::string name);
     void Attach(std::unique_ptr<Component> component, Cloner cloner);
