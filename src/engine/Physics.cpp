@@ -264,6 +264,8 @@ void HostImpl::PhysicsStep() {
         Box& m = movers.emplace_back(colliderBoxes[at]);
         Span(m, stillAlongY);
         movingTrigger |= m.trigger;
+        // Past the furthest reach of them all (a note far from the receptors): none.
+        if (stillCount == 0 || !(stillEnd[stillCount - 1] > m.lo)) continue;
         std::size_t k = std::lower_bound(stillBox, stillBox + stillCount, m.hi,
                                          [](const Box& b, float end) { return b.lo < end; }) -
                         stillBox;
