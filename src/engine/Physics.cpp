@@ -2,7 +2,7 @@
 #include "engine/Physics.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <cmath>
 
 #include "engine/HostImpl.h"
@@ -88,11 +88,8 @@ SweepScratch& Scratch() {
 // Whether two boxes are the same bit for bit (cheaper than comparing them as
 // numbers; a box that differs only in the sign of a zero counts as moved).
 bool SameRect(const Rect& a, const Rect& b) {
-    struct Halves {
-        std::uint64_t low, high;
-    };
-    const auto x = std::bit_cast<Halves>(a), y = std::bit_cast<Halves>(b);
-    return x.low == y.low && x.high == y.high;
+    static_assert(sizeof(Rect) == 4 * sizeof(float), "a box is its four numbers, without padding");
+    return std::memcmp(&a, &b, sizeof(Rect)) == 0;
 }
 
 // A box with a NaN in it touches nothing.

@@ -11,7 +11,7 @@
 // makes no new ones. Exits of a step are reported before its entries; the
 // calls go to every component of the object that has been created and is not
 // being destroyed, enabled or not (so a disabled script can wake on contact).
-#include <bit>
+#include <cstring>
 #include <cstdint>
 
 #include "engine/Math.h"
@@ -44,7 +44,9 @@ public:
 private:
     friend class HostImpl;
     friend class GameObject;
-    static bool SameBits(Vec2 a, Vec2 b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+    // (memcmp rather than std::bit_cast, which the browser build's library lacks;
+    // both compile to one compare.)
+    static bool SameBits(Vec2 a, Vec2 b) { return std::memcmp(&a, &b, sizeof(Vec2)) == 0; }
     Rect WorkOutBounds() const;
     mutable Rect bounds_;
     mutable Vec2 boundsSize_, boundsOffset_;  // the size and offset they were worked out for
