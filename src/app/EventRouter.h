@@ -13,7 +13,7 @@
 
 #include "engine/Host.h"
 #include "engine/Input.h"
-#include "engine/Math.h"
+#include "base/Math.h"
 
 namespace app {
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "engine/Input.h"
-#include "engine/Math.h"
+#include "base/Math.h"
 #include "platform/Ads.h"
 #include "platform/Attribution.h"
 #include "platform/AudioDevice.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/Math.h"
+#include "base/Math.h"
 
 namespace engine {
 

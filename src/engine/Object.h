@@ -41,7 +41,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "engine/Math.h"
+#include "base/Math.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 

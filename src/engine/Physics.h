@@ -14,7 +14,7 @@
 #include <cstring>
 #include <cstdint>
 
-#include "engine/Math.h"
+#include "base/Math.h"
 #include "engine/Object.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Math.h"
+#include "base/Math.h"
 #include "engine/Object.h"
 #include "platform/Renderer.h"
 

@@ -9,7 +9,7 @@
 // its property every frame it runs, in the order they were started.
 #include <memory>
 
-#include "engine/Math.h"
+#include "base/Math.h"
 #include "engine/Object.h"
 
 namespace engine {

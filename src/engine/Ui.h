@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Math.h"
+#include "base/Math.h"
 #include "engine/Object.h"
 #include "engine/Render.h"
 #include "platform/Renderer.h"

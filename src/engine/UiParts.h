@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Math.h"
+#include "base/Math.h"
 #include "engine/Object.h"
 #include "engine/Render.h"
 #include "engine/Ui.h"

@@ -9,7 +9,7 @@
 // keeps its world size through TimingBox, whatever the scale of its object.
 #include <limits>
 
-#include "engine/Math.h"
+#include "base/Math.h"
 #include "engine/Object.h"
 #include "engine/Physics.h"
 

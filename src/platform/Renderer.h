@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/Math.h"
+#include "base/Math.h"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Math.h"
+#include "base/Math.h"
 #include "engine/Object.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"

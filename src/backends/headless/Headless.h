@@ -26,7 +26,7 @@
 
 #include "engine/Host.h"
 #include "engine/Input.h"
-#include "engine/Math.h"
+#include "base/Math.h"
 #include "engine/MemoryStore.h"
 #include "engine/Object.h"
 #include "backends/ads/AdNotifier.h"
