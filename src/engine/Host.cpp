@@ -103,6 +103,12 @@ void Host::MouseWheel(float steps) {
 }
 bool Host::QuitRequested() const { return impl_->quitRequested; }
 
+std::array<Scene*, 2> Host::Scenes() const { return {impl_->activeScene.get(), impl_->keptScene.get()}; }
+GameObject* Host::HitTest(Vec2 screenPixelsFromBottomLeft) const { return impl_->HitTest(screenPixelsFromBottomLeft); }
+bool Host::LoadPending() const { return impl_->loadPending || !impl_->asyncLoads.empty(); }
+long Host::SceneLoads() const { return impl_->sceneLoads; }
+void Host::LoadScene(const std::string& name) { impl_->RequestLoad(name); }
+
 void Host::ApplicationPause(bool paused) {
     RunningScope running(this);
     HostImpl& h = *impl_;

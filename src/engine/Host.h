@@ -15,13 +15,14 @@
 // SceneManager, Resources, Camera::Main, ...) reach the current host: the one
 // running a frame (or drawing, or being told of a pause) if any, else the one
 // made last that still exists.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/Input.h"
 #include "base/Math.h"
+#include "engine/Input.h"
 #include "platform/Ads.h"
 #include "platform/Attribution.h"
 #include "platform/AudioDevice.h"
@@ -58,7 +59,9 @@ struct HostSettings {
     double maxPhysicsCatchUp = 0.25;
 };
 
+class GameObject;
 class HostImpl;
+class Scene;
 
 // The running app as the game sees it.
 class Application {
@@ -107,6 +110,22 @@ public:
     // the run after this frame.
     bool QuitRequested() const;
 
+    // What a test runner or a scripted play-through looks at and asks for;
+    // the game itself goes through SceneManager and the components.
+    // The scenes in play: the active one, then the one kept across loads.
+    std::array<Scene*, 2> Scenes() const;
+    // The interface object a press at this point of the screen reaches
+    // (null where nothing takes it), as a real press would find it.
+    GameObject* HitTest(Vec2 screenPixelsFromBottomLeft) const;
+    // True while a scene load, plain or in the background, is under way.
+    bool LoadPending() const;
+    // How many scenes were built so far (a reload counts too).
+    long SceneLoads() const;
+    // Loads a scene at the end of the next frame, as SceneManager::LoadScene
+    // does for the host that runs it.
+    void LoadScene(const std::string& name);
+
+    // The engine's own workings, for the engine and its tests.
     HostImpl& Impl() { return *impl_; }
 
 private:

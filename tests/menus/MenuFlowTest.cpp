@@ -126,7 +126,7 @@ TEST_F(MenuFlow, OneMenuTrackPlaysAcrossTheMenusAndReturnsAfterASong) {
     h.Open("GameModes");
     h.Open("Main");
     int kept = 0;
-    h.runner->host().Impl().keptScene->ForEachObject([&](engine::GameObject& o) { kept += o.Get<game::AudioCntrl>() != nullptr; });
+    h.runner->host().Scenes()[1]->ForEachObject([&](engine::GameObject& o) { kept += o.Get<game::AudioCntrl>() != nullptr; });
     EXPECT_EQ(kept, 1) << "every visit builds one; only the first is kept";
     ASSERT_TRUE(game::AudioCntrl::instance);
     EXPECT_TRUE(game::AudioCntrl::instance->gameObject().Get<engine::AudioSource>()->IsPlaying());

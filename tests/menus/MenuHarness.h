@@ -18,7 +18,6 @@
 #include "menus/MenuManager.h"
 #include "menus/MenuNavigator.h"
 #include "menus/MenuNote.h"
-#include "engine/HostImpl.h"
 
 namespace testing_menus {
 

@@ -7,7 +7,6 @@
 #include <variant>
 
 #include "backends/media/MediaProbe.h"
-#include "engine/HostImpl.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
 
@@ -507,9 +506,8 @@ bool HeadlessRunner::TapObject(std::string_view name, int pointerId, double hold
             if (!found && o.Name() == name && o.ActiveInHierarchy() && o.Get<engine::UiRect>()) found = &o;
         });
     };
-    engine::HostImpl& impl = host_->Impl();
-    search(*impl.activeScene);
-    if (!found) search(*impl.keptScene);
+    for (engine::Scene* scene : host_->Scenes())
+        if (!found) search(*scene);
     if (!found) {
         log_.Write("TapObject: no active interface object named \"" + std::string(name) + "\"");
         return false;
@@ -559,7 +557,7 @@ bool HeadlessRunner::RunUntil(const std::function<bool()>& pred, double maxSecon
 }
 
 void HeadlessRunner::LoadScene(const std::string& name) {
-    host_->Impl().RequestLoad(name);
+    host_->LoadScene(name);
     RunFrame();
 }
 
@@ -577,7 +575,6 @@ std::string HeadlessRunner::PathOf(const engine::GameObject& object) const {
 
 std::vector<Control> HeadlessRunner::PressableControls() {
     std::vector<Control> out;
-    engine::HostImpl& impl = host_->Impl();
     auto gather = [&](engine::Scene& scene) {
         scene.ForEachObject([&](engine::GameObject& o) {
             if (!o.ActiveInHierarchy() || o.IsDestroyPending()) return;
@@ -589,34 +586,30 @@ std::vector<Control> HeadlessRunner::PressableControls() {
             if (!button) return;
             engine::Rect r = rect->ScreenRect();
             engine::Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
-            if (impl.HitTest(centre) != &o) return;  // covered, or off the screen
+            if (host_->HitTest(centre) != &o) return;  // covered, or off the screen
             out.push_back({&o, PathOf(o), button->operation, centre});
         });
     };
-    gather(*impl.activeScene);
-    gather(*impl.keptScene);
+    for (engine::Scene* scene : host_->Scenes()) gather(*scene);
     return out;
 }
 
 std::vector<engine::GameObject*> HeadlessRunner::FindByPath(std::string_view name) {
     std::vector<engine::GameObject*> out;
-    engine::HostImpl& impl = host_->Impl();
     auto gather = [&](engine::Scene& scene) {
         scene.ForEachObject([&](engine::GameObject& o) {
             if (o.ActiveInHierarchy() && !o.IsDestroyPending() && PathEndsWith(PathOf(o), name)) out.push_back(&o);
         });
     };
-    gather(*impl.activeScene);
-    gather(*impl.keptScene);
+    for (engine::Scene* scene : host_->Scenes()) gather(*scene);
     return out;
 }
 
 bool HeadlessRunner::LoadPending() const {
-    const engine::HostImpl& impl = host_->Impl();
-    return impl.loadPending || !impl.asyncLoads.empty();
+    return host_->LoadPending();
 }
 
-long HeadlessRunner::SceneLoads() const { return host_->Impl().sceneLoads; }
+long HeadlessRunner::SceneLoads() const { return host_->SceneLoads(); }
 
 const platform::DrawList& HeadlessRunner::Draw() {
     renderer_.Present(host_->BuildDrawList());
