@@ -13,8 +13,8 @@
 #include "backends/web/ScriptedWeb.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
-#include "menus/Demo.h"
-#include "scenes/MoreGamesPanel.h"
+#include "moregames/Demo.h"
+#include "moregames/MoreGamesPanel.h"
 
 namespace {
 

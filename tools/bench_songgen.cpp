@@ -2,7 +2,7 @@
 // voice, for the shortest and the longest shipped song.
 #include <benchmark/benchmark.h>
 
-#include "SongFiles.h"
+#include "songgen/SongFiles.h"
 
 namespace {
 

@@ -46,7 +46,7 @@
 #include "engine/Ui.h"
 #include "gameplay/GameManager.h"
 #include "lanes/ArrowButtonController.h"
-#include "menus/Demo.h"
+#include "moregames/Demo.h"
 #include "scenes/GameScene.h"
 #include "screens/UiManager.h"
 #ifdef ARROWDUEL_HAS_CONTENT

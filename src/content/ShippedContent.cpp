@@ -8,8 +8,6 @@
 #include <cmath>
 #include <string>
 
-#include "Song.h"
-#include "SongFiles.h"
 #include "content/Art.h"
 #include "content/Characters.h"
 #include "content/Stage.h"
@@ -20,6 +18,8 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "gameplay/SpriteScaler.h"
+#include "songgen/Song.h"
+#include "songgen/SongFiles.h"
 
 #ifndef ARROWDUEL_CONTENT_DIR
 #define ARROWDUEL_CONTENT_DIR "content"

@@ -5,7 +5,7 @@
 #include "scenes/ConsentScene.h"
 #include "lanes/SettingsMenu.h"
 #include "scenes/GameScene.h"
-#include "scenes/MoreGamesPanel.h"
+#include "scenes/MoreGamesScene.h"
 #include "scenes/SettingsScene.h"
 #include "scenes/MenuScenes.h"
 #include "menus/MenuManager.h"

@@ -28,9 +28,9 @@
 #include "menus/MenuNavigator.h"
 #include "menus/MenuNote.h"
 #include "menus/Progress.h"
+#include "moregames/MoreGamesPanel.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MenuWidgets.h"
-#include "scenes/MoreGamesPanel.h"
 
 namespace game {
 

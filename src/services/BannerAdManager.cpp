@@ -4,29 +4,22 @@
 #include "services/SdkInitializer.h"
 
 namespace game {
+namespace {
 
-engine::Ref<BannerAdManager> BannerAdManager::Instance;
+using E = platform::AdEvent;
 
-void BannerAdManager::Awake() { TakeInstance(Instance, *this); }
+// Every banner notification, in the order they are subscribed; none needs a
+// handler.
+constexpr BannerAdManager::Subscription kSubscriptions[] = {
+    {E::BannerAdLoaded},          {E::BannerAdLoadFailed},      {E::BannerAdClicked},
+    {E::BannerAdScreenPresented}, {E::BannerAdScreenDismissed}, {E::BannerAdLeftApplication},
+};
 
-void BannerAdManager::Start() {
-    if (Instance.get() == this) StartRoutine(waitThenSetUp());
-}
+}  // namespace
 
-void BannerAdManager::OnDestroy() { subscriptions_.Withdraw(); }
+BannerAdManager::BannerAdManager() : AdManager(WaitFrom::Start, kSubscriptions) {}
 
-engine::Routine BannerAdManager::waitThenSetUp() {
-    co_await engine::wait_until([] { return SdkInitializer::sdkInitDone; });
-    using E = platform::AdEvent;
-    auto bind = [this](E event, void (BannerAdManager::*handler)(const platform::AdNotice&)) {
-        subscriptions_.Add(event, this, handler);
-    };
-    bind(E::BannerAdLoaded, &BannerAdManager::BannerAdLoadedEvent);
-    bind(E::BannerAdLoadFailed, &BannerAdManager::BannerAdLoadFailedEvent);
-    bind(E::BannerAdClicked, &BannerAdManager::BannerAdClickedEvent);
-    bind(E::BannerAdScreenPresented, &BannerAdManager::BannerAdScreenPresentedEvent);
-    bind(E::BannerAdScreenDismissed, &BannerAdManager::BannerAdScreenDismissedEvent);
-    bind(E::BannerAdLeftApplication, &BannerAdManager::BannerAdLeftApplicationEvent);
+void BannerAdManager::OnSubscribed() {
     LoadBannerAd();
     // A banner panel opened before the start-up shows the banner now.
     if (engine::FindObjectOfType<BannerCtrl>()) DisplayBannerAd();

@@ -6,39 +6,27 @@
 
 #include "data/Settings.h"
 #include "engine/Object.h"
-#include "engine/Ref.h"
 #include "platform/Ads.h"
-#include "services/AdSubscriptions.h"
+#include "services/AdManager.h"
 
 namespace game {
 
-class BannerAdManager : public engine::Component {
+class BannerAdManager : public AdManager<BannerAdManager> {
 public:
-    static engine::Ref<BannerAdManager> Instance;
-
     std::string bannerAdID = data::Settings{}.ads.bannerPlacement;
     platform::BannerPosition bannerPosition = platform::BannerPosition::Bottom;
 
-    void Awake() override;
-    void Start() override;
-    void OnDestroy() override;
+    BannerAdManager();
 
     void LoadBannerAd();
     void DisplayBannerAd();
     void HideBannerAd();
     void DestroyBannerAd();
 
-    // Notification handlers (they do nothing), in the order they are subscribed.
-    void BannerAdLoadedEvent(const platform::AdNotice&) {}
-    void BannerAdLoadFailedEvent(const platform::AdNotice&) {}
-    void BannerAdClickedEvent(const platform::AdNotice&) {}
-    void BannerAdScreenPresentedEvent(const platform::AdNotice&) {}
-    void BannerAdScreenDismissedEvent(const platform::AdNotice&) {}
-    void BannerAdLeftApplicationEvent(const platform::AdNotice&) {}
-
 private:
-    AdSubscriptions subscriptions_;
-    engine::Routine waitThenSetUp();
+    // Once subscribed: loads the banner, and shows it if a banner panel is
+    // already open.
+    void OnSubscribed() override;
 };
 
 // Shows the banner while its panel is active: display when the panel is

@@ -3,32 +3,23 @@
 #include "services/SdkInitializer.h"
 
 namespace game {
+namespace {
 
-engine::Ref<InterstitialAdManager> InterstitialAdManager::Instance;
+using E = platform::AdEvent;
 
-void InterstitialAdManager::Awake() { TakeInstance(Instance, *this); }
+// Every interstitial notification, in the order they are subscribed; none
+// needs a handler.
+constexpr InterstitialAdManager::Subscription kSubscriptions[] = {
+    {E::InterstitialAdReady},      {E::InterstitialAdLoadFailed}, {E::InterstitialAdShowSucceeded},
+    {E::InterstitialAdShowFailed}, {E::InterstitialAdClicked},    {E::InterstitialAdOpened},
+    {E::InterstitialAdClosed},
+};
 
-void InterstitialAdManager::OnEnable() {
-    if (Instance.get() == this) StartRoutine(waitThenSetUp());
-}
+}  // namespace
 
-void InterstitialAdManager::OnDestroy() { subscriptions_.Withdraw(); }
+InterstitialAdManager::InterstitialAdManager() : AdManager(WaitFrom::Enable, kSubscriptions) {}
 
-engine::Routine InterstitialAdManager::waitThenSetUp() {
-    co_await engine::wait_until([] { return SdkInitializer::sdkInitDone; });
-    using E = platform::AdEvent;
-    auto bind = [this](E event, void (InterstitialAdManager::*handler)(const platform::AdNotice&)) {
-        subscriptions_.Add(event, this, handler);
-    };
-    bind(E::InterstitialAdReady, &InterstitialAdManager::InterstitialAdReadyEvent);
-    bind(E::InterstitialAdLoadFailed, &InterstitialAdManager::InterstitialAdLoadFailedEvent);
-    bind(E::InterstitialAdShowSucceeded, &InterstitialAdManager::InterstitialAdShowSucceededEvent);
-    bind(E::InterstitialAdShowFailed, &InterstitialAdManager::InterstitialAdShowFailedEvent);
-    bind(E::InterstitialAdClicked, &InterstitialAdManager::InterstitialAdClickedEvent);
-    bind(E::InterstitialAdOpened, &InterstitialAdManager::InterstitialAdOpenedEvent);
-    bind(E::InterstitialAdClosed, &InterstitialAdManager::InterstitialAdClosedEvent);
-    LoadInterstitial();
-}
+void InterstitialAdManager::OnSubscribed() { LoadInterstitial(); }
 
 void InterstitialAdManager::ShowInterstitial() {
     platform::Ads* ads = AdService();

@@ -6,40 +6,24 @@
 #include <string>
 
 #include "data/Settings.h"
-#include "engine/Object.h"
-#include "engine/Ref.h"
-#include "platform/Ads.h"
-#include "services/AdSubscriptions.h"
+#include "services/AdManager.h"
 
 namespace game {
 
-class InterstitialAdManager : public engine::Component {
+class InterstitialAdManager : public AdManager<InterstitialAdManager> {
 public:
-    static engine::Ref<InterstitialAdManager> Instance;
-
     std::string InterstitialAdID = data::Settings{}.ads.interstitialPlacement;
 
-    void Awake() override;
-    void OnEnable() override;
-    void OnDestroy() override;
+    InterstitialAdManager();
 
     // Shows the loaded interstitial if the service has one ready, then asks
     // for the next one. Returns at once.
     void ShowInterstitial();
     void LoadInterstitial();
 
-    // Notification handlers (they do nothing), in the order they are subscribed.
-    void InterstitialAdReadyEvent(const platform::AdNotice&) {}
-    void InterstitialAdLoadFailedEvent(const platform::AdNotice&) {}
-    void InterstitialAdShowSucceededEvent(const platform::AdNotice&) {}
-    void InterstitialAdShowFailedEvent(const platform::AdNotice&) {}
-    void InterstitialAdClickedEvent(const platform::AdNotice&) {}
-    void InterstitialAdOpenedEvent(const platform::AdNotice&) {}
-    void InterstitialAdClosedEvent(const platform::AdNotice&) {}
-
 private:
-    AdSubscriptions subscriptions_;
-    engine::Routine waitThenSetUp();
+    // Once subscribed: asks for the first interstitial.
+    void OnSubscribed() override;
 };
 
 }  // namespace game

@@ -1,11 +1,27 @@
 #include "services/OffrewallAdManager.h"
 
 #include "engine/Log.h"
-#include "services/SdkInitializer.h"
 
 namespace game {
+namespace {
 
-engine::Ref<OffrewallAdManager> OffrewallAdManager::Instance;
+using E = platform::AdEvent;
+using M = OffrewallAdManager;
+
+// Every offerwall notification, in the order they are subscribed: only the
+// failed show and the credit, which end a show, have a handler.
+constexpr M::Subscription kSubscriptions[] = {
+    {E::OfferwallClosed},
+    {E::OfferwallOpened},
+    {E::OfferwallShowFailed, &M::OfferwallShowFailedEvent},
+    {E::OfferwallAdCredited, &M::OfferwallAdCreditedEvent},
+    {E::GetOfferwallCreditsFailed},
+    {E::OfferwallAvailable},
+};
+
+}  // namespace
+
+OffrewallAdManager::OffrewallAdManager() : AdManager(WaitFrom::Enable, kSubscriptions) {}
 
 std::string OfferwallCreditLine(const platform::AdNotice& notice) {
     auto value = [&](const char* key) {
@@ -14,29 +30,6 @@ std::string OfferwallCreditLine(const platform::AdNotice& notice) {
     };
     return "I got OfferwallAdCreditedEvent, current credits = " + value("credits") + "totalCredits = " +
            value("totalCredits");
-}
-
-void OffrewallAdManager::Awake() { TakeInstance(Instance, *this); }
-
-void OffrewallAdManager::OnEnable() {
-    if (Instance.get() == this) StartRoutine(WaitThenFireEvents());
-}
-
-void OffrewallAdManager::OnDestroy() { subscriptions_.Withdraw(); }
-
-engine::Routine OffrewallAdManager::WaitThenFireEvents() {
-    co_await engine::wait_until([] { return SdkInitializer::sdkInitDone; });
-    using E = platform::AdEvent;
-    auto bind = [this](E event, void (OffrewallAdManager::*handler)(const platform::AdNotice&)) {
-        subscriptions_.Add(event, this, handler);
-    };
-    bind(E::OfferwallClosed, &OffrewallAdManager::OfferwallClosedEvent);
-    bind(E::OfferwallOpened, &OffrewallAdManager::OfferwallOpenedEvent);
-    bind(E::OfferwallShowFailed, &OffrewallAdManager::OfferwallShowFailedEvent);
-    bind(E::OfferwallAdCredited, &OffrewallAdManager::OfferwallAdCreditedEvent);
-    bind(E::GetOfferwallCreditsFailed, &OffrewallAdManager::GetOfferwallCreditsFailedEvent);
-    bind(E::OfferwallAvailable, &OffrewallAdManager::OfferwallAvailableEvent);
-    subscribed_ = true;
 }
 
 void OffrewallAdManager::OfferwallShowFailedEvent(const platform::AdNotice& notice) {
@@ -50,7 +43,7 @@ void OffrewallAdManager::OfferwallAdCreditedEvent(const platform::AdNotice& noti
 
 bool OffrewallAdManager::IsAvailable() {
     platform::Ads* ads = AdService();
-    return subscribed_ && ads && ads->IsOfferwallAvailable();
+    return Subscribed() && ads && ads->IsOfferwallAvailable();
 }
 
 void OffrewallAdManager::ShowOfferWall(rewardedCallBack callBack) {

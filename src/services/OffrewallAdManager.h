@@ -8,35 +8,27 @@
 #include <string>
 
 #include "data/Settings.h"
-#include "engine/Object.h"
-#include "engine/Ref.h"
+#include "engine/Routine.h"
 #include "platform/Ads.h"
-#include "services/AdSubscriptions.h"
+#include "services/AdManager.h"
 
 namespace game {
 
-class OffrewallAdManager : public engine::Component {
+class OffrewallAdManager : public AdManager<OffrewallAdManager> {
 public:
     using rewardedCallBack = std::function<void(bool)>;
 
-    static engine::Ref<OffrewallAdManager> Instance;
-
     std::string placementName = data::Settings{}.ads.offerwallPlacement;
 
-    void Awake() override;
-    void OnEnable() override;
-    void OnDestroy() override;
+    OffrewallAdManager();
 
     bool IsAvailable();
     void ShowOfferWall(rewardedCallBack callBack);
 
-    // Notification handlers, in the order they are subscribed.
-    void OfferwallClosedEvent(const platform::AdNotice&) {}
-    void OfferwallOpenedEvent(const platform::AdNotice&) {}
+    // The notification handlers that do something (the others are
+    // subscribed with none: see the table in OffrewallAdManager.cpp).
     void OfferwallShowFailedEvent(const platform::AdNotice& notice);
     void OfferwallAdCreditedEvent(const platform::AdNotice& notice);
-    void GetOfferwallCreditsFailedEvent(const platform::AdNotice&) {}
-    void OfferwallAvailableEvent(const platform::AdNotice&) {}
 
     int WaitingShows() const { return static_cast<int>(shows_.size()); }
 
@@ -46,10 +38,7 @@ private:
         bool offerewallFailed = false;
     };
     std::map<platform::ShowToken, Outcome> shows_;
-    AdSubscriptions subscriptions_;
-    bool subscribed_ = false;
 
-    engine::Routine WaitThenFireEvents();
     engine::Routine waitTillRewardedAdFinished(platform::ShowToken token, rewardedCallBack callBack);
 };
 

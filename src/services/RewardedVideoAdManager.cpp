@@ -1,35 +1,27 @@
 #include "services/RewardedVideoAdManager.h"
 
-#include "services/SdkInitializer.h"
-
 namespace game {
+namespace {
 
-engine::Ref<RewardedVideoAdManager> RewardedVideoAdManager::Instance;
+using E = platform::AdEvent;
+using M = RewardedVideoAdManager;
 
-void RewardedVideoAdManager::Awake() { TakeInstance(Instance, *this); }
+// Every rewarded-video notification, in the order they are subscribed: only
+// the reward and the failed show, which end a show, have a handler.
+constexpr M::Subscription kSubscriptions[] = {
+    {E::RewardedVideoAdOpened},
+    {E::RewardedVideoAdClicked},
+    {E::RewardedVideoAdClosed},
+    {E::RewardedVideoAvailabilityChanged},
+    {E::RewardedVideoAdStarted},
+    {E::RewardedVideoAdEnded},
+    {E::RewardedVideoAdRewarded, &M::RewardedVideoAdRewardedEvent},
+    {E::RewardedVideoAdShowFailed, &M::RewardedVideoAdShowFailedEvent},
+};
 
-void RewardedVideoAdManager::Start() {
-    if (Instance.get() == this) StartRoutine(waitThenFireEvents());
-}
+}  // namespace
 
-void RewardedVideoAdManager::OnDestroy() { subscriptions_.Withdraw(); }
-
-engine::Routine RewardedVideoAdManager::waitThenFireEvents() {
-    co_await engine::wait_until([] { return SdkInitializer::sdkInitDone; });
-    using E = platform::AdEvent;
-    auto bind = [this](E event, void (RewardedVideoAdManager::*handler)(const platform::AdNotice&)) {
-        subscriptions_.Add(event, this, handler);
-    };
-    bind(E::RewardedVideoAdOpened, &RewardedVideoAdManager::RewardedVideoAdOpenedEvent);
-    bind(E::RewardedVideoAdClicked, &RewardedVideoAdManager::RewardedVideoAdClickedEvent);
-    bind(E::RewardedVideoAdClosed, &RewardedVideoAdManager::RewardedVideoAdClosedEvent);
-    bind(E::RewardedVideoAvailabilityChanged, &RewardedVideoAdManager::RewardedVideoAvailabilityChangedEvent);
-    bind(E::RewardedVideoAdStarted, &RewardedVideoAdManager::RewardedVideoAdStartedEvent);
-    bind(E::RewardedVideoAdEnded, &RewardedVideoAdManager::RewardedVideoAdEndedEvent);
-    bind(E::RewardedVideoAdRewarded, &RewardedVideoAdManager::RewardedVideoAdRewardedEvent);
-    bind(E::RewardedVideoAdShowFailed, &RewardedVideoAdManager::RewardedVideoAdShowFailedEvent);
-    subscribed_ = true;
-}
+RewardedVideoAdManager::RewardedVideoAdManager() : AdManager(WaitFrom::Start, kSubscriptions) {}
 
 void RewardedVideoAdManager::RewardedVideoAdRewardedEvent(const platform::AdNotice& notice) {
     if (auto it = shows_.find(notice.token); it != shows_.end()) it->second.rewardedFinished = true;
@@ -42,7 +34,7 @@ void RewardedVideoAdManager::RewardedVideoAdShowFailedEvent(const platform::AdNo
 bool RewardedVideoAdManager::IsAvailable() {
     platform::Ads* ads = AdService();
     // Before the start-up nobody would hear the outcome: nothing is available.
-    return subscribed_ && ads && ads->IsRewardedVideoAvailable();
+    return Subscribed() && ads && ads->IsRewardedVideoAvailable();
 }
 
 void RewardedVideoAdManager::ShowRewardedVideoAd(rewardedCallBack callBack) {

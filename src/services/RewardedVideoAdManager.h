@@ -10,25 +10,20 @@
 #include <string>
 
 #include "data/Settings.h"
-#include "engine/Object.h"
-#include "engine/Ref.h"
+#include "engine/Routine.h"
 #include "platform/Ads.h"
-#include "services/AdSubscriptions.h"
+#include "services/AdManager.h"
 
 namespace game {
 
-class RewardedVideoAdManager : public engine::Component {
+class RewardedVideoAdManager : public AdManager<RewardedVideoAdManager> {
 public:
     using rewardedCallBack = std::function<void(bool)>;
-
-    static engine::Ref<RewardedVideoAdManager> Instance;
 
     // The placement passed to the service (set by the scene builder from the settings).
     std::string rewardedVideoAdID = data::Settings{}.ads.rewardedVideoPlacement;
 
-    void Awake() override;
-    void Start() override;
-    void OnDestroy() override;
+    RewardedVideoAdManager();
 
     // Whether a show would show something now: the manager is subscribed and
     // the service has a video.
@@ -39,13 +34,8 @@ public:
     // closed early is no outcome: the callback waits on.
     void ShowRewardedVideoAd(rewardedCallBack callBack);
 
-    // Notification handlers, in the order they are subscribed.
-    void RewardedVideoAdOpenedEvent(const platform::AdNotice&) {}
-    void RewardedVideoAdClickedEvent(const platform::AdNotice&) {}
-    void RewardedVideoAdClosedEvent(const platform::AdNotice&) {}
-    void RewardedVideoAvailabilityChangedEvent(const platform::AdNotice&) {}
-    void RewardedVideoAdStartedEvent(const platform::AdNotice&) {}
-    void RewardedVideoAdEndedEvent(const platform::AdNotice&) {}
+    // The notification handlers that do something (the others are
+    // subscribed with none: see the table in RewardedVideoAdManager.cpp).
     void RewardedVideoAdRewardedEvent(const platform::AdNotice& notice);
     void RewardedVideoAdShowFailedEvent(const platform::AdNotice& notice);
 
@@ -57,10 +47,7 @@ private:
         bool rewardedFailed = false;
     };
     std::map<platform::ShowToken, Outcome> shows_;  // the shows waiting for their outcome
-    AdSubscriptions subscriptions_;
-    bool subscribed_ = false;
 
-    engine::Routine waitThenFireEvents();
     engine::Routine waitTillRewardedAdFinished(platform::ShowToken token, rewardedCallBack callBack);
 };
 

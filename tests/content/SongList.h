@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Song.h"
-#include "SongFiles.h"
+#include "songgen/Song.h"
+#include "songgen/SongFiles.h"
 
 namespace content_test {
 

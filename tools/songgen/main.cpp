@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "SongFiles.h"
+#include "songgen/SongFiles.h"
 
 int main(int argc, char** argv) {
     std::filesystem::path charts, wavs;

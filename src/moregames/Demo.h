@@ -30,7 +30,7 @@
 #include "engine/Ref.h"
 #include "engine/Render.h"
 #include "engine/Ui.h"
-#include "menus/Game.h"
+#include "moregames/Game.h"
 #include "platform/Web.h"
 
 namespace game {

@@ -2,7 +2,6 @@
 // The more-games panel of a menu scene: a card holding the icon button and
 // its label, with the Demo component that fills it.
 #include "data/MoreGamesSettings.h"
-#include "data/Settings.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
 
@@ -14,10 +13,5 @@ class Demo;
 // corner. settings.serverUrl must be set (the app puts the shipped list there
 // when nothing else is asked for).
 Demo& BuildMoreGamesPanel(engine::Scene& scene, engine::GameObject& canvas, const data::MoreGamesSettings& settings);
-
-// "MoreGames": the panel on its own over the menus' night sky, to look at it
-// and try a list (arrowduel --scene MoreGames --more-games-url ADDRESS).
-inline constexpr const char* kMoreGamesSceneName = "MoreGames";
-void BuildMoreGamesScene(engine::Scene& scene, const data::Settings& settings);
 
 }  // namespace game

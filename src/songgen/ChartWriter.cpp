@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "Song.h"
-#include "Style.h"
+#include "songgen/Song.h"
+#include "songgen/Style.h"
 
 namespace songgen {
 namespace {

@@ -1,8 +1,8 @@
 // Reading a song description (content/songs/<id>.json).
 #include <simdjson.h>
 
-#include "Song.h"
-#include "Style.h"
+#include "songgen/Song.h"
+#include "songgen/Style.h"
 
 namespace songgen {
 

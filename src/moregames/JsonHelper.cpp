@@ -1,4 +1,4 @@
-#include "menus/JsonHelper.h"
+#include "moregames/JsonHelper.h"
 
 #include <simdjson.h>
 

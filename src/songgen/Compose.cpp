@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "Song.h"
-#include "Style.h"
+#include "songgen/Song.h"
+#include "songgen/Style.h"
 
 namespace songgen {
 namespace {

@@ -1,10 +1,10 @@
-#include "menus/Demo.h"
+#include "moregames/Demo.h"
 
 #include <algorithm>
 
 #include "engine/Host.h"
 #include "engine/Log.h"
-#include "menus/JsonHelper.h"
+#include "moregames/JsonHelper.h"
 
 namespace game {
 namespace {

@@ -15,7 +15,7 @@
 namespace {
 
 using game::Demo;
-using testing_menus::MoreGamesRig;
+using testing_moregames::MoreGamesRig;
 using testing_web::HostileServer;
 using testing_web::MakePicture;
 using testing_web::PngClaiming;

@@ -9,12 +9,12 @@
 #include "Pictures.h"
 #include "backends/web/ScriptedWeb.h"
 #include "data/Settings.h"
-#include "menus/JsonHelper.h"
+#include "moregames/JsonHelper.h"
 
 namespace {
 
 using game::Demo;
-using testing_menus::MoreGamesRig;
+using testing_moregames::MoreGamesRig;
 using testing_web::MakePicture;
 using web::ScriptedWeb;
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "Song.h"
+#include "songgen/Song.h"
 
 namespace songgen {
 

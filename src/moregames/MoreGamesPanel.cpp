@@ -5,19 +5,12 @@
 //     MoreGamesBtn         the icon button: the scene's picture until the
 //                          icons have arrived, then the first game's icon
 //     MoreGames_txt        "More games"
-//
-// and the scene "MoreGames" that shows it on its own:
-//
-//   Main Camera, Canvas    the menus' canvas with their backdrop
-//     Title_txt, Hint_txt  the game's name and what to do
-//     MoreGamesPnl         the panel
-#include "scenes/MoreGamesPanel.h"
+#include "moregames/MoreGamesPanel.h"
 
 #include "engine/Render.h"
 #include "engine/Ui.h"
 #include "engine/UiParts.h"
-#include "menus/Demo.h"
-#include "scenes/MenuWidgets.h"
+#include "moregames/Demo.h"
 
 namespace game {
 namespace {
@@ -88,15 +81,6 @@ Demo& BuildMoreGamesPanel(engine::Scene&, GameObject& canvas, const data::MoreGa
         if (d) d->OnMoreGamesClick();
     });
     return demo;
-}
-
-void BuildMoreGamesScene(engine::Scene& scene, const data::Settings& settings) {
-    using namespace look;
-    GameObject& canvas = MenuCanvas(scene);
-    Backdrop(scene, canvas, palette::kDusk, palette::kNight);
-    Label(scene, "Title_txt", canvas, {0.5f, 0.6f}, {500, 80}, "ARROW DUEL", 56, palette::kGold, true);
-    Label(scene, "Hint_txt", canvas, {0.5f, 0.5f}, {500, 40}, "Press the icon to see the game", 20, palette::kSoftText);
-    BuildMoreGamesPanel(scene, canvas, settings.moreGames);
 }
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "Style.h"
+#include "songgen/Style.h"
 
 namespace songgen {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/Render.h"
-#include "menus/JsonHelper.h"
+#include "moregames/JsonHelper.h"
 
 namespace game {
 

@@ -21,7 +21,7 @@ TEST(ShippedMoreGames, TheShippedListFillsThePanelWithOurGamesAndOpensTheirShipp
     settings.shippedPagesUrl = web::FileAddress(folder) + "/";
     headless::HeadlessRenderer pictures;
     web::CurlWeb curl(&pictures);
-    testing_menus::MoreGamesRig rig(curl, settings);
+    testing_moregames::MoreGamesRig rig(curl, settings);
     rig.Open();
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (!rig.Settled() && std::chrono::steady_clock::now() < until) {

@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "Song.h"
-#include "Style.h"
+#include "songgen/Song.h"
+#include "songgen/Style.h"
 
 namespace songgen {
 namespace {

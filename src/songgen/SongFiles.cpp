@@ -1,4 +1,4 @@
-#include "SongFiles.h"
+#include "songgen/SongFiles.h"
 
 #include <algorithm>
 #include <cmath>

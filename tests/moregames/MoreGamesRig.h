@@ -10,11 +10,11 @@
 #include "engine/Render.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
-#include "menus/Demo.h"
+#include "moregames/Demo.h"
+#include "moregames/MoreGamesPanel.h"
 #include "platform/UrlOpener.h"
-#include "scenes/MoreGamesPanel.h"
 
-namespace testing_menus {
+namespace testing_moregames {
 
 class KeptUrls : public platform::UrlOpener {
 public:
@@ -80,4 +80,4 @@ private:
     data::MoreGamesSettings settings_;
 };
 
-}  // namespace testing_menus
+}  // namespace testing_moregames

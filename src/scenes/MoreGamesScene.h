@@ -1,0 +1,12 @@
+#pragma once
+#include "data/Settings.h"
+#include "engine/Scene.h"
+
+namespace game {
+
+// "MoreGames": the more-games panel on its own over the menus' night sky, to
+// look at it and try a list (arrowduel --scene MoreGames --more-games-url ADDRESS).
+inline constexpr const char* kMoreGamesSceneName = "MoreGames";
+void BuildMoreGamesScene(engine::Scene& scene, const data::Settings& settings);
+
+}  // namespace game
