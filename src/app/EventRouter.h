@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <string>
 
 #include "engine/Host.h"
 #include "engine/Input.h"
@@ -19,11 +18,6 @@ namespace app {
 
 // The game's key for an SDL key, when the game listens to that key.
 std::optional<engine::Key> EngineKey(SDL_Keycode code);
-
-// The key SDL knows by `name` (any case: "Left", "escape", "A"), or
-// SDLK_UNKNOWN. The headless game starts without SDL: it is opened the first
-// time a key is looked up; when it cannot be, `error` says so.
-SDL_Keycode SdlKeyNamed(const std::string& name, std::string& error);
 
 // What the router calls: the host, or a recorder in tests.
 class InputTarget {
