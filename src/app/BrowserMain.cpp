@@ -25,7 +25,6 @@
 #include <string>
 #include <vector>
 
-#include "app/DesktopWindow.h"
 #include "app/Flags.h"
 #include "app/Startup.h"
 #include "app/WindowAutoplay.h"
@@ -37,6 +36,7 @@
 #include "backends/browser/PageAudio.h"
 #include "backends/browser/PageFetch.h"
 #include "backends/headless/Headless.h"
+#include "backends/sdl/DesktopWindow.h"
 #include "backends/sdl/SdlAudio.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "backends/services/RatingDialog.h"
@@ -98,7 +98,7 @@ BrowserOptions TakeBrowserOptions(int argc, char** argv, std::vector<const char*
 struct Page {
     BrowserOptions options;
     platform::KeyValueStore* store = nullptr;
-    app::DesktopWindow* window = nullptr;
+    sdl::DesktopWindow* window = nullptr;
     engine::Host* host = nullptr;
     browser::PageAudio* audio = nullptr;
     long frames = 0;
@@ -290,14 +290,14 @@ int main(int argc, char** argv) {
     }
     Probe(page);
 
-    app::DesktopOptions desktop;
+    sdl::DesktopOptions desktop;
     desktop.height = arrowduel_page_logical_height(desktop.width, desktop.height, desktop.width * 21 / 9);
     desktop.pauseOnWindowEvents = false;
     desktop.longestFrame = 0.25;
     desktop.vsync = false;  // the browser paces the frames
     new app::WindowAutoplay(desktop, page.options.autoplay);  // lives as long as the page
     std::string error;
-    auto window = app::DesktopWindow::Open(desktop, log, error);
+    auto window = sdl::DesktopWindow::Open(desktop, log, error);
     if (!window) {
         std::fprintf(stderr, "arrowduel: %s\n", error.c_str());
         arrowduel_page_signal("failed", "{}");

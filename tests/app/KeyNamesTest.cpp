@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "app/EventRouter.h"
+#include "backends/sdl/EventRouter.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ using engine::Key;
 app::NamedKey SdlNamed(const std::string& name) {
     const SDL_Keycode code = SDL_GetKeyFromName(name.c_str());
     if (code == SDLK_UNKNOWN) return {};
-    return {true, app::EngineKey(code)};
+    return {true, sdl::EngineKey(code)};
 }
 
 // Counts the names read otherwise than SDL2 reads them (the first few said).

@@ -1,9 +1,9 @@
-#include "app/EventRouter.h"
+#include "backends/sdl/EventRouter.h"
 
 #include <optional>
 #include <string>
 
-namespace app {
+namespace sdl {
 std::optional<engine::Key> EngineKey(SDL_Keycode code) {
     switch (code) {
         case SDLK_LEFT: return engine::Key::Left;
@@ -148,4 +148,4 @@ EventRouter::Action EventRouter::Handle(const SDL_Event& event) {
     }
 }
 
-}  // namespace app
+}  // namespace sdl

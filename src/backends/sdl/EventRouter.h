@@ -10,11 +10,11 @@
 #include <map>
 #include <optional>
 
+#include "base/Math.h"
 #include "engine/Host.h"
 #include "engine/Input.h"
-#include "base/Math.h"
 
-namespace app {
+namespace sdl {
 
 // The game's key for an SDL key, when the game listens to that key.
 std::optional<engine::Key> EngineKey(SDL_Keycode code);
@@ -75,4 +75,4 @@ private:
     std::map<SDL_FingerID, int> fingers_;
 };
 
-}  // namespace app
+}  // namespace sdl
