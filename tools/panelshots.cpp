@@ -18,7 +18,7 @@
 
 #include "app/Flags.h"
 #include "app/Startup.h"
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessRunner.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"

@@ -35,10 +35,12 @@
 #include "backends/browser/IndexedDbDisk.h"
 #include "backends/browser/PageAudio.h"
 #include "backends/browser/PageFetch.h"
-#include "backends/headless/Headless.h"
+#include "backends/headless/MemoryAttribution.h"
+#include "backends/headless/MemoryStore.h"
 #include "backends/sdl/DesktopWindow.h"
 #include "backends/sdl/SdlAudio.h"
 #include "backends/sdl/SdlRenderer.h"
+#include "backends/services/MemoryPush.h"
 #include "backends/services/RatingDialog.h"
 #include "backends/services/UrlOpener.h"
 #include "engine/Host.h"
@@ -333,7 +335,7 @@ int main(int argc, char** argv) {
     auto* ads = new ads::LocalAds(app::HousePromos(), app::LocalAdsSettingsOf(gameSettings),
                                   [sdlAudio](bool ducked) { sdlAudio->SetDuck(ducked ? 0.25f : 1.0f); });
     auto* attribution = new headless::MemoryAttribution();
-    auto* push = new headless::MemoryPush();
+    auto* push = new services::MemoryPush();
     std::vector<std::filesystem::path> shipped;
 #ifdef ARROWDUEL_HAS_CONTENT
     shipped.push_back(content::ShippedContentFolder());

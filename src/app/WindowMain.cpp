@@ -15,10 +15,10 @@
 #include "app/Startup.h"
 #include "app/WindowAutoplay.h"
 #include "backends/ads/AdNotifier.h"
-#include "backends/headless/Headless.h"
 #include "backends/sdl/DesktopWindow.h"
 #include "backends/sdl/SdlAudio.h"
 #include "backends/sdl/SdlRenderer.h"
+#include "backends/services/MemoryPush.h"
 #include "backends/services/RatingDialog.h"
 #include "backends/services/UrlOpener.h"
 #include "backends/sqlite/DataFolder.h"
@@ -72,7 +72,7 @@ int RunDesktop(const app::Options& options, const data::Settings& gameSettings, 
     audio.FollowHostClock(desktop.fixedFps > 0);
     std::unique_ptr<platform::Ads> ads =
         app::MakeAds(options, gameSettings, [&audio](bool ducked) { audio.SetDuck(ducked ? 0.25f : 1.0f); });
-    headless::MemoryPush push;
+    services::MemoryPush push;
     services::CheckedUrlOpener urls([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; },
                                     ShippedFolders(), &log);
     services::RatingDialog rating(&urls, app::RatingRulesOf(gameSettings));

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "app/DemoScene.h"
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessAudio.h"
+#include "backends/headless/MemoryLog.h"
+#include "backends/headless/MemoryStore.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "engine/Host.h"
 #include "engine/Scene.h"

@@ -14,7 +14,7 @@
 #include "SoftwarePixels.h"
 #include "app/Flags.h"
 #include "app/Startup.h"
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessRunner.h"
 #include "engine/Scene.h"
 #include "gameplay/GameManager.h"
 #include "scenes/GameScene.h"

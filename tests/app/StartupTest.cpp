@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessRunner.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 

@@ -13,7 +13,7 @@
 #include "HostileServer.h"
 #include "Pictures.h"
 #include "backends/OnDemandLibrary.h"
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessRenderer.h"
 #include "backends/media/PictureDecoder.h"
 #include "backends/web/Addresses.h"
 #include "backends/web/CurlWeb.h"

@@ -10,7 +10,7 @@
 
 #include "app/Flags.h"
 #include "app/Startup.h"
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessRunner.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
 #include "gameplay/ArrowSpawner.h"

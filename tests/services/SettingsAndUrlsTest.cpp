@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/headless/Headless.h"
+#include "backends/headless/MemoryLog.h"
 #include "backends/services/UrlOpener.h"
 #include "data/Settings.h"
 
