@@ -37,8 +37,8 @@
 #include <vector>
 
 #include "app/Flags.h"
+#include "app/GameSetup.h"
 #include "app/Simulate.h"
-#include "app/Startup.h"
 #include "backends/headless/HeadlessRenderer.h"
 #include "backends/headless/HeadlessRunner.h"
 #include "backends/headless/MemoryLog.h"

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "app/Flags.h"
-#include "app/Startup.h"
+#include "app/GameSetup.h"
 #include "backends/headless/HeadlessRunner.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "engine/Input.h"

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "app/Flags.h"
-#include "app/Startup.h"
+#include "app/GameSetup.h"
 #include "app/WindowAutoplay.h"
 #include "backends/ads/AdNotifier.h"
 #include "backends/ads/LocalAds.h"

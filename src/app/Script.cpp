@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "app/Flags.h"
+#include "app/GameSetup.h"
 #include "app/KeyNames.h"
 #include "app/PlayRunner.h"
 #include "app/ScriptEvents.h"
-#include "app/Startup.h"
 #include "app/TempFolder.h"
 #include "backends/ads/AdNotifier.h"
 #include "backends/ads/ScriptedAds.h"

@@ -31,8 +31,8 @@
 #include <vector>
 
 #include "app/Flags.h"
+#include "app/GameSetup.h"
 #include "app/PlayRunner.h"
-#include "app/Startup.h"
 #include "app/TempFolder.h"
 #include "backends/headless/HeadlessRunner.h"
 #include "data/Catalogue.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Launch.h"
+#include "app/CommandLine.h"
+#include "app/GameSetup.h"
 #include "app/Simulate.h"
-#include "app/Startup.h"
 #include "app/WindowAutoplay.h"
 #include "backends/ads/AdNotifier.h"
 #include "backends/sdl/DesktopWindow.h"

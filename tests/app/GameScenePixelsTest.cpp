@@ -13,7 +13,7 @@
 
 #include "SoftwarePixels.h"
 #include "app/Flags.h"
-#include "app/Startup.h"
+#include "app/GameSetup.h"
 #include "backends/headless/HeadlessRunner.h"
 #include "engine/Scene.h"
 #include "gameplay/GameManager.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/Flags.h"
-#include "app/Startup.h"
+#include "app/GameSetup.h"
 #include "backends/headless/HeadlessRunner.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"

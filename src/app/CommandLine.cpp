@@ -1,4 +1,4 @@
-#include "app/Launch.h"
+#include "app/CommandLine.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 
 #include "app/Script.h"
 #include "app/Simulate.h"
-#include "app/Startup.h"
+#include "app/GameSetup.h"
 #include "backends/ads/LocalAds.h"
 #include "backends/ads/ScriptedAds.h"
 #include "backends/headless/HeadlessRenderer.h"
