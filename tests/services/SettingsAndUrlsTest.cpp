@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "backends/headless/MemoryLog.h"
-#include "backends/services/UrlOpener.h"
+#include "backends/services/CheckedUrlOpener.h"
 #include "data/Settings.h"
 
 namespace {
