@@ -3,7 +3,7 @@
 // colliders of a busy song.
 #include <benchmark/benchmark.h>
 
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessRunner.h"
 #include "engine/Object.h"
 #include "engine/Physics.h"
 #include "engine/Scene.h"

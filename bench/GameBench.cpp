@@ -37,9 +37,12 @@
 #include <vector>
 
 #include "app/Flags.h"
+#include "app/GameSetup.h"
 #include "app/Simulate.h"
-#include "app/Startup.h"
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessRenderer.h"
+#include "backends/headless/HeadlessRunner.h"
+#include "backends/headless/MemoryLog.h"
+#include "backends/headless/MemoryStore.h"
 #include "backends/sdl/SdlAudio.h"
 #include "data/Chart.h"
 #include "engine/Host.h"

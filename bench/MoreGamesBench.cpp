@@ -8,7 +8,8 @@
 #include <memory>
 
 #include "HostileServer.h"
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessRenderer.h"
+#include "backends/headless/HeadlessRunner.h"
 #include "backends/web/CurlWeb.h"
 #include "backends/web/ScriptedWeb.h"
 #include "engine/Scene.h"

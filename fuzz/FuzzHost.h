@@ -1,7 +1,7 @@
 #pragma once
 // A headless host for the fuzz targets, so that the readers' log lines go to
 // a memory log (emptied after every input) rather than to standard error.
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessRunner.h"
 
 namespace fuzz {
 

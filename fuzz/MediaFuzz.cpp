@@ -7,7 +7,7 @@
 
 #include "backends/media/MediaProbe.h"
 #ifdef ARROWDUEL_FUZZ_ICONS
-#include "backends/web/PictureDecoder.h"
+#include "backends/media/PictureDecoder.h"
 #endif
 #include "platform/AudioDevice.h"
 
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A more-games icon is decoded only after that header check: what it
     // decodes is within the side asked for.
     std::string decodeError;
-    if (auto decoded = web::DecodePicture(std::string_view(reinterpret_cast<const char*>(data), size), 64, decodeError))
+    if (auto decoded = media::DecodePicture(std::string_view(reinterpret_cast<const char*>(data), size), 64, decodeError))
         if (decoded->width > 64 || decoded->height > 64 ||
             decoded->rgba.size() != std::size_t(decoded->width) * std::size_t(decoded->height) * 4)
             __builtin_trap();

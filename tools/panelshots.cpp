@@ -17,8 +17,8 @@
 #include <string>
 
 #include "app/Flags.h"
-#include "app/Startup.h"
-#include "backends/headless/Headless.h"
+#include "app/GameSetup.h"
+#include "backends/headless/HeadlessRunner.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"

@@ -25,9 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "app/DesktopWindow.h"
 #include "app/Flags.h"
-#include "app/Startup.h"
+#include "app/GameSetup.h"
 #include "app/WindowAutoplay.h"
 #include "backends/ads/AdNotifier.h"
 #include "backends/ads/LocalAds.h"
@@ -36,11 +35,14 @@
 #include "backends/browser/IndexedDbDisk.h"
 #include "backends/browser/PageAudio.h"
 #include "backends/browser/PageFetch.h"
-#include "backends/headless/Headless.h"
+#include "backends/headless/MemoryAttribution.h"
+#include "backends/headless/MemoryStore.h"
+#include "backends/sdl/DesktopWindow.h"
 #include "backends/sdl/SdlAudio.h"
 #include "backends/sdl/SdlRenderer.h"
+#include "backends/services/CheckedUrlOpener.h"
+#include "backends/services/MemoryPush.h"
 #include "backends/services/RatingDialog.h"
-#include "backends/services/UrlOpener.h"
 #include "engine/Host.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
@@ -98,7 +100,7 @@ BrowserOptions TakeBrowserOptions(int argc, char** argv, std::vector<const char*
 struct Page {
     BrowserOptions options;
     platform::KeyValueStore* store = nullptr;
-    app::DesktopWindow* window = nullptr;
+    sdl::DesktopWindow* window = nullptr;
     engine::Host* host = nullptr;
     browser::PageAudio* audio = nullptr;
     long frames = 0;
@@ -290,14 +292,14 @@ int main(int argc, char** argv) {
     }
     Probe(page);
 
-    app::DesktopOptions desktop;
+    sdl::DesktopOptions desktop;
     desktop.height = arrowduel_page_logical_height(desktop.width, desktop.height, desktop.width * 21 / 9);
     desktop.pauseOnWindowEvents = false;
     desktop.longestFrame = 0.25;
     desktop.vsync = false;  // the browser paces the frames
     new app::WindowAutoplay(desktop, page.options.autoplay);  // lives as long as the page
     std::string error;
-    auto window = app::DesktopWindow::Open(desktop, log, error);
+    auto window = sdl::DesktopWindow::Open(desktop, log, error);
     if (!window) {
         std::fprintf(stderr, "arrowduel: %s\n", error.c_str());
         arrowduel_page_signal("failed", "{}");
@@ -333,7 +335,7 @@ int main(int argc, char** argv) {
     auto* ads = new ads::LocalAds(app::HousePromos(), app::LocalAdsSettingsOf(gameSettings),
                                   [sdlAudio](bool ducked) { sdlAudio->SetDuck(ducked ? 0.25f : 1.0f); });
     auto* attribution = new headless::MemoryAttribution();
-    auto* push = new headless::MemoryPush();
+    auto* push = new services::MemoryPush();
     std::vector<std::filesystem::path> shipped;
 #ifdef ARROWDUEL_HAS_CONTENT
     shipped.push_back(content::ShippedContentFolder());

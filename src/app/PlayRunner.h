@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessRunner.h"
 #include "engine/Input.h"
 
 namespace app {

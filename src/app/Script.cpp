@@ -4,8 +4,6 @@
 // It runs on the same runner as `simulate`.
 #include "app/Script.h"
 
-#include <SDL_keycode.h>
-
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -22,16 +20,18 @@
 #include <thread>
 #include <vector>
 
-#include "app/EventRouter.h"
 #include "app/Flags.h"
+#include "app/GameSetup.h"
+#include "app/KeyNames.h"
 #include "app/PlayRunner.h"
 #include "app/ScriptEvents.h"
-#include "app/Startup.h"
 #include "app/TempFolder.h"
 #include "backends/ads/AdNotifier.h"
-#include "backends/headless/Headless.h"
+#include "backends/ads/ScriptedAds.h"
+#include "backends/headless/HeadlessRenderer.h"
+#include "backends/headless/HeadlessRunner.h"
+#include "backends/services/CheckedUrlOpener.h"
 #include "backends/services/RatingDialog.h"
-#include "backends/services/UrlOpener.h"
 #include "backends/sqlite/DataFolder.h"
 #include "backends/sqlite/SqliteAttribution.h"
 #include "backends/sqlite/SqliteStore.h"
@@ -246,18 +246,16 @@ std::string ParseCommand(const std::string& raw, Command& c) {
         std::string name = rest;
         if (TakeTrailingNumber(name, ms) && ms < 0) return "key: the hold must not be negative";
         if (name.empty()) return "key needs a key name";
-        std::string why;
-        SDL_Keycode code = SdlKeyNamed(name, why);
-        if (!why.empty()) return "key: " + why;
-        if (code == SDLK_UNKNOWN) {
+        NamedKey named = KeyNamed(name);
+        if (!named.exists) {
             // A lone number is the digit key of that name, not a hold.
-            code = SdlKeyNamed(rest, why);
-            if (code == SDLK_UNKNOWN) return "key: there is no key called \"" + name + "\"";
+            named = KeyNamed(rest);
+            if (!named.exists) return "key: there is no key called \"" + name + "\"";
             ms = -1;
         }
         c.seconds = ms < 0 ? -1 : ms / 1000.0;
-        if (auto k = EngineKey(code)) {
-            c.key = *k;
+        if (named.key) {
+            c.key = *named.key;
             c.gameKey = true;
         }
         c.name = name;

@@ -31,10 +31,10 @@
 #include <vector>
 
 #include "app/Flags.h"
+#include "app/GameSetup.h"
 #include "app/PlayRunner.h"
-#include "app/Startup.h"
 #include "app/TempFolder.h"
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessRunner.h"
 #include "data/Catalogue.h"
 #include "data/Chart.h"
 #include "data/StoreKeys.h"
@@ -43,10 +43,10 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Ui.h"
-#include "platform/AudioDevice.h"
 #include "gameplay/ArrowSpawner.h"
 #include "gameplay/GameManager.h"
 #include "lanes/ArrowButtonController.h"
+#include "platform/AudioDevice.h"
 #include "scenes/GameScene.h"
 #include "screens/UiManager.h"
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <utility>
 
-#include "app/DesktopWindow.h"
+#include "backends/sdl/DesktopWindow.h"
 #include "engine/Host.h"
 #include "gameplay/ArrowSpawner.h"
 #include "lanes/PlayerSettings.h"
@@ -17,7 +17,7 @@ namespace app {
 class WindowAutoplay {
 public:
     // Does nothing unless `on`. Hooks the song's notes and the window's frames.
-    WindowAutoplay(DesktopOptions& desktop, bool on) {
+    WindowAutoplay(sdl::DesktopOptions& desktop, bool on) {
         if (!on) return;
         game::ArrowSpawner::onNoteSpawned = [this](int lane, float holdMs, double arrival) {
             keys_.emplace(arrival, std::make_pair(lane, true));

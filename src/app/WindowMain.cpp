@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "app/DesktopWindow.h"
-#include "app/Launch.h"
+#include "app/CommandLine.h"
+#include "app/GameSetup.h"
 #include "app/Simulate.h"
-#include "app/Startup.h"
 #include "app/WindowAutoplay.h"
 #include "backends/ads/AdNotifier.h"
-#include "backends/headless/Headless.h"
-#include "backends/services/RatingDialog.h"
-#include "backends/services/UrlOpener.h"
+#include "backends/sdl/DesktopWindow.h"
 #include "backends/sdl/SdlAudio.h"
 #include "backends/sdl/SdlRenderer.h"
+#include "backends/services/CheckedUrlOpener.h"
+#include "backends/services/MemoryPush.h"
+#include "backends/services/RatingDialog.h"
 #include "backends/sqlite/DataFolder.h"
 #include "backends/sqlite/SqliteAttribution.h"
 #include "backends/sqlite/SqliteStore.h"
@@ -43,7 +43,7 @@ std::vector<std::filesystem::path> ShippedFolders() {
 
 int RunDesktop(const app::Options& options, const data::Settings& gameSettings, platform::KeyValueStore& store,
                platform::Attribution& attribution, platform::LogSink& log) {
-    app::DesktopOptions desktop;
+    sdl::DesktopOptions desktop;
     desktop.fpsCap = options.fps;
     desktop.frames = app::FramesToRun(options);
     desktop.screenshot = options.screenshot;
@@ -57,7 +57,7 @@ int RunDesktop(const app::Options& options, const data::Settings& gameSettings, 
     const char* autoplay = std::getenv("ARROWDUEL_AUTOPLAY");
     app::WindowAutoplay bot(desktop, autoplay && std::string(autoplay) == "1");
     std::string error;
-    auto window = app::DesktopWindow::Open(desktop, &log, error);
+    auto window = sdl::DesktopWindow::Open(desktop, &log, error);
     if (!window) {
         if (!options.screenshot.empty()) {
             std::fprintf(stderr, "arrowduel: --screenshot needs a window (%s)\n", error.c_str());
@@ -72,7 +72,7 @@ int RunDesktop(const app::Options& options, const data::Settings& gameSettings, 
     audio.FollowHostClock(desktop.fixedFps > 0);
     std::unique_ptr<platform::Ads> ads =
         app::MakeAds(options, gameSettings, [&audio](bool ducked) { audio.SetDuck(ducked ? 0.25f : 1.0f); });
-    headless::MemoryPush push;
+    services::MemoryPush push;
     services::CheckedUrlOpener urls([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; },
                                     ShippedFolders(), &log);
     services::RatingDialog rating(&urls, app::RatingRulesOf(gameSettings));

@@ -2,8 +2,8 @@
 // a machine without a display), started without SDL, a display server's
 // libraries or libcurl; a run that wants a window is handed to
 // arrowduel-window.
+#include "app/CommandLine.h"
 #include "app/HandOver.h"
-#include "app/Launch.h"
 
 int main(int argc, char** argv) {
     return app::RunArrowDuel(argc, argv,

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "SoftwarePixels.h"
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessRunner.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"

@@ -1,6 +1,6 @@
 // The window's frame loop on SDL's offscreen video driver with the software
 // renderer: a screenshot run saves its last frame, the same every time.
-#include "app/DesktopWindow.h"
+#include "backends/sdl/DesktopWindow.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "app/DemoScene.h"
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessAudio.h"
+#include "backends/headless/MemoryLog.h"
+#include "backends/headless/MemoryStore.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "engine/Host.h"
 #include "engine/Scene.h"
@@ -34,13 +36,13 @@ Shot ScreenshotOfDemo(const std::filesystem::path& file, int frames) {
     headless::MemoryStore store;
     headless::HeadlessAudio audio;
     headless::MemoryLog log;
-    app::DesktopOptions options;
+    sdl::DesktopOptions options;
     options.frames = frames;
     options.screenshot = file.string();
     options.fixedFps = 60;
     options.vsync = false;
     std::string error;
-    auto window = app::DesktopWindow::Open(options, &log, error);
+    auto window = sdl::DesktopWindow::Open(options, &log, error);
     if (!window) {
         ADD_FAILURE() << "no offscreen window: " << error;
         return shot;
@@ -123,7 +125,7 @@ TEST(DesktopWindow, DrawsEveryFewFramesWhenDrawingTakesMoreThanHalfAFrame) {
     };
     for (Case c : {Case{1, 144, 1}, Case{3.4, 144, 1}, Case{3.6, 144, 2}, Case{6.9, 144, 2}, Case{12, 144, 2},
                    Case{8, 60, 1}, Case{9, 60, 2}, Case{200, 60, 2}, Case{5, 0, 1}})
-        EXPECT_EQ(app::DrawEvery(c.drawMs / 1000, c.fps > 0 ? 1 / c.fps : 0), c.every) << c.drawMs << " ms at " << c.fps;
+        EXPECT_EQ(sdl::DrawEvery(c.drawMs / 1000, c.fps > 0 ? 1 / c.fps : 0), c.every) << c.drawMs << " ms at " << c.fps;
 }
 
 TEST(DesktopWindow, AnUnreachableDisplayIsRefusedRatherThanDrawnNowhere) {
@@ -131,19 +133,19 @@ TEST(DesktopWindow, AnUnreachableDisplayIsRefusedRatherThanDrawnNowhere) {
     // shows nothing; the window refuses it, and the game runs its headless
     // demo instead. Asking for the driver by name still works.
     headless::MemoryLog log;
-    app::DesktopOptions options;
+    sdl::DesktopOptions options;
     options.vsync = false;
     {
         ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
         ScopedEnv display("DISPLAY", ":12345");
         ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
         std::string error;
-        EXPECT_FALSE(app::DesktopWindow::Open(options, &log, error));
+        EXPECT_FALSE(sdl::DesktopWindow::Open(options, &log, error));
         EXPECT_NE(error.find("no display can be reached at DISPLAY=:12345"), std::string::npos) << error;
     }
     ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
     std::string error;
-    EXPECT_TRUE(app::DesktopWindow::Open(options, &log, error)) << error;
+    EXPECT_TRUE(sdl::DesktopWindow::Open(options, &log, error)) << error;
 }
 
 }  // namespace

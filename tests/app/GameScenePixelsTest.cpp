@@ -13,8 +13,8 @@
 
 #include "SoftwarePixels.h"
 #include "app/Flags.h"
-#include "app/Startup.h"
-#include "backends/headless/Headless.h"
+#include "app/GameSetup.h"
+#include "backends/headless/HeadlessRunner.h"
 #include "engine/Scene.h"
 #include "gameplay/GameManager.h"
 #include "scenes/GameScene.h"

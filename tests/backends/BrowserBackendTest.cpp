@@ -9,7 +9,8 @@
 
 #include "backends/browser/BrowserStore.h"
 #include "backends/browser/PageAudio.h"
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessAudio.h"
+#include "backends/headless/MemoryLog.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "Pictures.h"
 #include "backends/browser/FetchWeb.h"
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessRenderer.h"
 
 namespace {
 

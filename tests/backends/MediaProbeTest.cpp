@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "../support/Wav.h"
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessRunner.h"
 #include "platform/AudioDevice.h"
 
 namespace {

@@ -12,11 +12,11 @@
 
 #include "HostileServer.h"
 #include "Pictures.h"
-#include "backends/headless/Headless.h"
+#include "backends/OnDemandLibrary.h"
+#include "backends/headless/HeadlessRenderer.h"
+#include "backends/media/PictureDecoder.h"
 #include "backends/web/Addresses.h"
 #include "backends/web/CurlWeb.h"
-#include "backends/web/OnDemandLibrary.h"
-#include "backends/web/PictureDecoder.h"
 #include "backends/web/ScriptedWeb.h"
 
 namespace {
@@ -32,7 +32,7 @@ using testing_web::PngClaiming;
 
 TEST(OnDemandLibrary, FindsItsCallsAndSaysWhatIsMissing) {
     decltype(&std::strlen) length = nullptr;
-    web::OnDemandLibrary libc("libc.so.6");
+    backends::OnDemandLibrary libc("libc.so.6");
     libc.Find("strlen", length);
     ASSERT_TRUE(libc.Unavailable().empty()) << libc.Unavailable();
     ASSERT_NE(length, nullptr);
@@ -45,7 +45,7 @@ TEST(OnDemandLibrary, FindsItsCallsAndSaysWhatIsMissing) {
     EXPECT_EQ(missing, nullptr);
     EXPECT_EQ(libc.Unavailable(), "the library has no arrowduel_no_such_call");
 
-    web::OnDemandLibrary none("libarrowduel-no-such-library.so.0");
+    backends::OnDemandLibrary none("libarrowduel-no-such-library.so.0");
     none.Find("strlen", length);
     EXPECT_EQ(length, nullptr);
     EXPECT_EQ(none.Unavailable().rfind("libarrowduel-no-such-library.so.0 cannot be loaded (", 0), 0u)
@@ -79,7 +79,7 @@ TEST(PictureDecoder, DecodesPngAndJpegWithinTheirLimitsAndRefusesTheRest) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
-        auto decoded = web::DecodePicture(c.bytes, 256, error);
+        auto decoded = media::DecodePicture(c.bytes, 256, error);
         ASSERT_EQ(decoded.has_value(), c.decodes) << error;
         if (c.decodes) {
             EXPECT_EQ(decoded->rgba.size(), static_cast<size_t>(decoded->width) * decoded->height * 4);
@@ -88,7 +88,7 @@ TEST(PictureDecoder, DecodesPngAndJpegWithinTheirLimitsAndRefusesTheRest) {
         }
     }
     std::string error;
-    auto decoded = web::DecodePicture(png, 256, error);
+    auto decoded = media::DecodePicture(png, 256, error);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->width, 6);
     EXPECT_EQ(decoded->height, 4);

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "SongList.h"
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessRunner.h"
 #include "content/MenuContent.h"
 #include "content/ShippedContent.h"
 #include "data/Catalogue.h"

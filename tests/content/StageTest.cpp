@@ -2,7 +2,7 @@
 // poses it plays exist and come back to idle.
 #include <gtest/gtest.h>
 
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessRunner.h"
 #include "content/ShippedContent.h"
 #include "engine/Animator.h"
 #include "engine/Render.h"

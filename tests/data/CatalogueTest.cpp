@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessRunner.h"
 #include "data/Catalogue.h"
 #include "engine/Resources.h"
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessRunner.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessRunner.h"
 #include "engine/Audio.h"
 #include "engine/Object.h"
 #include "engine/Physics.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessRunner.h"
 #include "engine/Animator.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"

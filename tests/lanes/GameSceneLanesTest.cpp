@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/Flags.h"
-#include "app/Startup.h"
-#include "backends/headless/Headless.h"
+#include "app/GameSetup.h"
+#include "backends/headless/HeadlessRunner.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
 #include "gameplay/ArrowSpawner.h"

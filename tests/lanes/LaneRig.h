@@ -15,7 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "backends/headless/Headless.h"
+#include "backends/ads/ScriptedAds.h"
+#include "backends/headless/HeadlessAudio.h"
+#include "backends/headless/HeadlessRenderer.h"
+#include "backends/headless/MemoryLog.h"
+#include "backends/headless/MemoryStore.h"
 #include "data/Chart.h"
 #include "data/SongReader.h"
 #include "engine/Animator.h"

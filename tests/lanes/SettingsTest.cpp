@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "LaneRig.h"
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessRunner.h"
+#include "backends/headless/MemoryStore.h"
 #include "backends/sqlite/SqliteStore.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"

@@ -3,7 +3,7 @@
 // a frozen hold note's probe falls on by itself while the note stands.
 #include <gtest/gtest.h>
 
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessRunner.h"
 #include "engine/Physics.h"
 #include "engine/Scene.h"
 #include "lanes/Arrow.h"

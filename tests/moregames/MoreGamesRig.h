@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessRunner.h"
 #include "data/MoreGamesSettings.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"

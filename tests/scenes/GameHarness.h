@@ -13,9 +13,11 @@
 
 #include <unistd.h>
 
+#include "backends/ads/ScriptedAds.h"
+#include "backends/headless/HeadlessAudio.h"
+#include "backends/headless/HeadlessRunner.h"
 #include "engine/Animator.h"
 #include "engine/Audio.h"
-#include "backends/headless/Headless.h"
 #include "engine/Host.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "backends/headless/Headless.h"
+#include "backends/ads/ScriptedAds.h"
+#include "backends/headless/HeadlessRunner.h"
 #include "data/Settings.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "backends/ads/LocalAds.h"
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessRunner.h"
 #include "engine/Input.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"

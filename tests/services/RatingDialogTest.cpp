@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessRunner.h"
+#include "backends/headless/MemoryUrlOpener.h"
 #include "backends/services/RatingDialog.h"
 #include "engine/Scene.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "backends/headless/Headless.h"
-#include "backends/services/UrlOpener.h"
+#include "backends/headless/MemoryLog.h"
+#include "backends/services/CheckedUrlOpener.h"
 #include "data/Settings.h"
 
 namespace {

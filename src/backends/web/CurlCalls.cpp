@@ -1,13 +1,13 @@
 #include "backends/web/CurlCalls.h"
 
-#include "backends/web/OnDemandLibrary.h"
+#include "backends/OnDemandLibrary.h"
 
 namespace web {
 
 const CurlCalls& Curl() {
     static const CurlCalls calls = [] {
         CurlCalls c;
-        OnDemandLibrary curl("libcurl.so.4");
+        backends::OnDemandLibrary curl("libcurl.so.4");
         curl.Find("curl_global_init", c.global_init);
         curl.Find("curl_easy_init", c.easy_init);
         curl.Find("curl_easy_setopt", c.easy_setopt);

@@ -13,10 +13,10 @@ void WebJob::FinishAnswer(long httpStatus, bool overHttp, std::string answerBody
         Fail(WebResult::BadAnswer, "answer larger than " + std::to_string(limits.maxBytes) + " bytes", httpStatus);
         return;
     }
-    std::optional<DecodedPicture> decoded;
+    std::optional<media::DecodedPicture> decoded;
     std::string why;
     if (picture) {
-        decoded = DecodePicture(answerBody, limits.maxImageSide, why);
+        decoded = media::DecodePicture(answerBody, limits.maxImageSide, why);
         if (!decoded) {
             Fail(WebResult::BadAnswer, why, httpStatus);
             return;
@@ -52,7 +52,7 @@ JobRequest::~JobRequest() {
 
 bool JobRequest::IsDone() {
     if (done_) return true;
-    std::optional<DecodedPicture> pixels;
+    std::optional<media::DecodedPicture> pixels;
     {
         std::lock_guard<std::mutex> hold(job_->lock);
         if (!job_->finished) return false;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/web/PictureDecoder.h"
+#include "backends/media/PictureDecoder.h"
 #include "platform/Renderer.h"
 #include "platform/Web.h"
 
@@ -31,7 +31,7 @@ struct WebJob {
     std::string error;
     long status = 0;
     std::string body;                         // text requests
-    std::optional<DecodedPicture> pixels;     // picture requests
+    std::optional<media::DecodedPicture> pixels;     // picture requests
 
     // Sets the outcome of an answer that arrived whole: a status other than
     // 2xx is a bad answer, and a picture must decode within its limits.

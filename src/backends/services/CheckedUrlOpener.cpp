@@ -1,4 +1,4 @@
-#include "backends/services/UrlOpener.h"
+#include "backends/services/CheckedUrlOpener.h"
 
 #include <algorithm>
 #include <cctype>

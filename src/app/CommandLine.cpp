@@ -1,4 +1,4 @@
-#include "app/Launch.h"
+#include "app/CommandLine.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,9 +6,11 @@
 
 #include "app/Script.h"
 #include "app/Simulate.h"
-#include "app/Startup.h"
+#include "app/GameSetup.h"
 #include "backends/ads/LocalAds.h"
-#include "backends/headless/Headless.h"
+#include "backends/ads/ScriptedAds.h"
+#include "backends/headless/HeadlessRenderer.h"
+#include "backends/headless/HeadlessRunner.h"
 #include "backends/sqlite/DataFolder.h"
 #include "backends/sqlite/SqliteAttribution.h"
 #include "backends/sqlite/SqliteStore.h"

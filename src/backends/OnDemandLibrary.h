@@ -2,14 +2,14 @@
 // A shared library opened the first time a program needs one of its calls
 // rather than when the program starts (dlopen): the headless game starts
 // without SDL or libcurl and the dozens of libraries they bring, and opens
-// them only for the picture, key name or transfer that needs them. In a
-// program linked with the library already, the loaded copy is the one used.
-// The library stays open for the rest of the process.
+// them only for the picture or transfer that needs them. In a program linked
+// with the library already, the loaded copy is the one used. The library
+// stays open for the rest of the process.
 #include <dlfcn.h>
 
 #include <string>
 
-namespace web {
+namespace backends {
 
 class OnDemandLibrary {
 public:
@@ -35,4 +35,4 @@ private:
     std::string unavailable_;
 };
 
-}  // namespace web
+}  // namespace backends

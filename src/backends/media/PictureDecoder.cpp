@@ -1,4 +1,4 @@
-#include "backends/web/PictureDecoder.h"
+#include "backends/media/PictureDecoder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -7,10 +7,10 @@
 
 #include "backends/media/MediaProbe.h"
 #ifndef __EMSCRIPTEN__
-#include "backends/web/OnDemandLibrary.h"
+#include "backends/OnDemandLibrary.h"
 #endif
 
-namespace web {
+namespace media {
 namespace {
 
 // What decoding calls of SDL2 and SDL2_image. On the desktop they are
@@ -42,7 +42,7 @@ const SdlImage& Sdl() {
     static const SdlImage sdl = [] {
         SdlImage s;
         // SDL2_image's handle finds SDL2's calls too: it is loaded with it.
-        OnDemandLibrary image("libSDL2_image-2.0.so.0");
+        backends::OnDemandLibrary image("libSDL2_image-2.0.so.0");
         image.Find("SDL_RWFromConstMem", s.RWFromConstMem);
         image.Find("SDL_RWclose", s.RWclose);
         image.Find("SDL_GetError", s.GetError);
@@ -123,4 +123,4 @@ std::optional<DecodedPicture> DecodePicture(std::string_view bytes, int maxSide,
     return out;
 }
 
-}  // namespace web
+}  // namespace media

@@ -15,11 +15,9 @@ struct SDL_Window;
 struct SDL_Renderer;
 
 namespace sdl {
+
 class SdlAudio;
 class SdlRenderer;
-}
-
-namespace app {
 
 struct DesktopOptions {
     std::string title = "Arrow Duel";
@@ -56,7 +54,7 @@ public:
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;
 
-    sdl::SdlRenderer& Renderer() { return *renderer_; }
+    SdlRenderer& Renderer() { return *renderer_; }
 
     // Runs frames until the window closes or the asked-for frames ran;
     // returns the process's exit code.
@@ -69,7 +67,7 @@ public:
     std::optional<int> Step();
     // The SDL sound device behind the host's, when the host's wraps it (the
     // page's): Start finds it by itself otherwise.
-    void UseSound(sdl::SdlAudio* sound) { sound_ = sound; }
+    void UseSound(SdlAudio* sound) { sound_ = sound; }
 
 private:
     struct Loop;
@@ -84,12 +82,12 @@ private:
     platform::LogSink* log_ = nullptr;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
-    std::unique_ptr<sdl::SdlRenderer> renderer_;
+    std::unique_ptr<SdlRenderer> renderer_;
     std::unique_ptr<Loop> loop_;
     platform::DrawList drawList_;  // kept from frame to frame, buffers and all
-    sdl::SdlAudio* sound_ = nullptr;
+    SdlAudio* sound_ = nullptr;
     bool vsyncActive_ = false;
     bool videoStarted_ = false;
 };
 
-}  // namespace app
+}  // namespace sdl

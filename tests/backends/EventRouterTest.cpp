@@ -1,4 +1,4 @@
-#include "app/EventRouter.h"
+#include "backends/sdl/EventRouter.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 
 namespace {
 
-using app::EventRouter;
+using sdl::EventRouter;
 
 // Writes down what the router asked of the host.
-struct Recorder : app::InputTarget {
+struct Recorder : sdl::InputTarget {
     std::vector<std::string> calls;
     void KeyDown(engine::Key k) override { calls.push_back("down " + std::to_string(int(k))); }
     void KeyUp(engine::Key k) override { calls.push_back("up " + std::to_string(int(k))); }

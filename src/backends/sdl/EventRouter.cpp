@@ -1,13 +1,9 @@
-#include "app/EventRouter.h"
+#include "backends/sdl/EventRouter.h"
 
 #include <optional>
 #include <string>
 
-#ifndef __EMSCRIPTEN__
-#include "backends/web/OnDemandLibrary.h"
-#endif
-
-namespace app {
+namespace sdl {
 std::optional<engine::Key> EngineKey(SDL_Keycode code) {
     switch (code) {
         case SDLK_LEFT: return engine::Key::Left;
@@ -42,29 +38,6 @@ std::optional<engine::Key> EngineKey(SDL_Keycode code) {
         if (auto key = engine::KeyFromName(std::string(1, static_cast<char>('0' + (code - SDLK_0))))) return key;
     }
     return std::nullopt;
-}
-
-SDL_Keycode SdlKeyNamed(const std::string& name, std::string& error) {
-#ifdef __EMSCRIPTEN__
-    return SDL_GetKeyFromName(name.c_str());  // the page's game is linked with SDL
-#else
-    struct Names {
-        SDL_Keycode (*lookup)(const char*) = nullptr;
-        std::string unavailable;
-    };
-    static const Names names = [] {
-        Names n;
-        web::OnDemandLibrary sdl("libSDL2-2.0.so.0");
-        sdl.Find("SDL_GetKeyFromName", n.lookup);
-        if (!sdl.Unavailable().empty()) n.unavailable = "key names come from SDL2: " + sdl.Unavailable();
-        return n;
-    }();
-    if (!names.unavailable.empty()) {
-        error = names.unavailable;
-        return SDLK_UNKNOWN;
-    }
-    return names.lookup(name.c_str());
-#endif
 }
 
 void EventRouter::SetPaused(bool paused) {
@@ -175,4 +148,4 @@ EventRouter::Action EventRouter::Handle(const SDL_Event& event) {
     }
 }
 
-}  // namespace app
+}  // namespace sdl

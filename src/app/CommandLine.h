@@ -1,9 +1,10 @@
 #pragma once
-// What the two desktop executables share: `arrowduel` (the game without a
-// window, which starts without loading SDL) and `arrowduel-window` (the same
-// game with the desktop window). Both read the same command line and run
-// `simulate`, `script`, --help, --headless and the no-display demo the same
-// way; they differ only in what a run that wants a window does.
+// The command line of the two desktop executables, run: `arrowduel` (the
+// game without a window, which starts without loading SDL) and
+// `arrowduel-window` (the same game with the desktop window). Both read the
+// same flags (Flags.h) and run `simulate`, `script`, --help, --headless and
+// the no-display demo the same way; they differ only in what a run that
+// wants a window does.
 #include <filesystem>
 #include <functional>
 #include <memory>

@@ -9,21 +9,15 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <string>
 
+#include "base/Math.h"
 #include "engine/Host.h"
 #include "engine/Input.h"
-#include "base/Math.h"
 
-namespace app {
+namespace sdl {
 
 // The game's key for an SDL key, when the game listens to that key.
 std::optional<engine::Key> EngineKey(SDL_Keycode code);
-
-// The key SDL knows by `name` (any case: "Left", "escape", "A"), or
-// SDLK_UNKNOWN. The headless game starts without SDL: it is opened the first
-// time a key is looked up; when it cannot be, `error` says so.
-SDL_Keycode SdlKeyNamed(const std::string& name, std::string& error);
 
 // What the router calls: the host, or a recorder in tests.
 class InputTarget {
@@ -81,4 +75,4 @@ private:
     std::map<SDL_FingerID, int> fingers_;
 };
 
-}  // namespace app
+}  // namespace sdl

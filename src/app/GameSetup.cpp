@@ -1,4 +1,4 @@
-#include "app/Startup.h"
+#include "app/GameSetup.h"
 
 #include <filesystem>
 #include <vector>

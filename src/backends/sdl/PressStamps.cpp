@@ -1,9 +1,9 @@
-#include "app/PressStamps.h"
+#include "backends/sdl/PressStamps.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace app {
+namespace sdl {
 
 double PressStamps::Unwrap(std::uint32_t serverMs) {
     // The server's milliseconds wrap at 2^32 (about 49 days).
@@ -34,4 +34,4 @@ std::uint64_t PressStamps::Stamp(std::uint64_t readAt) {
     return static_cast<std::uint64_t>(std::clamp(at, std::max(0.0, earliest), static_cast<double>(readAt)));
 }
 
-}  // namespace app
+}  // namespace sdl

@@ -1,18 +1,18 @@
-// Start-up: the player's content folder comes before the shipped content, and
+// The game's set-up: the player's content folder comes before the shipped content, and
 // the first scene is the asked-for one, or the best one registered.
-#include "app/Startup.h"
+#include "app/GameSetup.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "backends/headless/Headless.h"
+#include "backends/headless/HeadlessRunner.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 
 namespace {
 
-TEST(Startup, PlayerContentIsSearchedFirstAndTheShippedContentStays) {
+TEST(GameSetup, PlayerContentIsSearchedFirstAndTheShippedContentStays) {
     headless::HeadlessRunner run;
     app::Options options;
     options.content = std::filesystem::temp_directory_path().string();
@@ -26,7 +26,7 @@ TEST(Startup, PlayerContentIsSearchedFirstAndTheShippedContentStays) {
     EXPECT_FALSE(run.log().Contains("does not exist"));
 }
 
-TEST(Startup, AMissingContentFolderIsSaidOnceAndAnUnknownSceneIsRefused) {
+TEST(GameSetup, AMissingContentFolderIsSaidOnceAndAnUnknownSceneIsRefused) {
     headless::HeadlessRunner run;
     app::Options options;
     options.content = "/no/such/songs/folder";

@@ -20,7 +20,7 @@
 #include <deque>
 #include <optional>
 
-namespace app {
+namespace sdl {
 
 class PressStamps {
 public:
@@ -55,4 +55,4 @@ void TakeServerStamp(const SDL_Event& event, PressStamps& stamps, std::uint64_t 
 // on other window systems.
 void AskServerTime(SDL_Window* window);
 
-}  // namespace app
+}  // namespace sdl

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace web {
+namespace media {
 
 struct DecodedPicture {
     int width = 0, height = 0;
@@ -22,4 +22,4 @@ struct DecodedPicture {
 // nothing, and `error` says why.
 std::optional<DecodedPicture> DecodePicture(std::string_view bytes, int maxSide, std::string& error);
 
-}  // namespace web
+}  // namespace media

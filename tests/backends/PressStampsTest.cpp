@@ -1,6 +1,6 @@
 // Press moments from the X server's stamps, set against our clock, and from
 // the polls when there is no stamp.
-#include "app/PressStamps.h"
+#include "backends/sdl/PressStamps.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ constexpr double kHz = 1e9;  // counter ticks per second, as SDL's on Linux
 constexpr std::uint64_t Ms(double ms) { return static_cast<std::uint64_t>(ms * 1e6); }
 
 TEST(PressStamps, ServerStampsAreSetAgainstOurClockByTheSmallestGap) {
-    app::PressStamps stamps(kHz);
+    sdl::PressStamps stamps(kHz);
     // The server's clock stands 1000 ms behind ours and stamps in whole
     // milliseconds (its clock cut down); events reach us 0.3 to 9 ms after
     // they happened (a frame's work delays some).
@@ -36,14 +36,14 @@ TEST(PressStamps, ServerStampsAreSetAgainstOurClockByTheSmallestGap) {
 // Between presses the window asks the server for its time; those answers
 // set the clocks against each other before the first press.
 TEST(PressStamps, AnswersOfTheServerSetTheClockBeforeTheFirstPress) {
-    app::PressStamps stamps(kHz);
+    sdl::PressStamps stamps(kHz);
     for (int i = 0; i < 10; ++i) stamps.ServerStamp(20000 + 100 * i, Ms(21000 + 100 * i + (i == 4 ? 0.2 : 3.0)), false);
     stamps.ServerStamp(21000, Ms(22009), true);  // the first press, read 9 ms late
     EXPECT_NEAR(static_cast<double>(stamps.Stamp(Ms(22009))) / 1e6, 22000 + 0.2, 1e-6);
 }
 
 TEST(PressStamps, ServerClockWrapsAround) {
-    app::PressStamps stamps(kHz);
+    sdl::PressStamps stamps(kHz);
     stamps.ServerStamp(0xFFFFFFF0u, Ms(5000), false);  // 16 ms before the wrap
     stamps.ServerStamp(0x10u, Ms(5032), true);          // 16 ms after it
     EXPECT_NEAR(static_cast<double>(stamps.Stamp(Ms(5032))) / 1e6, 5032, 0.01) << "never after it was read";
@@ -52,7 +52,7 @@ TEST(PressStamps, ServerClockWrapsAround) {
 }
 
 TEST(PressStamps, WithoutAServerStampAPressCountsFromHalfwaySinceTheLastPoll) {
-    app::PressStamps stamps(kHz);
+    sdl::PressStamps stamps(kHz);
     stamps.Polled(Ms(100));
     EXPECT_EQ(stamps.Stamp(Ms(101)), Ms(100.5));
     // A stamp is used once: the next press without one falls back.

@@ -1,4 +1,4 @@
-#include "app/DesktopWindow.h"
+#include "backends/sdl/DesktopWindow.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -13,12 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/EventRouter.h"
-#include "app/PressStamps.h"
+#include "backends/sdl/EventRouter.h"
+#include "backends/sdl/PressStamps.h"
 #include "backends/sdl/SdlAudio.h"
 #include "backends/sdl/SdlRenderer.h"
 
-namespace app {
+namespace sdl {
 namespace {
 
 // The last piece of a frame is not run shorter than this.
@@ -142,7 +142,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const DesktopOptions& options
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(w->sdlRenderer_, &info) == 0) w->vsyncActive_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_RenderSetLogicalSize(w->sdlRenderer_, options.width, options.height);
-    w->renderer_ = std::make_unique<sdl::SdlRenderer>(w->sdlRenderer_, log);
+    w->renderer_ = std::make_unique<SdlRenderer>(w->sdlRenderer_, log);
     return w;
 }
 
@@ -184,7 +184,7 @@ struct DesktopWindow::Loop {
     int framesSinceDrawn = 0;
     bool fullscreen = false;
     long frame = 0;
-    sdl::SdlAudio* sound = nullptr;  // told the moment each host frame stands for
+    SdlAudio* sound = nullptr;  // told the moment each host frame stands for
     double hostTime = 0;             // the host's real time at the end of the last frame
     // Every event with the moment it happened, read about every millisecond
     // while waiting for the next frame.
@@ -226,7 +226,7 @@ void DesktopWindow::Start(engine::Host& host) {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     // The sound device reads its position for the moment each host frame
     // stands for (a frame cut at a press stands for the press).
-    l.sound = sound_ ? sound_ : dynamic_cast<sdl::SdlAudio*>(host.Services().audio);
+    l.sound = sound_ ? sound_ : dynamic_cast<SdlAudio*>(host.Services().audio);
 }
 
 void DesktopWindow::FrameAt(Uint64 moment, double seconds) {
@@ -399,4 +399,4 @@ void DesktopWindow::Collect() {
     }
 }
 
-}  // namespace app
+}  // namespace sdl

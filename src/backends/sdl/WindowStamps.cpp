@@ -6,9 +6,9 @@
 #include <X11/Xatom.h>
 #endif
 
-#include "app/PressStamps.h"
+#include "backends/sdl/PressStamps.h"
 
-namespace app {
+namespace sdl {
 
 // The X server's stamp of a key or button event (and of pointer motion,
 // which only sets the server's clock against ours).
@@ -52,4 +52,4 @@ void AskServerTime(SDL_Window* window) {
 #endif
 }
 
-}  // namespace app
+}  // namespace sdl
