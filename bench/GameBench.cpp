@@ -42,6 +42,7 @@
 #include "backends/headless/Headless.h"
 #include "backends/sdl/SdlAudio.h"
 #include "data/Chart.h"
+#include "data/SceneNames.h"
 #include "engine/Host.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -49,7 +50,6 @@
 #include "gameplay/ArrowSpawner.h"
 #include "gameplay/GameManager.h"
 #include "lanes/ArrowTopFixed.h"
-#include "scenes/GameScene.h"
 
 #ifndef ARROWDUEL_CONTENT_DIR
 #define ARROWDUEL_CONTENT_DIR "content"

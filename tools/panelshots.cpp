@@ -20,6 +20,7 @@
 #include "app/Startup.h"
 #include "backends/headless/Headless.h"
 #include "backends/sdl/SdlRenderer.h"
+#include "data/SceneNames.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "gameplay/ArrowSpawner.h"
@@ -27,7 +28,6 @@
 #include "menus/Progress.h"
 #include "scenes/ConsentScene.h"
 #include "services/SdkInitializer.h"
-#include "scenes/GameScene.h"
 #include "screens/UiManager.h"
 
 namespace {

@@ -37,6 +37,7 @@
 #include "backends/headless/Headless.h"
 #include "data/Catalogue.h"
 #include "data/Chart.h"
+#include "data/SceneNames.h"
 #include "data/StoreKeys.h"
 #include "engine/Host.h"
 #include "engine/Resources.h"
@@ -47,7 +48,6 @@
 #include "gameplay/ArrowSpawner.h"
 #include "gameplay/GameManager.h"
 #include "lanes/ArrowButtonController.h"
-#include "scenes/GameScene.h"
 #include "screens/UiManager.h"
 
 namespace app {

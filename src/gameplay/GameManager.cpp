@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "data/SceneNames.h"
 #include "data/SongReader.h"
 #include "data/StoreKeys.h"
 #include "engine/Log.h"
@@ -335,7 +336,7 @@ void GameManager::NextLevelForFreePlayCallBack(bool val) {
 
 void GameManager::ReplayButton() { ReloadActiveScene(); }
 
-void GameManager::LoadMenu() { engine::SceneManager::LoadScene("Main"); }
+void GameManager::LoadMenu() { engine::SceneManager::LoadScene(kTitleSceneName); }
 
 bool GameManager::Claim() {
     ShowRewardedVideo(&GameManager::ClaimCallback);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "data/SceneNames.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/SceneNames.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -72,7 +73,7 @@ void SettingsMenu::ListenForKey(int slot) {
 void SettingsMenu::OpenCalibration() { engine::SceneManager::LoadScene(kCalibrationSceneName); }
 
 void SettingsMenu::Back() {
-    if (engine::SceneManager::IsRegistered("Main")) engine::SceneManager::LoadScene("Main");
+    if (engine::SceneManager::IsRegistered(kTitleSceneName)) engine::SceneManager::LoadScene(kTitleSceneName);
 }
 
 }  // namespace game

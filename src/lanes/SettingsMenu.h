@@ -12,9 +12,6 @@
 
 namespace game {
 
-inline constexpr const char* kSettingsSceneName = "Settings";
-inline constexpr const char* kCalibrationSceneName = "Calibration";
-
 class SettingsMenu : public engine::Component {
 public:
     static constexpr int kVolumeStep = 10;

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "data/Progress.h"
+#include "data/SceneNames.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -15,7 +16,6 @@
 #include "menus/MenuServices.h"
 #include "menus/Progress.h"
 #include "menus/ScrollList.h"
-#include "scenes/GameScene.h"
 
 namespace game {
 

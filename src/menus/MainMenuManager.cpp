@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "data/Progress.h"
+#include "data/SceneNames.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"
@@ -13,7 +14,6 @@
 #include "menus/MenuNote.h"
 #include "menus/MenuServices.h"
 #include "menus/Progress.h"
-#include "scenes/GameScene.h"
 
 namespace game {
 

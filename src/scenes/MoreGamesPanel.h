@@ -17,7 +17,6 @@ Demo& BuildMoreGamesPanel(engine::Scene& scene, engine::GameObject& canvas, cons
 
 // "MoreGames": the panel on its own over the menus' night sky, to look at it
 // and try a list (arrowduel --scene MoreGames --more-games-url ADDRESS).
-inline constexpr const char* kMoreGamesSceneName = "MoreGames";
 void BuildMoreGamesScene(engine::Scene& scene, const data::Settings& settings);
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "data/Catalogue.h"
 #include "data/Progress.h"
+#include "data/SceneNames.h"
 #include "data/StoreKeys.h"
 #include "engine/Audio.h"
 #include "engine/Host.h"
@@ -150,7 +151,7 @@ engine::Routine UiManager::WaitThenShowMainMenu() {
         gm->gameStarted = false;
     }
     engine::AudioListener::SetPause(false);
-    engine::SceneManager::LoadScene("Main");
+    engine::SceneManager::LoadScene(kTitleSceneName);
 }
 
 void UiManager::Update() {

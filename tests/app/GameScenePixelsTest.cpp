@@ -15,9 +15,9 @@
 #include "app/Flags.h"
 #include "app/Startup.h"
 #include "backends/headless/Headless.h"
+#include "data/SceneNames.h"
 #include "engine/Scene.h"
 #include "gameplay/GameManager.h"
-#include "scenes/GameScene.h"
 
 namespace {
 

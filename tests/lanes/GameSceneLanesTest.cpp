@@ -11,6 +11,7 @@
 #include "app/Flags.h"
 #include "app/Startup.h"
 #include "backends/headless/Headless.h"
+#include "data/SceneNames.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
 #include "gameplay/ArrowSpawner.h"
@@ -20,7 +21,6 @@
 #include "lanes/ArrowButtonController.h"
 #include "lanes/ArrowTopFixed.h"
 #include "lanes/TimingVolumes.h"
-#include "scenes/GameScene.h"
 
 namespace {
 

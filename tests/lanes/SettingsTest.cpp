@@ -13,6 +13,7 @@
 #include "LaneRig.h"
 #include "backends/headless/Headless.h"
 #include "backends/sqlite/SqliteStore.h"
+#include "data/SceneNames.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"
 #include "lanes/Calibration.h"

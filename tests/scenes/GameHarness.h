@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "data/SceneNames.h"
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "backends/headless/Headless.h"
@@ -22,7 +23,6 @@
 #include "engine/Ui.h"
 #include "gameplay/GameManager.h"
 #include "scenes/ConsentScene.h"
-#include "scenes/GameScene.h"
 #include "services/SdkInitializer.h"
 #include "scenes/Scenes.h"
 

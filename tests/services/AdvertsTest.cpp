@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backends/headless/Headless.h"
+#include "data/SceneNames.h"
 #include "data/Settings.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"
