@@ -25,7 +25,7 @@
 #include "engine/Scene.h"
 #include "gameplay/ArrowSpawner.h"
 #include "gameplay/GameManager.h"
-#include "menus/Progress.h"
+#include "menus/MenuProgress.h"
 #include "scenes/ConsentScene.h"
 #include "services/SdkInitializer.h"
 #include "screens/UiManager.h"

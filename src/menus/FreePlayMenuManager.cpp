@@ -13,8 +13,8 @@
 #include "menus/FreePlaySongContainer.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuNote.h"
+#include "menus/MenuProgress.h"
 #include "menus/MenuServices.h"
-#include "menus/Progress.h"
 #include "menus/ScrollList.h"
 
 namespace game {

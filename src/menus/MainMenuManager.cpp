@@ -12,8 +12,8 @@
 #include "lanes/SongSummary.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuNote.h"
+#include "menus/MenuProgress.h"
 #include "menus/MenuServices.h"
-#include "menus/Progress.h"
 
 namespace game {
 

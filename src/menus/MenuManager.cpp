@@ -8,8 +8,8 @@
 #include "engine/Tween.h"
 #include "gameplay/AudioCntrl.h"
 #include "menus/MenuNote.h"
+#include "menus/MenuProgress.h"
 #include "menus/MenuServices.h"
-#include "menus/Progress.h"
 
 namespace game {
 

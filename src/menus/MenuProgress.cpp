@@ -1,4 +1,4 @@
-#include "menus/Progress.h"
+#include "menus/MenuProgress.h"
 
 #include "data/Progress.h"
 #include "engine/Store.h"
