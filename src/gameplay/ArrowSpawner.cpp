@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "data/PlayerSettings.h"
 #include "data/SongReader.h"
 #include "data/StoreKeys.h"
 #include "engine/Log.h"
@@ -19,7 +20,6 @@
 #include "lanes/Arrow.h"
 #include "lanes/ArrowButtonController.h"
 #include "lanes/ArrowTopFixed.h"
-#include "lanes/PlayerSettings.h"
 #include "lanes/SongClock.h"
 #include "lanes/TimingVolumes.h"
 #include "screens/UiManager.h"

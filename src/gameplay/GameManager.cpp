@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "data/PlayerSettings.h"
 #include "data/SceneNames.h"
 #include "data/SongReader.h"
 #include "data/StoreKeys.h"
@@ -19,7 +20,6 @@
 #include "gameplay/CustomEvents.h"
 #include "gameplay/Player2.h"
 #include "lanes/ArrowButtonController.h"
-#include "lanes/PlayerSettings.h"
 #include "screens/UiManager.h"
 #include "screens/DisplayText.h"
 #include "screens/Interruptions.h"

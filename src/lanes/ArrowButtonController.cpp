@@ -1,12 +1,12 @@
 #include "lanes/ArrowButtonController.h"
 
+#include "data/PlayerSettings.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
 #include "gameplay/CameraCtrl.h"
 #include "gameplay/GameManager.h"
 #include "lanes/ArrowTopFixed.h"
 #include "lanes/HitErrorMeter.h"
-#include "lanes/PlayerSettings.h"
 #include "lanes/SongSummary.h"
 #include "lanes/TimingVolumes.h"
 

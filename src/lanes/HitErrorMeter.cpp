@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "data/PlayerSettings.h"
 #include "engine/Time.h"
-#include "lanes/PlayerSettings.h"
 
 namespace game {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "data/PlayerSettings.h"
 #include "data/SongReader.h"
 #include "engine/Store.h"
 #include "gameplay/GameManager.h"
-#include "lanes/PlayerSettings.h"
 
 namespace game {
 

@@ -2,13 +2,13 @@
 
 #include <charconv>
 
+#include "data/PlayerSettings.h"
 #include "data/Progress.h"
 #include "data/SceneNames.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"
-#include "lanes/PlayerSettings.h"
 #include "lanes/SongSummary.h"
 #include "menus/FreePlaySongContainer.h"
 #include "menus/MenuManager.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "LaneRig.h"
+#include "data/PlayerSettings.h"
 #include "engine/Audio.h"
-#include "lanes/PlayerSettings.h"
 #include "lanes/SongClock.h"
 
 namespace {

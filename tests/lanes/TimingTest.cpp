@@ -7,8 +7,8 @@
 #include <string>
 
 #include "LaneRig.h"
+#include "data/PlayerSettings.h"
 #include "lanes/HitErrorMeter.h"
-#include "lanes/PlayerSettings.h"
 
 namespace {
 

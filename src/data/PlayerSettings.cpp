@@ -1,4 +1,4 @@
-#include "lanes/PlayerSettings.h"
+#include "data/PlayerSettings.h"
 
 #include <algorithm>
 

@@ -1,16 +1,16 @@
-#include "lanes/Calibration.h"
+#include "settings/Calibration.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "data/PlayerSettings.h"
 #include "data/SceneNames.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
-#include "lanes/PlayerSettings.h"
-#include "lanes/SettingsMenu.h"
 #include "lanes/SongClock.h"
+#include "settings/SettingsMenu.h"
 
 namespace game {
 

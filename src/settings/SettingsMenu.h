@@ -5,10 +5,10 @@
 // written to the store at once, so it survives a restart.
 #include <array>
 
+#include "data/PlayerSettings.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "engine/Ui.h"
-#include "lanes/PlayerSettings.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "lanes/SettingsMenu.h"
+#include "settings/SettingsMenu.h"
 
 #include <string>
 
