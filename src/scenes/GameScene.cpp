@@ -33,9 +33,9 @@
 #include "gameplay/CustomEvents.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/Player2.h"
-#include "lanes/LaneScene.h"
 #include "lanes/SongSummary.h"
 #include "scenes/GamePanels.h"
+#include "scenes/LaneScene.h"
 #include "screens/UiManager.h"
 #include "scenes/ConsentScene.h"
 

@@ -32,9 +32,9 @@
 #include "lanes/Arrow.h"
 #include "lanes/ArrowButtonController.h"
 #include "lanes/ArrowTopFixed.h"
-#include "lanes/LaneScene.h"
 #include "lanes/OutputCompliment.h"
 #include "lanes/SongClock.h"
+#include "scenes/LaneScene.h"
 
 namespace lanetest {
 
