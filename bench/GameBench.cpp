@@ -48,8 +48,8 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "gameplay/ArrowSpawner.h"
+#include "gameplay/ArrowTopFixed.h"
 #include "gameplay/GameManager.h"
-#include "lanes/ArrowTopFixed.h"
 
 #ifndef ARROWDUEL_CONTENT_DIR
 #define ARROWDUEL_CONTENT_DIR "content"

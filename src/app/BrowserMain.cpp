@@ -45,8 +45,8 @@
 #include "engine/Host.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
+#include "gameplay/ArrowButtonController.h"
 #include "gameplay/GameManager.h"
-#include "lanes/ArrowButtonController.h"
 #include "menus/Demo.h"
 #include "screens/UiManager.h"
 #ifdef ARROWDUEL_HAS_CONTENT

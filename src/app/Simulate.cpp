@@ -44,10 +44,10 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Ui.h"
+#include "gameplay/ArrowButtonController.h"
 #include "platform/AudioDevice.h"
 #include "gameplay/ArrowSpawner.h"
 #include "gameplay/GameManager.h"
-#include "lanes/ArrowButtonController.h"
 #include "screens/UiManager.h"
 
 namespace app {

@@ -9,7 +9,7 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"
-#include "lanes/SongSummary.h"
+#include "gameplay/SongSummary.h"
 #include "menus/FreePlaySongContainer.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuNote.h"

@@ -9,7 +9,7 @@
 #include "engine/Scene.h"
 #include "engine/Store.h"
 #include "engine/Tween.h"
-#include "lanes/SongSummary.h"
+#include "gameplay/SongSummary.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuNote.h"
 #include "menus/MenuProgress.h"

@@ -33,7 +33,7 @@
 #include "gameplay/CustomEvents.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/Player2.h"
-#include "lanes/SongSummary.h"
+#include "gameplay/SongSummary.h"
 #include "scenes/GamePanels.h"
 #include "scenes/LaneScene.h"
 #include "screens/UiManager.h"

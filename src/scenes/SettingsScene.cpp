@@ -30,7 +30,7 @@
 #include "engine/Render.h"
 #include "engine/Ui.h"
 #include "engine/UiParts.h"
-#include "lanes/SongClock.h"
+#include "gameplay/SongClock.h"
 #include "scenes/MenuWidgets.h"
 #include "settings/Calibration.h"
 #include "settings/SettingsMenu.h"

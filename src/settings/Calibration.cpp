@@ -9,7 +9,7 @@
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
-#include "lanes/SongClock.h"
+#include "gameplay/SongClock.h"
 #include "settings/SettingsMenu.h"
 
 namespace game {

@@ -10,9 +10,9 @@
 #include "GameHarness.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
+#include "gameplay/ArrowButtonController.h"
 #include "gameplay/ArrowSpawner.h"
 #include "gameplay/GameManager.h"
-#include "lanes/ArrowButtonController.h"
 #include "screens/UiManager.h"
 
 #if ARROWDUEL_HAVE_CONTENT

@@ -1,4 +1,4 @@
-#include "lanes/ButtomArrows.h"
+#include "gameplay/ButtomArrows.h"
 
 #include "engine/Log.h"
 

@@ -1,4 +1,4 @@
-#include "lanes/OutputCompliment.h"
+#include "gameplay/OutputCompliment.h"
 
 #include "engine/Tween.h"
 

@@ -1,4 +1,4 @@
-#include "lanes/SongClock.h"
+#include "gameplay/SongClock.h"
 
 #include <algorithm>
 #include <cmath>

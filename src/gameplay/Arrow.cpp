@@ -1,9 +1,9 @@
-#include "lanes/Arrow.h"
+#include "gameplay/Arrow.h"
 
 #include "engine/Time.h"
 #include "gameplay/GameManager.h"
-#include "lanes/SongClock.h"
-#include "lanes/TimingVolumes.h"
+#include "gameplay/SongClock.h"
+#include "gameplay/TimingVolumes.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "lanes/SongSummary.h"
+#include "gameplay/SongSummary.h"
 
 #include <algorithm>
 #include <cmath>

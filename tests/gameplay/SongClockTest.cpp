@@ -11,7 +11,7 @@
 #include "LaneRig.h"
 #include "data/PlayerSettings.h"
 #include "engine/Audio.h"
-#include "lanes/SongClock.h"
+#include "gameplay/SongClock.h"
 
 namespace {
 

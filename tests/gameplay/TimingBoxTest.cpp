@@ -6,8 +6,8 @@
 #include "backends/headless/Headless.h"
 #include "engine/Physics.h"
 #include "engine/Scene.h"
-#include "lanes/Arrow.h"
-#include "lanes/TimingVolumes.h"
+#include "gameplay/Arrow.h"
+#include "gameplay/TimingVolumes.h"
 
 namespace {
 

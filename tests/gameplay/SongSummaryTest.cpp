@@ -5,8 +5,8 @@
 #include "LaneRig.h"
 #include "data/PlayerSettings.h"
 #include "engine/Scene.h"
-#include "lanes/HitErrorMeter.h"
-#include "lanes/SongSummary.h"
+#include "gameplay/HitErrorMeter.h"
+#include "gameplay/SongSummary.h"
 
 namespace {
 

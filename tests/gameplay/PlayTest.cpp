@@ -9,10 +9,10 @@
 
 #include "LaneRig.h"
 #include "engine/Input.h"
-#include "lanes/ArrowController.h"
-#include "lanes/ButtomArrows.h"
-#include "lanes/Compliment.h"
-#include "lanes/TimingVolumes.h"
+#include "gameplay/ArrowController.h"
+#include "gameplay/ButtomArrows.h"
+#include "gameplay/Compliment.h"
+#include "gameplay/TimingVolumes.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include "data/SceneNames.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
+#include "gameplay/ArrowButtonController.h"
 #include "gameplay/ArrowSpawner.h"
+#include "gameplay/ArrowTopFixed.h"
 #include "gameplay/CameraCtrl.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/ScreenSize.h"
-#include "lanes/ArrowButtonController.h"
-#include "lanes/ArrowTopFixed.h"
-#include "lanes/TimingVolumes.h"
+#include "gameplay/TimingVolumes.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "gameplay/GameManager.h"
-#include "lanes/OutputCompliment.h"
+#include "gameplay/OutputCompliment.h"
 
 namespace game {
 

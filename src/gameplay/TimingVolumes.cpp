@@ -1,10 +1,10 @@
-#include "lanes/TimingVolumes.h"
+#include "gameplay/TimingVolumes.h"
 
 #include <algorithm>
 
 #include "engine/Time.h"
-#include "lanes/Arrow.h"
-#include "lanes/SongClock.h"
+#include "gameplay/Arrow.h"
+#include "gameplay/SongClock.h"
 
 namespace game {
 

@@ -1,14 +1,14 @@
-#include "lanes/ArrowButtonController.h"
+#include "gameplay/ArrowButtonController.h"
 
 #include "data/PlayerSettings.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
+#include "gameplay/ArrowTopFixed.h"
 #include "gameplay/CameraCtrl.h"
 #include "gameplay/GameManager.h"
-#include "lanes/ArrowTopFixed.h"
-#include "lanes/HitErrorMeter.h"
-#include "lanes/SongSummary.h"
-#include "lanes/TimingVolumes.h"
+#include "gameplay/HitErrorMeter.h"
+#include "gameplay/SongSummary.h"
+#include "gameplay/TimingVolumes.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 
 #include "LaneRig.h"
 #include "data/PlayerSettings.h"
-#include "lanes/HitErrorMeter.h"
+#include "gameplay/HitErrorMeter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "lanes/ArrowController.h"
+#include "gameplay/ArrowController.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
-#include "lanes/Compliment.h"
+#include "gameplay/Compliment.h"
 
 #include <cctype>
 
+#include "gameplay/ArrowTopFixed.h"
 #include "gameplay/GameManager.h"
-#include "lanes/ArrowTopFixed.h"
 
 namespace game {
 

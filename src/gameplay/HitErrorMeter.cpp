@@ -1,4 +1,4 @@
-#include "lanes/HitErrorMeter.h"
+#include "gameplay/HitErrorMeter.h"
 
 #include <algorithm>
 #include <string>

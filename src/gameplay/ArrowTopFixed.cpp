@@ -1,14 +1,14 @@
-#include "lanes/ArrowTopFixed.h"
+#include "gameplay/ArrowTopFixed.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "engine/Render.h"
 #include "engine/Time.h"
-#include "lanes/Arrow.h"
-#include "lanes/Compliment.h"
-#include "lanes/SongSummary.h"
-#include "lanes/TimingVolumes.h"
+#include "gameplay/Arrow.h"
+#include "gameplay/Compliment.h"
+#include "gameplay/SongSummary.h"
+#include "gameplay/TimingVolumes.h"
 
 namespace game {
 
