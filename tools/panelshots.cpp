@@ -25,10 +25,10 @@
 #include "engine/Scene.h"
 #include "gameplay/ArrowSpawner.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/UiManager.h"
 #include "menus/MenuProgress.h"
 #include "scenes/ConsentScene.h"
 #include "services/SdkInitializer.h"
-#include "screens/UiManager.h"
 
 namespace {
 

@@ -47,8 +47,8 @@
 #include "engine/Ui.h"
 #include "gameplay/ArrowButtonController.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/UiManager.h"
 #include "menus/Demo.h"
-#include "screens/UiManager.h"
 #ifdef ARROWDUEL_HAS_CONTENT
 #include "content/ShippedContent.h"
 #endif

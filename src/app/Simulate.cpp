@@ -44,11 +44,11 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Ui.h"
-#include "gameplay/ArrowButtonController.h"
 #include "platform/AudioDevice.h"
+#include "gameplay/ArrowButtonController.h"
 #include "gameplay/ArrowSpawner.h"
 #include "gameplay/GameManager.h"
-#include "screens/UiManager.h"
+#include "gameplay/UiManager.h"
 
 namespace app {
 

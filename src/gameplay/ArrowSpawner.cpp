@@ -22,7 +22,7 @@
 #include "gameplay/ScreenSize.h"
 #include "gameplay/SongClock.h"
 #include "gameplay/TimingVolumes.h"
-#include "screens/UiManager.h"
+#include "gameplay/UiManager.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include "engine/Tween.h"
 #include "gameplay/ArrowButtonController.h"
 #include "gameplay/GameManager.h"
-#include "screens/UiManager.h"
+#include "gameplay/UiManager.h"
 
 namespace game {
 

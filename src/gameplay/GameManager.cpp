@@ -19,10 +19,10 @@
 #include "gameplay/ArrowSpawner.h"
 #include "gameplay/AudioCntrl.h"
 #include "gameplay/CustomEvents.h"
+#include "gameplay/DisplayText.h"
+#include "gameplay/Interruptions.h"
 #include "gameplay/Player2.h"
-#include "screens/UiManager.h"
-#include "screens/DisplayText.h"
-#include "screens/Interruptions.h"
+#include "gameplay/UiManager.h"
 
 namespace game {
 

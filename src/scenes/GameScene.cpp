@@ -34,9 +34,9 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/Player2.h"
 #include "gameplay/SongSummary.h"
+#include "gameplay/UiManager.h"
 #include "scenes/GamePanels.h"
 #include "scenes/LaneScene.h"
-#include "screens/UiManager.h"
 #include "scenes/ConsentScene.h"
 
 namespace game {

@@ -11,7 +11,7 @@
 #include "gameplay/CustomEvents.h"
 #include "gameplay/Player2.h"
 #include "gameplay/ScreenSize.h"
-#include "screens/UiManager.h"
+#include "gameplay/UiManager.h"
 #if ARROWDUEL_HAVE_CONTENT
 #include "content/ShippedContent.h"
 #endif

@@ -12,9 +12,9 @@
 #include "engine/Ui.h"
 #include "gameplay/ArrowTopFixed.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/UiManager.h"
 #include "platform/RatingPrompt.h"
 #include "services/SdkInitializer.h"
-#include "screens/UiManager.h"
 
 namespace {
 

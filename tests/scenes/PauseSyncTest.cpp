@@ -13,7 +13,7 @@
 #include "gameplay/ArrowButtonController.h"
 #include "gameplay/ArrowSpawner.h"
 #include "gameplay/GameManager.h"
-#include "screens/UiManager.h"
+#include "gameplay/UiManager.h"
 
 #if ARROWDUEL_HAVE_CONTENT
 #include "content/ShippedContent.h"

@@ -1,5 +1,5 @@
 // Names as the interface shows them.
-#include "screens/DisplayText.h"
+#include "gameplay/DisplayText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "screens/DisplayText.h"
+#include "gameplay/DisplayText.h"
 
 #include <locale.h>
 #include <wctype.h>

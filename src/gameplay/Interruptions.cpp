@@ -1,4 +1,4 @@
-#include "screens/Interruptions.h"
+#include "gameplay/Interruptions.h"
 
 #include "engine/Host.h"
 #include "services/Adverts.h"

@@ -1,4 +1,4 @@
-#include "screens/UiManager.h"
+#include "gameplay/UiManager.h"
 
 #include <charconv>
 
@@ -15,9 +15,9 @@
 #include "engine/Scene.h"
 #include "engine/Store.h"
 #include "engine/Time.h"
+#include "gameplay/DisplayText.h"
 #include "gameplay/GameManager.h"
-#include "screens/DisplayText.h"
-#include "screens/Interruptions.h"
+#include "gameplay/Interruptions.h"
 
 namespace game {
 
