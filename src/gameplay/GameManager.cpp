@@ -1,8 +1,11 @@
 // The game scene's controller: start-up, the bar, the end of the song and the
-// end panels' follow-up actions. The judgement operations live with the lanes.
+// end panels' follow-up actions; and its side of judgement: the bar's steps,
+// the rating of a hit by the current judgement text, and the popup copy.
 #include "gameplay/GameManager.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
 #include "data/PlayerSettings.h"
 #include "data/SceneNames.h"
@@ -21,6 +24,7 @@
 #include "gameplay/CustomEvents.h"
 #include "gameplay/DisplayText.h"
 #include "gameplay/Interruptions.h"
+#include "gameplay/OutputCompliment.h"
 #include "gameplay/Player2.h"
 #include "gameplay/UiManager.h"
 
@@ -358,6 +362,41 @@ void GameManager::ResumeGame() {
     engine::Time::SetTimeScale(1);
     engine::AudioListener::SetVolume(1);
     engine::AudioListener::SetPause(false);
+}
+
+// ---- Judgement: the bar's steps, the rating of a hit, the popup copy ----------
+
+void GameManager::IncreaseScore() { score -= 0.003f; }
+
+void GameManager::DecreaseScore() { score += 0.02f; }
+
+void GameManager::ShowCompliment() {
+    std::string t = cmp;
+    for (char& c : t) c = char(std::tolower(static_cast<unsigned char>(c)));
+    std::shared_ptr<const engine::Sprite> picture;
+    OutputCompliment* pictures = oc.get();
+    if (t.find("perfect") != std::string::npos) {
+        perfectShot += 1;
+        if (pictures) picture = pictures->perfect;
+    } else if (t.find("good") != std::string::npos) {
+        goodShot += 1;
+        if (pictures) picture = pictures->good;
+    } else {
+        badShot += 1;
+        if (pictures) picture = pictures->bad;
+    }
+    if (complimentDisplay) complimentDisplay->sprite = picture;
+    SpawnCompliment();
+}
+
+void GameManager::SpawnCompliment() {
+    engine::GameObject* popup = outputObj.get();
+    if (!popup) return;
+    engine::GameObject& copy = engine::Instantiate(*popup, popup->Parent());
+    copy.SetPosition(popup->Position());
+    copy.SetLocalScale(popup->LocalScale());
+    if (auto* c = copy.Get<OutputCompliment>()) c->importal = false;
+    copy.SetActive(true);
 }
 
 }  // namespace game
