@@ -45,14 +45,14 @@
 #include "backends/headless/MemoryStore.h"
 #include "backends/sdl/SdlAudio.h"
 #include "data/Chart.h"
+#include "data/SceneNames.h"
 #include "engine/Host.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "gameplay/ArrowSpawner.h"
+#include "gameplay/ArrowTopFixed.h"
 #include "gameplay/GameManager.h"
-#include "lanes/ArrowTopFixed.h"
-#include "scenes/GameScene.h"
 
 #ifndef ARROWDUEL_CONTENT_DIR
 #define ARROWDUEL_CONTENT_DIR "content"

@@ -20,15 +20,15 @@
 #include "app/GameSetup.h"
 #include "backends/headless/HeadlessRunner.h"
 #include "backends/sdl/SdlRenderer.h"
+#include "data/SceneNames.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "gameplay/ArrowSpawner.h"
 #include "gameplay/GameManager.h"
-#include "menus/Progress.h"
+#include "gameplay/UiManager.h"
+#include "menus/MenuProgress.h"
 #include "scenes/ConsentScene.h"
 #include "services/SdkInitializer.h"
-#include "scenes/GameScene.h"
-#include "screens/UiManager.h"
 
 namespace {
 

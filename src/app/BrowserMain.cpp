@@ -43,14 +43,14 @@
 #include "backends/services/CheckedUrlOpener.h"
 #include "backends/services/MemoryPush.h"
 #include "backends/services/RatingDialog.h"
+#include "data/SceneNames.h"
 #include "engine/Host.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
+#include "gameplay/ArrowButtonController.h"
 #include "gameplay/GameManager.h"
-#include "lanes/ArrowButtonController.h"
+#include "gameplay/UiManager.h"
 #include "moregames/Demo.h"
-#include "scenes/GameScene.h"
-#include "screens/UiManager.h"
 #ifdef ARROWDUEL_HAS_CONTENT
 #include "content/ShippedContent.h"
 #endif

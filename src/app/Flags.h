@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/SceneNames.h"
+
 namespace app {
 
 struct Options {
@@ -42,6 +44,6 @@ int FixedFps(const Options& options);
 // title scene "Main", else the game scene, else the demo. Empty when the asked-for scene is unknown.
 std::string ChooseStartScene(const std::string& requested, const std::function<bool(std::string_view)>& isRegistered);
 
-inline constexpr const char* kDemoSceneName = "Demo";
+using game::kDemoSceneName;
 
 }  // namespace app

@@ -5,6 +5,7 @@
 
 #include "app/DemoScene.h"
 #include "backends/web/Addresses.h"
+#include "data/SceneNames.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"

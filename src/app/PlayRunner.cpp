@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gameplay/ArrowButtonController.h"
 #include "gameplay/ArrowSpawner.h"
-#include "lanes/ArrowButtonController.h"
 
 namespace app {
 namespace {

@@ -41,7 +41,7 @@
 #include "engine/Ui.h"
 #include "gameplay/ArrowSpawner.h"
 #include "gameplay/GameManager.h"
-#include "screens/UiManager.h"
+#include "gameplay/UiManager.h"
 #include "services/SdkInitializer.h"
 #ifdef ARROWDUEL_HAS_CONTENT
 #include "content/ShippedContent.h"

@@ -37,18 +37,18 @@
 #include "backends/headless/HeadlessRunner.h"
 #include "data/Catalogue.h"
 #include "data/Chart.h"
+#include "data/SceneNames.h"
 #include "data/StoreKeys.h"
 #include "engine/Host.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Ui.h"
+#include "gameplay/ArrowButtonController.h"
 #include "gameplay/ArrowSpawner.h"
 #include "gameplay/GameManager.h"
-#include "lanes/ArrowButtonController.h"
+#include "gameplay/UiManager.h"
 #include "platform/AudioDevice.h"
-#include "scenes/GameScene.h"
-#include "screens/UiManager.h"
 
 namespace app {
 

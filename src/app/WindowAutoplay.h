@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "backends/sdl/DesktopWindow.h"
+#include "data/PlayerSettings.h"
 #include "engine/Host.h"
 #include "gameplay/ArrowSpawner.h"
-#include "lanes/PlayerSettings.h"
 
 namespace app {
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "data/PlayerSettings.h"
 #include "data/SongReader.h"
 #include "data/StoreKeys.h"
 #include "engine/Log.h"
@@ -12,17 +13,16 @@
 #include "engine/Random.h"
 #include "engine/Store.h"
 #include "engine/Time.h"
+#include "gameplay/Arrow.h"
+#include "gameplay/ArrowButtonController.h"
+#include "gameplay/ArrowTopFixed.h"
 #include "gameplay/CameraCtrl.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/Player2.h"
 #include "gameplay/ScreenSize.h"
-#include "lanes/Arrow.h"
-#include "lanes/ArrowButtonController.h"
-#include "lanes/ArrowTopFixed.h"
-#include "lanes/PlayerSettings.h"
-#include "lanes/SongClock.h"
-#include "lanes/TimingVolumes.h"
-#include "screens/UiManager.h"
+#include "gameplay/SongClock.h"
+#include "gameplay/TimingVolumes.h"
+#include "gameplay/UiManager.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "gameplay/AudioCntrl.h"
 
+#include "data/PlayerSettings.h"
 #include "engine/Audio.h"
-#include "lanes/PlayerSettings.h"
 
 namespace game {
 

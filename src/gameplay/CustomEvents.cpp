@@ -4,9 +4,9 @@
 #include "engine/Animator.h"
 #include "engine/Log.h"
 #include "engine/Tween.h"
+#include "gameplay/ArrowButtonController.h"
 #include "gameplay/GameManager.h"
-#include "lanes/ArrowButtonController.h"
-#include "screens/UiManager.h"
+#include "gameplay/UiManager.h"
 
 namespace game {
 

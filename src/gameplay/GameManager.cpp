@@ -1,9 +1,14 @@
 // The game scene's controller: start-up, the bar, the end of the song and the
-// end panels' follow-up actions. The judgement operations live with the lanes.
+// end panels' follow-up actions; and its side of judgement: the bar's steps,
+// the rating of a hit by the current judgement text, and the popup copy.
 #include "gameplay/GameManager.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
+#include "data/PlayerSettings.h"
+#include "data/SceneNames.h"
 #include "data/SongReader.h"
 #include "data/StoreKeys.h"
 #include "engine/Log.h"
@@ -13,15 +18,15 @@
 #include "engine/Store.h"
 #include "engine/Time.h"
 #include "engine/Ui.h"
+#include "gameplay/ArrowButtonController.h"
 #include "gameplay/ArrowSpawner.h"
 #include "gameplay/AudioCntrl.h"
 #include "gameplay/CustomEvents.h"
+#include "gameplay/DisplayText.h"
+#include "gameplay/Interruptions.h"
+#include "gameplay/OutputCompliment.h"
 #include "gameplay/Player2.h"
-#include "lanes/ArrowButtonController.h"
-#include "lanes/PlayerSettings.h"
-#include "screens/UiManager.h"
-#include "screens/DisplayText.h"
-#include "screens/Interruptions.h"
+#include "gameplay/UiManager.h"
 
 namespace game {
 
@@ -335,7 +340,7 @@ void GameManager::NextLevelForFreePlayCallBack(bool val) {
 
 void GameManager::ReplayButton() { ReloadActiveScene(); }
 
-void GameManager::LoadMenu() { engine::SceneManager::LoadScene("Main"); }
+void GameManager::LoadMenu() { engine::SceneManager::LoadScene(kTitleSceneName); }
 
 bool GameManager::Claim() {
     ShowRewardedVideo(&GameManager::ClaimCallback);
@@ -357,6 +362,41 @@ void GameManager::ResumeGame() {
     engine::Time::SetTimeScale(1);
     engine::AudioListener::SetVolume(1);
     engine::AudioListener::SetPause(false);
+}
+
+// ---- Judgement: the bar's steps, the rating of a hit, the popup copy ----------
+
+void GameManager::IncreaseScore() { score -= 0.003f; }
+
+void GameManager::DecreaseScore() { score += 0.02f; }
+
+void GameManager::ShowCompliment() {
+    std::string t = cmp;
+    for (char& c : t) c = char(std::tolower(static_cast<unsigned char>(c)));
+    std::shared_ptr<const engine::Sprite> picture;
+    OutputCompliment* pictures = oc.get();
+    if (t.find("perfect") != std::string::npos) {
+        perfectShot += 1;
+        if (pictures) picture = pictures->perfect;
+    } else if (t.find("good") != std::string::npos) {
+        goodShot += 1;
+        if (pictures) picture = pictures->good;
+    } else {
+        badShot += 1;
+        if (pictures) picture = pictures->bad;
+    }
+    if (complimentDisplay) complimentDisplay->sprite = picture;
+    SpawnCompliment();
+}
+
+void GameManager::SpawnCompliment() {
+    engine::GameObject* popup = outputObj.get();
+    if (!popup) return;
+    engine::GameObject& copy = engine::Instantiate(*popup, popup->Parent());
+    copy.SetPosition(popup->Position());
+    copy.SetLocalScale(popup->LocalScale());
+    if (auto* c = copy.Get<OutputCompliment>()) c->importal = false;
+    copy.SetActive(true);
 }
 
 }  // namespace game

@@ -2,20 +2,20 @@
 
 #include <charconv>
 
+#include "data/PlayerSettings.h"
 #include "data/Progress.h"
+#include "data/SceneNames.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"
-#include "lanes/PlayerSettings.h"
-#include "lanes/SongSummary.h"
+#include "gameplay/SongSummary.h"
 #include "menus/FreePlaySongContainer.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuNote.h"
+#include "menus/MenuProgress.h"
 #include "menus/MenuServices.h"
-#include "menus/Progress.h"
 #include "menus/ScrollList.h"
-#include "scenes/GameScene.h"
 
 namespace game {
 

@@ -1,15 +1,15 @@
 #include "menus/MenuManager.h"
 
+#include "data/SceneNames.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"
 #include "engine/Tween.h"
 #include "gameplay/AudioCntrl.h"
-#include "lanes/SettingsMenu.h"
 #include "menus/MenuNote.h"
+#include "menus/MenuProgress.h"
 #include "menus/MenuServices.h"
-#include "menus/Progress.h"
 
 namespace game {
 

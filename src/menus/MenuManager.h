@@ -18,11 +18,6 @@ namespace game {
 
 class MenuNote;
 
-inline constexpr const char* kTitleSceneName = "Main";
-inline constexpr const char* kModesSceneName = "GameModes";
-inline constexpr const char* kStorySceneName = "StoryMode";
-inline constexpr const char* kFreePlaySceneName = "FreePlayMode";
-
 inline constexpr const char* kCoinShopOffer = "Watch a short rewarded video ad and get 1000 coins to unlock features ?";
 inline constexpr const char* kCoinShopRewarded = "congratulations you got 1000 coins!!";
 inline constexpr int kCoinShopReward = 1000;

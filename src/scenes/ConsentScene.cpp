@@ -13,6 +13,7 @@
 
 #include <filesystem>
 
+#include "data/SceneNames.h"
 #include "engine/Resources.h"
 #include "engine/UiParts.h"
 #include "scenes/GameScene.h"

@@ -4,8 +4,6 @@
 
 namespace game {
 
-inline constexpr const char* kConsentSceneName = "Consent";
-
 // The consent scene "Consent", the app's first scene: the advert start-up
 // object (kept for the whole run) and the consent panel.
 void BuildConsentScene(engine::Scene& scene, const data::Settings& settings);

@@ -10,8 +10,8 @@
 #include "engine/Render.h"
 #include "engine/Ui.h"
 #include "engine/UiParts.h"
+#include "gameplay/UiManager.h"
 #include "scenes/MenuWidgets.h"
-#include "screens/UiManager.h"
 
 namespace game {
 namespace {

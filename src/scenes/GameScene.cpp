@@ -33,10 +33,10 @@
 #include "gameplay/CustomEvents.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/Player2.h"
-#include "lanes/LaneScene.h"
-#include "lanes/SongSummary.h"
+#include "gameplay/SongSummary.h"
+#include "gameplay/UiManager.h"
 #include "scenes/GamePanels.h"
-#include "screens/UiManager.h"
+#include "scenes/LaneScene.h"
 #include "scenes/ConsentScene.h"
 
 namespace game {

@@ -3,7 +3,6 @@
 #include "engine/Scene.h"
 
 namespace game {
-inline constexpr const char* kGameSceneName = "Prototype_Protrait";
 // Builds the game scene: camera, stage, interface, audio, the game manager
 // and its helpers, and the lanes.
 void BuildGameScene(engine::Scene& scene, const data::Settings& settings = {});

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
+#include "data/PlayerSettings.h"
 #include "data/Settings.h"
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/Resources.h"
 #include "engine/UiParts.h"
 #include "gameplay/AudioCntrl.h"
-#include "lanes/PlayerSettings.h"
 #include "menus/Loading.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuNavigator.h"

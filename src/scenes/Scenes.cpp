@@ -3,12 +3,11 @@
 #include "data/Catalogue.h"
 #include "engine/Scene.h"
 #include "scenes/ConsentScene.h"
-#include "lanes/SettingsMenu.h"
+#include "data/SceneNames.h"
 #include "scenes/GameScene.h"
 #include "scenes/MoreGamesScene.h"
 #include "scenes/SettingsScene.h"
 #include "scenes/MenuScenes.h"
-#include "menus/MenuManager.h"
 
 namespace game {
 

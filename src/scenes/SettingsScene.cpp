@@ -25,15 +25,15 @@
 #include <memory>
 #include <string>
 
+#include "data/PlayerSettings.h"
 #include "engine/Audio.h"
 #include "engine/Render.h"
 #include "engine/Ui.h"
 #include "engine/UiParts.h"
-#include "lanes/Calibration.h"
-#include "lanes/PlayerSettings.h"
-#include "lanes/SettingsMenu.h"
-#include "lanes/SongClock.h"
+#include "gameplay/SongClock.h"
 #include "scenes/MenuWidgets.h"
+#include "settings/Calibration.h"
+#include "settings/SettingsMenu.h"
 
 namespace game {
 namespace {

@@ -27,7 +27,7 @@
 #include "menus/MenuManager.h"
 #include "menus/MenuNavigator.h"
 #include "menus/MenuNote.h"
-#include "menus/Progress.h"
+#include "menus/MenuProgress.h"
 #include "moregames/MoreGamesPanel.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MenuWidgets.h"

@@ -15,9 +15,9 @@
 #include "app/Flags.h"
 #include "app/GameSetup.h"
 #include "backends/headless/HeadlessRunner.h"
+#include "data/SceneNames.h"
 #include "engine/Scene.h"
 #include "gameplay/GameManager.h"
-#include "scenes/GameScene.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "gameplay/CameraCtrl.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/Player2.h"
-#include "screens/UiManager.h"
+#include "gameplay/UiManager.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "backends/ads/ScriptedAds.h"
 #include "backends/headless/HeadlessAudio.h"
 #include "backends/headless/HeadlessRunner.h"
+#include "data/SceneNames.h"
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/Host.h"
@@ -24,7 +25,6 @@
 #include "engine/Ui.h"
 #include "gameplay/GameManager.h"
 #include "scenes/ConsentScene.h"
-#include "scenes/GameScene.h"
 #include "services/SdkInitializer.h"
 #include "scenes/Scenes.h"
 

@@ -5,13 +5,13 @@
 #include "GameHarness.h"
 #include "engine/Render.h"
 #include "engine/Ui.h"
+#include "gameplay/ArrowButtonController.h"
 #include "gameplay/ArrowSpawner.h"
+#include "gameplay/ArrowTopFixed.h"
 #include "gameplay/CustomEvents.h"
 #include "gameplay/Player2.h"
 #include "gameplay/ScreenSize.h"
-#include "lanes/ArrowButtonController.h"
-#include "lanes/ArrowTopFixed.h"
-#include "screens/UiManager.h"
+#include "gameplay/UiManager.h"
 #if ARROWDUEL_HAVE_CONTENT
 #include "content/ShippedContent.h"
 #endif

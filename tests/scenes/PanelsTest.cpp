@@ -10,11 +10,11 @@
 #include "engine/Input.h"
 #include "engine/Time.h"
 #include "engine/Ui.h"
+#include "gameplay/ArrowTopFixed.h"
 #include "gameplay/GameManager.h"
-#include "lanes/ArrowTopFixed.h"
+#include "gameplay/UiManager.h"
 #include "platform/RatingPrompt.h"
 #include "services/SdkInitializer.h"
-#include "screens/UiManager.h"
 
 namespace {
 

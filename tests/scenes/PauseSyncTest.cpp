@@ -10,10 +10,10 @@
 #include "GameHarness.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
+#include "gameplay/ArrowButtonController.h"
 #include "gameplay/ArrowSpawner.h"
 #include "gameplay/GameManager.h"
-#include "lanes/ArrowButtonController.h"
-#include "screens/UiManager.h"
+#include "gameplay/UiManager.h"
 
 #if ARROWDUEL_HAVE_CONTENT
 #include "content/ShippedContent.h"

@@ -8,6 +8,7 @@
 
 #include "backends/ads/ScriptedAds.h"
 #include "backends/headless/HeadlessRunner.h"
+#include "data/SceneNames.h"
 #include "data/Settings.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"

@@ -1,0 +1,79 @@
+#include "settings/SettingsMenu.h"
+
+#include <string>
+
+#include "data/SceneNames.h"
+#include "engine/Input.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "gameplay/AudioCntrl.h"
+
+namespace game {
+
+namespace {
+
+const char* const kLaneNames[4] = {"LEFT", "DOWN", "UP", "RIGHT"};
+
+std::string Signed(int ms) { return (ms > 0 ? "+" : "") + std::to_string(ms) + " ms"; }
+
+}  // namespace
+
+void SettingsMenu::Start() { Refresh(); }
+
+void SettingsMenu::Refresh() {
+    if (offsetTxt) offsetTxt->text = Signed(settings::ReadOffsetMs());
+    const std::pair<engine::Ref<engine::UiText>*, settings::Volume> volumes[] = {
+        {&musicTxt, settings::Volume::Music}, {&voicesTxt, settings::Volume::Voices},
+        {&effectsTxt, settings::Volume::Effects}};
+    for (auto [txt, which] : volumes)
+        if (*txt) (*txt)->text = std::to_string(settings::VolumePercent(which)) + " %";
+    if (hitMeterTxt) hitMeterTxt->text = settings::HitMeterShown() ? "ON" : "OFF";
+    for (int slot = 0; slot < 8; ++slot)
+        if (keyTxt[slot])
+            keyTxt[slot]->text = slot == listening_ ? "..." : std::string(engine::KeyName(settings::BoundKey(slot)));
+    if (hintTxt)
+        hintTxt->text = listening_ >= 0 ? std::string("PRESS A KEY FOR ") + kLaneNames[listening_ % 4] + " (ESC: KEEP)"
+                                        : "TAP A KEY TO CHANGE IT";
+}
+
+void SettingsMenu::Update() {
+    if (listening_ < 0 || engine::Time::FrameCount() < listenFrom_) return;
+    auto key = engine::Input::AnyKeyDown();
+    if (!key) return;
+    if (*key != engine::Key::Escape) {
+        if (!settings::Bindable(*key)) return;  // keys that run the game stay theirs
+        settings::BindKey(listening_, *key);
+    }
+    listening_ = -1;
+    Refresh();
+}
+
+void SettingsMenu::NudgeOffset(int ms) {
+    settings::WriteOffsetMs(settings::ReadOffsetMs() + ms);
+    Refresh();
+}
+
+void SettingsMenu::ChangeVolume(settings::Volume which, int step) {
+    settings::WriteVolume(which, settings::VolumePercent(which) + step);
+    if (which == settings::Volume::Music) AudioCntrl::ApplyVolume();  // the menu music, if it plays here
+    Refresh();
+}
+
+void SettingsMenu::ToggleHitMeter() {
+    settings::SetHitMeterShown(!settings::HitMeterShown());
+    Refresh();
+}
+
+void SettingsMenu::ListenForKey(int slot) {
+    listening_ = slot >= 0 && slot < 8 ? slot : -1;
+    listenFrom_ = engine::Time::FrameCount() + 1;  // not a key of the tap's own frame
+    Refresh();
+}
+
+void SettingsMenu::OpenCalibration() { engine::SceneManager::LoadScene(kCalibrationSceneName); }
+
+void SettingsMenu::Back() {
+    if (engine::SceneManager::IsRegistered(kTitleSceneName)) engine::SceneManager::LoadScene(kTitleSceneName);
+}
+
+}  // namespace game

@@ -1,0 +1,41 @@
+#pragma once
+// The settings panel: the audio offset with a 1 ms nudge and the way to the
+// calibration, the three volumes, the hit-error meter, and the key bindings,
+// two keys a lane, each rebound by pressing the new key. Every change is
+// written to the store at once, so it survives a restart.
+#include <array>
+
+#include "data/PlayerSettings.h"
+#include "engine/Object.h"
+#include "engine/Ref.h"
+#include "engine/Ui.h"
+
+namespace game {
+
+class SettingsMenu : public engine::Component {
+public:
+    static constexpr int kVolumeStep = 10;
+
+    engine::Ref<engine::UiText> offsetTxt, musicTxt, voicesTxt, effectsTxt, hitMeterTxt, hintTxt;
+    std::array<engine::Ref<engine::UiText>, 8> keyTxt;  // the binding buttons' labels, slot 0-7
+
+    void Start() override;
+    void Update() override;
+
+    // Bound to the panel's controls.
+    void NudgeOffset(int ms);
+    void ChangeVolume(settings::Volume which, int step);
+    void ToggleHitMeter();
+    void ListenForKey(int slot);  // the next key pressed binds the slot (Escape: keep it)
+    void OpenCalibration();
+    void Back();  // to the title
+
+    int Listening() const { return listening_; }
+
+private:
+    int listening_ = -1;
+    long listenFrom_ = 0;  // the frame from which a key counts
+    void Refresh();
+};
+
+}  // namespace game
