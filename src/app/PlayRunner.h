@@ -60,7 +60,6 @@ public:
 
     // The bot presses every note that spawns, at its arrival, for its hold.
     void SetAutoplay(bool on) { autoplay_ = on; }
-    bool Autoplay() const { return autoplay_; }
     void OnJudged(JudgedFn fn) { judged_ = std::move(fn); }
 
 private:

@@ -66,8 +66,6 @@ bool Bindable(engine::Key key) {
     }
 }
 
-engine::Key DefaultKey(int slot) { return kDefaults[std::clamp(slot, 0, kSlots - 1)]; }
-
 engine::Key BoundKey(int slot) {
     slot = std::clamp(slot, 0, kSlots - 1);
     const std::string name = engine::Store::GetString(KeyBindingKey(slot));

@@ -61,7 +61,6 @@ std::array<engine::Key, kBindingsPerLane> LaneKeys(int lane);
 // no key plays two lanes.
 void BindKey(int slot, engine::Key key);
 engine::Key BoundKey(int slot);
-engine::Key DefaultKey(int slot);
 // Keys that may not be bound (they run the game: pause, back, full screen).
 bool Bindable(engine::Key key);
 

@@ -23,7 +23,6 @@ public:
     // read leaves actualSong empty and writes one log line naming the chart
     // and the fault; skipped sections and entries get one line each.
     void LoadSong();
-    bool HasSong() const { return actualSong.has_value(); }
 };
 
 }  // namespace game

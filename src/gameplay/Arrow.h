@@ -22,7 +22,6 @@ public:
     void MoveUp();
     void CheckPos();
     void Freeze();
-    bool IsFrozen() const { return frozen; }
 
 private:
     bool frozen = false;

@@ -20,6 +20,10 @@ public:
     engine::Ref<engine::Animator> bfAnimC;  // the player character's poses
     engine::Ref<HitErrorMeter> hitMeter;    // marks each hit early or late
 
+    // Presses and releases by lane, as named operations a scene may bind to
+    // a lane's button. No shipped scene binds them (the lane buttons go
+    // through PointerDownOnLane and PointerUpOnLane, the keys through
+    // Update); they are kept, with the game's other named operations.
     // Presses (lane button down, or the lane's key going down).
     void ArrowButtonClicked_left();
     void ArrowButtonClicked_down();

@@ -42,6 +42,8 @@ public:
     void SpawnArrowDown(float dur);
     void SpawnArrowUp(float dur);
     void SpawnArrowRight(float dur);
+    // Random demonstration notes on every lane: a named operation no
+    // shipped scene calls; kept with the game's other named operations.
     void SpawnArrows_();
 
 private:

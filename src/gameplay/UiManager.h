@@ -94,7 +94,6 @@ public:
     // 0.7 s before a replay or the menu.
     enum class PauseState { Playing, Paused, Resuming, Leaving };
     PauseState Pause() const { return pauseState; }
-    bool IsPaused() const { return pauseState != PauseState::Playing; }
     const std::string& GameState() const { return gameState; }
     std::int32_t NewCoin() const { return newCoin; }
     bool ClaimDone() const { return isClaimedDone; }

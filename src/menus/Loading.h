@@ -9,6 +9,8 @@ class Loading : public engine::Component {
 public:
     engine::Ref<engine::GameObject> loadingPanel;
 
+    // Named operations for scene controls; no shipped control binds them
+    // yet, and they are kept with the game's other named operations.
     void ShowLoadingPanel();
     void CloseLoadigPanel();
 };

@@ -78,7 +78,7 @@ public:
     void OutOfCoins();  // opens the coin shop
     void BackButton();
     void StartGame();
-    void LoadStoryMode();
+    void LoadStoryMode();  // a named operation no shipped control binds; kept
     void LoadScene(const std::string& sceneName);
     void ChooseLevelAndLoadGame(int levelName);
     void ShowPanel(engine::GameObject& obj);

@@ -8,7 +8,6 @@
 
 namespace game::menus {
 
-bool RewardOfferAvailable() { return adverts::IsOfferwallAvailable() || adverts::IsRewardedVideoAvailable(); }
 
 bool ShowRewardOffer(std::function<void(bool)> done) {
     if (adverts::IsOfferwallAvailable()) return adverts::ShowOfferWall(std::move(done));

@@ -7,8 +7,6 @@
 
 namespace game::menus {
 
-// Whether a reward offer could be shown now.
-bool RewardOfferAvailable();
 // Shows an offerwall if one is available, else a rewarded video. False when
 // neither is: nothing is shown and `done` never runs. Otherwise `done` runs
 // once, in a later frame: true when the reward was earned.

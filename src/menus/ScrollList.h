@@ -22,7 +22,6 @@ public:
     void SetOffset(float offset);  // clamped to 0..MaxOffset
     // Scrolls the least that shows the object whole (it must lie in `content`).
     void ScrollIntoView(const engine::GameObject& object);
-    bool Dragging() const { return dragging_; }
 
 private:
     float offset_ = 0;

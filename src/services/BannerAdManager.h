@@ -21,7 +21,7 @@ public:
     void LoadBannerAd();
     void DisplayBannerAd();
     void HideBannerAd();
-    void DestroyBannerAd();
+    void DestroyBannerAd();  // a named operation nothing calls yet; kept
 
 private:
     // Once subscribed: loads the banner, and shows it if a banner panel is

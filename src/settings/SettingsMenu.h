@@ -30,7 +30,6 @@ public:
     void OpenCalibration();
     void Back();  // to the title
 
-    int Listening() const { return listening_; }
 
 private:
     int listening_ = -1;

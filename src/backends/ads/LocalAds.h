@@ -81,7 +81,6 @@ public:
 
     // Puts an advert on screen at once, whatever the pacing (to look at it by hand).
     void Preview(platform::AdUnit unit);
-    double PlaySeconds() const { return playSeconds_; }
 
 private:
     enum class Showing { None, Interstitial, Video, Offerwall };

@@ -70,7 +70,6 @@ public:
     const std::vector<std::string>& Shows() const { return shows_; }
     bool BannerVisible() const { return bannerLoaded_ && bannerShown_; }
     bool OnScreen() const { return onScreen_ != 0; }
-    int PendingReports() const { return static_cast<int>(pending_.size()); }
     int Subscribers() const { return notifier_.SubscriberCount(); }
     int Subscribers(platform::AdEvent event) const { return notifier_.SubscriberCount(event); }
 

@@ -129,13 +129,6 @@ std::vector<platform::VoiceId> HeadlessAudio::VoicesStartedWith(platform::VoiceI
     return out;
 }
 
-std::vector<platform::VoiceId> HeadlessAudio::VoicesStartedAt(double realTime) const {
-    std::vector<platform::VoiceId> out;
-    for (auto& o : voices_)
-        if (std::fabs(o.startedAt - realTime) < 1e-9) out.push_back(o.id);
-    return out;
-}
-
 int HeadlessAudio::PlayingCount() const {
     int n = 0;
     for (auto& v : voices_)

@@ -70,10 +70,7 @@ public:
     const std::vector<Voice>& Voices() const { return voices_; }
     // The voices started by the same Commit (the same frame) as `voice`.
     std::vector<platform::VoiceId> VoicesStartedWith(platform::VoiceId voice) const;
-    // The voices started at this real time.
-    std::vector<platform::VoiceId> VoicesStartedAt(double realTime) const;
     int PlayingCount() const;
-    long Commits() const { return commits_; }
 
 private:
     std::shared_ptr<bool> generatedHeld_ = std::make_shared<bool>(false);

@@ -13,12 +13,12 @@ std::shared_ptr<platform::Texture> HeadlessRenderer::LoadTexture(const std::stri
         if (log_) log_->Write("Picture: cannot read " + filePath + " (" + error + ")");
         return nullptr;
     }
-    if (!picture->known) return std::make_shared<SizedTexture>(1, 1, filePath);
-    return std::make_shared<SizedTexture>(picture->width, picture->height, filePath);
+    if (!picture->known) return std::make_shared<SizedTexture>(1, 1);
+    return std::make_shared<SizedTexture>(picture->width, picture->height);
 }
 
 std::shared_ptr<platform::Texture> HeadlessRenderer::CreateTexture(int width, int height, const unsigned char*) {
-    return std::make_shared<SizedTexture>(width, height, "");
+    return std::make_shared<SizedTexture>(width, height);
 }
 
 void HeadlessRenderer::Present(const platform::DrawList& list) {

@@ -17,14 +17,12 @@ class HeadlessRenderer : public platform::Renderer {
 public:
     class SizedTexture : public platform::Texture {
     public:
-        SizedTexture(int w, int h, std::string source) : w_(w), h_(h), source_(std::move(source)) {}
+        SizedTexture(int w, int h) : w_(w), h_(h) {}
         int Width() const override { return w_; }
         int Height() const override { return h_; }
-        const std::string& Source() const { return source_; }
 
     private:
         int w_, h_;
-        std::string source_;
     };
 
     void SetLog(platform::LogSink* log) { log_ = log; }

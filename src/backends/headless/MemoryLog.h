@@ -23,7 +23,6 @@ public:
     // Lines written since the given count of lines (Lines().size() earlier).
     std::vector<std::string> Since(std::size_t count) const;
     void Clear() { lines_.clear(); }
-    void SetEcho(bool echo) { echo_ = echo; }
     // Another sink that also receives every line (null: none).
     void SetForward(platform::LogSink* forward) { forward_ = forward; }
 

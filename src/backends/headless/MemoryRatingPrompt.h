@@ -9,16 +9,15 @@ namespace headless {
 // A rating prompt that counts and never shows itself.
 class MemoryRatingPrompt : public platform::RatingPrompt {
 public:
-    void CountEvent() override { ++events_; }
+    void CountEvent() override {}
     bool ShowIfConditionsMet(std::function<void()>) override {
         ++asks_;
         return false;
     }
-    int Events() const { return events_; }
     int Asks() const { return asks_; }
 
 private:
-    int events_ = 0, asks_ = 0;
+    int asks_ = 0;
 };
 
 }  // namespace headless

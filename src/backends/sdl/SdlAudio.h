@@ -97,7 +97,6 @@ public:
     std::vector<bool> ArePlaying(const std::vector<platform::VoiceId>& voices) const;
 
     Output OutputKind() const { return output_; }
-    const std::string& DriverName() const { return driver_; }
     float MasterVolume() const { return masterVolume_; }
     // Ducks all sound under an advert (a factor on the master volume, 1: none).
     void SetDuck(float factor);

@@ -67,7 +67,6 @@ public:
     SDL_Surface* ReadPixels() const;
 
     SDL_Renderer* Handle() const { return renderer_; }
-    bool HasFonts() const { return !fonts_.regular.empty(); }
 
 private:
     struct CachedText {
