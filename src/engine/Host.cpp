@@ -177,7 +177,6 @@ void Host::BuildDrawList(platform::DrawList& list) const {
 // ---- HostImpl: set-up ------------------------------------------------------------
 
 HostImpl::HostImpl(Host& o, PlatformServices s, HostSettings st) : owner(o), services(s), settings(st) {
-    layerMasks.fill(0xFFFFFFFFu);
     if (settings.physicsStepsPerSecond <= 0) settings.physicsStepsPerSecond = 500;
     std::uint32_t seed = settings.randomSeed;
     if (seed == 0) seed = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -224,43 +223,6 @@ void HostImpl::Write(std::string_view line) {
 
 // ---- Registry and lifecycle ------------------------------------------------------------
 
-// ---- Phase lists ---------------------------------------------------------------------
-
-std::vector<PhaseList::Entry>::iterator PhaseList::Find(std::uint64_t order) {
-    return std::lower_bound(entries_.begin(), entries_.end(), order,
-                            [](const Entry& e, std::uint64_t o) { return e.order < o; });
-}
-
-void PhaseList::Add(Component& c) {
-    if (entries_.empty() || entries_.back().order < c.order_) {
-        entries_.push_back({c.order_, &c});
-        return;
-    }
-    auto it = Find(c.order_);
-    if (it != entries_.end() && it->order == c.order_) {
-        if (!it->component) --holes_;  // back in the place it left
-        it->component = &c;
-        return;
-    }
-    entries_.insert(it, {c.order_, &c});
-    ++moves_;
-}
-
-void PhaseList::Remove(Component& c) {
-    if (entries_.empty() || entries_.back().order < c.order_) return;
-    auto it = Find(c.order_);
-    if (it == entries_.end() || it->order != c.order_ || it->component != &c) return;
-    it->component = nullptr;
-    ++holes_;
-}
-
-void PhaseList::Compact() {
-    if (holes_ == 0 || running_ > 0) return;
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.component; }),
-                   entries_.end());
-    holes_ = 0;
-}
-
 // ---- Registry and lifecycle ------------------------------------------------------------
 
 void HostImpl::Register(Component& c) {
@@ -276,7 +238,7 @@ void HostImpl::Register(Component& c) {
     else if (dynamic_cast<Camera*>(&c)) c.kind_ = kCameraComponent, cameras.push_back(&c);
     if (auto* col = dynamic_cast<Collider*>(&c)) {
         c.kind_ = kColliderComponent;
-        col->serial_ = nextColliderSerial++;
+        col->serial_ = physics.NewSerial();
         col->registered_ = true;
     }
 }
@@ -309,15 +271,7 @@ std::vector<std::size_t> HostImpl::TreePlace(const GameObject& o) const {
 void HostImpl::ForgetCollider(Collider& col) {
     HostImpl* h = static_cast<Component&>(col).host_;
     if (!h) return;
-    h->ForgetContacts(col);
-    if (col.inSweep_) {
-        for (ColliderBox& b : h->colliderBoxes)
-            if (b.collider == &col) b.collider = nullptr;
-        std::erase_if(h->touchingPairs, [&](const BoxPair& p) { return p.ca == &col || p.cb == &col; });
-        h->stillKnown = false;
-        h->boxesSettled = false;
-    }
-    col.inSweep_ = false;
+    h->physics.Forget(col);
 }
 
 void HostImpl::JoinPhases(Component& c) {
@@ -329,7 +283,7 @@ void HostImpl::JoinPhases(Component& c) {
     if (c.callsFixedUpdate_) steppingComponents.Add(c);
     if (c.kind_ == kColliderComponent) {
         activeColliders.Add(c);
-        boxesSettled = false;
+        physics.CollidersChanged();
     }
 }
 
@@ -341,7 +295,7 @@ void HostImpl::LeavePhases(Component& c) {
     updatingComponents.Remove(c);
     steppingComponents.Remove(c);
     activeColliders.Remove(c);
-    if (c.kind_ == kColliderComponent) boxesSettled = false;
+    if (c.kind_ == kColliderComponent) physics.CollidersChanged();
 }
 
 void HostImpl::CompactComponents() {
@@ -366,7 +320,7 @@ void HostImpl::Activate(Component& c) {
 }
 
 void HostImpl::Deactivate(Component& c) {
-    if (c.kind_ == kColliderComponent) ForgetContacts(static_cast<Collider&>(c));
+    if (c.kind_ == kColliderComponent) physics.ForgetContacts(static_cast<Collider&>(c));
     if (!c.enabledCalled_) return;
     c.enabledCalled_ = false;
     LeavePhases(c);
@@ -374,7 +328,7 @@ void HostImpl::Deactivate(Component& c) {
 }
 
 void HostImpl::Deliver(const std::vector<Component*>& created) {
-    boxesSettled = false;
+    physics.CollidersChanged();
     if (building) {
         for (Component* c : created) {
             c->heldBack_ = true;
@@ -455,7 +409,7 @@ void HostImpl::MarkDestroyAnywhere(Component& c) {
 
 void HostImpl::MarkDestroy(GameObject& o) {
     if (o.destroyPending_) return;
-    boxesSettled = false;  // its colliders leave the next step
+    physics.CollidersChanged();  // its colliders leave the next step
     std::function<void(GameObject&)> flag = [&](GameObject& x) {
         x.destroyPending_ = true;
         for (auto& c : x.children_) flag(*c);
@@ -466,7 +420,7 @@ void HostImpl::MarkDestroy(GameObject& o) {
 
 void HostImpl::MarkDestroy(Component& c) {
     if (c.destroyPending_) return;
-    if (c.kind_ == kColliderComponent) boxesSettled = false;
+    if (c.kind_ == kColliderComponent) physics.CollidersChanged();
     c.destroyPending_ = true;
     doomedComponents.emplace_back(c);
 }
@@ -474,7 +428,7 @@ void HostImpl::MarkDestroy(Component& c) {
 void HostImpl::TeardownCalls(Component& c) {
     if (c.tornDown_) return;
     c.tornDown_ = true;
-    if (c.kind_ == kColliderComponent) ForgetContacts(static_cast<Collider&>(c));
+    if (c.kind_ == kColliderComponent) physics.ForgetContacts(static_cast<Collider&>(c));
     LeavePhases(c);
     if (c.enabledCalled_) {
         c.enabledCalled_ = false;

@@ -19,6 +19,8 @@
 
 #include "engine/Host.h"
 #include "engine/Object.h"
+#include "engine/PhaseList.h"
+#include "engine/PhysicsWorld.h"
 #include "engine/Resources.h"
 #include "engine/Routine.h"
 #include "engine/Scene.h"
@@ -64,37 +66,6 @@ enum ComponentKind : std::uint8_t {
 };
 
 enum class FramePhase { Idle, Start, Input, Physics, Update, Routines, EndOfFrame, Teardown };
-
-// The components one phase of the frame calls: those enabled and active in
-// the hierarchy (OnEnable delivered, OnDisable not yet), in the order they
-// were registered. A component joins when it is enabled or its object comes
-// into the hierarchy's active part, and leaves when it is disabled,
-// deactivated or destroyed, so a phase costs what is active, however many
-// hidden objects the scene keeps. A leaving component leaves a hole that
-// the end of the frame closes (a pass over this list only). Components that
-// join while the phase runs are met in their place, as if the phase had
-// walked every component in registration order.
-class PhaseList {
-public:
-    void Add(Component& c);
-    void Remove(Component& c);
-    // Calls `call` for every member registered up to `upTo`, in order.
-    template <class F>
-    void Run(std::uint64_t upTo, F&& call);
-    void Compact();
-    std::size_t Count() const { return entries_.size() - holes_; }
-
-private:
-    struct Entry {
-        std::uint64_t order;
-        Component* component;  // null: a hole
-    };
-    std::vector<Entry> entries_;
-    std::size_t holes_ = 0;
-    std::uint64_t moves_ = 0;  // entries inserted before the end so far
-    int running_ = 0;
-    std::vector<Entry>::iterator Find(std::uint64_t order);
-};
 
 class HostImpl {
 public:
@@ -263,57 +234,8 @@ public:
     std::size_t PendingRoutineCount() const { return routines.size(); }
 
     // ---- Physics -----------------------------------------------------------
-    std::array<std::uint32_t, 32> layerMasks;
-    std::uint64_t nextColliderSerial = 1;
-
-    struct Contact {
-        std::uint64_t a, b;  // serials, a < b
-        Ref<Collider> ca, cb;
-    };
-    std::vector<Contact> contacts;  // sorted by (a, b)
-    // A collider's box as the step's contact search sees it.
-    struct ColliderBox {
-        Collider* collider;  // null: destroyed since the step
-        Rect r;
-        float lo, hi;  // the box's extent along the still boxes' axis
-        std::uint64_t serial;
-        std::uint32_t sees;   // the layers this box's layer touches
-        std::uint32_t layer;  // this box's layer, as a bit
-        bool trigger;
-        bool moved;  // not the same box as in the step before (or new there)
-    };
-    // Two boxes that overlap and see each other, a's serial below b's.
-    struct BoxPair {
-        std::uint64_t a, b;
-        Collider *ca, *cb;
-    };
-    // The boxes of the last step.
-    std::vector<ColliderBox> colliderBoxes;
-    // Its boxes that were the same as in the step before (but for those with
-    // a NaN in them, which touch nothing), sorted by where
-    // they start along one axis, and how far the furthest of them up to each
-    // reaches; worked out again when one of them moves, changes or leaves,
-    // or another one comes to stand still.
-    std::vector<ColliderBox> stillBoxes;
-    std::vector<float> stillReach;
-    bool stillAlongY = false;
-    bool stillKnown = false;  // false: work them out at the next step
-    // Whether every collider that may take part in the next step did in the
-    // last one, on the same layer under the same layer rules: then the step
-    // does not look at every collider's object again. Anything that lets a
-    // collider join or leave (enabling, activation, destruction, a scene
-    // builder's delivery) or changes a layer or a layer rule clears it.
-    bool boxesSettled = false;
-    // The pairs of boxes the last step found touching, sorted by (a, b): a
-    // pair of boxes that are both the same in this step touch again without
-    // being tested. Pairs of a destroyed collider are taken out.
-    std::vector<BoxPair> touchingPairs;
-    bool RefreshBox(ColliderBox& b, bool layersKnown) const;
-    bool StillAxis(const std::vector<ColliderBox>& still, const std::vector<std::uint32_t>& moved) const;
-    std::uint64_t physicsSteps = 0;
+    PhysicsWorld physics;
     void PhysicsStep();
-    void ForgetContacts(const Collider& c);
-    void ForgetContactPair(std::uint64_t a, std::uint64_t b);
     void RunPhysics();
 
     // ---- Scenes --------------------------------------------------------------
@@ -365,29 +287,6 @@ public:
     // Over the list's last frame, keeping its buffers.
     void BuildDrawList(platform::DrawList& list) const;
 };
-
-template <class F>
-void PhaseList::Run(std::uint64_t upTo, F&& call) {
-    ++running_;
-    std::size_t i = 0;
-    std::uint64_t moves = moves_, last = 0;
-    for (;;) {
-        if (moves_ != moves) {
-            // An entry went in before the end: find the place after the last one called.
-            moves = moves_;
-            i = static_cast<std::size_t>(
-                std::upper_bound(entries_.begin(), entries_.end(), last,
-                                 [](std::uint64_t o, const Entry& e) { return o < e.order; }) -
-                entries_.begin());
-        }
-        if (i >= entries_.size()) break;
-        Entry e = entries_[i++];
-        if (e.order > upTo) break;
-        last = e.order;
-        if (e.component) call(*e.component);
-    }
-    --running_;
-}
 
 // The current host's inside, or null when no host exists.
 HostImpl* CurrentImpl();

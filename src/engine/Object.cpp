@@ -155,14 +155,14 @@ void GameObject::TransformChanged(std::uint8_t parts) {
 void GameObject::SetLayer(int layer) {
     if (layer == layer_) return;
     layer_ = layer;
-    if (HostImpl* host = scene_->host_) host->boxesSettled = false;
+    if (HostImpl* host = scene_->host_) host->physics.CollidersChanged();
 }
 
 void GameObject::RefreshActiveInHierarchy() {
     bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    if (HostImpl* host = scene_->host_) host->boxesSettled = false;
+    if (HostImpl* host = scene_->host_) host->physics.CollidersChanged();
     // Children switched off themselves stay inactive whatever their parent does.
     for (auto& child : children_)
         if (child->activeSelf_) child->RefreshActiveInHierarchy();

@@ -52,6 +52,7 @@ class Collider;
 class Scene;
 class HostImpl;
 class PhaseList;
+class PhysicsWorld;
 struct RoutineNode;
 
 struct PointerEvent {
@@ -109,6 +110,7 @@ private:
     friend class Host;
     friend class HostImpl;
     friend class PhaseList;
+    friend class PhysicsWorld;
     friend GameObject& Instantiate(const GameObject&, GameObject*);
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
@@ -294,6 +296,7 @@ private:
     friend class HostImpl;
     friend class Component;
     friend class Collider;
+    friend class PhysicsWorld;
     friend GameObject& Instantiate(const GameObject&, GameObject*);
     using Cloner = std::unique_ptr<Component> (*)(const Component&);
     // Whether T has its own Update / FixedUpdate. A private override cannot
