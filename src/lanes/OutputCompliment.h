@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/Object.h"
-#include "engine/Render.h"
+#include "engine/Sprite.h"
 
 namespace game {
 

@@ -28,7 +28,7 @@
 #include "data/MoreGamesSettings.h"
 #include "engine/Object.h"
 #include "engine/Ref.h"
-#include "engine/Render.h"
+#include "engine/Sprite.h"
 #include "engine/Ui.h"
 #include "menus/Game.h"
 #include "platform/Web.h"

@@ -18,7 +18,7 @@
 
 #include "engine/Object.h"
 #include "engine/Ref.h"
-#include "engine/Render.h"
+#include "engine/Sprite.h"
 #include "engine/Ui.h"
 
 namespace game {

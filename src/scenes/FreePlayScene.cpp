@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "engine/Animator.h"
-#include "engine/Audio.h"
+#include "engine/AudioClip.h"
 #include "engine/Resources.h"
 #include "menus/FreePlayMenuManager.h"
 #include "menus/FreePlaySongContainer.h"

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "HostServicesTest.h"
-#include "engine/Audio.h"
-#include "engine/Render.h"
+#include "engine/AudioClip.h"
 #include "engine/Resources.h"
+#include "engine/Sprite.h"
 
 using namespace engine;
 using namespace enginetest;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "backends/headless/Headless.h"
-#include "engine/Audio.h"
+#include "engine/AudioClip.h"
 #include "engine/Object.h"
 #include "engine/Physics.h"
 #include "engine/Scene.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "LaneRig.h"
-#include "engine/Audio.h"
+#include "engine/AudioClip.h"
 #include "lanes/PlayerSettings.h"
 #include "lanes/SongClock.h"
 

@@ -13,9 +13,9 @@
 
 #include <unistd.h>
 
-#include "engine/Animator.h"
-#include "engine/Audio.h"
 #include "backends/headless/Headless.h"
+#include "engine/Animator.h"
+#include "engine/AudioClip.h"
 #include "engine/Host.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -23,8 +23,8 @@
 #include "gameplay/GameManager.h"
 #include "scenes/ConsentScene.h"
 #include "scenes/GameScene.h"
-#include "services/SdkInitializer.h"
 #include "scenes/Scenes.h"
+#include "services/SdkInitializer.h"
 
 namespace testing_game {
 
