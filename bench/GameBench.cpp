@@ -44,7 +44,7 @@
 #include "data/Chart.h"
 #include "engine/Host.h"
 #include "engine/Resources.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "gameplay/ArrowSpawner.h"
 #include "gameplay/GameManager.h"

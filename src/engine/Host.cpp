@@ -17,6 +17,7 @@
 #include "engine/Physics.h"
 #include "engine/Random.h"
 #include "engine/Render.h"
+#include "engine/Scene.h"
 #include "engine/Store.h"
 #include "engine/Time.h"
 #include "engine/Ui.h"

@@ -23,7 +23,7 @@
 #include "engine/PhysicsWorld.h"
 #include "engine/Resources.h"
 #include "engine/Routine.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 
 namespace engine {
 

@@ -181,6 +181,17 @@ Scene& SceneManager::GetActiveScene() {
     return *h->activeScene;
 }
 
+Component* SceneManager::FindFirst(const std::function<Component*(GameObject&)>& find) {
+    for (Scene* scene : {&GetActiveScene(), &KeptObjects()}) {
+        Component* found = nullptr;
+        scene->ForEachObject([&](GameObject& o) {
+            if (!found && o.ActiveInHierarchy()) found = find(o);
+        });
+        if (found) return found;
+    }
+    return nullptr;
+}
+
 Scene& SceneManager::KeptObjects() {
     HostImpl* h = CurrentImpl();
     if (!h) {

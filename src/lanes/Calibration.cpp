@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/Input.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "lanes/PlayerSettings.h"
 #include "lanes/SettingsMenu.h"

@@ -23,6 +23,7 @@
 #include "lanes/SongClock.h"
 #include "lanes/SongSummary.h"
 #include "lanes/TimingVolumes.h"
+#include "engine/Scene.h"
 
 namespace game {
 

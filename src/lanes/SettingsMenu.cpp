@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/Input.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "gameplay/AudioCntrl.h"
 

@@ -5,7 +5,7 @@
 #include "data/Progress.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/Store.h"
 #include "lanes/PlayerSettings.h"
 #include "lanes/SongSummary.h"

@@ -4,7 +4,7 @@
 
 #include "data/Progress.h"
 #include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/Store.h"
 #include "engine/Tween.h"
 #include "lanes/PlayerSettings.h"

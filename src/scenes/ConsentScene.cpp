@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "engine/UiParts.h"
 #include "scenes/GameScene.h"
 #include "services/AttributionController.h"

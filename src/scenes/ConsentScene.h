@@ -1,6 +1,7 @@
 #pragma once
 #include "data/Settings.h"
-#include "engine/Scene.h"
+#include "engine/Object.h"
+#include "engine/SceneManager.h"
 
 namespace game {
 

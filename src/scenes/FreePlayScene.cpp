@@ -21,6 +21,7 @@
 #include "engine/Animator.h"
 #include "engine/AudioClip.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "menus/FreePlayMenuManager.h"
 #include "menus/FreePlaySongContainer.h"
 #include "menus/MenuManager.h"

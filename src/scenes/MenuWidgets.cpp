@@ -6,6 +6,7 @@
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "engine/UiParts.h"
 #include "gameplay/AudioCntrl.h"
 #include "lanes/PlayerSettings.h"

@@ -11,7 +11,7 @@
 
 #include "base/Math.h"
 #include "engine/Object.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/Sprite.h"
 #include "engine/Ui.h"
 

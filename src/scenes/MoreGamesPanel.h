@@ -4,7 +4,7 @@
 #include "data/MoreGamesSettings.h"
 #include "data/Settings.h"
 #include "engine/Object.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 
 namespace game {
 

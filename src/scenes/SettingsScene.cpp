@@ -27,6 +27,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Render.h"
+#include "engine/Scene.h"
 #include "engine/Ui.h"
 #include "engine/UiParts.h"
 #include "lanes/Calibration.h"

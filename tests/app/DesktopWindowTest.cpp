@@ -17,7 +17,7 @@
 #include "backends/headless/Headless.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "engine/Host.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 
 namespace {
 

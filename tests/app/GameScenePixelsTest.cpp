@@ -15,7 +15,7 @@
 #include "app/Flags.h"
 #include "app/Startup.h"
 #include "backends/headless/Headless.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "gameplay/GameManager.h"
 #include "scenes/GameScene.h"
 

@@ -3,7 +3,7 @@
 
 #include "HostServicesTest.h"
 #include "engine/Render.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 
 using namespace engine;
 using namespace enginetest;

@@ -7,7 +7,7 @@
 #include "backends/services/OverlayUi.h"
 #include "engine/Object.h"
 #include "engine/Resources.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/Sprite.h"
 #include "engine/Ui.h"
 #include "engine/UiParts.h"
