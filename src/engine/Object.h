@@ -51,6 +51,7 @@ class GameObject;
 class Collider;
 class Scene;
 class HostImpl;
+class DrawListBuilder;
 class PhaseList;
 class PhysicsWorld;
 struct RoutineNode;
@@ -109,6 +110,7 @@ private:
     friend class Scene;
     friend class Host;
     friend class HostImpl;
+    friend class DrawListBuilder;
     friend class PhaseList;
     friend class PhysicsWorld;
     friend GameObject& Instantiate(const GameObject&, GameObject*);
@@ -296,6 +298,7 @@ private:
     friend class HostImpl;
     friend class Component;
     friend class Collider;
+    friend class DrawListBuilder;
     friend class PhysicsWorld;
     friend GameObject& Instantiate(const GameObject&, GameObject*);
     using Cloner = std::unique_ptr<Component> (*)(const Component&);
