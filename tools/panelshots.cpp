@@ -21,7 +21,7 @@
 #include "backends/headless/Headless.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "engine/Input.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "gameplay/ArrowSpawner.h"
 #include "gameplay/GameManager.h"
 #include "menus/Progress.h"
