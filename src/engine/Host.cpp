@@ -131,13 +131,13 @@ void Host::Frame(double realDeltaSeconds) {
     RunningScope running(this);
     HostImpl& h = *impl_;
     if (realDeltaSeconds < 0) realDeltaSeconds = 0;
-    h.frameCount++;
-    h.unscaledDeltaTime = static_cast<float>(realDeltaSeconds);
-    h.deltaTime = static_cast<float>(realDeltaSeconds * h.timeScale);
-    h.realTime += realDeltaSeconds;
-    h.gameTime += realDeltaSeconds * h.timeScale;
-    if (h.services.audio) h.services.audio->Tick(h.realTime);
-    if (h.services.ads) h.services.ads->Tick(h.realTime);
+    h.clocks.frameCount++;
+    h.clocks.unscaledDeltaTime = static_cast<float>(realDeltaSeconds);
+    h.clocks.deltaTime = static_cast<float>(realDeltaSeconds * h.clocks.timeScale);
+    h.clocks.realTime += realDeltaSeconds;
+    h.clocks.gameTime += realDeltaSeconds * h.clocks.timeScale;
+    if (h.services.audio) h.services.audio->Tick(h.clocks.realTime);
+    if (h.services.ads) h.services.ads->Tick(h.clocks.realTime);
 
     // The phases of a frame, in order, each with what runs in it.
     static constexpr std::pair<FramePhase, void (HostImpl::*)()> kPhases[] = {
@@ -608,15 +608,15 @@ void HostImpl::ApplyInput() {
 
 // ---- Static accessors ---------------------------------------------------------------------------
 
-float Time::DeltaTime() { return CurrentImpl() ? CurrentImpl()->deltaTime : 0.0f; }
-float Time::UnscaledDeltaTime() { return CurrentImpl() ? CurrentImpl()->unscaledDeltaTime : 0.0f; }
-double Time::GameTime() { return CurrentImpl() ? CurrentImpl()->gameTime : 0.0; }
-double Time::RealTime() { return CurrentImpl() ? CurrentImpl()->realTime : 0.0; }
-float Time::TimeScale() { return CurrentImpl() ? CurrentImpl()->timeScale : 1.0f; }
+float Time::DeltaTime() { return CurrentImpl() ? CurrentImpl()->clocks.deltaTime : 0.0f; }
+float Time::UnscaledDeltaTime() { return CurrentImpl() ? CurrentImpl()->clocks.unscaledDeltaTime : 0.0f; }
+double Time::GameTime() { return CurrentImpl() ? CurrentImpl()->clocks.gameTime : 0.0; }
+double Time::RealTime() { return CurrentImpl() ? CurrentImpl()->clocks.realTime : 0.0; }
+float Time::TimeScale() { return CurrentImpl() ? CurrentImpl()->clocks.timeScale : 1.0f; }
 void Time::SetTimeScale(float rate) {
-    if (HostImpl* h = CurrentImpl()) h->timeScale = rate < 0 ? 0 : rate;
+    if (HostImpl* h = CurrentImpl()) h->clocks.timeScale = rate < 0 ? 0 : rate;
 }
-long Time::FrameCount() { return CurrentImpl() ? CurrentImpl()->frameCount : 0; }
+long Time::FrameCount() { return CurrentImpl() ? CurrentImpl()->clocks.frameCount : 0; }
 float Time::FixedDeltaTime() {
     HostImpl* h = CurrentImpl();
     return h ? 1.0f / static_cast<float>(h->settings.physicsStepsPerSecond) : 0.002f;
@@ -624,10 +624,10 @@ float Time::FixedDeltaTime() {
 float Time::FixedUnscaledDeltaTime() {
     HostImpl* h = CurrentImpl();
     if (!h) return 0.002f;
-    return h->fixedUnscaledDelta > 0 ? h->fixedUnscaledDelta
+    return h->clocks.fixedUnscaledDelta > 0 ? h->clocks.fixedUnscaledDelta
                                      : 1.0f / static_cast<float>(h->settings.physicsStepsPerSecond);
 }
-double Time::FixedTime() { return CurrentImpl() ? CurrentImpl()->fixedTime : 0.0; }
+double Time::FixedTime() { return CurrentImpl() ? CurrentImpl()->clocks.fixedTime : 0.0; }
 
 bool Input::GetKeyDown(Key key) {
     HostImpl* h = CurrentImpl();

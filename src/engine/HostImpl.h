@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Clocks.h"
 #include "engine/Host.h"
 #include "engine/Object.h"
 #include "engine/PhaseList.h"
@@ -80,13 +81,8 @@ public:
     void Write(std::string_view line);
     int silentLoads = 0;  // inside Resources::Preload: lines are left out
 
-    // ---- Clocks ----------------------------------------------------------
-    double gameTime = 0, realTime = 0;
-    float deltaTime = 0, unscaledDeltaTime = 0;
-    float timeScale = 1;
-    long frameCount = 0;
-    double fixedTime = 0;
-    float fixedDelta = 0, fixedUnscaledDelta = 0;
+    // ---- Clocks and the frame's phase ----------------------------------------
+    Clocks clocks;
     FramePhase phase = FramePhase::Idle;
 
     // ---- Input -----------------------------------------------------------

@@ -50,13 +50,13 @@ int Physics::StepsPerSecond() {
 
 void HostImpl::RunPhysics() {
     double step = 1.0 / settings.physicsStepsPerSecond;
-    fixedDelta = static_cast<float>(step);
-    if (timeScale <= 0) return;  // the clock stands still: no steps
-    if (gameTime - fixedTime > settings.maxPhysicsCatchUp) fixedTime = gameTime - settings.maxPhysicsCatchUp;
-    fixedUnscaledDelta = static_cast<float>(step / timeScale);
+    clocks.fixedDelta = static_cast<float>(step);
+    if (clocks.timeScale <= 0) return;  // the clock stands still: no steps
+    if (clocks.gameTime - clocks.fixedTime > settings.maxPhysicsCatchUp) clocks.fixedTime = clocks.gameTime - settings.maxPhysicsCatchUp;
+    clocks.fixedUnscaledDelta = static_cast<float>(step / clocks.timeScale);
     // Whole steps of game time (a hair of slack so that 500 steps fill one second).
-    while (fixedTime + step <= gameTime + 1e-9) {
-        fixedTime += step;
+    while (clocks.fixedTime + step <= clocks.gameTime + 1e-9) {
+        clocks.fixedTime += step;
         PhysicsStep();
     }
 }

@@ -124,7 +124,7 @@ RoutineNode* HostImpl::Waiting(Routine::Handle h) {
     if (it == routines.end()) return nullptr;
     RoutineNode* n = it->second.get();
     n->waitGeneration = nextSequence++;
-    n->waitFrame = frameCount;
+    n->waitFrame = clocks.frameCount;
     return n;
 }
 
@@ -133,7 +133,7 @@ RoutineNode* HostImpl::Waiting(Routine::Handle h) {
 void HostImpl::WaitTimed(Routine::Handle h, double seconds, Clock clock) {
     RoutineNode* n = Waiting(h);
     if (!n) return;
-    double begin = clock == Clock::Game ? gameTime : realTime;
+    double begin = clock == Clock::Game ? clocks.gameTime : clocks.realTime;
     n->waitBegin = begin;
     TimerEntry e{begin + seconds, n->waitGeneration, n->id};
     (clock == Clock::Game ? gameTimers : realTimers).Push(e, begin);
@@ -142,13 +142,13 @@ void HostImpl::WaitTimed(Routine::Handle h, double seconds, Clock clock) {
 void HostImpl::WaitCondition(Routine::Handle h, std::function<bool()> condition) {
     RoutineNode* n = Waiting(h);
     if (!n) return;
-    conditions.push_back({n->id, n->waitGeneration, frameCount, std::move(condition)});
+    conditions.push_back({n->id, n->waitGeneration, clocks.frameCount, std::move(condition)});
 }
 
 void HostImpl::WaitFrame(Routine::Handle h, bool endOfFrame) {
     RoutineNode* n = Waiting(h);
     if (!n) return;
-    PlainEntry e{n->id, n->waitGeneration, frameCount};
+    PlainEntry e{n->id, n->waitGeneration, clocks.frameCount};
     if (!endOfFrame) {
         nextFrameWaits.push_back(e);
     } else if (phase == FramePhase::EndOfFrame || phase == FramePhase::Teardown) {
@@ -170,7 +170,7 @@ void HostImpl::RunDueTimers(ClockTimers& timers, double clock) {
         auto it = routines.find(e.id);
         if (it == routines.end() || it->second->waitGeneration != e.generation) continue;  // stopped or moved on
         RoutineNode* n = it->second.get();
-        if (n->waitFrame >= frameCount) {
+        if (n->waitFrame >= clocks.frameCount) {
             deferred.push_back(e);  // never in the frame that started the wait
             continue;
         }
@@ -182,8 +182,8 @@ void HostImpl::RunDueTimers(ClockTimers& timers, double clock) {
 }
 
 void HostImpl::RunRoutinePhase() {
-    RunDueTimers(gameTimers, gameTime);
-    RunDueTimers(realTimers, realTime);
+    RunDueTimers(gameTimers, clocks.gameTime);
+    RunDueTimers(realTimers, clocks.realTime);
 
     if (!conditions.empty()) {
         std::vector<ConditionEntry> list = std::move(conditions);
@@ -192,7 +192,7 @@ void HostImpl::RunRoutinePhase() {
         for (auto& e : list) {
             auto it = routines.find(e.id);
             if (it == routines.end() || it->second->waitGeneration != e.generation) continue;
-            if (e.frame >= frameCount) {
+            if (e.frame >= clocks.frameCount) {
                 kept.push_back(std::move(e));
                 continue;
             }
@@ -222,7 +222,7 @@ void HostImpl::RunRoutinePhase() {
         for (auto& e : list) {
             auto it = routines.find(e.id);
             if (it == routines.end() || it->second->waitGeneration != e.generation) continue;
-            if (e.frame >= frameCount) {
+            if (e.frame >= clocks.frameCount) {
                 kept.push_back(e);
                 continue;
             }

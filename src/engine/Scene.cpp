@@ -106,7 +106,7 @@ void HostImpl::SwitchScene(const std::string& name) {
     old.reset();
     // A stopped clock or paused sound belongs to the scene that stopped it
     // (a pause panel): the new scene starts with both running.
-    timeScale = 1;
+    clocks.timeScale = 1;
     audioPaused = false;
     if (services.audio) services.audio->SetPaused(false);
     ++sceneLoads;

@@ -82,7 +82,7 @@ Tween Begin(GameObject& object, TweenState::Kind kind, Vec3 from, Vec3 to, float
     HostImpl* h = ImplOf(object);
     if (!h) h = CurrentImpl();
     if (h) {
-        s->createdFrame = h->frameCount;
+        s->createdFrame = h->clocks.frameCount;
         h->tweens.push_back(s);
     }
     return Tween(s);
@@ -145,8 +145,8 @@ void HostImpl::UpdateTweens() {
             s.killed = true;
             continue;
         }
-        if (s.createdFrame >= frameCount) continue;  // starts with the next frame
-        s.elapsed += s.realtime ? unscaledDeltaTime : deltaTime;
+        if (s.createdFrame >= clocks.frameCount) continue;  // starts with the next frame
+        s.elapsed += s.realtime ? clocks.unscaledDeltaTime : clocks.deltaTime;
         int total = s.loops == 0 ? 1 : s.loops;
         bool backwards = false;
         for (int guard = 0; guard < 10000; ++guard) {
