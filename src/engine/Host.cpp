@@ -140,17 +140,17 @@ void Host::Frame(double realDeltaSeconds) {
     if (h.services.ads) h.services.ads->Tick(h.clocks.realTime);
 
     // The phases of a frame, in order, each with what runs in it.
-    static constexpr std::pair<FramePhase, void (HostImpl::*)()> kPhases[] = {
-        {FramePhase::Start, &HostImpl::RunStarts},
-        {FramePhase::Input, &HostImpl::ApplyInput},
-        {FramePhase::Physics, &HostImpl::RunPhysics},
-        {FramePhase::Update, &HostImpl::RunUpdates},
-        {FramePhase::Routines, &HostImpl::RunRoutinePhase},
-        {FramePhase::EndOfFrame, &HostImpl::RunEndOfFrameRoutines},
+    static constexpr std::pair<FramePhase, void (*)(HostImpl&)> kPhases[] = {
+        {FramePhase::Start, [](HostImpl& h) { h.RunStarts(); }},
+        {FramePhase::Input, [](HostImpl& h) { h.ApplyInput(); }},
+        {FramePhase::Physics, [](HostImpl& h) { h.RunPhysics(); }},
+        {FramePhase::Update, [](HostImpl& h) { h.RunUpdates(); }},
+        {FramePhase::Routines, [](HostImpl& h) { h.scheduler.RunRoutinePhase(); }},
+        {FramePhase::EndOfFrame, [](HostImpl& h) { h.scheduler.RunEndOfFrameRoutines(); }},
     };
     for (auto [phase, run] : kPhases) {
         h.phase = phase;
-        (h.*run)();
+        run(h);
     }
     h.phase = FramePhase::Teardown;
     h.CarryOutDestruction();
@@ -158,8 +158,7 @@ void Host::Frame(double realDeltaSeconds) {
     h.CarryOutDestruction();
     h.CompactComponents();
     // End-of-frame waits asked for from here on belong to the next frame.
-    for (auto& e : h.endOfFrameNextWaits) h.endOfFrameWaits.push_back(e);
-    h.endOfFrameNextWaits.clear();
+    h.scheduler.CarryOverEndOfFrameWaits();
     if (h.services.audio) h.services.audio->Commit();
     h.phase = FramePhase::Idle;
 }
@@ -196,11 +195,7 @@ HostImpl::~HostImpl() {
     // Silent teardown: routines first (their frames may refer to components),
     // then the objects.
     phase = FramePhase::Teardown;
-    while (!routines.empty()) {
-        RoutineNode* n = routines.begin()->second.get();
-        n->running = false;
-        KillRoutine(n);
-    }
+    scheduler.KillAll();
     DestroySceneSilently(activeScene);
     DestroySceneSilently(keptScene);
     tweens.clear();
@@ -464,7 +459,7 @@ void HostImpl::CarryOutDestruction() {
         for (auto& r : comps) {
             Component* c = r.get();
             if (!c) continue;
-            StopAllRoutines(*c);
+            scheduler.StopAllRoutines(*c);
             GameObject& o = *c->owner_;
             if (o.uiRect_ == c) {
                 o.uiRect_ = nullptr;
@@ -484,7 +479,7 @@ void HostImpl::CarryOutDestruction() {
             if (!o) continue;
             // Routines go before the objects they might refer to.
             std::function<void(GameObject&)> stop = [&](GameObject& x) {
-                for (auto& slot : x.components_) StopAllRoutines(*slot.component);
+                for (auto& slot : x.components_) scheduler.StopAllRoutines(*slot.component);
                 for (auto& child : x.children_) stop(*child);
             };
             stop(*o);

@@ -24,6 +24,7 @@
 #include "engine/PhysicsWorld.h"
 #include "engine/Resources.h"
 #include "engine/Routine.h"
+#include "engine/RoutineScheduler.h"
 #include "engine/SceneManager.h"
 
 namespace engine {
@@ -31,23 +32,6 @@ namespace engine {
 class Canvas;
 class Collider;
 struct TweenState;
-
-// One started routine. Nodes of one component form a doubly linked list
-// hanging on the component, so that stopping them costs what they are.
-struct RoutineNode {
-    std::uint64_t id = 0;
-    Routine::Handle handle;
-    Component* owner = nullptr;
-    RoutineNode* prev = nullptr;
-    RoutineNode* next = nullptr;
-    // A new number from the host's sequence at every wait: entries of waits
-    // that were stopped or left behind are skipped by it.
-    std::uint64_t waitGeneration = 0;
-    double waitBegin = 0;  // the clock when the current timed wait began
-    long waitFrame = 0;    // the frame in which the current wait began
-    bool running = false;              // inside resume(): destroy after it suspends
-    bool stopRequested = false;
-};
 
 // Component kinds the frame loop schedules apart (animators and trails run
 // after every other Update).
@@ -166,68 +150,7 @@ public:
     void CompactComponents();
 
     // ---- Routines ----------------------------------------------------------
-    std::uint64_t nextRoutineId = 1;
-    std::uint64_t nextSequence = 1;
-    std::unordered_map<std::uint64_t, std::unique_ptr<RoutineNode>> routines;
-    // Small on purpose: the heap of a chart holds thousands of them.
-    struct TimerEntry {
-        double due;
-        std::uint64_t generation;  // also the order of equal due times
-        std::uint64_t id;
-    };
-    struct TimerLater {
-        bool operator()(const TimerEntry& a, const TimerEntry& b) const {
-            return a.due != b.due ? a.due > b.due : a.generation > b.generation;
-        }
-    };
-    using TimerHeap = std::priority_queue<TimerEntry, std::vector<TimerEntry>, TimerLater>;
-    // One clock's timers in two heaps: waits that end soon after they begin
-    // (the hit window, a frame's pause) and long ones (a chart's entries).
-    // Both are ordered by due time; the next due is the earlier of the two
-    // tops, so short waits never pay for the thousands of long ones.
-    struct ClockTimers {
-        TimerHeap soon, later;
-        static constexpr double kSoon = 1.0;  // seconds
-        void Push(const TimerEntry& e, double now) { (e.due - now < kSoon ? soon : later).push(e); }
-        bool Empty() const { return soon.empty() && later.empty(); }
-        // The heap holding the earliest entry (call when not empty).
-        TimerHeap& Next() {
-            if (soon.empty()) return later;
-            if (later.empty()) return soon;
-            return TimerLater{}(soon.top(), later.top()) ? later : soon;
-        }
-        std::size_t Size() const { return soon.size() + later.size(); }
-    };
-    ClockTimers gameTimers, realTimers;
-    struct PlainEntry {
-        std::uint64_t id;
-        std::uint64_t generation;
-        long frame;
-    };
-    struct ConditionEntry {
-        std::uint64_t id;
-        std::uint64_t generation;
-        long frame;
-        std::function<bool()> condition;
-    };
-    std::vector<ConditionEntry> conditions;
-    std::vector<PlainEntry> nextFrameWaits;
-    std::vector<PlainEntry> endOfFrameWaits;      // this frame's end (or the next one's)
-    std::vector<PlainEntry> endOfFrameNextWaits;  // asked for during the end-of-frame phase
-
-    RoutineId StartRoutine(Component& owner, Routine::Handle h);
-    void StopRoutine(Component& owner, RoutineId id);
-    void StopAllRoutines(Component& owner);
-    void KillRoutine(RoutineNode* n);
-    void Resume(RoutineNode* n);
-    RoutineNode* Waiting(Routine::Handle h);  // the node of a routine about to wait
-    void WaitTimed(Routine::Handle h, double seconds, Clock clock);
-    void WaitCondition(Routine::Handle h, std::function<bool()> condition);
-    void WaitFrame(Routine::Handle h, bool endOfFrame);
-    void RunDueTimers(ClockTimers& timers, double clock);
-    void RunRoutinePhase();
-    void RunEndOfFrameRoutines();
-    std::size_t PendingRoutineCount() const { return routines.size(); }
+    RoutineScheduler scheduler{*this};
 
     // ---- Physics -----------------------------------------------------------
     PhysicsWorld physics;

@@ -43,7 +43,7 @@ HostImpl* ImplOf(const GameObject& o) {
 
 Component::~Component() {
     if (host_) {
-        host_->StopAllRoutines(*this);
+        host_->scheduler.StopAllRoutines(*this);
         host_->Unregister(*this);
     }
 }
@@ -68,15 +68,15 @@ RoutineId Component::StartRoutine(Routine routine) {
         h.destroy();
         return {};
     }
-    return host->StartRoutine(*this, h);
+    return host->scheduler.StartRoutine(*this, h);
 }
 
 void Component::StopRoutine(RoutineId id) {
-    if (host_) host_->StopRoutine(*this, id);
+    if (host_) host_->scheduler.StopRoutine(*this, id);
 }
 
 void Component::StopAllRoutines() {
-    if (host_) host_->StopAllRoutines(*this);
+    if (host_) host_->scheduler.StopAllRoutines(*this);
 }
 
 // ---- Active objects of a list -------------------------------------------------

@@ -54,6 +54,7 @@ class HostImpl;
 class DrawListBuilder;
 class PhaseList;
 class PhysicsWorld;
+class RoutineScheduler;
 struct RoutineNode;
 
 struct PointerEvent {
@@ -113,6 +114,7 @@ private:
     friend class DrawListBuilder;
     friend class PhaseList;
     friend class PhysicsWorld;
+    friend class RoutineScheduler;
     friend GameObject& Instantiate(const GameObject&, GameObject*);
     GameObject* owner_ = nullptr;
     bool enabled_ = true;

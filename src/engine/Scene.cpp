@@ -98,7 +98,7 @@ void HostImpl::SwitchScene(const std::string& name) {
     activeScene->host_ = this;
     for (auto& r : old->roots_) {
         std::function<void(GameObject&)> stop = [&](GameObject& x) {
-            for (auto& slot : x.components_) StopAllRoutines(*slot.component);
+            for (auto& slot : x.components_) scheduler.StopAllRoutines(*slot.component);
             for (auto& child : x.children_) stop(*child);
         };
         stop(*r);
