@@ -59,7 +59,7 @@ HostImpl* CurrentImpl() {
 Host::Host(PlatformServices services, HostSettings settings)
     : impl_(std::make_unique<HostImpl>(*this, services, settings)) {
     Hosts().push_back(this);
-    impl_->RegisterDefaultLoaders();
+    impl_->resources.RegisterDefaultLoaders();
 }
 
 Host::~Host() {
@@ -198,7 +198,7 @@ HostImpl::~HostImpl() {
     scheduler.KillAll();
     DestroySceneSilently(activeScene);
     DestroySceneSilently(keptScene);
-    tweens.clear();
+    tweens.Clear();
 }
 
 void HostImpl::DestroySceneSilently(std::unique_ptr<Scene>& scene) {
@@ -375,7 +375,7 @@ void HostImpl::RunUpdates() {
     };
     updatingComponents.Run(upTo, update);
     animatingComponents.Run(upTo, update);
-    UpdateTweens();
+    tweens.Update(clocks);
     trailingComponents.Run(upTo, update);
 }
 

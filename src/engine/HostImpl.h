@@ -22,10 +22,12 @@
 #include "engine/Object.h"
 #include "engine/PhaseList.h"
 #include "engine/PhysicsWorld.h"
+#include "engine/ResourceStore.h"
 #include "engine/Resources.h"
 #include "engine/Routine.h"
 #include "engine/RoutineScheduler.h"
 #include "engine/SceneManager.h"
+#include "engine/TweenSet.h"
 
 namespace engine {
 
@@ -176,8 +178,7 @@ public:
     void DestroySceneSilently(std::unique_ptr<Scene>& scene);
 
     // ---- Tweens ----------------------------------------------------------------
-    std::vector<std::shared_ptr<TweenState>> tweens;
-    void UpdateTweens();
+    TweenSet tweens;
 
     // ---- Random ----------------------------------------------------------------
     std::mt19937 random;
@@ -187,17 +188,7 @@ public:
     bool audioPaused = false;
 
     // ---- Resources ---------------------------------------------------------------
-    struct FileLoaderEntry {
-        std::vector<std::string> extensions;
-        detail::ErasedFileLoader loader;
-    };
-    std::vector<std::filesystem::path> searchFolders;
-    std::unordered_map<std::type_index, std::vector<FileLoaderEntry>> fileLoaders;
-    std::map<std::pair<std::type_index, std::string>, detail::ErasedProvider> providers;
-    std::vector<std::tuple<std::type_index, std::string, detail::ErasedProvider>> prefixProviders;
-    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> resourceCache;
-    std::shared_ptr<void> Load(std::type_index kind, const std::string& path);
-    void RegisterDefaultLoaders();
+    ResourceStore resources{*this};
 
     // ---- Fallback services when the backend gives none ------------------------------
     std::unique_ptr<platform::KeyValueStore> ownStore;
