@@ -104,11 +104,11 @@ void Host::MouseWheel(float steps) {
 }
 bool Host::QuitRequested() const { return impl_->quitRequested; }
 
-std::array<Scene*, 2> Host::Scenes() const { return {impl_->activeScene.get(), impl_->keptScene.get()}; }
+std::array<Scene*, 2> Host::Scenes() const { return {impl_->scenes.activeScene.get(), impl_->scenes.keptScene.get()}; }
 GameObject* Host::HitTest(Vec2 screenPixelsFromBottomLeft) const { return impl_->HitTest(screenPixelsFromBottomLeft); }
-bool Host::LoadPending() const { return impl_->loadPending || !impl_->asyncLoads.empty(); }
-long Host::SceneLoads() const { return impl_->sceneLoads; }
-void Host::LoadScene(const std::string& name) { impl_->RequestLoad(name); }
+bool Host::LoadPending() const { return impl_->scenes.loadPending || !impl_->scenes.asyncLoads.empty(); }
+long Host::SceneLoads() const { return impl_->scenes.sceneLoads; }
+void Host::LoadScene(const std::string& name) { impl_->scenes.RequestLoad(name); }
 
 void Host::ApplicationPause(bool paused) {
     RunningScope running(this);
@@ -154,7 +154,7 @@ void Host::Frame(double realDeltaSeconds) {
     }
     h.phase = FramePhase::Teardown;
     h.CarryOutDestruction();
-    h.RunSceneChanges();
+    h.scenes.RunSceneChanges();
     h.CarryOutDestruction();
     h.CompactComponents();
     // End-of-frame waits asked for from here on belong to the next frame.
@@ -185,10 +185,10 @@ HostImpl::HostImpl(Host& o, PlatformServices s, HostSettings st) : owner(o), ser
         ownStore = std::make_unique<MemoryStore>();
         services.store = ownStore.get();
     }
-    activeScene = std::make_unique<Scene>("Untitled");
-    activeScene->host_ = this;
-    keptScene = std::make_unique<Scene>("DontDestroyOnLoad");
-    keptScene->host_ = this;
+    scenes.activeScene = std::make_unique<Scene>("Untitled");
+    scenes.activeScene->host_ = this;
+    scenes.keptScene = std::make_unique<Scene>("DontDestroyOnLoad");
+    scenes.keptScene->host_ = this;
 }
 
 HostImpl::~HostImpl() {
@@ -196,16 +196,8 @@ HostImpl::~HostImpl() {
     // then the objects.
     phase = FramePhase::Teardown;
     scheduler.KillAll();
-    DestroySceneSilently(activeScene);
-    DestroySceneSilently(keptScene);
+    scenes.DestroySilently();
     tweens.Clear();
-}
-
-void HostImpl::DestroySceneSilently(std::unique_ptr<Scene>& scene) {
-    if (!scene) return;
-    scene->activeRoots_.Forget();
-    scene->roots_.clear();
-    scene.reset();
 }
 
 void HostImpl::Write(std::string_view line) {
@@ -252,14 +244,14 @@ void HostImpl::Unregister(Component& c) {
 std::vector<std::size_t> HostImpl::TreePlace(const GameObject& o) const {
     std::vector<std::size_t> place;
     const Scene* scene = o.scene_;
-    if (scene != activeScene.get() && scene != keptScene.get()) return place;
+    if (scene != scenes.activeScene.get() && scene != scenes.keptScene.get()) return place;
     for (const GameObject* x = &o; x; x = x->parent_) {
         const auto& siblings = x->parent_ ? x->parent_->children_ : scene->roots_;
         std::size_t i = 0;
         while (i < siblings.size() && siblings[i].get() != x) ++i;
         place.push_back(i);
     }
-    place.push_back(scene == activeScene.get() ? 0 : 1);
+    place.push_back(scene == scenes.activeScene.get() ? 0 : 1);
     std::reverse(place.begin(), place.end());
     return place;
 }
@@ -503,7 +495,7 @@ void HostImpl::KeepAcrossLoads(GameObject& object) {
     while (root->parent_) root = root->parent_;
     if (root != &object)
         Write("DontDestroyOnLoad: " + object.name_ + " is not a root object; keeping its root " + root->name_);
-    if (root->scene_ == keptScene.get()) return;
+    if (root->scene_ == scenes.keptScene.get()) return;
     auto& from = root->scene_->roots_;
     for (auto it = from.begin(); it != from.end(); ++it) {
         if (it->get() != root) continue;
@@ -511,12 +503,12 @@ void HostImpl::KeepAcrossLoads(GameObject& object) {
         from.erase(it);
         root->scene_->activeRoots_.Removed(root);
         std::function<void(GameObject&)> retag = [&](GameObject& o) {
-            o.scene_ = keptScene.get();
+            o.scene_ = scenes.keptScene.get();
             for (auto& c : o.children_) retag(*c);
         };
         retag(*moved);
-        keptScene->roots_.push_back(std::move(moved));
-        keptScene->activeRoots_.Appended(root);
+        scenes.keptScene->roots_.push_back(std::move(moved));
+        scenes.keptScene->activeRoots_.Appended(root);
         return;
     }
 }

@@ -27,6 +27,7 @@
 #include "engine/Routine.h"
 #include "engine/RoutineScheduler.h"
 #include "engine/SceneManager.h"
+#include "engine/SceneSet.h"
 #include "engine/TweenSet.h"
 
 namespace engine {
@@ -160,22 +161,7 @@ public:
     void RunPhysics();
 
     // ---- Scenes --------------------------------------------------------------
-    std::map<std::string, SceneManager::Builder, std::less<>> sceneBuilders;
-    std::unique_ptr<Scene> activeScene;
-    std::unique_ptr<Scene> keptScene;
-    std::string pendingLoad;
-    bool loadPending = false;
-    long sceneLoads = 0;  // scenes built so far (a reload counts too)
-    struct AsyncLoad {
-        std::string name;
-        std::shared_ptr<AsyncOperation> op;
-    };
-    std::vector<AsyncLoad> asyncLoads;
-    void RequestLoad(const std::string& name);
-    std::shared_ptr<AsyncOperation> RequestLoadAsync(const std::string& name);
-    void SwitchScene(const std::string& name);
-    void RunSceneChanges();
-    void DestroySceneSilently(std::unique_ptr<Scene>& scene);
+    SceneSet scenes{*this};
 
     // ---- Tweens ----------------------------------------------------------------
     TweenSet tweens;

@@ -318,7 +318,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, Cloner cloner) {
 
 GameObject& Instantiate(const GameObject& original, GameObject* parent) {
     HostImpl* host = CurrentImpl();
-    Scene* scene = parent ? &parent->GetScene() : (host ? host->activeScene.get() : nullptr);
+    Scene* scene = parent ? &parent->GetScene() : (host ? host->scenes.activeScene.get() : nullptr);
     if (!scene) scene = &original.GetScene();
     HostImpl* sceneHost = scene->host_;
     HostImpl* logTo = sceneHost ? sceneHost : host;

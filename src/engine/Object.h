@@ -55,6 +55,7 @@ class DrawListBuilder;
 class PhaseList;
 class PhysicsWorld;
 class RoutineScheduler;
+class SceneSet;
 struct RoutineNode;
 
 struct PointerEvent {
@@ -115,6 +116,7 @@ private:
     friend class PhaseList;
     friend class PhysicsWorld;
     friend class RoutineScheduler;
+    friend class SceneSet;
     friend GameObject& Instantiate(const GameObject&, GameObject*);
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
@@ -302,6 +304,7 @@ private:
     friend class Collider;
     friend class DrawListBuilder;
     friend class PhysicsWorld;
+    friend class SceneSet;
     friend GameObject& Instantiate(const GameObject&, GameObject*);
     using Cloner = std::unique_ptr<Component> (*)(const Component&);
     // Whether T has its own Update / FixedUpdate. A private override cannot

@@ -604,8 +604,8 @@ private:
 void HostImpl::BuildDrawList(platform::DrawList& list) const {
     DrawListBuilder builder(list);
     builder.SetUpView(list, settings.screenWidth, settings.screenHeight);
-    builder.GatherWorld(*activeScene);
-    builder.GatherWorld(*keptScene);
+    builder.GatherWorld(*scenes.activeScene);
+    builder.GatherWorld(*scenes.keptScene);
     builder.SortWorld();
     builder.DrawWorld();
     builder.DrawInterface(CanvasRoots());
