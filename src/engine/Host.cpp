@@ -87,22 +87,22 @@ bool Host::HasCurrent() { return !Hosts().empty(); }
 const PlatformServices& Host::Services() const { return impl_->services; }
 
 void Host::KeyDown(Key key, double secondsBefore) {
-    impl_->queuedInput.push_back({HostImpl::InputEvent::KeyDown, key, 0, {}, secondsBefore > 0 ? secondsBefore : 0});
+    impl_->input.queuedInput.push_back({InputState::Event::KeyDown, key, 0, {}, secondsBefore > 0 ? secondsBefore : 0});
 }
-void Host::KeyUp(Key key) { impl_->queuedInput.push_back({HostImpl::InputEvent::KeyUp, key, 0, {}}); }
+void Host::KeyUp(Key key) { impl_->input.queuedInput.push_back({InputState::Event::KeyUp, key, 0, {}}); }
 void Host::PointerDown(int pointerId, Vec2 p) {
-    impl_->queuedInput.push_back({HostImpl::InputEvent::PointerDown, Key::Count, pointerId, p});
+    impl_->input.queuedInput.push_back({InputState::Event::PointerDown, Key::Count, pointerId, p});
 }
 void Host::PointerUp(int pointerId, Vec2 p) {
-    impl_->queuedInput.push_back({HostImpl::InputEvent::PointerUp, Key::Count, pointerId, p});
+    impl_->input.queuedInput.push_back({InputState::Event::PointerUp, Key::Count, pointerId, p});
 }
 void Host::PointerMove(int pointerId, Vec2 p) {
-    impl_->queuedInput.push_back({HostImpl::InputEvent::PointerMove, Key::Count, pointerId, p});
+    impl_->input.queuedInput.push_back({InputState::Event::PointerMove, Key::Count, pointerId, p});
 }
 void Host::MouseWheel(float steps) {
-    impl_->queuedInput.push_back({HostImpl::InputEvent::Wheel, Key::Count, 0, Vec2{0, steps}});
+    impl_->input.queuedInput.push_back({InputState::Event::Wheel, Key::Count, 0, Vec2{0, steps}});
 }
-bool Host::QuitRequested() const { return impl_->quitRequested; }
+bool Host::QuitRequested() const { return impl_->input.quitRequested; }
 
 std::array<Scene*, 2> Host::Scenes() const { return {impl_->scenes.activeScene.get(), impl_->scenes.keptScene.get()}; }
 GameObject* Host::HitTest(Vec2 screenPixelsFromBottomLeft) const { return impl_->HitTest(screenPixelsFromBottomLeft); }
@@ -516,74 +516,74 @@ void HostImpl::KeepAcrossLoads(GameObject& object) {
 // ---- Input ---------------------------------------------------------------------------------
 
 void HostImpl::ApplyInput() {
-    keyDown.fill(false);
-    keyDownBefore.fill(0);
-    keyUp.fill(false);
-    wheelDelta = 0;
-    for (auto& [id, p] : pointers) p.down = p.up = false;
-    std::vector<InputEvent> events = std::move(queuedInput);
-    queuedInput.clear();
+    input.keyDown.fill(false);
+    input.keyDownBefore.fill(0);
+    input.keyUp.fill(false);
+    input.wheelDelta = 0;
+    for (auto& [id, p] : input.pointers) p.down = p.up = false;
+    std::vector<InputState::Event> events = std::move(input.queuedInput);
+    input.queuedInput.clear();
     // A press or a release goes to every live component of the object (those
     // an earlier call removed are skipped).
-    auto deliver = [](GameObject& o, void (Component::*call)(const PointerEvent&), const InputEvent& e) {
+    auto deliver = [](GameObject& o, void (Component::*call)(const PointerEvent&), const InputState::Event& e) {
         std::vector<Ref<Component>> comps;
         for (auto& slot : o.components_) comps.emplace_back(*slot.component);
         PointerEvent pe{e.pointerId, e.position};
         for (auto& r : comps)
             if (Component* c = r.get(); c && c->awoken_ && c->IsActiveAndEnabled()) (c->*call)(pe);
     };
-    for (const InputEvent& e : events) {
+    for (const InputState::Event& e : events) {
         switch (e.kind) {
-            case InputEvent::KeyDown: {
+            case InputState::Event::KeyDown: {
                 int k = static_cast<int>(e.key);
                 if (k < 0 || k >= static_cast<int>(Key::Count)) break;
                 // A full-screen advert takes every press (a key held before keeps its release).
                 if (services.ads && services.ads->AdvertOnScreen()) break;
-                if (!keyHeld[k]) {
-                    keyHeld[k] = true;
-                    keyDown[k] = true;
-                    keyDownBefore[k] = e.secondsBefore;
+                if (!input.keyHeld[k]) {
+                    input.keyHeld[k] = true;
+                    input.keyDown[k] = true;
+                    input.keyDownBefore[k] = e.secondsBefore;
                 }
                 break;
             }
-            case InputEvent::KeyUp: {
+            case InputState::Event::KeyUp: {
                 int k = static_cast<int>(e.key);
                 if (k < 0 || k >= static_cast<int>(Key::Count)) break;
-                if (keyHeld[k]) {
-                    keyHeld[k] = false;
-                    keyUp[k] = true;
+                if (input.keyHeld[k]) {
+                    input.keyHeld[k] = false;
+                    input.keyUp[k] = true;
                 }
                 break;
             }
-            case InputEvent::PointerMove:
-                pointers[e.pointerId].position = e.position;
+            case InputState::Event::PointerMove:
+                input.pointers[e.pointerId].position = e.position;
                 break;
-            case InputEvent::Wheel:
-                wheelDelta += e.position.y;
+            case InputState::Event::Wheel:
+                input.wheelDelta += e.position.y;
                 break;
-            case InputEvent::PointerDown: {
-                PointerState& p = pointers[e.pointerId];
+            case InputState::Event::PointerDown: {
+                InputState::PointerState& p = input.pointers[e.pointerId];
                 p.position = e.position;
                 p.held = p.down = true;
                 GameObject* target = HitTest(e.position);
                 if (!target) {
-                    pointerTargets.erase(e.pointerId);
+                    input.pointerTargets.erase(e.pointerId);
                     break;
                 }
-                pointerTargets[e.pointerId] = Ref<GameObject>(target);
+                input.pointerTargets[e.pointerId] = Ref<GameObject>(target);
                 deliver(*target, &Component::OnPointerDown, e);
                 break;
             }
-            case InputEvent::PointerUp: {
-                if (auto p = pointers.find(e.pointerId); p != pointers.end()) {
+            case InputState::Event::PointerUp: {
+                if (auto p = input.pointers.find(e.pointerId); p != input.pointers.end()) {
                     p->second.position = e.position;
                     p->second.held = false;
                     p->second.up = true;
                 }
-                auto it = pointerTargets.find(e.pointerId);
-                if (it == pointerTargets.end()) break;
+                auto it = input.pointerTargets.find(e.pointerId);
+                if (it == input.pointerTargets.end()) break;
                 Ref<GameObject> target = it->second;
-                pointerTargets.erase(it);
+                input.pointerTargets.erase(it);
                 GameObject* o = target.get();
                 if (!o || o->destroyPending_) break;
                 deliver(*o, &Component::OnPointerUp, e);
@@ -619,60 +619,60 @@ double Time::FixedTime() { return CurrentImpl() ? CurrentImpl()->clocks.fixedTim
 bool Input::GetKeyDown(Key key) {
     HostImpl* h = CurrentImpl();
     int k = static_cast<int>(key);
-    return h && k >= 0 && k < static_cast<int>(Key::Count) && h->keyDown[k];
+    return h && k >= 0 && k < static_cast<int>(Key::Count) && h->input.keyDown[k];
 }
 double Input::KeyDownSecondsBefore(Key key) {
     HostImpl* h = CurrentImpl();
     int k = static_cast<int>(key);
-    return h && k >= 0 && k < static_cast<int>(Key::Count) && h->keyDown[k] ? h->keyDownBefore[k] : 0.0;
+    return h && k >= 0 && k < static_cast<int>(Key::Count) && h->input.keyDown[k] ? h->input.keyDownBefore[k] : 0.0;
 }
 bool Input::GetKeyUp(Key key) {
     HostImpl* h = CurrentImpl();
     int k = static_cast<int>(key);
-    return h && k >= 0 && k < static_cast<int>(Key::Count) && h->keyUp[k];
+    return h && k >= 0 && k < static_cast<int>(Key::Count) && h->input.keyUp[k];
 }
 bool Input::GetKey(Key key) {
     HostImpl* h = CurrentImpl();
     int k = static_cast<int>(key);
-    return h && k >= 0 && k < static_cast<int>(Key::Count) && h->keyHeld[k];
+    return h && k >= 0 && k < static_cast<int>(Key::Count) && h->input.keyHeld[k];
 }
 
 bool Input::GetPointerDown(int id) {
     HostImpl* h = CurrentImpl();
     if (!h) return false;
-    auto it = h->pointers.find(id);
-    return it != h->pointers.end() && it->second.down;
+    auto it = h->input.pointers.find(id);
+    return it != h->input.pointers.end() && it->second.down;
 }
 bool Input::GetPointerUp(int id) {
     HostImpl* h = CurrentImpl();
     if (!h) return false;
-    auto it = h->pointers.find(id);
-    return it != h->pointers.end() && it->second.up;
+    auto it = h->input.pointers.find(id);
+    return it != h->input.pointers.end() && it->second.up;
 }
 bool Input::GetPointer(int id) {
     HostImpl* h = CurrentImpl();
     if (!h) return false;
-    auto it = h->pointers.find(id);
-    return it != h->pointers.end() && it->second.held;
+    auto it = h->input.pointers.find(id);
+    return it != h->input.pointers.end() && it->second.held;
 }
 Vec2 Input::PointerPosition(int id) {
     HostImpl* h = CurrentImpl();
     if (!h) return {};
-    auto it = h->pointers.find(id);
-    return it != h->pointers.end() ? it->second.position : Vec2{};
+    auto it = h->input.pointers.find(id);
+    return it != h->input.pointers.end() ? it->second.position : Vec2{};
 }
 GameObject* Input::PointerTarget(int id) {
     HostImpl* h = CurrentImpl();
     if (!h) return nullptr;
-    auto it = h->pointerTargets.find(id);
-    return it != h->pointerTargets.end() ? it->second.get() : nullptr;
+    auto it = h->input.pointerTargets.find(id);
+    return it != h->input.pointerTargets.end() ? it->second.get() : nullptr;
 }
-float Input::MouseScrollDelta() { return CurrentImpl() ? CurrentImpl()->wheelDelta : 0.0f; }
+float Input::MouseScrollDelta() { return CurrentImpl() ? CurrentImpl()->input.wheelDelta : 0.0f; }
 
 void Application::Quit() {
     if (HostImpl* h = CurrentImpl()) {
-        if (!h->quitRequested) h->Write("Quit requested");
-        h->quitRequested = true;
+        if (!h->input.quitRequested) h->Write("Quit requested");
+        h->input.quitRequested = true;
     }
 }
 

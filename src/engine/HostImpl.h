@@ -19,6 +19,7 @@
 
 #include "engine/Clocks.h"
 #include "engine/Host.h"
+#include "engine/InputState.h"
 #include "engine/Object.h"
 #include "engine/PhaseList.h"
 #include "engine/PhysicsWorld.h"
@@ -73,24 +74,7 @@ public:
     FramePhase phase = FramePhase::Idle;
 
     // ---- Input -----------------------------------------------------------
-    struct InputEvent {
-        enum Kind { KeyDown, KeyUp, PointerDown, PointerUp, PointerMove, Wheel } kind;
-        Key key = Key::Count;
-        int pointerId = 0;
-        Vec2 position;
-        double secondsBefore = 0;  // a key press: how long before the frame's end it happened
-    };
-    std::vector<InputEvent> queuedInput;
-    std::array<bool, static_cast<int>(Key::Count)> keyHeld{}, keyDown{}, keyUp{};
-    std::array<double, static_cast<int>(Key::Count)> keyDownBefore{};
-    std::map<int, Ref<GameObject>> pointerTargets;
-    struct PointerState {
-        Vec2 position;
-        bool held = false, down = false, up = false;
-    };
-    std::map<int, PointerState> pointers;
-    float wheelDelta = 0;
-    bool quitRequested = false;
+    InputState input;
     void ApplyInput();
     GameObject* HitTest(Vec2 screen) const;
     // The outermost enabled canvases of both scenes, by sorting order (ties

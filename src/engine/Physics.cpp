@@ -52,7 +52,8 @@ void HostImpl::RunPhysics() {
     double step = 1.0 / settings.physicsStepsPerSecond;
     clocks.fixedDelta = static_cast<float>(step);
     if (clocks.timeScale <= 0) return;  // the clock stands still: no steps
-    if (clocks.gameTime - clocks.fixedTime > settings.maxPhysicsCatchUp) clocks.fixedTime = clocks.gameTime - settings.maxPhysicsCatchUp;
+    if (clocks.gameTime - clocks.fixedTime > settings.maxPhysicsCatchUp)
+        clocks.fixedTime = clocks.gameTime - settings.maxPhysicsCatchUp;
     clocks.fixedUnscaledDelta = static_cast<float>(step / clocks.timeScale);
     // Whole steps of game time (a hair of slack so that 500 steps fill one second).
     while (clocks.fixedTime + step <= clocks.gameTime + 1e-9) {
