@@ -21,6 +21,7 @@
 #include "engine/Host.h"
 #include "engine/InputState.h"
 #include "engine/Object.h"
+#include "engine/ObjectLifecycle.h"
 #include "engine/PhaseList.h"
 #include "engine/PhysicsWorld.h"
 #include "engine/ResourceStore.h"
@@ -91,50 +92,9 @@ public:
     std::vector<std::size_t> TreePlace(const GameObject& o) const;
 
     // ---- Components and lifecycle ----------------------------------------
-    std::uint64_t nextComponentOrder = 1;
-    // Enabled and active components, by what the frame calls them for.
-    PhaseList enabledComponents;  // every one (pause and resume)
-    PhaseList startingComponents;  // not started yet
-    PhaseList updatingComponents;  // Update (other than animators and trails)
-    PhaseList animatingComponents, trailingComponents;
-    PhaseList steppingComponents;  // FixedUpdate
-    PhaseList activeColliders;
-    void JoinPhases(Component& c);
-    void LeavePhases(Component& c);
-    bool building = false;                // a scene builder is running
-    std::vector<Ref<Component>> heldBack; // created in a builder, calls due after it
-    void Register(Component& c);
-    void Unregister(Component& c);
+    ObjectLifecycle lifecycle{*this};
     // From ~Collider: its contacts, its box and its pairs are forgotten.
     static void ForgetCollider(Collider& col);
-    // Awake (once) and OnEnable as the component's state asks for.
-    void Activate(Component& c);
-    void Deactivate(Component& c);
-    // Delivers the calls of components created in a builder or a copy.
-    void Deliver(const std::vector<Component*>& created);
-    // Active-state changes of a subtree (was / is active in the hierarchy).
-    void HierarchyChanged(GameObject& root, bool wasActive, bool isActive);
-    // May get every-frame calls.
-    static bool Callable(const Component& c) {
-        return c.started_ && c.enabled_ && !c.destroyPending_ && !c.heldBack_ && !c.owner_->destroyPending_ &&
-               c.owner_->ActiveInHierarchy();
-    }
-    void RunStarts();
-    void RunUpdates();
-
-    // ---- Destruction -----------------------------------------------------
-    std::vector<Ref<GameObject>> doomedObjects;
-    std::vector<Ref<Component>> doomedComponents;
-    void MarkDestroy(GameObject& o);
-    void MarkDestroy(Component& c);
-    static void MarkDestroyAnywhere(GameObject& o);  // also templates outside running scenes
-    static void MarkDestroyAnywhere(Component& c);
-    void KeepAcrossLoads(GameObject& o);
-    void CarryOutDestruction();
-    // OnDisable/OnDestroy for every component of the subtree.
-    void TeardownCalls(GameObject& o);
-    void TeardownCalls(Component& c);
-    void CompactComponents();
 
     // ---- Routines ----------------------------------------------------------
     RoutineScheduler scheduler{*this};

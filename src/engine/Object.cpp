@@ -44,7 +44,7 @@ HostImpl* ImplOf(const GameObject& o) {
 Component::~Component() {
     if (host_) {
         host_->scheduler.StopAllRoutines(*this);
-        host_->Unregister(*this);
+        host_->lifecycle.Unregister(*this);
     }
 }
 
@@ -53,9 +53,9 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (!host_ || heldBack_) return;
     if (enabled) {
-        if (owner_->ActiveInHierarchy() && !destroyPending_ && !owner_->destroyPending_) host_->Activate(*this);
+        if (owner_->ActiveInHierarchy() && !destroyPending_ && !owner_->destroyPending_) host_->lifecycle.Activate(*this);
     } else {
-        host_->Deactivate(*this);
+        host_->lifecycle.Deactivate(*this);
     }
 }
 
@@ -175,7 +175,7 @@ void GameObject::SetActive(bool active) {
     Siblings().Switched(this, active);
     RefreshActiveInHierarchy();
     bool now = activeInHierarchy_;
-    if (HostImpl* host = scene_->host_; host && was != now) host->HierarchyChanged(*this, was, now);
+    if (HostImpl* host = scene_->host_; host && was != now) host->lifecycle.HierarchyChanged(*this, was, now);
 }
 
 GameObject* GameObject::Find(std::string_view childName) const {
@@ -222,7 +222,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
     TransformChanged();
     if (keepWorldPosition) SetPosition(world);
     bool now = ActiveInHierarchy();
-    if (HostImpl* host = scene_->host_; host && was != now) host->HierarchyChanged(*this, was, now);
+    if (HostImpl* host = scene_->host_; host && was != now) host->lifecycle.HierarchyChanged(*this, was, now);
 }
 
 Vec3 GameObject::WorkOutPosition() const {
@@ -305,13 +305,13 @@ void GameObject::Attach(std::unique_ptr<Component> component, Cloner cloner) {
     components_.push_back(Slot{std::move(component), cloner, type, box});
     HostImpl* host = scene_->host_;
     if (!host) return;
-    host->Register(c);
-    if (host->building) {
+    host->lifecycle.Register(c);
+    if (host->lifecycle.building) {
         c.heldBack_ = true;
-        host->heldBack.emplace_back(c);
+        host->lifecycle.heldBack.emplace_back(c);
         return;
     }
-    if (ActiveInHierarchy() && !destroyPending_) host->Activate(c);
+    if (ActiveInHierarchy() && !destroyPending_) host->lifecycle.Activate(c);
 }
 
 // ---- Copies, destruction, kept objects ------------------------------------------
@@ -362,8 +362,8 @@ GameObject& Instantiate(const GameObject& original, GameObject* parent) {
     };
     GameObject& root = copy(original, parent);
     if (sceneHost) {
-        for (Component* c : created) sceneHost->Register(*c);
-        sceneHost->Deliver(created);
+        for (Component* c : created) sceneHost->lifecycle.Register(*c);
+        sceneHost->lifecycle.Deliver(created);
     }
     return root;
 }
@@ -374,12 +374,12 @@ GameObject& Instantiate(const GameObject& original, Vec3 worldPosition, GameObje
     return o;
 }
 
-void Destroy(GameObject& object) { HostImpl::MarkDestroyAnywhere(object); }
+void Destroy(GameObject& object) { ObjectLifecycle::MarkDestroyAnywhere(object); }
 
-void Destroy(Component& component) { HostImpl::MarkDestroyAnywhere(component); }
+void Destroy(Component& component) { ObjectLifecycle::MarkDestroyAnywhere(component); }
 
 void DontDestroyOnLoad(GameObject& object) {
-    if (HostImpl* host = ImplOf(object)) host->KeepAcrossLoads(object);
+    if (HostImpl* host = ImplOf(object)) host->lifecycle.KeepAcrossLoads(object);
 }
 
 }  // namespace engine

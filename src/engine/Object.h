@@ -52,6 +52,7 @@ class Collider;
 class Scene;
 class HostImpl;
 class DrawListBuilder;
+class ObjectLifecycle;
 class PhaseList;
 class PhysicsWorld;
 class RoutineScheduler;
@@ -113,6 +114,7 @@ private:
     friend class Host;
     friend class HostImpl;
     friend class DrawListBuilder;
+    friend class ObjectLifecycle;
     friend class PhaseList;
     friend class PhysicsWorld;
     friend class RoutineScheduler;
@@ -303,6 +305,7 @@ private:
     friend class Component;
     friend class Collider;
     friend class DrawListBuilder;
+    friend class ObjectLifecycle;
     friend class PhysicsWorld;
     friend class SceneSet;
     friend GameObject& Instantiate(const GameObject&, GameObject*);

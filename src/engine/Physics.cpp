@@ -63,10 +63,10 @@ void HostImpl::RunPhysics() {
 }
 
 void HostImpl::PhysicsStep() {
-    steppingComponents.Run(nextComponentOrder - 1, [](Component& c) {
-        if (Callable(c)) c.FixedUpdate();
+    lifecycle.steppingComponents.Run(lifecycle.nextComponentOrder - 1, [](Component& c) {
+        if (ObjectLifecycle::Callable(c)) c.FixedUpdate();
     });
-    physics.Step(activeColliders, nextComponentOrder - 1);
+    physics.Step(lifecycle.activeColliders, lifecycle.nextComponentOrder - 1);
 }
 
 }  // namespace engine

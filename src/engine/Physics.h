@@ -44,6 +44,7 @@ public:
 private:
     friend class HostImpl;
     friend class GameObject;
+    friend class ObjectLifecycle;
     friend class PhysicsWorld;
     // (memcmp rather than std::bit_cast, which the browser build's library lacks;
     // both compile to one compare.)

@@ -91,8 +91,8 @@ void SceneSet::SwitchScene(const std::string& name) {
     // The old scene's components hear OnDisable and OnDestroy, then it goes.
     std::vector<GameObject*> roots;
     for (auto& r : activeScene->roots_) roots.push_back(r.get());
-    for (GameObject* r : roots) host_.TeardownCalls(*r);
-    host_.CarryOutDestruction();
+    for (GameObject* r : roots) host_.lifecycle.TeardownCalls(*r);
+    host_.lifecycle.CarryOutDestruction();
     std::unique_ptr<Scene> old = std::move(activeScene);
     activeScene = std::make_unique<Scene>(name);
     activeScene->host_ = &host_;
@@ -111,7 +111,7 @@ void SceneSet::SwitchScene(const std::string& name) {
     if (host_.services.audio) host_.services.audio->SetPaused(false);
     ++sceneLoads;
 
-    host_.building = true;
+    host_.lifecycle.building = true;
     try {
         builder(*activeScene);
     } catch (const std::exception& e) {
@@ -119,14 +119,14 @@ void SceneSet::SwitchScene(const std::string& name) {
     } catch (...) {
         host_.Write("Scene \"" + name + "\" builder failed");
     }
-    host_.building = false;
-    std::vector<Ref<Component>> held = std::move(host_.heldBack);
-    host_.heldBack.clear();
+    host_.lifecycle.building = false;
+    std::vector<Ref<Component>> held = std::move(host_.lifecycle.heldBack);
+    host_.lifecycle.heldBack.clear();
     for (auto& r : held) {
         Component* c = r.get();
         if (!c) continue;
         c->heldBack_ = false;
-        host_.Activate(*c);
+        host_.lifecycle.Activate(*c);
     }
 }
 

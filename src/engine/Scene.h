@@ -50,6 +50,7 @@ private:
     friend class GameObject;
     friend class Host;
     friend class HostImpl;
+    friend class ObjectLifecycle;
     friend class SceneSet;
     friend GameObject& Instantiate(const GameObject&, GameObject*);
     friend HostImpl* ImplOf(const GameObject&);
