@@ -1,5 +1,5 @@
-// The host: the frame loop, the lifecycle calls, destruction, input, and the
-// static accessors that reach the current host.
+// The host: the frame loop, input, and the static accessors that reach the
+// current host.
 #include "engine/Host.h"
 
 #include <algorithm>

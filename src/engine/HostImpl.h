@@ -1,20 +1,14 @@
 #pragma once
-// The inside of a host: clocks, the component registry, the routine
-// scheduler, physics contacts, scenes, tweens and resources. Only engine
-// sources include this file.
-#include <algorithm>
+// The inside of a host: the subsystems it owns (its clocks, input state,
+// object lifecycle and phase lists, routine scheduler, physics world,
+// scenes, tweens and resources) and the order in which a frame runs them
+// (see Host::Frame). Only engine sources include this file.
 #include <array>
 #include <cstdint>
-#include <filesystem>
-#include <functional>
-#include <map>
 #include <memory>
-#include <queue>
 #include <random>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 #include "engine/Clocks.h"
@@ -22,13 +16,9 @@
 #include "engine/InputState.h"
 #include "engine/Object.h"
 #include "engine/ObjectLifecycle.h"
-#include "engine/PhaseList.h"
 #include "engine/PhysicsWorld.h"
 #include "engine/ResourceStore.h"
-#include "engine/Resources.h"
-#include "engine/Routine.h"
 #include "engine/RoutineScheduler.h"
-#include "engine/SceneManager.h"
 #include "engine/SceneSet.h"
 #include "engine/TweenSet.h"
 
@@ -36,7 +26,6 @@ namespace engine {
 
 class Canvas;
 class Collider;
-struct TweenState;
 
 // Component kinds the frame loop schedules apart (animators and trails run
 // after every other Update).
