@@ -52,14 +52,15 @@ void PhysicsWorld::Step(PhaseList& colliders, std::uint64_t upTo) {
     const bool stillChanged = RefreshBoxes(step, settled, still);
     SortStillBoxes(stillChanged, step);
     FindTouchingPairs(still, step);
+    if (SameContacts()) return;  // none begins or ends
     std::vector<Contact> entered, exited;
-    if (!UpdateContacts(entered, exited)) return;  // none begins or ends
+    UpdateContacts(entered, exited);
     TellContacts(entered, exited);
 }
 
 // The colliders that take part now: those of the last step, and the
 // newcomers.
-void PhysicsWorld::GatherColliders(PhaseList& colliders, std::uint64_t upTo, std::uint64_t step) {
+[[gnu::always_inline]] inline void PhysicsWorld::GatherColliders(PhaseList& colliders, std::uint64_t upTo, std::uint64_t step) {
     std::vector<Collider*>& newcomers = scratch_.newcomers;
     bool allTakePart = true;
     colliders.Run(upTo, [&](Component& member) {
@@ -81,7 +82,7 @@ void PhysicsWorld::GatherColliders(PhaseList& colliders, std::uint64_t upTo, std
 // left taken out), then the newcomers'. A box that is the same as in the
 // last step is still. Returns whether the still boxes are not the ones of
 // the last step.
-bool PhysicsWorld::RefreshBoxes(std::uint64_t step, bool settled, std::size_t& still) {
+[[gnu::always_inline]] inline bool PhysicsWorld::RefreshBoxes(std::uint64_t step, bool settled, std::size_t& still) {
     std::vector<std::uint32_t>& moved = scratch_.moved;
     moved.clear();
     bool stillChanged = !stillKnown_;
@@ -124,7 +125,7 @@ bool PhysicsWorld::RefreshBoxes(std::uint64_t step, bool settled, std::size_t& s
 // which the boxes that move meet the fewest still ones (notes falling down
 // lanes side by side: along y), looked at again every so often. It only
 // decides how fast contacts are found, never which.
-void PhysicsWorld::SortStillBoxes(bool stillChanged, std::uint64_t step) {
+[[gnu::always_inline]] inline void PhysicsWorld::SortStillBoxes(bool stillChanged, std::uint64_t step) {
     if (stillChanged) {
         stillBoxes_.clear();
         for (const Box& b : boxes_)
@@ -148,7 +149,7 @@ void PhysicsWorld::SortStillBoxes(bool stillChanged, std::uint64_t step) {
 // as they did in the last step; every pair with a box that moved, changed or
 // is new is tested. The last step's pairs were found the same way, so every
 // touching pair is found, as testing them all would.
-void PhysicsWorld::FindTouchingPairs(std::size_t still, std::uint64_t step) {
+[[gnu::always_inline]] inline void PhysicsWorld::FindTouchingPairs(std::size_t still, std::uint64_t step) {
     std::vector<Pair>& now = scratch_.now;
     now.clear();
     if (still >= 2)
@@ -195,15 +196,18 @@ void PhysicsWorld::FindTouchingPairs(std::size_t still, std::uint64_t step) {
     touchingPairs_.assign(now.begin(), now.end());
 }
 
-// This step's pairs against the contacts of the last step: the contacts
-// that ended and those that began, both in (a, b) order. Returns false
-// when none begins or ends.
-bool PhysicsWorld::UpdateContacts(std::vector<Contact>& entered, std::vector<Contact>& exited) {
+// Whether this step's pairs are the contacts of the last step.
+[[gnu::always_inline]] inline bool PhysicsWorld::SameContacts() const {
     const std::vector<Pair>& now = scratch_.now;
-    if (now.size() == contacts_.size() &&
-        std::equal(now.begin(), now.end(), contacts_.begin(),
-                   [](const Pair& p, const Contact& c) { return p.a == c.a && p.b == c.b; }))
-        return false;
+    return now.size() == contacts_.size() &&
+           std::equal(now.begin(), now.end(), contacts_.begin(),
+                      [](const Pair& p, const Contact& c) { return p.a == c.a && p.b == c.b; });
+}
+
+// This step's pairs against the contacts of the last step: the contacts
+// that ended and those that began, both in (a, b) order.
+void PhysicsWorld::UpdateContacts(std::vector<Contact>& entered, std::vector<Contact>& exited) {
+    const std::vector<Pair>& now = scratch_.now;
     std::vector<Contact>& next = scratch_.next;
     next.clear();
     std::size_t i = 0, j = 0;
@@ -225,7 +229,6 @@ bool PhysicsWorld::UpdateContacts(std::vector<Contact>& entered, std::vector<Con
         }
     }
     contacts_.swap(next);
-    return true;
 }
 
 // The ended contacts, then the begun ones, told to every component of both

@@ -74,12 +74,13 @@ private:
         std::vector<Contact> next;         // the contacts after this step
     };
 
-    // The steps of Step, in order.
+    // The steps of Step, in order (inlined into it).
     void GatherColliders(PhaseList& colliders, std::uint64_t upTo, std::uint64_t step);
     bool RefreshBoxes(std::uint64_t step, bool settled, std::size_t& still);
     void SortStillBoxes(bool stillChanged, std::uint64_t step);
     void FindTouchingPairs(std::size_t still, std::uint64_t step);
-    bool UpdateContacts(std::vector<Contact>& entered, std::vector<Contact>& exited);
+    bool SameContacts() const;
+    void UpdateContacts(std::vector<Contact>& entered, std::vector<Contact>& exited);
     void TellContacts(std::vector<Contact>& entered, std::vector<Contact>& exited);
 
     bool RefreshBox(Box& b, bool layersKnown) const;
