@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "data/Settings.h"
-#include "engine/Animator.h"
+#include "engine/Animation.h"
 #include "engine/Audio.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"

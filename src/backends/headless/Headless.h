@@ -28,7 +28,6 @@
 #include "engine/Input.h"
 #include "base/Math.h"
 #include "engine/MemoryStore.h"
-#include "engine/Object.h"
 #include "backends/ads/AdNotifier.h"
 #include "platform/Ads.h"
 #include "platform/Attribution.h"
