@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/Animation.h"
-#include "engine/Object.h"
+#include "engine/Component.h"
 
 namespace engine {
 

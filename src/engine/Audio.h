@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/AudioClip.h"
-#include "engine/Object.h"
+#include "engine/Component.h"
 
 namespace engine {
 

@@ -14,6 +14,10 @@
 
 namespace engine {
 
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && !destroyPending_ && owner_ && !owner_->destroyPending_ && owner_->ActiveInHierarchy();
+}
+
 namespace {
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 

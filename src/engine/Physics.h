@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "base/Math.h"
-#include "engine/Object.h"
+#include "engine/Component.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/Math.h"
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Sprite.h"
 #include "platform/Renderer.h"
 

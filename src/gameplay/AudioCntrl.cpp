@@ -1,6 +1,7 @@
 #include "gameplay/AudioCntrl.h"
 
 #include "engine/Audio.h"
+#include "engine/Object.h"
 #include "lanes/PlayerSettings.h"
 
 namespace game {

@@ -1,5 +1,6 @@
 #include "lanes/Arrow.h"
 
+#include "engine/Object.h"
 #include "engine/Time.h"
 #include "gameplay/GameManager.h"
 #include "lanes/SongClock.h"

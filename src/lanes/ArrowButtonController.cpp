@@ -1,6 +1,7 @@
 #include "lanes/ArrowButtonController.h"
 
 #include "engine/Input.h"
+#include "engine/Object.h"
 #include "engine/Time.h"
 #include "gameplay/CameraCtrl.h"
 #include "gameplay/GameManager.h"

@@ -1,3 +1,4 @@
+#include "engine/Object.h"
 #include "lanes/ArrowController.h"
 
 namespace game {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Input.h"
+#include "engine/Object.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "lanes/PlayerSettings.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/Object.h"
 #include "engine/Time.h"
 #include "lanes/PlayerSettings.h"
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include "engine/Object.h"
 #include "gameplay/GameManager.h"
 #include "lanes/OutputCompliment.h"
 

@@ -1,5 +1,6 @@
 #include "lanes/OutputCompliment.h"
 
+#include "engine/Object.h"
 #include "engine/Tween.h"
 
 namespace game {

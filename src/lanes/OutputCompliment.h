@@ -3,7 +3,7 @@
 // when its short display ends (a copy is destroyed, the template stays).
 #include <memory>
 
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Sprite.h"
 
 namespace game {

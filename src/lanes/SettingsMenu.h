@@ -5,7 +5,7 @@
 // written to the store at once, so it survives a restart.
 #include <array>
 
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Ui.h"
 #include "lanes/PlayerSettings.h"

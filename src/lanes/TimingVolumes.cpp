@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Object.h"
 #include "engine/Time.h"
 #include "lanes/Arrow.h"
 #include "lanes/SongClock.h"

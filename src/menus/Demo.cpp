@@ -4,6 +4,7 @@
 
 #include "engine/Host.h"
 #include "engine/Log.h"
+#include "engine/Object.h"
 #include "menus/JsonHelper.h"
 
 namespace game {

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "data/MoreGamesSettings.h"
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "engine/Ui.h"

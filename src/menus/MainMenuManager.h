@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "engine/Ui.h"

@@ -1,6 +1,5 @@
 #pragma once
 #include "data/Settings.h"
-#include "engine/Object.h"
 #include "engine/SceneManager.h"
 
 namespace game {

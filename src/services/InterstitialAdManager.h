@@ -6,7 +6,7 @@
 #include <string>
 
 #include "data/Settings.h"
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 #include "platform/Ads.h"
 #include "services/AdSubscriptions.h"
