@@ -56,8 +56,9 @@ public:
     }
 };
 
-// range(0): falling notes with a collider each, through 4 receptors and
-// 20 judgement zones; one frame at 60 frames per second (about 8 steps).
+// range(0): falling notes with a collider each (600: a long chart's worth),
+// through 4 receptors and 20 judgement zones; one frame at 60 frames per
+// second (about 8 steps).
 void BM_PhysicsFrame(benchmark::State& state) {
     const int notes = static_cast<int>(state.range(0));
     headless::HeadlessRunner run;
@@ -87,7 +88,7 @@ void BM_PhysicsFrame(benchmark::State& state) {
     run.RunFrame();
     for (auto _ : state) run.host().Frame(1.0 / 60);
 }
-BENCHMARK(BM_PhysicsFrame)->Arg(100);
+BENCHMARK(BM_PhysicsFrame)->Arg(100)->Arg(600);
 
 }  // namespace
 

@@ -48,7 +48,7 @@
 #include "data/SceneNames.h"
 #include "engine/Host.h"
 #include "engine/Resources.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "gameplay/ArrowSpawner.h"
 #include "gameplay/ArrowTopFixed.h"

@@ -22,7 +22,7 @@
 #include "backends/sdl/SdlRenderer.h"
 #include "data/SceneNames.h"
 #include "engine/Input.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "gameplay/ArrowSpawner.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/UiManager.h"

@@ -8,6 +8,7 @@
 #include "app/Flags.h"
 #include "engine/Input.h"
 #include "engine/Render.h"
+#include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Ui.h"
 

@@ -8,7 +8,7 @@
 #include "data/SceneNames.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "scenes/ConsentScene.h"
 #include "scenes/Scenes.h"
 #ifdef ARROWDUEL_HAS_CONTENT

@@ -41,7 +41,7 @@
 #include "data/StoreKeys.h"
 #include "engine/Host.h"
 #include "engine/Resources.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/Ui.h"
 #include "gameplay/ArrowButtonController.h"

@@ -26,7 +26,7 @@
 #include "backends/sqlite/SqliteStore.h"
 #include "backends/web/CurlWeb.h"
 #include "engine/Host.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #ifdef ARROWDUEL_HAS_CONTENT
 #include "content/ShippedContent.h"
 #endif

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Render.h"
+#include "engine/Sprite.h"
 
 namespace content::art {
 

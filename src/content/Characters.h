@@ -6,7 +6,7 @@
 #include <string>
 
 #include "content/Art.h"
-#include "engine/Animator.h"
+#include "engine/Animation.h"
 
 namespace content {
 

@@ -12,7 +12,7 @@
 #include "content/Characters.h"
 #include "content/Stage.h"
 #include "engine/Animator.h"
-#include "engine/Audio.h"
+#include "engine/AudioClip.h"
 #include "engine/Log.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "content/Art.h"
-#include "engine/Animator.h"
+#include "engine/Animation.h"
 
 namespace content {
 

@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Audio.h"
-#include "engine/Render.h"
+#include "engine/AudioClip.h"
 #include "engine/Resources.h"
+#include "engine/Sprite.h"
 
 namespace data {
 

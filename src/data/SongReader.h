@@ -6,7 +6,7 @@
 
 #include "data/Catalogue.h"
 #include "data/Chart.h"
-#include "engine/Object.h"
+#include "engine/Component.h"
 
 namespace game {
 

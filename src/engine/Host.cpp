@@ -1,5 +1,5 @@
-// The host: the frame loop, the lifecycle calls, destruction, input, and the
-// static accessors that reach the current host.
+// The host: the frame loop, input, and the static accessors that reach the
+// current host.
 #include "engine/Host.h"
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "engine/Physics.h"
 #include "engine/Random.h"
 #include "engine/Render.h"
+#include "engine/Scene.h"
 #include "engine/Store.h"
 #include "engine/Time.h"
 #include "engine/Ui.h"
@@ -58,7 +59,7 @@ HostImpl* CurrentImpl() {
 Host::Host(PlatformServices services, HostSettings settings)
     : impl_(std::make_unique<HostImpl>(*this, services, settings)) {
     Hosts().push_back(this);
-    impl_->RegisterDefaultLoaders();
+    impl_->resources.RegisterDefaultLoaders();
 }
 
 Host::~Host() {
@@ -86,35 +87,35 @@ bool Host::HasCurrent() { return !Hosts().empty(); }
 const PlatformServices& Host::Services() const { return impl_->services; }
 
 void Host::KeyDown(Key key, double secondsBefore) {
-    impl_->queuedInput.push_back({HostImpl::InputEvent::KeyDown, key, 0, {}, secondsBefore > 0 ? secondsBefore : 0});
+    impl_->input.queuedInput.push_back({InputState::Event::KeyDown, key, 0, {}, secondsBefore > 0 ? secondsBefore : 0});
 }
-void Host::KeyUp(Key key) { impl_->queuedInput.push_back({HostImpl::InputEvent::KeyUp, key, 0, {}}); }
+void Host::KeyUp(Key key) { impl_->input.queuedInput.push_back({InputState::Event::KeyUp, key, 0, {}}); }
 void Host::PointerDown(int pointerId, Vec2 p) {
-    impl_->queuedInput.push_back({HostImpl::InputEvent::PointerDown, Key::Count, pointerId, p});
+    impl_->input.queuedInput.push_back({InputState::Event::PointerDown, Key::Count, pointerId, p});
 }
 void Host::PointerUp(int pointerId, Vec2 p) {
-    impl_->queuedInput.push_back({HostImpl::InputEvent::PointerUp, Key::Count, pointerId, p});
+    impl_->input.queuedInput.push_back({InputState::Event::PointerUp, Key::Count, pointerId, p});
 }
 void Host::PointerMove(int pointerId, Vec2 p) {
-    impl_->queuedInput.push_back({HostImpl::InputEvent::PointerMove, Key::Count, pointerId, p});
+    impl_->input.queuedInput.push_back({InputState::Event::PointerMove, Key::Count, pointerId, p});
 }
 void Host::MouseWheel(float steps) {
-    impl_->queuedInput.push_back({HostImpl::InputEvent::Wheel, Key::Count, 0, Vec2{0, steps}});
+    impl_->input.queuedInput.push_back({InputState::Event::Wheel, Key::Count, 0, Vec2{0, steps}});
 }
-bool Host::QuitRequested() const { return impl_->quitRequested; }
+bool Host::QuitRequested() const { return impl_->input.quitRequested; }
 
-std::array<Scene*, 2> Host::Scenes() const { return {impl_->activeScene.get(), impl_->keptScene.get()}; }
+std::array<Scene*, 2> Host::Scenes() const { return {impl_->scenes.activeScene.get(), impl_->scenes.keptScene.get()}; }
 GameObject* Host::HitTest(Vec2 screenPixelsFromBottomLeft) const { return impl_->HitTest(screenPixelsFromBottomLeft); }
-bool Host::LoadPending() const { return impl_->loadPending || !impl_->asyncLoads.empty(); }
-long Host::SceneLoads() const { return impl_->sceneLoads; }
-void Host::LoadScene(const std::string& name) { impl_->RequestLoad(name); }
+bool Host::LoadPending() const { return impl_->scenes.loadPending || !impl_->scenes.asyncLoads.empty(); }
+long Host::SceneLoads() const { return impl_->scenes.sceneLoads; }
+void Host::LoadScene(const std::string& name) { impl_->scenes.RequestLoad(name); }
 
 void Host::ApplicationPause(bool paused) {
     RunningScope running(this);
     HostImpl& h = *impl_;
     std::vector<Ref<Component>> all;
-    all.reserve(h.enabledComponents.Count());
-    h.enabledComponents.Run(h.nextComponentOrder - 1, [&](Component& c) { all.emplace_back(c); });
+    all.reserve(h.lifecycle.enabledComponents.Count());
+    h.lifecycle.enabledComponents.Run(h.lifecycle.nextComponentOrder - 1, [&](Component& c) { all.emplace_back(c); });
     for (auto& r : all) {
         Component* c = r.get();
         if (c && c->awoken_ && c->IsActiveAndEnabled() && !c->heldBack_) c->OnApplicationPause(paused);
@@ -130,35 +131,34 @@ void Host::Frame(double realDeltaSeconds) {
     RunningScope running(this);
     HostImpl& h = *impl_;
     if (realDeltaSeconds < 0) realDeltaSeconds = 0;
-    h.frameCount++;
-    h.unscaledDeltaTime = static_cast<float>(realDeltaSeconds);
-    h.deltaTime = static_cast<float>(realDeltaSeconds * h.timeScale);
-    h.realTime += realDeltaSeconds;
-    h.gameTime += realDeltaSeconds * h.timeScale;
-    if (h.services.audio) h.services.audio->Tick(h.realTime);
-    if (h.services.ads) h.services.ads->Tick(h.realTime);
+    h.clocks.frameCount++;
+    h.clocks.unscaledDeltaTime = static_cast<float>(realDeltaSeconds);
+    h.clocks.deltaTime = static_cast<float>(realDeltaSeconds * h.clocks.timeScale);
+    h.clocks.realTime += realDeltaSeconds;
+    h.clocks.gameTime += realDeltaSeconds * h.clocks.timeScale;
+    if (h.services.audio) h.services.audio->Tick(h.clocks.realTime);
+    if (h.services.ads) h.services.ads->Tick(h.clocks.realTime);
 
     // The phases of a frame, in order, each with what runs in it.
-    static constexpr std::pair<FramePhase, void (HostImpl::*)()> kPhases[] = {
-        {FramePhase::Start, &HostImpl::RunStarts},
-        {FramePhase::Input, &HostImpl::ApplyInput},
-        {FramePhase::Physics, &HostImpl::RunPhysics},
-        {FramePhase::Update, &HostImpl::RunUpdates},
-        {FramePhase::Routines, &HostImpl::RunRoutinePhase},
-        {FramePhase::EndOfFrame, &HostImpl::RunEndOfFrameRoutines},
+    static constexpr std::pair<FramePhase, void (*)(HostImpl&)> kPhases[] = {
+        {FramePhase::Start, [](HostImpl& h) { h.lifecycle.RunStarts(); }},
+        {FramePhase::Input, [](HostImpl& h) { h.ApplyInput(); }},
+        {FramePhase::Physics, [](HostImpl& h) { h.RunPhysics(); }},
+        {FramePhase::Update, [](HostImpl& h) { h.lifecycle.RunUpdates(); }},
+        {FramePhase::Routines, [](HostImpl& h) { h.scheduler.RunRoutinePhase(); }},
+        {FramePhase::EndOfFrame, [](HostImpl& h) { h.scheduler.RunEndOfFrameRoutines(); }},
     };
     for (auto [phase, run] : kPhases) {
         h.phase = phase;
-        (h.*run)();
+        run(h);
     }
     h.phase = FramePhase::Teardown;
-    h.CarryOutDestruction();
-    h.RunSceneChanges();
-    h.CarryOutDestruction();
-    h.CompactComponents();
+    h.lifecycle.CarryOutDestruction();
+    h.scenes.RunSceneChanges();
+    h.lifecycle.CarryOutDestruction();
+    h.lifecycle.CompactComponents();
     // End-of-frame waits asked for from here on belong to the next frame.
-    for (auto& e : h.endOfFrameNextWaits) h.endOfFrameWaits.push_back(e);
-    h.endOfFrameNextWaits.clear();
+    h.scheduler.CarryOverEndOfFrameWaits();
     if (h.services.audio) h.services.audio->Commit();
     h.phase = FramePhase::Idle;
 }
@@ -177,7 +177,6 @@ void Host::BuildDrawList(platform::DrawList& list) const {
 // ---- HostImpl: set-up ------------------------------------------------------------
 
 HostImpl::HostImpl(Host& o, PlatformServices s, HostSettings st) : owner(o), services(s), settings(st) {
-    layerMasks.fill(0xFFFFFFFFu);
     if (settings.physicsStepsPerSecond <= 0) settings.physicsStepsPerSecond = 500;
     std::uint32_t seed = settings.randomSeed;
     if (seed == 0) seed = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -186,31 +185,19 @@ HostImpl::HostImpl(Host& o, PlatformServices s, HostSettings st) : owner(o), ser
         ownStore = std::make_unique<MemoryStore>();
         services.store = ownStore.get();
     }
-    activeScene = std::make_unique<Scene>("Untitled");
-    activeScene->host_ = this;
-    keptScene = std::make_unique<Scene>("DontDestroyOnLoad");
-    keptScene->host_ = this;
+    scenes.activeScene = std::make_unique<Scene>("Untitled");
+    scenes.activeScene->host_ = this;
+    scenes.keptScene = std::make_unique<Scene>("DontDestroyOnLoad");
+    scenes.keptScene->host_ = this;
 }
 
 HostImpl::~HostImpl() {
     // Silent teardown: routines first (their frames may refer to components),
     // then the objects.
     phase = FramePhase::Teardown;
-    while (!routines.empty()) {
-        RoutineNode* n = routines.begin()->second.get();
-        n->running = false;
-        KillRoutine(n);
-    }
-    DestroySceneSilently(activeScene);
-    DestroySceneSilently(keptScene);
-    tweens.clear();
-}
-
-void HostImpl::DestroySceneSilently(std::unique_ptr<Scene>& scene) {
-    if (!scene) return;
-    scene->activeRoots_.Forget();
-    scene->roots_.clear();
-    scene.reset();
+    scheduler.KillAll();
+    scenes.DestroySilently();
+    tweens.Clear();
 }
 
 void HostImpl::Write(std::string_view line) {
@@ -224,84 +211,17 @@ void HostImpl::Write(std::string_view line) {
 
 // ---- Registry and lifecycle ------------------------------------------------------------
 
-// ---- Phase lists ---------------------------------------------------------------------
-
-std::vector<PhaseList::Entry>::iterator PhaseList::Find(std::uint64_t order) {
-    return std::lower_bound(entries_.begin(), entries_.end(), order,
-                            [](const Entry& e, std::uint64_t o) { return e.order < o; });
-}
-
-void PhaseList::Add(Component& c) {
-    if (entries_.empty() || entries_.back().order < c.order_) {
-        entries_.push_back({c.order_, &c});
-        return;
-    }
-    auto it = Find(c.order_);
-    if (it != entries_.end() && it->order == c.order_) {
-        if (!it->component) --holes_;  // back in the place it left
-        it->component = &c;
-        return;
-    }
-    entries_.insert(it, {c.order_, &c});
-    ++moves_;
-}
-
-void PhaseList::Remove(Component& c) {
-    if (entries_.empty() || entries_.back().order < c.order_) return;
-    auto it = Find(c.order_);
-    if (it == entries_.end() || it->order != c.order_ || it->component != &c) return;
-    it->component = nullptr;
-    ++holes_;
-}
-
-void PhaseList::Compact() {
-    if (holes_ == 0 || running_ > 0) return;
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.component; }),
-                   entries_.end());
-    holes_ = 0;
-}
-
-// ---- Registry and lifecycle ------------------------------------------------------------
-
-void HostImpl::Register(Component& c) {
-    c.host_ = this;
-    c.order_ = nextComponentOrder++;
-    if (dynamic_cast<Animator*>(&c)) c.kind_ = kAnimatorComponent;
-    else if (dynamic_cast<TrailRenderer*>(&c)) c.kind_ = kTrailComponent;
-    else if (dynamic_cast<SpriteRenderer*>(&c)) c.kind_ = kSpriteRendererComponent;
-    else if (dynamic_cast<UiImage*>(&c)) c.kind_ = kUiImageComponent;
-    else if (dynamic_cast<UiSlider*>(&c)) c.kind_ = kUiSliderComponent;
-    else if (dynamic_cast<UiText*>(&c)) c.kind_ = kUiTextComponent;
-    else if (dynamic_cast<Canvas*>(&c)) c.kind_ = kCanvasComponent, canvases.push_back(&c);
-    else if (dynamic_cast<Camera*>(&c)) c.kind_ = kCameraComponent, cameras.push_back(&c);
-    if (auto* col = dynamic_cast<Collider*>(&c)) {
-        c.kind_ = kColliderComponent;
-        col->serial_ = nextColliderSerial++;
-        col->registered_ = true;
-    }
-}
-
-void HostImpl::Unregister(Component& c) {
-    // Called from ~Component; a collider's own part was forgotten in ~Collider.
-    LeavePhases(c);
-    if (c.kind_ == kCanvasComponent || c.kind_ == kCameraComponent) {
-        auto& list = c.kind_ == kCanvasComponent ? canvases : cameras;
-        list.erase(std::remove(list.begin(), list.end(), &c), list.end());
-    }
-    c.host_ = nullptr;
-}
-
 std::vector<std::size_t> HostImpl::TreePlace(const GameObject& o) const {
     std::vector<std::size_t> place;
     const Scene* scene = o.scene_;
-    if (scene != activeScene.get() && scene != keptScene.get()) return place;
+    if (scene != scenes.activeScene.get() && scene != scenes.keptScene.get()) return place;
     for (const GameObject* x = &o; x; x = x->parent_) {
         const auto& siblings = x->parent_ ? x->parent_->children_ : scene->roots_;
         std::size_t i = 0;
         while (i < siblings.size() && siblings[i].get() != x) ++i;
         place.push_back(i);
     }
-    place.push_back(scene == activeScene.get() ? 0 : 1);
+    place.push_back(scene == scenes.activeScene.get() ? 0 : 1);
     std::reverse(place.begin(), place.end());
     return place;
 }
@@ -309,339 +229,80 @@ std::vector<std::size_t> HostImpl::TreePlace(const GameObject& o) const {
 void HostImpl::ForgetCollider(Collider& col) {
     HostImpl* h = static_cast<Component&>(col).host_;
     if (!h) return;
-    h->ForgetContacts(col);
-    if (col.inSweep_) {
-        for (ColliderBox& b : h->colliderBoxes)
-            if (b.collider == &col) b.collider = nullptr;
-        std::erase_if(h->touchingPairs, [&](const BoxPair& p) { return p.ca == &col || p.cb == &col; });
-        h->stillKnown = false;
-        h->boxesSettled = false;
-    }
-    col.inSweep_ = false;
-}
-
-void HostImpl::JoinPhases(Component& c) {
-    enabledComponents.Add(c);
-    if (!c.started_) startingComponents.Add(c);
-    if (c.kind_ == kAnimatorComponent) animatingComponents.Add(c);
-    else if (c.kind_ == kTrailComponent) trailingComponents.Add(c);
-    else if (c.callsUpdate_) updatingComponents.Add(c);
-    if (c.callsFixedUpdate_) steppingComponents.Add(c);
-    if (c.kind_ == kColliderComponent) {
-        activeColliders.Add(c);
-        boxesSettled = false;
-    }
-}
-
-void HostImpl::LeavePhases(Component& c) {
-    enabledComponents.Remove(c);
-    startingComponents.Remove(c);
-    animatingComponents.Remove(c);
-    trailingComponents.Remove(c);
-    updatingComponents.Remove(c);
-    steppingComponents.Remove(c);
-    activeColliders.Remove(c);
-    if (c.kind_ == kColliderComponent) boxesSettled = false;
-}
-
-void HostImpl::CompactComponents() {
-    for (PhaseList* list : {&enabledComponents, &startingComponents, &updatingComponents, &animatingComponents,
-                            &trailingComponents, &steppingComponents, &activeColliders})
-        list->Compact();
-}
-
-void HostImpl::Activate(Component& c) {
-    if (c.heldBack_ || c.destroyPending_ || c.tornDown_) return;
-    GameObject& o = *c.owner_;
-    if (o.destroyPending_ || !o.ActiveInHierarchy()) return;
-    if (!c.awoken_) {
-        c.awoken_ = true;
-        c.Awake();
-    }
-    if (c.enabled_ && !c.enabledCalled_ && !c.destroyPending_ && !o.destroyPending_ && o.ActiveInHierarchy()) {
-        c.enabledCalled_ = true;
-        JoinPhases(c);
-        c.OnEnable();
-    }
-}
-
-void HostImpl::Deactivate(Component& c) {
-    if (c.kind_ == kColliderComponent) ForgetContacts(static_cast<Collider&>(c));
-    if (!c.enabledCalled_) return;
-    c.enabledCalled_ = false;
-    LeavePhases(c);
-    c.OnDisable();
-}
-
-void HostImpl::Deliver(const std::vector<Component*>& created) {
-    boxesSettled = false;
-    if (building) {
-        for (Component* c : created) {
-            c->heldBack_ = true;
-            heldBack.emplace_back(*c);
-        }
-        return;
-    }
-    std::vector<Ref<Component>> refs(created.begin(), created.end());
-    for (auto& r : refs)
-        if (Component* c = r.get()) Activate(*c);
-}
-
-void HostImpl::HierarchyChanged(GameObject& root, bool wasActive, bool isActive) {
-    (void)wasActive;
-    // Objects of the subtree whose own flag is on changed state with the root.
-    std::vector<Ref<Component>> touched;
-    std::function<void(GameObject&, bool)> collect = [&](GameObject& o, bool isRoot) {
-        if (!isRoot && !o.activeSelf_) return;
-        for (auto& slot : o.components_) touched.emplace_back(*slot.component);
-        for (auto& child : o.children_) collect(*child, false);
-    };
-    collect(root, true);
-    for (auto& r : touched) {
-        Component* c = r.get();
-        if (!c || c->heldBack_) continue;
-        if (isActive) {
-            Activate(*c);
-        } else if (!c->owner_->ActiveInHierarchy()) {
-            Deactivate(*c);
-        }
-    }
-}
-
-void HostImpl::RunStarts() {
-    // Those registered before this frame; one made by a Start starts next frame.
-    startingComponents.Run(nextComponentOrder - 1, [this](Component& c) {
-        if (c.started_ || !c.awoken_ || c.heldBack_ || !c.IsActiveAndEnabled()) return;
-        c.started_ = true;
-        startingComponents.Remove(c);
-        c.Start();
-    });
-}
-
-void HostImpl::RunUpdates() {
-    const std::uint64_t upTo = nextComponentOrder - 1;
-    auto update = [](Component& c) {
-        if (Callable(c)) c.Update();
-    };
-    updatingComponents.Run(upTo, update);
-    animatingComponents.Run(upTo, update);
-    UpdateTweens();
-    trailingComponents.Run(upTo, update);
-}
-
-// ---- Destruction ------------------------------------------------------------------------
-
-void HostImpl::MarkDestroyAnywhere(GameObject& o) {
-    if (o.destroyPending_) return;
-    if (HostImpl* h = o.scene_->host_) {
-        h->MarkDestroy(o);
-        return;
-    }
-    std::function<void(GameObject&)> flag = [&](GameObject& x) {
-        x.destroyPending_ = true;
-        for (auto& c : x.children_) flag(*c);
-    };
-    flag(o);
-}
-
-void HostImpl::MarkDestroyAnywhere(Component& c) {
-    if (c.destroyPending_) return;
-    if (c.host_) {
-        c.host_->MarkDestroy(c);
-        return;
-    }
-    c.destroyPending_ = true;
-}
-
-void HostImpl::MarkDestroy(GameObject& o) {
-    if (o.destroyPending_) return;
-    boxesSettled = false;  // its colliders leave the next step
-    std::function<void(GameObject&)> flag = [&](GameObject& x) {
-        x.destroyPending_ = true;
-        for (auto& c : x.children_) flag(*c);
-    };
-    flag(o);
-    doomedObjects.emplace_back(o);
-}
-
-void HostImpl::MarkDestroy(Component& c) {
-    if (c.destroyPending_) return;
-    if (c.kind_ == kColliderComponent) boxesSettled = false;
-    c.destroyPending_ = true;
-    doomedComponents.emplace_back(c);
-}
-
-void HostImpl::TeardownCalls(Component& c) {
-    if (c.tornDown_) return;
-    c.tornDown_ = true;
-    if (c.kind_ == kColliderComponent) ForgetContacts(static_cast<Collider&>(c));
-    LeavePhases(c);
-    if (c.enabledCalled_) {
-        c.enabledCalled_ = false;
-        c.OnDisable();
-    }
-    if (c.awoken_) c.OnDestroy();
-}
-
-void HostImpl::TeardownCalls(GameObject& o) {
-    std::vector<Ref<Component>> all;
-    std::function<void(GameObject&)> collect = [&](GameObject& x) {
-        for (auto& slot : x.components_) all.emplace_back(*slot.component);
-        for (auto& child : x.children_) collect(*child);
-    };
-    collect(o);
-    for (auto& r : all)
-        if (Component* c = r.get()) TeardownCalls(*c);
-}
-
-void HostImpl::CarryOutDestruction() {
-    FramePhase saved = phase;
-    phase = FramePhase::Teardown;
-    for (int round = 0; round < 64 && (!doomedObjects.empty() || !doomedComponents.empty()); ++round) {
-        std::vector<Ref<GameObject>> objects = std::move(doomedObjects);
-        std::vector<Ref<Component>> comps = std::move(doomedComponents);
-        doomedObjects.clear();
-        doomedComponents.clear();
-        for (auto& r : comps)
-            if (Component* c = r.get()) TeardownCalls(*c);
-        for (auto& r : objects)
-            if (GameObject* o = r.get()) TeardownCalls(*o);
-        for (auto& r : comps) {
-            Component* c = r.get();
-            if (!c) continue;
-            StopAllRoutines(*c);
-            GameObject& o = *c->owner_;
-            if (o.uiRect_ == c) {
-                o.uiRect_ = nullptr;
-                o.TransformChanged(GameObject::kPlaceChanged);
-            }
-            for (auto it = o.components_.begin(); it != o.components_.end(); ++it) {
-                if (it->component.get() == c) {
-                    std::unique_ptr<Component> dying = std::move(it->component);
-                    o.components_.erase(it);
-                    dying.reset();
-                    break;
-                }
-            }
-        }
-        for (auto& r : objects) {
-            GameObject* o = r.get();
-            if (!o) continue;
-            // Routines go before the objects they might refer to.
-            std::function<void(GameObject&)> stop = [&](GameObject& x) {
-                for (auto& slot : x.components_) StopAllRoutines(*slot.component);
-                for (auto& child : x.children_) stop(*child);
-            };
-            stop(*o);
-            auto& container = o->parent_ ? o->parent_->children_ : o->scene_->roots_;
-            o->Siblings().Removed(o);
-            for (auto it = container.begin(); it != container.end(); ++it) {
-                if (it->get() == o) {
-                    std::unique_ptr<GameObject> dying = std::move(*it);
-                    container.erase(it);
-                    dying.reset();
-                    break;
-                }
-            }
-        }
-    }
-    phase = saved;
-}
-
-void HostImpl::KeepAcrossLoads(GameObject& object) {
-    GameObject* root = &object;
-    while (root->parent_) root = root->parent_;
-    if (root != &object)
-        Write("DontDestroyOnLoad: " + object.name_ + " is not a root object; keeping its root " + root->name_);
-    if (root->scene_ == keptScene.get()) return;
-    auto& from = root->scene_->roots_;
-    for (auto it = from.begin(); it != from.end(); ++it) {
-        if (it->get() != root) continue;
-        std::unique_ptr<GameObject> moved = std::move(*it);
-        from.erase(it);
-        root->scene_->activeRoots_.Removed(root);
-        std::function<void(GameObject&)> retag = [&](GameObject& o) {
-            o.scene_ = keptScene.get();
-            for (auto& c : o.children_) retag(*c);
-        };
-        retag(*moved);
-        keptScene->roots_.push_back(std::move(moved));
-        keptScene->activeRoots_.Appended(root);
-        return;
-    }
+    h->physics.Forget(col);
 }
 
 // ---- Input ---------------------------------------------------------------------------------
 
 void HostImpl::ApplyInput() {
-    keyDown.fill(false);
-    keyDownBefore.fill(0);
-    keyUp.fill(false);
-    wheelDelta = 0;
-    for (auto& [id, p] : pointers) p.down = p.up = false;
-    std::vector<InputEvent> events = std::move(queuedInput);
-    queuedInput.clear();
+    input.keyDown.fill(false);
+    input.keyDownBefore.fill(0);
+    input.keyUp.fill(false);
+    input.wheelDelta = 0;
+    for (auto& [id, p] : input.pointers) p.down = p.up = false;
+    std::vector<InputState::Event> events = std::move(input.queuedInput);
+    input.queuedInput.clear();
     // A press or a release goes to every live component of the object (those
     // an earlier call removed are skipped).
-    auto deliver = [](GameObject& o, void (Component::*call)(const PointerEvent&), const InputEvent& e) {
+    auto deliver = [](GameObject& o, void (Component::*call)(const PointerEvent&), const InputState::Event& e) {
         std::vector<Ref<Component>> comps;
         for (auto& slot : o.components_) comps.emplace_back(*slot.component);
         PointerEvent pe{e.pointerId, e.position};
         for (auto& r : comps)
             if (Component* c = r.get(); c && c->awoken_ && c->IsActiveAndEnabled()) (c->*call)(pe);
     };
-    for (const InputEvent& e : events) {
+    for (const InputState::Event& e : events) {
         switch (e.kind) {
-            case InputEvent::KeyDown: {
+            case InputState::Event::KeyDown: {
                 int k = static_cast<int>(e.key);
                 if (k < 0 || k >= static_cast<int>(Key::Count)) break;
                 // A full-screen advert takes every press (a key held before keeps its release).
                 if (services.ads && services.ads->AdvertOnScreen()) break;
-                if (!keyHeld[k]) {
-                    keyHeld[k] = true;
-                    keyDown[k] = true;
-                    keyDownBefore[k] = e.secondsBefore;
+                if (!input.keyHeld[k]) {
+                    input.keyHeld[k] = true;
+                    input.keyDown[k] = true;
+                    input.keyDownBefore[k] = e.secondsBefore;
                 }
                 break;
             }
-            case InputEvent::KeyUp: {
+            case InputState::Event::KeyUp: {
                 int k = static_cast<int>(e.key);
                 if (k < 0 || k >= static_cast<int>(Key::Count)) break;
-                if (keyHeld[k]) {
-                    keyHeld[k] = false;
-                    keyUp[k] = true;
+                if (input.keyHeld[k]) {
+                    input.keyHeld[k] = false;
+                    input.keyUp[k] = true;
                 }
                 break;
             }
-            case InputEvent::PointerMove:
-                pointers[e.pointerId].position = e.position;
+            case InputState::Event::PointerMove:
+                input.pointers[e.pointerId].position = e.position;
                 break;
-            case InputEvent::Wheel:
-                wheelDelta += e.position.y;
+            case InputState::Event::Wheel:
+                input.wheelDelta += e.position.y;
                 break;
-            case InputEvent::PointerDown: {
-                PointerState& p = pointers[e.pointerId];
+            case InputState::Event::PointerDown: {
+                InputState::PointerState& p = input.pointers[e.pointerId];
                 p.position = e.position;
                 p.held = p.down = true;
                 GameObject* target = HitTest(e.position);
                 if (!target) {
-                    pointerTargets.erase(e.pointerId);
+                    input.pointerTargets.erase(e.pointerId);
                     break;
                 }
-                pointerTargets[e.pointerId] = Ref<GameObject>(target);
+                input.pointerTargets[e.pointerId] = Ref<GameObject>(target);
                 deliver(*target, &Component::OnPointerDown, e);
                 break;
             }
-            case InputEvent::PointerUp: {
-                if (auto p = pointers.find(e.pointerId); p != pointers.end()) {
+            case InputState::Event::PointerUp: {
+                if (auto p = input.pointers.find(e.pointerId); p != input.pointers.end()) {
                     p->second.position = e.position;
                     p->second.held = false;
                     p->second.up = true;
                 }
-                auto it = pointerTargets.find(e.pointerId);
-                if (it == pointerTargets.end()) break;
+                auto it = input.pointerTargets.find(e.pointerId);
+                if (it == input.pointerTargets.end()) break;
                 Ref<GameObject> target = it->second;
-                pointerTargets.erase(it);
+                input.pointerTargets.erase(it);
                 GameObject* o = target.get();
                 if (!o || o->destroyPending_) break;
                 deliver(*o, &Component::OnPointerUp, e);
@@ -653,15 +314,15 @@ void HostImpl::ApplyInput() {
 
 // ---- Static accessors ---------------------------------------------------------------------------
 
-float Time::DeltaTime() { return CurrentImpl() ? CurrentImpl()->deltaTime : 0.0f; }
-float Time::UnscaledDeltaTime() { return CurrentImpl() ? CurrentImpl()->unscaledDeltaTime : 0.0f; }
-double Time::GameTime() { return CurrentImpl() ? CurrentImpl()->gameTime : 0.0; }
-double Time::RealTime() { return CurrentImpl() ? CurrentImpl()->realTime : 0.0; }
-float Time::TimeScale() { return CurrentImpl() ? CurrentImpl()->timeScale : 1.0f; }
+float Time::DeltaTime() { return CurrentImpl() ? CurrentImpl()->clocks.deltaTime : 0.0f; }
+float Time::UnscaledDeltaTime() { return CurrentImpl() ? CurrentImpl()->clocks.unscaledDeltaTime : 0.0f; }
+double Time::GameTime() { return CurrentImpl() ? CurrentImpl()->clocks.gameTime : 0.0; }
+double Time::RealTime() { return CurrentImpl() ? CurrentImpl()->clocks.realTime : 0.0; }
+float Time::TimeScale() { return CurrentImpl() ? CurrentImpl()->clocks.timeScale : 1.0f; }
 void Time::SetTimeScale(float rate) {
-    if (HostImpl* h = CurrentImpl()) h->timeScale = rate < 0 ? 0 : rate;
+    if (HostImpl* h = CurrentImpl()) h->clocks.timeScale = rate < 0 ? 0 : rate;
 }
-long Time::FrameCount() { return CurrentImpl() ? CurrentImpl()->frameCount : 0; }
+long Time::FrameCount() { return CurrentImpl() ? CurrentImpl()->clocks.frameCount : 0; }
 float Time::FixedDeltaTime() {
     HostImpl* h = CurrentImpl();
     return h ? 1.0f / static_cast<float>(h->settings.physicsStepsPerSecond) : 0.002f;
@@ -669,68 +330,68 @@ float Time::FixedDeltaTime() {
 float Time::FixedUnscaledDeltaTime() {
     HostImpl* h = CurrentImpl();
     if (!h) return 0.002f;
-    return h->fixedUnscaledDelta > 0 ? h->fixedUnscaledDelta
+    return h->clocks.fixedUnscaledDelta > 0 ? h->clocks.fixedUnscaledDelta
                                      : 1.0f / static_cast<float>(h->settings.physicsStepsPerSecond);
 }
-double Time::FixedTime() { return CurrentImpl() ? CurrentImpl()->fixedTime : 0.0; }
+double Time::FixedTime() { return CurrentImpl() ? CurrentImpl()->clocks.fixedTime : 0.0; }
 
 bool Input::GetKeyDown(Key key) {
     HostImpl* h = CurrentImpl();
     int k = static_cast<int>(key);
-    return h && k >= 0 && k < static_cast<int>(Key::Count) && h->keyDown[k];
+    return h && k >= 0 && k < static_cast<int>(Key::Count) && h->input.keyDown[k];
 }
 double Input::KeyDownSecondsBefore(Key key) {
     HostImpl* h = CurrentImpl();
     int k = static_cast<int>(key);
-    return h && k >= 0 && k < static_cast<int>(Key::Count) && h->keyDown[k] ? h->keyDownBefore[k] : 0.0;
+    return h && k >= 0 && k < static_cast<int>(Key::Count) && h->input.keyDown[k] ? h->input.keyDownBefore[k] : 0.0;
 }
 bool Input::GetKeyUp(Key key) {
     HostImpl* h = CurrentImpl();
     int k = static_cast<int>(key);
-    return h && k >= 0 && k < static_cast<int>(Key::Count) && h->keyUp[k];
+    return h && k >= 0 && k < static_cast<int>(Key::Count) && h->input.keyUp[k];
 }
 bool Input::GetKey(Key key) {
     HostImpl* h = CurrentImpl();
     int k = static_cast<int>(key);
-    return h && k >= 0 && k < static_cast<int>(Key::Count) && h->keyHeld[k];
+    return h && k >= 0 && k < static_cast<int>(Key::Count) && h->input.keyHeld[k];
 }
 
 bool Input::GetPointerDown(int id) {
     HostImpl* h = CurrentImpl();
     if (!h) return false;
-    auto it = h->pointers.find(id);
-    return it != h->pointers.end() && it->second.down;
+    auto it = h->input.pointers.find(id);
+    return it != h->input.pointers.end() && it->second.down;
 }
 bool Input::GetPointerUp(int id) {
     HostImpl* h = CurrentImpl();
     if (!h) return false;
-    auto it = h->pointers.find(id);
-    return it != h->pointers.end() && it->second.up;
+    auto it = h->input.pointers.find(id);
+    return it != h->input.pointers.end() && it->second.up;
 }
 bool Input::GetPointer(int id) {
     HostImpl* h = CurrentImpl();
     if (!h) return false;
-    auto it = h->pointers.find(id);
-    return it != h->pointers.end() && it->second.held;
+    auto it = h->input.pointers.find(id);
+    return it != h->input.pointers.end() && it->second.held;
 }
 Vec2 Input::PointerPosition(int id) {
     HostImpl* h = CurrentImpl();
     if (!h) return {};
-    auto it = h->pointers.find(id);
-    return it != h->pointers.end() ? it->second.position : Vec2{};
+    auto it = h->input.pointers.find(id);
+    return it != h->input.pointers.end() ? it->second.position : Vec2{};
 }
 GameObject* Input::PointerTarget(int id) {
     HostImpl* h = CurrentImpl();
     if (!h) return nullptr;
-    auto it = h->pointerTargets.find(id);
-    return it != h->pointerTargets.end() ? it->second.get() : nullptr;
+    auto it = h->input.pointerTargets.find(id);
+    return it != h->input.pointerTargets.end() ? it->second.get() : nullptr;
 }
-float Input::MouseScrollDelta() { return CurrentImpl() ? CurrentImpl()->wheelDelta : 0.0f; }
+float Input::MouseScrollDelta() { return CurrentImpl() ? CurrentImpl()->input.wheelDelta : 0.0f; }
 
 void Application::Quit() {
     if (HostImpl* h = CurrentImpl()) {
-        if (!h->quitRequested) h->Write("Quit requested");
-        h->quitRequested = true;
+        if (!h->input.quitRequested) h->Write("Quit requested");
+        h->input.quitRequested = true;
     }
 }
 

@@ -1,50 +1,31 @@
 #pragma once
-// The inside of a host: clocks, the component registry, the routine
-// scheduler, physics contacts, scenes, tweens and resources. Only engine
-// sources include this file.
-#include <algorithm>
+// The inside of a host: the subsystems it owns (its clocks, input state,
+// object lifecycle and phase lists, routine scheduler, physics world,
+// scenes, tweens and resources) and the order in which a frame runs them
+// (see Host::Frame). Only engine sources include this file.
 #include <array>
 #include <cstdint>
-#include <filesystem>
-#include <functional>
-#include <map>
 #include <memory>
-#include <queue>
 #include <random>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
-#include <utility>
+#include <string_view>
 #include <vector>
 
+#include "engine/Clocks.h"
 #include "engine/Host.h"
+#include "engine/InputState.h"
 #include "engine/Object.h"
-#include "engine/Resources.h"
-#include "engine/Routine.h"
-#include "engine/Scene.h"
+#include "engine/ObjectLifecycle.h"
+#include "engine/PhysicsWorld.h"
+#include "engine/ResourceStore.h"
+#include "engine/RoutineScheduler.h"
+#include "engine/SceneSet.h"
+#include "engine/TweenSet.h"
 
 namespace engine {
 
 class Canvas;
 class Collider;
-struct TweenState;
-
-// One started routine. Nodes of one component form a doubly linked list
-// hanging on the component, so that stopping them costs what they are.
-struct RoutineNode {
-    std::uint64_t id = 0;
-    Routine::Handle handle;
-    Component* owner = nullptr;
-    RoutineNode* prev = nullptr;
-    RoutineNode* next = nullptr;
-    // A new number from the host's sequence at every wait: entries of waits
-    // that were stopped or left behind are skipped by it.
-    std::uint64_t waitGeneration = 0;
-    double waitBegin = 0;  // the clock when the current timed wait began
-    long waitFrame = 0;    // the frame in which the current wait began
-    bool running = false;              // inside resume(): destroy after it suspends
-    bool stopRequested = false;
-};
 
 // Component kinds the frame loop schedules apart (animators and trails run
 // after every other Update).
@@ -65,37 +46,6 @@ enum ComponentKind : std::uint8_t {
 
 enum class FramePhase { Idle, Start, Input, Physics, Update, Routines, EndOfFrame, Teardown };
 
-// The components one phase of the frame calls: those enabled and active in
-// the hierarchy (OnEnable delivered, OnDisable not yet), in the order they
-// were registered. A component joins when it is enabled or its object comes
-// into the hierarchy's active part, and leaves when it is disabled,
-// deactivated or destroyed, so a phase costs what is active, however many
-// hidden objects the scene keeps. A leaving component leaves a hole that
-// the end of the frame closes (a pass over this list only). Components that
-// join while the phase runs are met in their place, as if the phase had
-// walked every component in registration order.
-class PhaseList {
-public:
-    void Add(Component& c);
-    void Remove(Component& c);
-    // Calls `call` for every member registered up to `upTo`, in order.
-    template <class F>
-    void Run(std::uint64_t upTo, F&& call);
-    void Compact();
-    std::size_t Count() const { return entries_.size() - holes_; }
-
-private:
-    struct Entry {
-        std::uint64_t order;
-        Component* component;  // null: a hole
-    };
-    std::vector<Entry> entries_;
-    std::size_t holes_ = 0;
-    std::uint64_t moves_ = 0;  // entries inserted before the end so far
-    int running_ = 0;
-    std::vector<Entry>::iterator Find(std::uint64_t order);
-};
-
 class HostImpl {
 public:
     HostImpl(Host& owner, PlatformServices services, HostSettings settings);
@@ -109,34 +59,12 @@ public:
     void Write(std::string_view line);
     int silentLoads = 0;  // inside Resources::Preload: lines are left out
 
-    // ---- Clocks ----------------------------------------------------------
-    double gameTime = 0, realTime = 0;
-    float deltaTime = 0, unscaledDeltaTime = 0;
-    float timeScale = 1;
-    long frameCount = 0;
-    double fixedTime = 0;
-    float fixedDelta = 0, fixedUnscaledDelta = 0;
+    // ---- Clocks and the frame's phase ----------------------------------------
+    Clocks clocks;
     FramePhase phase = FramePhase::Idle;
 
     // ---- Input -----------------------------------------------------------
-    struct InputEvent {
-        enum Kind { KeyDown, KeyUp, PointerDown, PointerUp, PointerMove, Wheel } kind;
-        Key key = Key::Count;
-        int pointerId = 0;
-        Vec2 position;
-        double secondsBefore = 0;  // a key press: how long before the frame's end it happened
-    };
-    std::vector<InputEvent> queuedInput;
-    std::array<bool, static_cast<int>(Key::Count)> keyHeld{}, keyDown{}, keyUp{};
-    std::array<double, static_cast<int>(Key::Count)> keyDownBefore{};
-    std::map<int, Ref<GameObject>> pointerTargets;
-    struct PointerState {
-        Vec2 position;
-        bool held = false, down = false, up = false;
-    };
-    std::map<int, PointerState> pointers;
-    float wheelDelta = 0;
-    bool quitRequested = false;
+    InputState input;
     void ApplyInput();
     GameObject* HitTest(Vec2 screen) const;
     // The outermost enabled canvases of both scenes, by sorting order (ties
@@ -153,190 +81,23 @@ public:
     std::vector<std::size_t> TreePlace(const GameObject& o) const;
 
     // ---- Components and lifecycle ----------------------------------------
-    std::uint64_t nextComponentOrder = 1;
-    // Enabled and active components, by what the frame calls them for.
-    PhaseList enabledComponents;  // every one (pause and resume)
-    PhaseList startingComponents;  // not started yet
-    PhaseList updatingComponents;  // Update (other than animators and trails)
-    PhaseList animatingComponents, trailingComponents;
-    PhaseList steppingComponents;  // FixedUpdate
-    PhaseList activeColliders;
-    void JoinPhases(Component& c);
-    void LeavePhases(Component& c);
-    bool building = false;                // a scene builder is running
-    std::vector<Ref<Component>> heldBack; // created in a builder, calls due after it
-    void Register(Component& c);
-    void Unregister(Component& c);
+    ObjectLifecycle lifecycle{*this};
     // From ~Collider: its contacts, its box and its pairs are forgotten.
     static void ForgetCollider(Collider& col);
-    // Awake (once) and OnEnable as the component's state asks for.
-    void Activate(Component& c);
-    void Deactivate(Component& c);
-    // Delivers the calls of components created in a builder or a copy.
-    void Deliver(const std::vector<Component*>& created);
-    // Active-state changes of a subtree (was / is active in the hierarchy).
-    void HierarchyChanged(GameObject& root, bool wasActive, bool isActive);
-    // May get every-frame calls.
-    static bool Callable(const Component& c) {
-        return c.started_ && c.enabled_ && !c.destroyPending_ && !c.heldBack_ && !c.owner_->destroyPending_ &&
-               c.owner_->ActiveInHierarchy();
-    }
-    void RunStarts();
-    void RunUpdates();
-
-    // ---- Destruction -----------------------------------------------------
-    std::vector<Ref<GameObject>> doomedObjects;
-    std::vector<Ref<Component>> doomedComponents;
-    void MarkDestroy(GameObject& o);
-    void MarkDestroy(Component& c);
-    static void MarkDestroyAnywhere(GameObject& o);  // also templates outside running scenes
-    static void MarkDestroyAnywhere(Component& c);
-    void KeepAcrossLoads(GameObject& o);
-    void CarryOutDestruction();
-    // OnDisable/OnDestroy for every component of the subtree.
-    void TeardownCalls(GameObject& o);
-    void TeardownCalls(Component& c);
-    void CompactComponents();
 
     // ---- Routines ----------------------------------------------------------
-    std::uint64_t nextRoutineId = 1;
-    std::uint64_t nextSequence = 1;
-    std::unordered_map<std::uint64_t, std::unique_ptr<RoutineNode>> routines;
-    // Small on purpose: the heap of a chart holds thousands of them.
-    struct TimerEntry {
-        double due;
-        std::uint64_t generation;  // also the order of equal due times
-        std::uint64_t id;
-    };
-    struct TimerLater {
-        bool operator()(const TimerEntry& a, const TimerEntry& b) const {
-            return a.due != b.due ? a.due > b.due : a.generation > b.generation;
-        }
-    };
-    using TimerHeap = std::priority_queue<TimerEntry, std::vector<TimerEntry>, TimerLater>;
-    // One clock's timers in two heaps: waits that end soon after they begin
-    // (the hit window, a frame's pause) and long ones (a chart's entries).
-    // Both are ordered by due time; the next due is the earlier of the two
-    // tops, so short waits never pay for the thousands of long ones.
-    struct ClockTimers {
-        TimerHeap soon, later;
-        static constexpr double kSoon = 1.0;  // seconds
-        void Push(const TimerEntry& e, double now) { (e.due - now < kSoon ? soon : later).push(e); }
-        bool Empty() const { return soon.empty() && later.empty(); }
-        // The heap holding the earliest entry (call when not empty).
-        TimerHeap& Next() {
-            if (soon.empty()) return later;
-            if (later.empty()) return soon;
-            return TimerLater{}(soon.top(), later.top()) ? later : soon;
-        }
-        std::size_t Size() const { return soon.size() + later.size(); }
-    };
-    ClockTimers gameTimers, realTimers;
-    struct PlainEntry {
-        std::uint64_t id;
-        std::uint64_t generation;
-        long frame;
-    };
-    struct ConditionEntry {
-        std::uint64_t id;
-        std::uint64_t generation;
-        long frame;
-        std::function<bool()> condition;
-    };
-    std::vector<ConditionEntry> conditions;
-    std::vector<PlainEntry> nextFrameWaits;
-    std::vector<PlainEntry> endOfFrameWaits;      // this frame's end (or the next one's)
-    std::vector<PlainEntry> endOfFrameNextWaits;  // asked for during the end-of-frame phase
-
-    RoutineId StartRoutine(Component& owner, Routine::Handle h);
-    void StopRoutine(Component& owner, RoutineId id);
-    void StopAllRoutines(Component& owner);
-    void KillRoutine(RoutineNode* n);
-    void Resume(RoutineNode* n);
-    RoutineNode* Waiting(Routine::Handle h);  // the node of a routine about to wait
-    void WaitTimed(Routine::Handle h, double seconds, Clock clock);
-    void WaitCondition(Routine::Handle h, std::function<bool()> condition);
-    void WaitFrame(Routine::Handle h, bool endOfFrame);
-    void RunDueTimers(ClockTimers& timers, double clock);
-    void RunRoutinePhase();
-    void RunEndOfFrameRoutines();
-    std::size_t PendingRoutineCount() const { return routines.size(); }
+    RoutineScheduler scheduler{*this};
 
     // ---- Physics -----------------------------------------------------------
-    std::array<std::uint32_t, 32> layerMasks;
-    std::uint64_t nextColliderSerial = 1;
-
-    struct Contact {
-        std::uint64_t a, b;  // serials, a < b
-        Ref<Collider> ca, cb;
-    };
-    std::vector<Contact> contacts;  // sorted by (a, b)
-    // A collider's box as the step's contact search sees it.
-    struct ColliderBox {
-        Collider* collider;  // null: destroyed since the step
-        Rect r;
-        float lo, hi;  // the box's extent along the still boxes' axis
-        std::uint64_t serial;
-        std::uint32_t sees;   // the layers this box's layer touches
-        std::uint32_t layer;  // this box's layer, as a bit
-        bool trigger;
-        bool moved;  // not the same box as in the step before (or new there)
-    };
-    // Two boxes that overlap and see each other, a's serial below b's.
-    struct BoxPair {
-        std::uint64_t a, b;
-        Collider *ca, *cb;
-    };
-    // The boxes of the last step.
-    std::vector<ColliderBox> colliderBoxes;
-    // Its boxes that were the same as in the step before (but for those with
-    // a NaN in them, which touch nothing), sorted by where
-    // they start along one axis, and how far the furthest of them up to each
-    // reaches; worked out again when one of them moves, changes or leaves,
-    // or another one comes to stand still.
-    std::vector<ColliderBox> stillBoxes;
-    std::vector<float> stillReach;
-    bool stillAlongY = false;
-    bool stillKnown = false;  // false: work them out at the next step
-    // Whether every collider that may take part in the next step did in the
-    // last one, on the same layer under the same layer rules: then the step
-    // does not look at every collider's object again. Anything that lets a
-    // collider join or leave (enabling, activation, destruction, a scene
-    // builder's delivery) or changes a layer or a layer rule clears it.
-    bool boxesSettled = false;
-    // The pairs of boxes the last step found touching, sorted by (a, b): a
-    // pair of boxes that are both the same in this step touch again without
-    // being tested. Pairs of a destroyed collider are taken out.
-    std::vector<BoxPair> touchingPairs;
-    bool RefreshBox(ColliderBox& b, bool layersKnown) const;
-    bool StillAxis(const std::vector<ColliderBox>& still, const std::vector<std::uint32_t>& moved) const;
-    std::uint64_t physicsSteps = 0;
+    PhysicsWorld physics;
     void PhysicsStep();
-    void ForgetContacts(const Collider& c);
-    void ForgetContactPair(std::uint64_t a, std::uint64_t b);
     void RunPhysics();
 
     // ---- Scenes --------------------------------------------------------------
-    std::map<std::string, SceneManager::Builder, std::less<>> sceneBuilders;
-    std::unique_ptr<Scene> activeScene;
-    std::unique_ptr<Scene> keptScene;
-    std::string pendingLoad;
-    bool loadPending = false;
-    long sceneLoads = 0;  // scenes built so far (a reload counts too)
-    struct AsyncLoad {
-        std::string name;
-        std::shared_ptr<AsyncOperation> op;
-    };
-    std::vector<AsyncLoad> asyncLoads;
-    void RequestLoad(const std::string& name);
-    std::shared_ptr<AsyncOperation> RequestLoadAsync(const std::string& name);
-    void SwitchScene(const std::string& name);
-    void RunSceneChanges();
-    void DestroySceneSilently(std::unique_ptr<Scene>& scene);
+    SceneSet scenes{*this};
 
     // ---- Tweens ----------------------------------------------------------------
-    std::vector<std::shared_ptr<TweenState>> tweens;
-    void UpdateTweens();
+    TweenSet tweens;
 
     // ---- Random ----------------------------------------------------------------
     std::mt19937 random;
@@ -346,17 +107,7 @@ public:
     bool audioPaused = false;
 
     // ---- Resources ---------------------------------------------------------------
-    struct FileLoaderEntry {
-        std::vector<std::string> extensions;
-        detail::ErasedFileLoader loader;
-    };
-    std::vector<std::filesystem::path> searchFolders;
-    std::unordered_map<std::type_index, std::vector<FileLoaderEntry>> fileLoaders;
-    std::map<std::pair<std::type_index, std::string>, detail::ErasedProvider> providers;
-    std::vector<std::tuple<std::type_index, std::string, detail::ErasedProvider>> prefixProviders;
-    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> resourceCache;
-    std::shared_ptr<void> Load(std::type_index kind, const std::string& path);
-    void RegisterDefaultLoaders();
+    ResourceStore resources{*this};
 
     // ---- Fallback services when the backend gives none ------------------------------
     std::unique_ptr<platform::KeyValueStore> ownStore;
@@ -365,29 +116,6 @@ public:
     // Over the list's last frame, keeping its buffers.
     void BuildDrawList(platform::DrawList& list) const;
 };
-
-template <class F>
-void PhaseList::Run(std::uint64_t upTo, F&& call) {
-    ++running_;
-    std::size_t i = 0;
-    std::uint64_t moves = moves_, last = 0;
-    for (;;) {
-        if (moves_ != moves) {
-            // An entry went in before the end: find the place after the last one called.
-            moves = moves_;
-            i = static_cast<std::size_t>(
-                std::upper_bound(entries_.begin(), entries_.end(), last,
-                                 [](std::uint64_t o, const Entry& e) { return o < e.order; }) -
-                entries_.begin());
-        }
-        if (i >= entries_.size()) break;
-        Entry e = entries_[i++];
-        if (e.order > upTo) break;
-        last = e.order;
-        if (e.component) call(*e.component);
-    }
-    --running_;
-}
 
 // The current host's inside, or null when no host exists.
 HostImpl* CurrentImpl();

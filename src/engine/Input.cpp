@@ -32,7 +32,7 @@ std::optional<Key> Input::AnyKeyDown() {
     HostImpl* h = CurrentImpl();
     if (!h) return std::nullopt;
     for (int k = 0; k < static_cast<int>(Key::Count); ++k)
-        if (h->keyDown[k]) return static_cast<Key>(k);
+        if (h->input.keyDown[k]) return static_cast<Key>(k);
     return std::nullopt;
 }
 

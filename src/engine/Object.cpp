@@ -14,6 +14,10 @@
 
 namespace engine {
 
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && !destroyPending_ && owner_ && !owner_->destroyPending_ && owner_->ActiveInHierarchy();
+}
+
 namespace {
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
@@ -43,8 +47,8 @@ HostImpl* ImplOf(const GameObject& o) {
 
 Component::~Component() {
     if (host_) {
-        host_->StopAllRoutines(*this);
-        host_->Unregister(*this);
+        host_->scheduler.StopAllRoutines(*this);
+        host_->lifecycle.Unregister(*this);
     }
 }
 
@@ -53,9 +57,9 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (!host_ || heldBack_) return;
     if (enabled) {
-        if (owner_->ActiveInHierarchy() && !destroyPending_ && !owner_->destroyPending_) host_->Activate(*this);
+        if (owner_->ActiveInHierarchy() && !destroyPending_ && !owner_->destroyPending_) host_->lifecycle.Activate(*this);
     } else {
-        host_->Deactivate(*this);
+        host_->lifecycle.Deactivate(*this);
     }
 }
 
@@ -68,15 +72,15 @@ RoutineId Component::StartRoutine(Routine routine) {
         h.destroy();
         return {};
     }
-    return host->StartRoutine(*this, h);
+    return host->scheduler.StartRoutine(*this, h);
 }
 
 void Component::StopRoutine(RoutineId id) {
-    if (host_) host_->StopRoutine(*this, id);
+    if (host_) host_->scheduler.StopRoutine(*this, id);
 }
 
 void Component::StopAllRoutines() {
-    if (host_) host_->StopAllRoutines(*this);
+    if (host_) host_->scheduler.StopAllRoutines(*this);
 }
 
 // ---- Active objects of a list -------------------------------------------------
@@ -155,14 +159,14 @@ void GameObject::TransformChanged(std::uint8_t parts) {
 void GameObject::SetLayer(int layer) {
     if (layer == layer_) return;
     layer_ = layer;
-    if (HostImpl* host = scene_->host_) host->boxesSettled = false;
+    if (HostImpl* host = scene_->host_) host->physics.CollidersChanged();
 }
 
 void GameObject::RefreshActiveInHierarchy() {
     bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    if (HostImpl* host = scene_->host_) host->boxesSettled = false;
+    if (HostImpl* host = scene_->host_) host->physics.CollidersChanged();
     // Children switched off themselves stay inactive whatever their parent does.
     for (auto& child : children_)
         if (child->activeSelf_) child->RefreshActiveInHierarchy();
@@ -175,7 +179,7 @@ void GameObject::SetActive(bool active) {
     Siblings().Switched(this, active);
     RefreshActiveInHierarchy();
     bool now = activeInHierarchy_;
-    if (HostImpl* host = scene_->host_; host && was != now) host->HierarchyChanged(*this, was, now);
+    if (HostImpl* host = scene_->host_; host && was != now) host->lifecycle.HierarchyChanged(*this, was, now);
 }
 
 GameObject* GameObject::Find(std::string_view childName) const {
@@ -222,7 +226,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
     TransformChanged();
     if (keepWorldPosition) SetPosition(world);
     bool now = ActiveInHierarchy();
-    if (HostImpl* host = scene_->host_; host && was != now) host->HierarchyChanged(*this, was, now);
+    if (HostImpl* host = scene_->host_; host && was != now) host->lifecycle.HierarchyChanged(*this, was, now);
 }
 
 Vec3 GameObject::WorkOutPosition() const {
@@ -305,20 +309,20 @@ void GameObject::Attach(std::unique_ptr<Component> component, Cloner cloner) {
     components_.push_back(Slot{std::move(component), cloner, type, box});
     HostImpl* host = scene_->host_;
     if (!host) return;
-    host->Register(c);
-    if (host->building) {
+    host->lifecycle.Register(c);
+    if (host->lifecycle.building) {
         c.heldBack_ = true;
-        host->heldBack.emplace_back(c);
+        host->lifecycle.heldBack.emplace_back(c);
         return;
     }
-    if (ActiveInHierarchy() && !destroyPending_) host->Activate(c);
+    if (ActiveInHierarchy() && !destroyPending_) host->lifecycle.Activate(c);
 }
 
 // ---- Copies, destruction, kept objects ------------------------------------------
 
 GameObject& Instantiate(const GameObject& original, GameObject* parent) {
     HostImpl* host = CurrentImpl();
-    Scene* scene = parent ? &parent->GetScene() : (host ? host->activeScene.get() : nullptr);
+    Scene* scene = parent ? &parent->GetScene() : (host ? host->scenes.activeScene.get() : nullptr);
     if (!scene) scene = &original.GetScene();
     HostImpl* sceneHost = scene->host_;
     HostImpl* logTo = sceneHost ? sceneHost : host;
@@ -362,8 +366,8 @@ GameObject& Instantiate(const GameObject& original, GameObject* parent) {
     };
     GameObject& root = copy(original, parent);
     if (sceneHost) {
-        for (Component* c : created) sceneHost->Register(*c);
-        sceneHost->Deliver(created);
+        for (Component* c : created) sceneHost->lifecycle.Register(*c);
+        sceneHost->lifecycle.Deliver(created);
     }
     return root;
 }
@@ -374,12 +378,12 @@ GameObject& Instantiate(const GameObject& original, Vec3 worldPosition, GameObje
     return o;
 }
 
-void Destroy(GameObject& object) { HostImpl::MarkDestroyAnywhere(object); }
+void Destroy(GameObject& object) { ObjectLifecycle::MarkDestroyAnywhere(object); }
 
-void Destroy(Component& component) { HostImpl::MarkDestroyAnywhere(component); }
+void Destroy(Component& component) { ObjectLifecycle::MarkDestroyAnywhere(component); }
 
 void DontDestroyOnLoad(GameObject& object) {
-    if (HostImpl* host = ImplOf(object)) host->KeepAcrossLoads(object);
+    if (HostImpl* host = ImplOf(object)) host->lifecycle.KeepAcrossLoads(object);
 }
 
 }  // namespace engine

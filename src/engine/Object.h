@@ -42,114 +42,14 @@
 #include <vector>
 
 #include "base/Math.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
-#include "engine/Routine.h"
 
 namespace engine {
 
 class GameObject;
-class Collider;
 class Scene;
 class HostImpl;
-class PhaseList;
-struct RoutineNode;
-
-struct PointerEvent {
-    int pointerId = 0;  // 0 for the mouse, touch fingers from 1
-    Vec2 position;      // screen pixels, from the lower-left corner
-};
-
-class Component : public Trackable {
-public:
-    Component() = default;
-    virtual ~Component();
-
-    GameObject& gameObject() const { return *owner_; }
-
-    bool IsEnabled() const { return enabled_; }
-    void SetEnabled(bool enabled);
-    // Enabled, on an object active in the hierarchy, and not being destroyed.
-    bool IsActiveAndEnabled() const;
-
-    // Starts a routine at once (it runs up to its first wait before this returns).
-    RoutineId StartRoutine(Routine routine);
-    void StopRoutine(RoutineId id);
-    void StopAllRoutines();
-
-    // Host calls.
-    virtual void Awake() {}
-    virtual void OnEnable() {}
-    virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void OnDisable() {}
-    virtual void OnDestroy() {}
-    virtual void OnTriggerEnter(Collider& other) { (void)other; }
-    virtual void OnTriggerExit(Collider& other) { (void)other; }
-    virtual void OnPointerDown(const PointerEvent& e) { (void)e; }
-    virtual void OnPointerUp(const PointerEvent& e) { (void)e; }
-    virtual void OnApplicationPause(bool paused) { (void)paused; }
-    virtual void OnWorldScaleChanged() {}
-
-protected:
-    // Copies carry the settings (fields) of the original, never its identity,
-    // its routines or its lifecycle state. References to other objects are
-    // copied as they are.
-    Component(const Component& other)
-        : Trackable(other),
-          enabled_(other.enabled_),
-          callsUpdate_(other.callsUpdate_),
-          callsFixedUpdate_(other.callsFixedUpdate_),
-          callsScaleChanged_(other.callsScaleChanged_) {}
-    Component& operator=(const Component&) = delete;
-
-private:
-    friend class GameObject;
-    friend class Scene;
-    friend class Host;
-    friend class HostImpl;
-    friend class PhaseList;
-    friend GameObject& Instantiate(const GameObject&, GameObject*);
-    GameObject* owner_ = nullptr;
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
-    bool destroyPending_ = false;
-    bool tornDown_ = false;        // OnDisable/OnDestroy of the teardown delivered
-    bool heldBack_ = false;        // created in a scene builder, calls not delivered yet
-    std::uint8_t kind_ = 0;        // how the host schedules its per-frame call
-    bool callsUpdate_ = true;      // the class overrides Update (else the host skips it)
-    bool callsFixedUpdate_ = true; // the class overrides FixedUpdate
-    bool callsScaleChanged_ = true; // the class overrides OnWorldScaleChanged
-    HostImpl* host_ = nullptr;     // set while registered with a running host
-    std::uint64_t order_ = 0;      // registration order with the host
-    RoutineNode* routines_ = nullptr;  // the routines it owns (a list kept by the host)
-};
-
-namespace detail {
-// Whether a component of a given class is a T, remembered per class: Get<T>
-// runs in every physics step of some components, and a failed dynamic_cast
-// is slow. (The engine runs on one thread.)
-template <class T>
-struct KindOf {
-    struct Entry {
-        const std::type_info* type;
-        std::ptrdiff_t offset;
-        bool is;
-    };
-    static inline std::vector<Entry> known;
-    static T* Cast(Component* c, const std::type_info* type) {
-        if (!type) return dynamic_cast<T*>(c);
-        for (const Entry& e : known)
-            if (e.type == type)
-                return e.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
-        T* t = dynamic_cast<T*>(c);
-        known.push_back({type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0, t != nullptr});
-        return t;
-    }
-};
-}  // namespace detail
 
 namespace detail {
 // The active ones among a list of objects (a parent's children, a scene's
@@ -294,6 +194,10 @@ private:
     friend class HostImpl;
     friend class Component;
     friend class Collider;
+    friend class DrawListBuilder;
+    friend class ObjectLifecycle;
+    friend class PhysicsWorld;
+    friend class SceneSet;
     friend GameObject& Instantiate(const GameObject&, GameObject*);
     using Cloner = std::unique_ptr<Component> (*)(const Component&);
     // Whether T has its own Update / FixedUpdate. A private override cannot
@@ -387,9 +291,5 @@ void Destroy(Component& component);
 
 // Keeps a root object (and its subtree) alive across scene changes.
 void DontDestroyOnLoad(GameObject& object);
-
-inline bool Component::IsActiveAndEnabled() const {
-    return enabled_ && !destroyPending_ && owner_ && !owner_->destroyPending_ && owner_->ActiveInHierarchy();
-}
 
 }  // namespace engine

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "base/Math.h"
-#include "engine/Object.h"
+#include "engine/Component.h"
 
 namespace engine {
 
@@ -44,6 +44,8 @@ public:
 private:
     friend class HostImpl;
     friend class GameObject;
+    friend class ObjectLifecycle;
+    friend class PhysicsWorld;
     // (memcmp rather than std::bit_cast, which the browser build's library lacks;
     // both compile to one compare.)
     static bool SameBits(Vec2 a, Vec2 b) { return std::memcmp(&a, &b, sizeof(Vec2)) == 0; }

@@ -359,22 +359,57 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
 
 // ---- The draw list ------------------------------------------------------------------------------
 
-void HostImpl::BuildDrawList(platform::DrawList& list) const {
-    ItemWriter out(list);
-    const int W = settings.screenWidth, H = settings.screenHeight;
-    list.width = W;
-    list.height = H;
-    const Camera* cam = Camera::Main();
-    Vec3 camPos = cam ? cam->gameObject().Position() : Vec3{};
-    float size = cam ? cam->orthographicSize : static_cast<float>(H) / 2;
-    list.clear = cam ? cam->backgroundColor : Color{0, 0, 0, 255};
-    float pxPerUnit = size != 0 ? static_cast<float>(H) / (2 * size) : 1;
-    auto toScreen = [&](float wx, float wy) {
-        return Vec2{(wx - camPos.x) * pxPerUnit + static_cast<float>(W) / 2,
-                    static_cast<float>(H) / 2 - (wy - camPos.y) * pxPerUnit};
-    };
+// The draw list is built in named steps, in order: the view of the world
+// camera, the world's pictures and trails gathered and sorted, then drawn,
+// then the interface on top.
+class DrawListBuilder {
+public:
+    explicit DrawListBuilder(platform::DrawList& list) : out_(list) { items_.clear(); }
 
-    // World: sprites and trails of both scenes, by sorting order, far first, tree order.
+    // The list's size and clear colour, and how the main camera maps the
+    // world onto the screen.
+    void SetUpView(platform::DrawList& list, int width, int height) {
+        W_ = width, H_ = height;
+        list.width = W_;
+        list.height = H_;
+        const Camera* cam = Camera::Main();
+        camPos_ = cam ? cam->gameObject().Position() : Vec3{};
+        float size = cam ? cam->orthographicSize : static_cast<float>(H_) / 2;
+        list.clear = cam ? cam->backgroundColor : Color{0, 0, 0, 255};
+        pxPerUnit_ = size != 0 ? static_cast<float>(H_) / (2 * size) : 1;
+    }
+
+    // World: the sprites and trails of a scene, depth first in tree order
+    // (an inactive object hides its whole subtree).
+    void GatherWorld(const Scene& scene) {
+        for (GameObject* root : scene.ActiveRoots()) Walk(*root);
+    }
+
+    // By sorting order, far first, tree order.
+    void SortWorld() {
+        std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+            if (a.order != b.order) return a.order < b.order;
+            if (a.z != b.z) return a.z > b.z;
+            return a.index < b.index;
+        });
+    }
+
+    void DrawWorld() {
+        for (const Item& it : items_) {
+            if (!it.trail) DrawSprite(*static_cast<const SpriteRenderer*>(it.c));
+            else DrawTrail(*static_cast<const TrailRenderer*>(it.c));
+        }
+    }
+
+    // Interface: canvases by sorting order, widgets in tree order. An
+    // interface object's local scale and z rotation turn its drawing (and its
+    // children's) about its pivot; layout and hit tests stay unturned.
+    void DrawInterface(const std::vector<HostImpl::CanvasRoot>& roots) {
+        Widgets drawWidgets{out_, H_};
+        for (auto& c : roots) drawWidgets.Walk(*c.object, c.canvas->ScaleFactor(), Affine{});
+    }
+
+private:
     struct Item {
         const Component* c;
         bool trail;
@@ -382,100 +417,6 @@ void HostImpl::BuildDrawList(platform::DrawList& list) const {
         float z;
         std::size_t index;
     };
-    // Kept from frame to frame (the engine runs on one thread).
-    thread_local std::vector<Item> items;
-    items.clear();
-    std::size_t index = 0;
-    // Depth first in tree order; an inactive object hides its whole subtree.
-    struct Gather {
-        std::vector<Item>& items;
-        std::size_t& index;
-        void Walk(const GameObject& o) {
-            if (!o.ActiveSelf() || o.IsDestroyPending()) return;
-            float z = -1;
-            bool zKnown = false;
-            for (auto& slot : o.components_) {
-                const Component* c = slot.component.get();
-                if (c->kind_ != kSpriteRendererComponent && c->kind_ != kTrailComponent) continue;
-                if (!c->IsEnabled() || c->destroyPending_) continue;
-                if (!zKnown) {
-                    z = o.Position().z;
-                    zKnown = true;
-                }
-                if (c->kind_ == kSpriteRendererComponent)
-                    items.push_back({c, false, static_cast<const SpriteRenderer*>(c)->sortingOrder, z, index++});
-                else
-                    items.push_back({c, true, static_cast<const TrailRenderer*>(c)->sortingOrder, z, index++});
-            }
-            for (GameObject* child : o.ActiveChildren()) Walk(*child);
-        }
-    };
-    auto gather = [&](Scene& scene) {
-        Gather g{items, index};
-        for (GameObject* root : scene.ActiveRoots()) g.Walk(*root);
-    };
-    gather(*activeScene);
-    gather(*keptScene);
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        if (a.order != b.order) return a.order < b.order;
-        if (a.z != b.z) return a.z > b.z;
-        return a.index < b.index;
-    });
-    for (const Item& it : items) {
-        const GameObject& o = it.c->gameObject();
-        if (!it.trail) {
-            auto* sr = static_cast<const SpriteRenderer*>(it.c);
-            const AnimationFrame* pose = PoseOf(o);
-            std::shared_ptr<const Sprite> sprite = (pose && pose->sprite) ? pose->sprite : sr->sprite;
-            if (!sprite) continue;
-            Vec3 pos = o.Position();
-            Vec3 scale = o.LossyScale();
-            float rot = o.RotationZ();
-            Color tint = sr->color;
-            if (pose) {
-                pos = pos + pose->offset;
-                scale = scale.Scaled(pose->scale);
-                rot += pose->rotation;
-                tint = Multiply(tint, pose->tint);
-            }
-            if (sr->flipX) scale.x = -scale.x;
-            // The rotation's sine and cosine once per picture, not per point.
-            const float rad = rot * kPi / 180;
-            const float cr = rot != 0 ? std::cos(rad) : 1, sr2 = rot != 0 ? std::sin(rad) : 0;
-            AppendSprite(out, *sprite, tint, [&](Vec2 p) {
-                Vec2 w{p.x * scale.x, p.y * scale.y};
-                if (rot != 0) w = {w.x * cr - w.y * sr2, w.x * sr2 + w.y * cr};
-                return toScreen(pos.x + w.x, pos.y + w.y);
-            });
-        } else {
-            auto* tr = static_cast<const TrailRenderer*>(it.c);
-            const auto& pts = tr->Points();
-            if (pts.size() < 2) continue;
-            platform::DrawGeometry& g = out.Geometry();
-            std::size_t n = pts.size();
-            for (std::size_t i = 0; i < n; ++i) {
-                float t = static_cast<float>(i) / static_cast<float>(n - 1);
-                Vec3 prev = pts[i == 0 ? 0 : i - 1], next = pts[i + 1 < n ? i + 1 : i];
-                Vec2 dir{next.x - prev.x, next.y - prev.y};
-                float len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
-                Vec2 normal = len > 0 ? Vec2{-dir.y / len, dir.x / len} : Vec2{1, 0};
-                float half = Lerp(tr->startWidth, tr->endWidth, t) / 2;
-                Color c = Mix(tr->startColor, tr->endColor, t);
-                Vec2 a = toScreen(pts[i].x + normal.x * half, pts[i].y + normal.y * half);
-                Vec2 b = toScreen(pts[i].x - normal.x * half, pts[i].y - normal.y * half);
-                g.vertices.push_back({a.x, a.y, c, 0, 0});
-                g.vertices.push_back({b.x, b.y, c, 0, 0});
-                if (i > 0) {
-                    int k = static_cast<int>(2 * i);
-                    g.indices.insert(g.indices.end(), {k - 2, k - 1, k, k - 1, k + 1, k});
-                }
-            }
-        }
-    }
-
-    // Interface: canvases by sorting order, widgets in tree order. An
-    // interface object's local scale and z rotation turn its drawing (and its
-    // children's) about its pivot; layout and hit tests stay unturned.
     struct Affine {
         float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  // screen pixels, y up
         Vec2 Apply(Vec2 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
@@ -571,8 +512,103 @@ void HostImpl::BuildDrawList(platform::DrawList& list) const {
             }
         }
     };
-    Widgets drawWidgets{out, H};
-    for (auto& c : CanvasRoots()) drawWidgets.Walk(*c.object, c.canvas->ScaleFactor(), Affine{});
+
+    Vec2 ToScreen(float wx, float wy) const {
+        return Vec2{(wx - camPos_.x) * pxPerUnit_ + static_cast<float>(W_) / 2,
+                    static_cast<float>(H_) / 2 - (wy - camPos_.y) * pxPerUnit_};
+    }
+
+    void Walk(const GameObject& o) {
+        if (!o.ActiveSelf() || o.IsDestroyPending()) return;
+        float z = -1;
+        bool zKnown = false;
+        for (auto& slot : o.components_) {
+            const Component* c = slot.component.get();
+            if (c->kind_ != kSpriteRendererComponent && c->kind_ != kTrailComponent) continue;
+            if (!c->IsEnabled() || c->destroyPending_) continue;
+            if (!zKnown) {
+                z = o.Position().z;
+                zKnown = true;
+            }
+            if (c->kind_ == kSpriteRendererComponent)
+                items_.push_back({c, false, static_cast<const SpriteRenderer*>(c)->sortingOrder, z, index_++});
+            else
+                items_.push_back({c, true, static_cast<const TrailRenderer*>(c)->sortingOrder, z, index_++});
+        }
+        for (GameObject* child : o.ActiveChildren()) Walk(*child);
+    }
+
+    void DrawSprite(const SpriteRenderer& renderer) {
+        const GameObject& o = renderer.gameObject();
+        ItemWriter& out = out_;
+        const SpriteRenderer* sr = &renderer;
+        const AnimationFrame* pose = PoseOf(o);
+        std::shared_ptr<const Sprite> sprite = (pose && pose->sprite) ? pose->sprite : sr->sprite;
+        if (!sprite) return;
+        Vec3 pos = o.Position();
+        Vec3 scale = o.LossyScale();
+        float rot = o.RotationZ();
+        Color tint = sr->color;
+        if (pose) {
+            pos = pos + pose->offset;
+            scale = scale.Scaled(pose->scale);
+            rot += pose->rotation;
+            tint = Multiply(tint, pose->tint);
+    }
+        if (sr->flipX) scale.x = -scale.x;
+        // The rotation's sine and cosine once per picture, not per point.
+        const float rad = rot * kPi / 180;
+        const float cr = rot != 0 ? std::cos(rad) : 1, sr2 = rot != 0 ? std::sin(rad) : 0;
+        AppendSprite(out, *sprite, tint, [&](Vec2 p) {
+            Vec2 w{p.x * scale.x, p.y * scale.y};
+            if (rot != 0) w = {w.x * cr - w.y * sr2, w.x * sr2 + w.y * cr};
+            return ToScreen(pos.x + w.x, pos.y + w.y);
+        });
+    }
+
+    void DrawTrail(const TrailRenderer& trail) {
+        ItemWriter& out = out_;
+        const TrailRenderer* tr = &trail;
+        const auto& pts = tr->Points();
+        if (pts.size() < 2) return;
+        platform::DrawGeometry& g = out.Geometry();
+        std::size_t n = pts.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            float t = static_cast<float>(i) / static_cast<float>(n - 1);
+            Vec3 prev = pts[i == 0 ? 0 : i - 1], next = pts[i + 1 < n ? i + 1 : i];
+            Vec2 dir{next.x - prev.x, next.y - prev.y};
+            float len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
+            Vec2 normal = len > 0 ? Vec2{-dir.y / len, dir.x / len} : Vec2{1, 0};
+            float half = Lerp(tr->startWidth, tr->endWidth, t) / 2;
+            Color c = Mix(tr->startColor, tr->endColor, t);
+            Vec2 a = ToScreen(pts[i].x + normal.x * half, pts[i].y + normal.y * half);
+            Vec2 b = ToScreen(pts[i].x - normal.x * half, pts[i].y - normal.y * half);
+            g.vertices.push_back({a.x, a.y, c, 0, 0});
+            g.vertices.push_back({b.x, b.y, c, 0, 0});
+            if (i > 0) {
+                int k = static_cast<int>(2 * i);
+                g.indices.insert(g.indices.end(), {k - 2, k - 1, k, k - 1, k + 1, k});
+            }
+        }
+    }
+
+    ItemWriter out_;
+    int W_ = 0, H_ = 0;
+    Vec3 camPos_;
+    float pxPerUnit_ = 1;
+    // Kept from frame to frame (the engine runs on one thread).
+    static inline thread_local std::vector<Item> items_;
+    std::size_t index_ = 0;
+};
+
+void HostImpl::BuildDrawList(platform::DrawList& list) const {
+    DrawListBuilder builder(list);
+    builder.SetUpView(list, settings.screenWidth, settings.screenHeight);
+    builder.GatherWorld(*scenes.activeScene);
+    builder.GatherWorld(*scenes.keptScene);
+    builder.SortWorld();
+    builder.DrawWorld();
+    builder.DrawInterface(CanvasRoots());
 }
 
 }  // namespace engine

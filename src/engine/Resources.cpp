@@ -29,22 +29,23 @@ namespace detail {
 void RegisterFileLoader(std::type_index kind, std::vector<std::string> extensions, ErasedFileLoader loader) {
     HostImpl* h = CurrentImpl();
     if (!h) return;
-    h->fileLoaders[kind].push_back({std::move(extensions), std::move(loader)});
+    h->resources.fileLoaders[kind].push_back({std::move(extensions), std::move(loader)});
 }
 
 void RegisterProvider(std::type_index kind, std::string path, ErasedProvider make) {
     HostImpl* h = CurrentImpl();
     if (!h) return;
-    h->resourceCache.erase({kind, path});
-    h->providers[{kind, std::move(path)}] = std::move(make);
+    h->resources.resourceCache.erase({kind, path});
+    h->resources.providers[{kind, std::move(path)}] = std::move(make);
 }
 
 void RegisterPrefixProvider(std::type_index kind, std::string prefix, ErasedProvider make) {
     HostImpl* h = CurrentImpl();
     if (!h) return;
-    h->prefixProviders.emplace_back(kind, std::move(prefix), std::move(make));
+    h->resources.prefixProviders.emplace_back(kind, std::move(prefix), std::move(make));
     // Longest prefix first; equal lengths keep their order.
-    std::stable_sort(h->prefixProviders.begin(), h->prefixProviders.end(), [](const auto& a, const auto& b) {
+    auto& prefixProviders = h->resources.prefixProviders;
+    std::stable_sort(prefixProviders.begin(), prefixProviders.end(), [](const auto& a, const auto& b) {
         return std::get<1>(a).size() > std::get<1>(b).size();
     });
 }
@@ -52,14 +53,14 @@ void RegisterPrefixProvider(std::type_index kind, std::string prefix, ErasedProv
 std::shared_ptr<void> LoadErased(std::type_index kind, const std::string& path) {
     HostImpl* h = CurrentImpl();
     if (!h) return nullptr;
-    return h->Load(kind, path);
+    return h->resources.Load(kind, path);
 }
 
 std::shared_ptr<void> PreloadErased(std::type_index kind, const std::string& path) {
     HostImpl* h = CurrentImpl();
     if (!h) return nullptr;
     ++h->silentLoads;
-    std::shared_ptr<void> found = h->Load(kind, path);
+    std::shared_ptr<void> found = h->resources.Load(kind, path);
     --h->silentLoads;
     return found;
 }
@@ -67,13 +68,13 @@ std::shared_ptr<void> PreloadErased(std::type_index kind, const std::string& pat
 }  // namespace detail
 
 void Resources::SetSearchFolders(std::vector<std::filesystem::path> folders) {
-    if (HostImpl* h = CurrentImpl()) h->searchFolders = std::move(folders);
+    if (HostImpl* h = CurrentImpl()) h->resources.searchFolders = std::move(folders);
 }
 
 const std::vector<std::filesystem::path>& Resources::SearchFolders() {
     static const std::vector<std::filesystem::path> none;
     HostImpl* h = CurrentImpl();
-    return h ? h->searchFolders : none;
+    return h ? h->resources.searchFolders : none;
 }
 
 void Resources::RegisterPrefab(std::string path, std::function<void(GameObject& root)> build) {
@@ -120,11 +121,11 @@ bool ReadTextFile(const std::filesystem::path& file, const FileKind& kind, std::
     return true;
 }
 
-std::shared_ptr<void> HostImpl::Load(std::type_index kind, const std::string& path) {
+std::shared_ptr<void> ResourceStore::Load(std::type_index kind, const std::string& path) {
     auto key = std::make_pair(kind, path);
     if (auto it = resourceCache.find(key); it != resourceCache.end()) return it->second;
     if (!IsContainedPath(path)) {
-        Write("Resource path \"" + path + "\" refused: a resource is named by a path inside the content folders");
+        host_.Write("Resource path \"" + path + "\" refused: a resource is named by a path inside the content folders");
         return nullptr;
     }
     std::shared_ptr<void> found;
@@ -140,7 +141,7 @@ std::shared_ptr<void> HostImpl::Load(std::type_index kind, const std::string& pa
                     if (found) break;
                     // A file that is there but cannot be used refuses the
                     // piece: it is not silently replaced by a shipped one.
-                    Write("Resource \"" + path + "\" refused: " + file.string() + " cannot be used");
+                    host_.Write("Resource \"" + path + "\" refused: " + file.string() + " cannot be used");
                     return nullptr;
                 }
                 if (found) break;
@@ -161,19 +162,19 @@ std::shared_ptr<void> HostImpl::Load(std::type_index kind, const std::string& pa
         }
     }
     if (!found) {
-        Write("Resource not found: \"" + path + "\"");
+        host_.Write("Resource not found: \"" + path + "\"");
         return nullptr;
     }
     resourceCache[key] = found;
     return found;
 }
 
-void HostImpl::RegisterDefaultLoaders() {
+void ResourceStore::RegisterDefaultLoaders() {
     fileLoaders[typeid(TextAsset)].push_back(
         {{".json", ".txt"}, [this](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<void> {
              std::string text, error;
              if (!ReadTextFile(file, kChartFile, text, error)) {
-                 Write("Text " + path + " cannot be read: " + error);
+                 host_.Write("Text " + path + " cannot be read: " + error);
                  return nullptr;
              }
              return std::make_shared<TextAsset>(TextAsset{path, std::move(text)});
@@ -181,8 +182,8 @@ void HostImpl::RegisterDefaultLoaders() {
     fileLoaders[typeid(Sprite)].push_back(
         {{".png", ".jpg", ".jpeg"},
          [this](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<void> {
-             if (!services.renderer) return nullptr;
-             auto texture = services.renderer->LoadTexture(file.string());
+             if (!host_.services.renderer) return nullptr;
+             auto texture = host_.services.renderer->LoadTexture(file.string());
              if (!texture) return nullptr;
              Rect rect{0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
              auto sprite = Sprite::FromTexture(texture, rect, {0.5f, 0.5f}, 100);
@@ -191,8 +192,8 @@ void HostImpl::RegisterDefaultLoaders() {
          }});
     fileLoaders[typeid(AudioClip)].push_back(
         {{".ogg", ".wav", ".flac", ".mp3"}, [this](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<void> {
-             if (!services.audio) return nullptr;
-             auto data = services.audio->LoadClip(file.string());
+             if (!host_.services.audio) return nullptr;
+             auto data = host_.services.audio->LoadClip(file.string());
              if (!data) return nullptr;
              auto clip = std::make_shared<AudioClip>();
              clip->name = path;

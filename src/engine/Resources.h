@@ -21,10 +21,9 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/Object.h"
-
 namespace engine {
 
+class GameObject;
 class Scene;
 
 // The text of a text resource (a chart, a record).

@@ -54,20 +54,20 @@ void Routine::promise_type::unhandled_exception() noexcept {
 
 void TimedWait::await_suspend(Routine::Handle h) {
     promise = &h.promise();
-    if (HostImpl* host = HostOf(h)) host->WaitTimed(h, seconds, clock);
+    if (HostImpl* host = HostOf(h)) host->scheduler.WaitTimed(h, seconds, clock);
 }
 
 void ConditionWait::await_suspend(Routine::Handle h) {
-    if (HostImpl* host = HostOf(h)) host->WaitCondition(h, std::move(condition));
+    if (HostImpl* host = HostOf(h)) host->scheduler.WaitCondition(h, std::move(condition));
 }
 
 void FrameWait::await_suspend(Routine::Handle h) {
-    if (HostImpl* host = HostOf(h)) host->WaitFrame(h, endOfFrame);
+    if (HostImpl* host = HostOf(h)) host->scheduler.WaitFrame(h, endOfFrame);
 }
 
 // ---- Starting and stopping ------------------------------------------------------------
 
-RoutineId HostImpl::StartRoutine(Component& owner, Routine::Handle h) {
+RoutineId RoutineScheduler::StartRoutine(Component& owner, Routine::Handle h) {
     auto node = std::make_unique<RoutineNode>();
     RoutineNode* n = node.get();
     n->id = nextRoutineId++;
@@ -75,7 +75,7 @@ RoutineId HostImpl::StartRoutine(Component& owner, Routine::Handle h) {
     n->owner = &owner;
     h.promise().owner = &owner;
     h.promise().id = n->id;
-    h.promise().host = this;
+    h.promise().host = &host_;
     n->next = owner.routines_;
     if (owner.routines_) owner.routines_->prev = n;
     owner.routines_ = n;
@@ -85,7 +85,7 @@ RoutineId HostImpl::StartRoutine(Component& owner, Routine::Handle h) {
     return id;
 }
 
-void HostImpl::KillRoutine(RoutineNode* n) {
+void RoutineScheduler::KillRoutine(RoutineNode* n) {
     if (n->owner) {
         if (n->prev) n->prev->next = n->next;
         else if (n->owner->routines_ == n) n->owner->routines_ = n->next;
@@ -102,56 +102,64 @@ void HostImpl::KillRoutine(RoutineNode* n) {
     if (h) h.destroy();
 }
 
-void HostImpl::StopRoutine(Component& owner, RoutineId id) {
+void RoutineScheduler::StopRoutine(Component& owner, RoutineId id) {
     auto it = routines.find(id.value);
     if (it == routines.end() || it->second->owner != &owner) return;
     KillRoutine(it->second.get());
 }
 
-void HostImpl::StopAllRoutines(Component& owner) {
+void RoutineScheduler::StopAllRoutines(Component& owner) {
     while (RoutineNode* n = owner.routines_) KillRoutine(n);
 }
 
-void HostImpl::Resume(RoutineNode* n) {
+void RoutineScheduler::KillAll() {
+    while (!routines.empty()) {
+        RoutineNode* n = routines.begin()->second.get();
+        n->running = false;
+        KillRoutine(n);
+    }
+}
+
+void RoutineScheduler::Resume(RoutineNode* n) {
     n->running = true;
     n->handle.resume();
     n->running = false;
     if (n->stopRequested || n->handle.done()) KillRoutine(n);
 }
 
-RoutineNode* HostImpl::Waiting(Routine::Handle h) {
+RoutineNode* RoutineScheduler::Waiting(Routine::Handle h) {
     auto it = routines.find(h.promise().id);
     if (it == routines.end()) return nullptr;
     RoutineNode* n = it->second.get();
     n->waitGeneration = nextSequence++;
-    n->waitFrame = frameCount;
+    n->waitFrame = host_.clocks.frameCount;
     return n;
 }
 
 // ---- Waits --------------------------------------------------------------------------------
 
-void HostImpl::WaitTimed(Routine::Handle h, double seconds, Clock clock) {
+void RoutineScheduler::WaitTimed(Routine::Handle h, double seconds, Clock clock) {
     RoutineNode* n = Waiting(h);
     if (!n) return;
-    double begin = clock == Clock::Game ? gameTime : realTime;
+    double begin = clock == Clock::Game ? host_.clocks.gameTime : host_.clocks.realTime;
     n->waitBegin = begin;
     TimerEntry e{begin + seconds, n->waitGeneration, n->id};
     (clock == Clock::Game ? gameTimers : realTimers).Push(e, begin);
 }
 
-void HostImpl::WaitCondition(Routine::Handle h, std::function<bool()> condition) {
+void RoutineScheduler::WaitCondition(Routine::Handle h, std::function<bool()> condition) {
     RoutineNode* n = Waiting(h);
     if (!n) return;
-    conditions.push_back({n->id, n->waitGeneration, frameCount, std::move(condition)});
+    conditions.push_back({n->id, n->waitGeneration, host_.clocks.frameCount, std::move(condition)});
 }
 
-void HostImpl::WaitFrame(Routine::Handle h, bool endOfFrame) {
+void RoutineScheduler::WaitFrame(Routine::Handle h, bool endOfFrame) {
     RoutineNode* n = Waiting(h);
     if (!n) return;
-    PlainEntry e{n->id, n->waitGeneration, frameCount};
+    PlainEntry e{n->id, n->waitGeneration, host_.clocks.frameCount};
     if (!endOfFrame) {
         nextFrameWaits.push_back(e);
-    } else if (phase == FramePhase::EndOfFrame || phase == FramePhase::Teardown) {
+    } else if (host_.phase == FramePhase::EndOfFrame || host_.phase == FramePhase::Teardown) {
         endOfFrameNextWaits.push_back(e);
     } else {
         endOfFrameWaits.push_back(e);
@@ -160,7 +168,7 @@ void HostImpl::WaitFrame(Routine::Handle h, bool endOfFrame) {
 
 // ---- The routine phase ------------------------------------------------------------------------
 
-void HostImpl::RunDueTimers(ClockTimers& timers, double clock) {
+void RoutineScheduler::RunDueTimers(ClockTimers& timers, double clock) {
     std::vector<TimerEntry> deferred;
     while (!timers.Empty()) {
         TimerHeap& heap = timers.Next();
@@ -170,7 +178,7 @@ void HostImpl::RunDueTimers(ClockTimers& timers, double clock) {
         auto it = routines.find(e.id);
         if (it == routines.end() || it->second->waitGeneration != e.generation) continue;  // stopped or moved on
         RoutineNode* n = it->second.get();
-        if (n->waitFrame >= frameCount) {
+        if (n->waitFrame >= host_.clocks.frameCount) {
             deferred.push_back(e);  // never in the frame that started the wait
             continue;
         }
@@ -181,9 +189,9 @@ void HostImpl::RunDueTimers(ClockTimers& timers, double clock) {
     for (auto& e : deferred) timers.soon.push(e);
 }
 
-void HostImpl::RunRoutinePhase() {
-    RunDueTimers(gameTimers, gameTime);
-    RunDueTimers(realTimers, realTime);
+void RoutineScheduler::RunRoutinePhase() {
+    RunDueTimers(gameTimers, host_.clocks.gameTime);
+    RunDueTimers(realTimers, host_.clocks.realTime);
 
     if (!conditions.empty()) {
         std::vector<ConditionEntry> list = std::move(conditions);
@@ -192,7 +200,7 @@ void HostImpl::RunRoutinePhase() {
         for (auto& e : list) {
             auto it = routines.find(e.id);
             if (it == routines.end() || it->second->waitGeneration != e.generation) continue;
-            if (e.frame >= frameCount) {
+            if (e.frame >= host_.clocks.frameCount) {
                 kept.push_back(std::move(e));
                 continue;
             }
@@ -200,7 +208,7 @@ void HostImpl::RunRoutinePhase() {
             try {
                 holds = !e.condition || e.condition();
             } catch (...) {
-                Write("Routine condition failed; the wait ends");
+                host_.Write("Routine condition failed; the wait ends");
                 holds = true;
             }
             if (!holds) {
@@ -222,7 +230,7 @@ void HostImpl::RunRoutinePhase() {
         for (auto& e : list) {
             auto it = routines.find(e.id);
             if (it == routines.end() || it->second->waitGeneration != e.generation) continue;
-            if (e.frame >= frameCount) {
+            if (e.frame >= host_.clocks.frameCount) {
                 kept.push_back(e);
                 continue;
             }
@@ -233,7 +241,7 @@ void HostImpl::RunRoutinePhase() {
     }
 }
 
-void HostImpl::RunEndOfFrameRoutines() {
+void RoutineScheduler::RunEndOfFrameRoutines() {
     std::vector<PlainEntry> list = std::move(endOfFrameWaits);
     endOfFrameWaits.clear();
     for (auto& e : list) {
@@ -241,6 +249,11 @@ void HostImpl::RunEndOfFrameRoutines() {
         if (it == routines.end() || it->second->waitGeneration != e.generation) continue;
         Resume(it->second.get());
     }
+}
+
+void RoutineScheduler::CarryOverEndOfFrameWaits() {
+    for (auto& e : endOfFrameNextWaits) endOfFrameWaits.push_back(e);
+    endOfFrameNextWaits.clear();
 }
 
 }  // namespace engine

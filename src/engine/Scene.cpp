@@ -65,40 +65,40 @@ void Scene::ForEachActiveObject(const std::function<void(GameObject&)>& visit) c
 
 // ---- Scene changes --------------------------------------------------------------------
 
-void HostImpl::RequestLoad(const std::string& name) {
+void SceneSet::RequestLoad(const std::string& name) {
     if (sceneBuilders.find(name) == sceneBuilders.end()) {
-        Write("Scene \"" + name + "\" is not registered; nothing loaded");
+        host_.Write("Scene \"" + name + "\" is not registered; nothing loaded");
         return;
     }
     pendingLoad = name;
     loadPending = true;
 }
 
-std::shared_ptr<AsyncOperation> HostImpl::RequestLoadAsync(const std::string& name) {
+std::shared_ptr<AsyncOperation> SceneSet::RequestLoadAsync(const std::string& name) {
     auto op = std::make_shared<AsyncOperation>();
     if (sceneBuilders.find(name) == sceneBuilders.end()) {
-        Write("Scene \"" + name + "\" is not registered; nothing loaded");
+        host_.Write("Scene \"" + name + "\" is not registered; nothing loaded");
         return op;  // never progresses
     }
     asyncLoads.push_back({name, op});
     return op;
 }
 
-void HostImpl::SwitchScene(const std::string& name) {
+void SceneSet::SwitchScene(const std::string& name) {
     auto it = sceneBuilders.find(name);
     if (it == sceneBuilders.end()) return;
     SceneManager::Builder builder = it->second;  // the builder may register scenes
     // The old scene's components hear OnDisable and OnDestroy, then it goes.
     std::vector<GameObject*> roots;
     for (auto& r : activeScene->roots_) roots.push_back(r.get());
-    for (GameObject* r : roots) TeardownCalls(*r);
-    CarryOutDestruction();
+    for (GameObject* r : roots) host_.lifecycle.TeardownCalls(*r);
+    host_.lifecycle.CarryOutDestruction();
     std::unique_ptr<Scene> old = std::move(activeScene);
     activeScene = std::make_unique<Scene>(name);
-    activeScene->host_ = this;
+    activeScene->host_ = &host_;
     for (auto& r : old->roots_) {
         std::function<void(GameObject&)> stop = [&](GameObject& x) {
-            for (auto& slot : x.components_) StopAllRoutines(*slot.component);
+            for (auto& slot : x.components_) host_.scheduler.StopAllRoutines(*slot.component);
             for (auto& child : x.children_) stop(*child);
         };
         stop(*r);
@@ -106,31 +106,31 @@ void HostImpl::SwitchScene(const std::string& name) {
     old.reset();
     // A stopped clock or paused sound belongs to the scene that stopped it
     // (a pause panel): the new scene starts with both running.
-    timeScale = 1;
-    audioPaused = false;
-    if (services.audio) services.audio->SetPaused(false);
+    host_.clocks.timeScale = 1;
+    host_.audioPaused = false;
+    if (host_.services.audio) host_.services.audio->SetPaused(false);
     ++sceneLoads;
 
-    building = true;
+    host_.lifecycle.building = true;
     try {
         builder(*activeScene);
     } catch (const std::exception& e) {
-        Write("Scene \"" + name + "\" builder failed: " + e.what());
+        host_.Write("Scene \"" + name + "\" builder failed: " + e.what());
     } catch (...) {
-        Write("Scene \"" + name + "\" builder failed");
+        host_.Write("Scene \"" + name + "\" builder failed");
     }
-    building = false;
-    std::vector<Ref<Component>> held = std::move(heldBack);
-    heldBack.clear();
+    host_.lifecycle.building = false;
+    std::vector<Ref<Component>> held = std::move(host_.lifecycle.heldBack);
+    host_.lifecycle.heldBack.clear();
     for (auto& r : held) {
         Component* c = r.get();
         if (!c) continue;
         c->heldBack_ = false;
-        Activate(*c);
+        host_.lifecycle.Activate(*c);
     }
 }
 
-void HostImpl::RunSceneChanges() {
+void SceneSet::RunSceneChanges() {
     if (loadPending) {
         loadPending = false;
         std::string name = pendingLoad;
@@ -152,23 +152,36 @@ void HostImpl::RunSceneChanges() {
     done.op->isDone = true;
 }
 
+SceneSet::SceneSet(HostImpl& host) : host_(host) {}
+
+SceneSet::~SceneSet() = default;
+
+void SceneSet::DestroySilently() {
+    for (std::unique_ptr<Scene>* scene : {&activeScene, &keptScene}) {
+        if (!*scene) continue;
+        (*scene)->activeRoots_.Forget();
+        (*scene)->roots_.clear();
+        scene->reset();
+    }
+}
+
 // ---- SceneManager -------------------------------------------------------------------------
 
 void SceneManager::Register(std::string name, Builder builder) {
-    if (HostImpl* h = CurrentImpl()) h->sceneBuilders[std::move(name)] = std::move(builder);
+    if (HostImpl* h = CurrentImpl()) h->scenes.sceneBuilders[std::move(name)] = std::move(builder);
 }
 
 bool SceneManager::IsRegistered(std::string_view name) {
     HostImpl* h = CurrentImpl();
-    return h && h->sceneBuilders.find(name) != h->sceneBuilders.end();
+    return h && h->scenes.sceneBuilders.find(name) != h->scenes.sceneBuilders.end();
 }
 
 void SceneManager::LoadScene(const std::string& name) {
-    if (HostImpl* h = CurrentImpl()) h->RequestLoad(name);
+    if (HostImpl* h = CurrentImpl()) h->scenes.RequestLoad(name);
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
-    if (HostImpl* h = CurrentImpl()) return h->RequestLoadAsync(name);
+    if (HostImpl* h = CurrentImpl()) return h->scenes.RequestLoadAsync(name);
     return std::make_shared<AsyncOperation>();
 }
 
@@ -178,7 +191,18 @@ Scene& SceneManager::GetActiveScene() {
         static Scene none("None");
         return none;
     }
-    return *h->activeScene;
+    return *h->scenes.activeScene;
+}
+
+Component* SceneManager::FindFirst(const std::function<Component*(GameObject&)>& find) {
+    for (Scene* scene : {&GetActiveScene(), &KeptObjects()}) {
+        Component* found = nullptr;
+        scene->ForEachObject([&](GameObject& o) {
+            if (!found && o.ActiveInHierarchy()) found = find(o);
+        });
+        if (found) return found;
+    }
+    return nullptr;
 }
 
 Scene& SceneManager::KeptObjects() {
@@ -187,7 +211,7 @@ Scene& SceneManager::KeptObjects() {
         static Scene none("None");
         return none;
     }
-    return *h->keptScene;
+    return *h->scenes.keptScene;
 }
 
 }  // namespace engine

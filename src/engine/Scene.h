@@ -1,6 +1,6 @@
 #pragma once
-// Scenes: a registry of builders by name, the active scene, background loads,
-// and objects kept across scene changes.
+// A scene: its tree of objects, and the finding of components in it (the
+// scenes in play are reached through SceneManager.h).
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Object.h"
+#include "engine/SceneManager.h"
 
 namespace engine {
 
@@ -49,6 +50,8 @@ private:
     friend class GameObject;
     friend class Host;
     friend class HostImpl;
+    friend class ObjectLifecycle;
+    friend class SceneSet;
     friend GameObject& Instantiate(const GameObject&, GameObject*);
     friend HostImpl* ImplOf(const GameObject&);
     std::string name_;
@@ -56,48 +59,5 @@ private:
     mutable detail::ActiveObjects activeRoots_;
     HostImpl* host_ = nullptr;  // set for the scenes a host runs (not for templates)
 };
-
-// A background load. progress runs from 0 to 0.9 while the scene is being
-// prepared and holds at 0.9 until allowSceneActivation is true; the scene
-// then replaces the current one at the end of that frame and progress reads 1.
-struct AsyncOperation {
-    float progress = 0;
-    bool isDone = false;
-    bool allowSceneActivation = true;
-};
-
-class SceneManager {
-public:
-    using Builder = std::function<void(Scene&)>;
-
-    // Builders are registered once per host, usually at start-up.
-    static void Register(std::string name, Builder builder);
-    static bool IsRegistered(std::string_view name);
-
-    // Replaces the active scene at the end of the frame. An unknown name logs
-    // one line and changes nothing.
-    static void LoadScene(const std::string& name);
-    static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
-    static Scene& GetActiveScene();
-
-    // The first component of kind T in the active scene or among the objects
-    // kept across scene changes.
-    template <class T>
-    static T* FindObjectOfType();
-
-private:
-    static Scene& KeptObjects();
-};
-
-template <class T>
-T* FindObjectOfType() {
-    return SceneManager::FindObjectOfType<T>();
-}
-
-template <class T>
-T* SceneManager::FindObjectOfType() {
-    if (T* t = GetActiveScene().FindObjectOfType<T>()) return t;
-    return KeptObjects().FindObjectOfType<T>();
-}
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/HostImpl.h"
+#include "engine/TweenSet.h"
 
 namespace engine {
 
@@ -82,8 +83,8 @@ Tween Begin(GameObject& object, TweenState::Kind kind, Vec3 from, Vec3 to, float
     HostImpl* h = ImplOf(object);
     if (!h) h = CurrentImpl();
     if (h) {
-        s->createdFrame = h->frameCount;
-        h->tweens.push_back(s);
+        s->createdFrame = h->clocks.frameCount;
+        h->tweens.Add(s);
     }
     return Tween(s);
 }
@@ -113,7 +114,7 @@ void Tweens::KillAll(GameObject& object) {
     HostImpl* h = ImplOf(object);
     if (!h) h = CurrentImpl();
     if (!h) return;
-    for (auto& t : h->tweens)
+    for (auto& t : h->tweens.All())
         if (t->target.get() == &object) t->killed = true;
 }
 
@@ -134,10 +135,10 @@ void Apply(TweenState& s, float fraction, bool backwards) {
 }
 }  // namespace
 
-void HostImpl::UpdateTweens() {
-    std::size_t n = tweens.size();
+void TweenSet::Update(const Clocks& clocks) {
+    std::size_t n = tweens_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        std::shared_ptr<TweenState> keep = tweens[i];
+        std::shared_ptr<TweenState> keep = tweens_[i];
         TweenState& s = *keep;
         if (s.killed || s.finished) continue;
         GameObject* o = s.target.get();
@@ -145,8 +146,8 @@ void HostImpl::UpdateTweens() {
             s.killed = true;
             continue;
         }
-        if (s.createdFrame >= frameCount) continue;  // starts with the next frame
-        s.elapsed += s.realtime ? unscaledDeltaTime : deltaTime;
+        if (s.createdFrame >= clocks.frameCount) continue;  // starts with the next frame
+        s.elapsed += s.realtime ? clocks.unscaledDeltaTime : clocks.deltaTime;
         int total = s.loops == 0 ? 1 : s.loops;
         bool backwards = false;
         for (int guard = 0; guard < 10000; ++guard) {
@@ -169,9 +170,9 @@ void HostImpl::UpdateTweens() {
         }
         if (!s.finished) Apply(s, s.duration > 0 ? s.elapsed / s.duration : 1, backwards);
     }
-    tweens.erase(std::remove_if(tweens.begin(), tweens.end(),
+    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
                                 [](const std::shared_ptr<TweenState>& t) { return t->killed || t->finished; }),
-                 tweens.end());
+                 tweens_.end());
 }
 
 }  // namespace engine

@@ -10,9 +10,10 @@
 #include <memory>
 
 #include "base/Math.h"
-#include "engine/Object.h"
 
 namespace engine {
+
+class GameObject;
 
 enum class Ease { Linear, InQuad, OutQuad, InOutQuad, OutBack, InOutSine };
 inline constexpr Ease kDefaultEase = Ease::OutQuad;

@@ -6,7 +6,6 @@
 
 #include "engine/HostImpl.h"
 #include "engine/Render.h"
-#include "engine/Scene.h"
 
 namespace engine {
 

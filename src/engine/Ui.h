@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "base/Math.h"
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Render.h"
 #include "platform/Renderer.h"
 

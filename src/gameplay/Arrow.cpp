@@ -1,5 +1,6 @@
 #include "gameplay/Arrow.h"
 
+#include "engine/Object.h"
 #include "engine/Time.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/SongClock.h"

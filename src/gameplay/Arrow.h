@@ -3,7 +3,7 @@
 // removed at the removal line; a hold note can be frozen at its receptor.
 #include <limits>
 
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 
 namespace game {

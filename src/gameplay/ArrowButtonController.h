@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/Animator.h"
+#include "engine/Component.h"
 #include "engine/Input.h"
-#include "engine/Object.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A pressable arrow that only animates: bool "IsPressed" follows the pointer.
 #include "engine/Animator.h"
-#include "engine/Object.h"
+#include "engine/Component.h"
 
 namespace game {
 

@@ -9,6 +9,7 @@
 #include "data/SongReader.h"
 #include "data/StoreKeys.h"
 #include "engine/Log.h"
+#include "engine/Object.h"
 #include "engine/Physics.h"
 #include "engine/Random.h"
 #include "engine/Store.h"

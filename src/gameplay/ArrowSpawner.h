@@ -4,7 +4,7 @@
 #include <functional>
 #include <limits>
 
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Render.h"
 

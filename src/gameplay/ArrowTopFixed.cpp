@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/Object.h"
 #include "engine/Render.h"
 #include "engine/Time.h"
 #include "gameplay/Arrow.h"

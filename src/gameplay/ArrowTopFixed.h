@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/Animator.h"
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Physics.h"
 
 namespace game {

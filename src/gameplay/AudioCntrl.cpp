@@ -1,3 +1,4 @@
+#include "engine/Object.h"
 #include "gameplay/AudioCntrl.h"
 
 #include "data/PlayerSettings.h"

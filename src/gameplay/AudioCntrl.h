@@ -5,7 +5,7 @@
 // by deactivating its object; the menus switch it on again when they start.
 // It plays at the player's music volume (of a level the menus keep below the
 // songs'), and follows a change of it at once.
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 
 namespace game {

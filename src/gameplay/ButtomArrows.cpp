@@ -1,6 +1,7 @@
 #include "gameplay/ButtomArrows.h"
 
 #include "engine/Log.h"
+#include "engine/Object.h"
 
 namespace game {
 

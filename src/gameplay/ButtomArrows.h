@@ -2,7 +2,7 @@
 // A pressable lane marker: a pointer press while a note tagged "arrowTop" is
 // inside it confirms, takes the note away and shows the confirm pose for 1 s.
 #include "engine/Animator.h"
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Physics.h"
 
 namespace game {

@@ -1,5 +1,6 @@
 #include "gameplay/CameraCtrl.h"
 
+#include "engine/Object.h"
 #include "engine/Tween.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #pragma once
 // Frames the player's or the opponent's side of the stage by moving and
 // scaling the whole stage (the camera stays where it is).
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 
 namespace game {

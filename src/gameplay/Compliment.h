@@ -4,7 +4,7 @@
 // shared text instead).
 #include <string>
 
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Physics.h"
 
 namespace game {

@@ -3,6 +3,7 @@
 #include "data/SongReader.h"
 #include "engine/Animator.h"
 #include "engine/Log.h"
+#include "engine/Object.h"
 #include "engine/Tween.h"
 #include "gameplay/ArrowButtonController.h"
 #include "gameplay/GameManager.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 
 namespace game {

@@ -11,7 +11,7 @@
 #include "data/Catalogue.h"
 #include "engine/Animator.h"
 #include "engine/Audio.h"
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Render.h"
 

@@ -1,3 +1,4 @@
+#include "engine/Object.h"
 #include "gameplay/HitErrorMeter.h"
 
 #include <algorithm>

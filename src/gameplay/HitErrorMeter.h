@@ -5,7 +5,7 @@
 // player turned it on in the settings.
 #include <vector>
 
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Ui.h"
 

@@ -1,5 +1,6 @@
 #include "gameplay/OutputCompliment.h"
 
+#include "engine/Object.h"
 #include "engine/Tween.h"
 
 namespace game {

@@ -3,8 +3,8 @@
 // when its short display ends (a copy is destroyed, the template stays).
 #include <memory>
 
-#include "engine/Object.h"
-#include "engine/Render.h"
+#include "engine/Component.h"
+#include "engine/Sprite.h"
 
 namespace game {
 

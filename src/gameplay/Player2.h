@@ -1,7 +1,7 @@
 #pragma once
 // The opponent singer: one pose per opponent cue of the chart.
 #include "engine/Animator.h"
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 
 namespace game {

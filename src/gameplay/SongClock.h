@@ -21,7 +21,7 @@
 #include <utility>
 
 #include "engine/Audio.h"
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 
 namespace game {

@@ -8,7 +8,7 @@
 // passed their receptor unhit. A miss or an unhit note ends the run.
 #include <string>
 
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Ui.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Object.h"
 #include "engine/Render.h"
 #include "gameplay/ScreenSize.h"
 

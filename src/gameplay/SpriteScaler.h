@@ -4,7 +4,7 @@
 // singer or the other, it is made as much wider as covers the view from
 // there and from the mirror framing, so no edge of it shows on a narrow,
 // tall screen.
-#include "engine/Object.h"
+#include "engine/Component.h"
 
 namespace game {
 

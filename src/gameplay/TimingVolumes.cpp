@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Object.h"
 #include "engine/Time.h"
 #include "gameplay/Arrow.h"
 #include "gameplay/SongClock.h"

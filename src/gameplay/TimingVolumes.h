@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "base/Math.h"
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Physics.h"
 
 namespace game {

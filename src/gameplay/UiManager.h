@@ -17,7 +17,7 @@
 #include <string>
 
 #include "engine/Animator.h"
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/Ui.h"

@@ -7,7 +7,7 @@
 #include "data/SceneNames.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/Store.h"
 #include "gameplay/SongSummary.h"
 #include "menus/FreePlaySongContainer.h"

@@ -19,7 +19,7 @@
 
 #include "data/Catalogue.h"
 #include "engine/Animator.h"
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Ui.h"
 

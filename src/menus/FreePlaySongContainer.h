@@ -1,7 +1,7 @@
 #pragma once
 // The widgets of one row of the free-play list, so that building the list
 // reaches them directly. It has no behaviour of its own.
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Ui.h"
 

@@ -1,3 +1,4 @@
+#include "engine/Object.h"
 #include "menus/Loading.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #pragma once
 // Shows and hides a loading panel on request (scene controls call it).
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 
 namespace game {

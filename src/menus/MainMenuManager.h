@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
-#include "engine/Render.h"
+#include "engine/Sprite.h"
 #include "engine/Ui.h"
 
 namespace game {

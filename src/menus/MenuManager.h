@@ -10,7 +10,7 @@
 
 #include "engine/Animator.h"
 #include "engine/Audio.h"
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Ui.h"
 

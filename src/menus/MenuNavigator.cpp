@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/Input.h"
+#include "engine/Object.h"
 #include "engine/Ui.h"
 #include "menus/ScrollList.h"
 

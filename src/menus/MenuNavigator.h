@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 
 namespace game {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Input.h"
+#include "engine/Object.h"
 #include "engine/Ui.h"
 
 namespace game {

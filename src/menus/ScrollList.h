@@ -3,7 +3,7 @@
 // to whatever control the keyboard focuses. It sits on the viewport object;
 // `content` is its child anchored at the viewport's top, moved up by the
 // scroll offset. A press that turns into a drag clicks nothing.
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 
 namespace game {

@@ -1,3 +1,4 @@
+#include "engine/Object.h"
 #include "moregames/Demo.h"
 
 #include <algorithm>

@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "data/MoreGamesSettings.h"
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
-#include "engine/Render.h"
+#include "engine/Sprite.h"
 #include "engine/Ui.h"
 #include "moregames/Game.h"
 #include "platform/Web.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Render.h"
+#include "engine/Sprite.h"
 #include "moregames/JsonHelper.h"
 
 namespace game {

@@ -3,7 +3,7 @@
 // its label, with the Demo component that fills it.
 #include "data/MoreGamesSettings.h"
 #include "engine/Object.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 
 namespace game {
 

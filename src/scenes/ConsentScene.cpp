@@ -15,6 +15,7 @@
 
 #include "data/SceneNames.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "engine/UiParts.h"
 #include "scenes/GameScene.h"
 #include "services/AttributionController.h"

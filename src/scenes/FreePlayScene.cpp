@@ -19,8 +19,9 @@
 #include <memory>
 
 #include "engine/Animator.h"
-#include "engine/Audio.h"
+#include "engine/AudioClip.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "menus/FreePlayMenuManager.h"
 #include "menus/FreePlaySongContainer.h"
 #include "menus/MenuManager.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/Animator.h"
-#include "engine/Render.h"
+#include "engine/Sprite.h"
 #include "engine/Ui.h"
 #include "engine/UiParts.h"
 #include "gameplay/UiManager.h"

@@ -14,7 +14,7 @@
 //
 // Every control carries the name of the operation it is bound to.
 #include "engine/Object.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 
 namespace game {
 

@@ -38,6 +38,7 @@
 #include "scenes/GamePanels.h"
 #include "scenes/LaneScene.h"
 #include "scenes/ConsentScene.h"
+#include "engine/Scene.h"
 
 namespace game {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 #include "data/Settings.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 
 namespace game {
 // Builds the game scene: camera, stage, interface, audio, the game manager

@@ -9,7 +9,7 @@
 #include "engine/Object.h"
 #include "engine/Ref.h"
 #include "engine/Render.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "data/Settings.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 
 namespace game {
 // The menu scenes: the title "Main", the mode choice "GameModes", the story

@@ -4,9 +4,10 @@
 
 #include "data/PlayerSettings.h"
 #include "data/Settings.h"
-#include "engine/Animator.h"
+#include "engine/Animation.h"
 #include "engine/Audio.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "engine/UiParts.h"
 #include "gameplay/AudioCntrl.h"
 #include "menus/Loading.h"

@@ -11,8 +11,8 @@
 
 #include "base/Math.h"
 #include "engine/Object.h"
-#include "engine/Render.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "engine/Sprite.h"
 #include "engine/Ui.h"
 
 namespace data {

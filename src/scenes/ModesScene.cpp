@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "engine/Animator.h"
-#include "engine/Audio.h"
+#include "engine/AudioClip.h"
 #include "engine/Resources.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuNavigator.h"

@@ -28,6 +28,7 @@
 #include "data/PlayerSettings.h"
 #include "engine/Audio.h"
 #include "engine/Render.h"
+#include "engine/Scene.h"
 #include "engine/Ui.h"
 #include "engine/UiParts.h"
 #include "gameplay/SongClock.h"

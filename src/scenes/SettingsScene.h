@@ -1,7 +1,7 @@
 #pragma once
 // The player's settings, "Settings", and the calibration screen,
 // "Calibration", reached from it.
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 
 namespace game {
 

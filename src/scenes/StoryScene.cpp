@@ -25,7 +25,7 @@
 
 #include "content/MenuContent.h"
 #include "data/StoreKeys.h"
-#include "engine/Audio.h"
+#include "engine/AudioClip.h"
 #include "engine/Resources.h"
 #include "engine/Store.h"
 #include "menus/MainMenuManager.h"

@@ -21,7 +21,7 @@
 #include <memory>
 
 #include "engine/Animator.h"
-#include "engine/Audio.h"
+#include "engine/AudioClip.h"
 #include "engine/Resources.h"
 #include "engine/Tween.h"
 #include "menus/MenuManager.h"

@@ -10,7 +10,7 @@
 // OnSubscribed runs. The subscriptions are withdrawn when the manager goes.
 #include <span>
 
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "platform/Ads.h"

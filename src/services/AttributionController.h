@@ -3,7 +3,7 @@
 // returns to the foreground.
 #include <string>
 
-#include "engine/Object.h"
+#include "engine/Component.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "services/BannerAdManager.h"
 
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "services/SdkInitializer.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "data/Settings.h"
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "platform/Ads.h"
 #include "services/AdManager.h"
 

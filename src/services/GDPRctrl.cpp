@@ -4,7 +4,7 @@
 
 #include "engine/Host.h"
 #include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/Store.h"
 #include "engine/Time.h"
 #include "services/AdSubscriptions.h"

@@ -5,7 +5,7 @@
 // done (or has had its time: the game then goes on without adverts).
 #include <string>
 
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 

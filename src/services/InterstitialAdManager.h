@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/Settings.h"
+#include "engine/Component.h"
 #include "services/AdManager.h"
 
 namespace game {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/Settings.h"
+#include "engine/Component.h"
 #include "engine/Routine.h"
 #include "platform/Ads.h"
 #include "services/AdManager.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "data/Settings.h"
+#include "engine/Component.h"
 #include "engine/Routine.h"
 #include "platform/Ads.h"
 #include "services/AdManager.h"

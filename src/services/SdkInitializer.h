@@ -9,7 +9,7 @@
 // consent panel tells it then).
 #include <string>
 
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 

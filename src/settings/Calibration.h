@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/Audio.h"
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Ui.h"
 

@@ -4,7 +4,7 @@
 
 #include "data/SceneNames.h"
 #include "engine/Input.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "gameplay/AudioCntrl.h"
 

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "data/PlayerSettings.h"
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Ui.h"
 

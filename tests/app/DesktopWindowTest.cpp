@@ -19,7 +19,7 @@
 #include "backends/headless/MemoryStore.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "engine/Host.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "app/GameSetup.h"
 #include "backends/headless/HeadlessRunner.h"
 #include "data/SceneNames.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "gameplay/GameManager.h"
 
 namespace {

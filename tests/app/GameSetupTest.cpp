@@ -8,7 +8,7 @@
 
 #include "backends/headless/HeadlessRunner.h"
 #include "engine/Resources.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 
 namespace {
 

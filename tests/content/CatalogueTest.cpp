@@ -13,7 +13,7 @@
 #include "data/Catalogue.h"
 #include "data/Chart.h"
 #include "data/StoreKeys.h"
-#include "engine/Audio.h"
+#include "engine/AudioClip.h"
 #include "engine/Resources.h"
 
 namespace {

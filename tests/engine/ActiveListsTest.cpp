@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "engine/Object.h"
 #include "engine/Render.h"
 #include "engine/Time.h"
 

@@ -6,6 +6,7 @@
 #include "engine/Audio.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Scene.h"
 #include "engine/Store.h"
 #include "engine/Time.h"
 #include "engine/Ui.h"

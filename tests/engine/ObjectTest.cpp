@@ -7,6 +7,7 @@
 #include "engine/Audio.h"
 #include "engine/Physics.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
 
 using namespace engine;
 using namespace enginetest;

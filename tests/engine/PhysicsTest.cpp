@@ -6,6 +6,7 @@
 #include <set>
 
 #include "TestSupport.h"
+#include "engine/Object.h"
 #include "engine/Time.h"
 
 using namespace engine;

@@ -261,7 +261,7 @@ TEST_F(RoutineTest, ExceptionInARoutineLogsAndEndsIt) {
     w.StartRoutine(w.Throws());
     run.RunFrames(3);
     EXPECT_TRUE(run.log().Contains("boom"));
-    EXPECT_EQ(run.host().Impl().PendingRoutineCount(), 0u);
+    EXPECT_EQ(run.host().Impl().scheduler.PendingRoutineCount(), 0u);
 }
 
 TEST_F(RoutineTest, ManyWaitersResumeInDueOrder) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "engine/Scene.h"
 
 using namespace engine;
 using namespace enginetest;

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "backends/headless/HeadlessRunner.h"
-#include "engine/Audio.h"
+#include "engine/AudioClip.h"
 #include "engine/Object.h"
 #include "engine/Physics.h"
-#include "engine/Scene.h"
 
 namespace enginetest {
 
@@ -72,10 +71,9 @@ protected:
         o.settings.randomSeed = 1234;
         return o;
     }
-    engine::Scene& scene() { return engine::SceneManager::GetActiveScene(); }
-    engine::GameObject& Make(const std::string& name, engine::GameObject* parent = nullptr) {
-        return scene().Create(name, parent);
-    }
+    engine::Scene& scene();  // the active one
+    // A new object in the active scene.
+    engine::GameObject& Make(const std::string& name, engine::GameObject* parent = nullptr);
     Recorder& Rec(engine::GameObject& o, const std::string& label) { return o.Add<Recorder>(label); }
     // A clip of that length with no samples, on the headless audio.
     std::shared_ptr<engine::AudioClip> SilentClip(double seconds) {

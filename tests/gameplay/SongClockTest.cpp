@@ -10,7 +10,7 @@
 
 #include "LaneRig.h"
 #include "data/PlayerSettings.h"
-#include "engine/Audio.h"
+#include "engine/AudioClip.h"
 #include "gameplay/SongClock.h"
 
 namespace {

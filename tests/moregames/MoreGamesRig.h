@@ -7,8 +7,8 @@
 
 #include "backends/headless/HeadlessRunner.h"
 #include "data/MoreGamesSettings.h"
-#include "engine/Render.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
 #include "engine/Ui.h"
 #include "moregames/Demo.h"
 #include "moregames/MoreGamesPanel.h"

@@ -18,7 +18,7 @@
 #include "backends/headless/HeadlessRunner.h"
 #include "data/SceneNames.h"
 #include "engine/Animator.h"
-#include "engine/Audio.h"
+#include "engine/AudioClip.h"
 #include "engine/Host.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"

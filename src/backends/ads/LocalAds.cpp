@@ -5,12 +5,12 @@
 #include <cstdio>
 
 #include "backends/services/OverlayUi.h"
-#include "engine/UiParts.h"
 #include "engine/Object.h"
-#include "engine/Render.h"
 #include "engine/Resources.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "engine/Sprite.h"
 #include "engine/Ui.h"
+#include "engine/UiParts.h"
 
 namespace ads {
 namespace {
