@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/Math.h"
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Render.h"
 #include "engine/Ui.h"
 

@@ -7,6 +7,7 @@
 //     MoreGames_txt        "More games"
 #include "moregames/MoreGamesPanel.h"
 
+#include "engine/Object.h"
 #include "engine/Render.h"
 #include "engine/Ui.h"
 #include "engine/UiParts.h"

@@ -2,7 +2,7 @@
 // The more-games panel of a menu scene: a card holding the icon button and
 // its label, with the Demo component that fills it.
 #include "data/MoreGamesSettings.h"
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/SceneManager.h"
 
 namespace game {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Animator.h"
+#include "engine/Object.h"
 #include "engine/Sprite.h"
 #include "engine/Ui.h"
 #include "engine/UiParts.h"

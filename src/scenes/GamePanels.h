@@ -13,7 +13,7 @@
 //     CannotStartPanel     the message and BACK TO TITLE
 //
 // Every control carries the name of the operation it is bound to.
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/SceneManager.h"
 
 namespace game {

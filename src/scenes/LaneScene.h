@@ -6,7 +6,7 @@
 // game manager and the scheduler with WireLanes.
 #include <array>
 
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/Ref.h"
 #include "engine/Render.h"
 #include "engine/SceneManager.h"

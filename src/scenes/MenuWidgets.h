@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/Math.h"
-#include "engine/Object.h"
+#include "engine/Component.h"
 #include "engine/SceneManager.h"
 #include "engine/Sprite.h"
 #include "engine/Ui.h"

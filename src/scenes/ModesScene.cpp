@@ -15,6 +15,7 @@
 
 #include "engine/Animator.h"
 #include "engine/AudioClip.h"
+#include "engine/Object.h"
 #include "engine/Resources.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuNavigator.h"

@@ -26,6 +26,7 @@
 #include "content/MenuContent.h"
 #include "data/StoreKeys.h"
 #include "engine/AudioClip.h"
+#include "engine/Object.h"
 #include "engine/Resources.h"
 #include "engine/Store.h"
 #include "menus/MainMenuManager.h"

@@ -35,7 +35,6 @@
 #include "base/Math.h"
 #include "engine/Host.h"
 #include "engine/Input.h"
-#include "engine/Object.h"
 #include "platform/Ads.h"
 #include "platform/Attribution.h"
 #include "platform/KeyValueStore.h"

@@ -4,7 +4,7 @@
 // every canvas of the game. Their widgets come from engine/UiParts.h.
 #include <string>
 
-#include "engine/Object.h"
+#include "engine/Component.h"
 
 namespace services::overlay {
 
