@@ -32,7 +32,6 @@ public:
     float GetFloat(const std::string& name) const;
 
     const std::string& CurrentState() const { return state_; }
-    float StateTime() const { return stateTime_; }
     // The frame being shown, or nullptr before any state.
     const AnimationFrame* CurrentFrame() const;
 

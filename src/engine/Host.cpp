@@ -239,7 +239,7 @@ void HostImpl::ApplyInput() {
     input.keyDownBefore.fill(0);
     input.keyUp.fill(false);
     input.wheelDelta = 0;
-    for (auto& [id, p] : input.pointers) p.down = p.up = false;
+    for (auto& [id, p] : input.pointers) p.down = false;
     std::vector<InputState::Event> events = std::move(input.queuedInput);
     input.queuedInput.clear();
     // A press or a release goes to every live component of the object (those
@@ -297,7 +297,6 @@ void HostImpl::ApplyInput() {
                 if (auto p = input.pointers.find(e.pointerId); p != input.pointers.end()) {
                     p->second.position = e.position;
                     p->second.held = false;
-                    p->second.up = true;
                 }
                 auto it = input.pointerTargets.find(e.pointerId);
                 if (it == input.pointerTargets.end()) break;
@@ -361,12 +360,6 @@ bool Input::GetPointerDown(int id) {
     if (!h) return false;
     auto it = h->input.pointers.find(id);
     return it != h->input.pointers.end() && it->second.down;
-}
-bool Input::GetPointerUp(int id) {
-    HostImpl* h = CurrentImpl();
-    if (!h) return false;
-    auto it = h->input.pointers.find(id);
-    return it != h->input.pointers.end() && it->second.up;
 }
 bool Input::GetPointer(int id) {
     HostImpl* h = CurrentImpl();

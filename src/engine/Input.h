@@ -39,7 +39,6 @@ public:
 
     // Pointers, in screen pixels from the lower-left corner.
     static bool GetPointerDown(int pointerId);  // went down in this frame
-    static bool GetPointerUp(int pointerId);    // went up in this frame
     static bool GetPointer(int pointerId);      // held
     static Vec2 PointerPosition(int pointerId); // where it is (or was last seen)
     // The interface object its current press went to (nullptr: none).

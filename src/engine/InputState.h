@@ -28,7 +28,7 @@ struct InputState {
     std::map<int, Ref<GameObject>> pointerTargets;
     struct PointerState {
         Vec2 position;
-        bool held = false, down = false, up = false;
+        bool held = false, down = false;
     };
     std::map<int, PointerState> pointers;
     float wheelDelta = 0;

@@ -60,11 +60,6 @@ bool MemoryStore::HasInt(const std::string& key) const {
     return it != values_.end() && std::holds_alternative<std::int32_t>(it->second);
 }
 
-bool MemoryStore::HasString(const std::string& key) const {
-    auto it = values_.find(key);
-    return it != values_.end() && std::holds_alternative<std::string>(it->second);
-}
-
 void MemoryStore::Clear() {
     values_.clear();
     journal_.clear();

@@ -23,7 +23,6 @@ public:
 
     // Whether the key holds a value of this kind.
     bool HasInt(const std::string& key) const;
-    bool HasString(const std::string& key) const;
     void Clear();
 
 private:

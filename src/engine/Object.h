@@ -132,7 +132,6 @@ public:
         TransformChanged(kRotationChanged);
     }
     // Whether a UiRect places this object on the screen.
-    bool IsPlacedOnScreen() const { return uiRect_ != nullptr; }
     // Local point of this object to world, and back.
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;

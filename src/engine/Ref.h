@@ -22,7 +22,6 @@ public:
     virtual ~Trackable() { life_->alive = false; }
 
     const std::shared_ptr<Life>& life() const { return life_; }
-    bool Alive() const { return life_->alive; }
 
 protected:
     void MarkDead() { life_->alive = false; }

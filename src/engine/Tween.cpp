@@ -20,7 +20,6 @@ struct TweenState {
     LoopType loopType = LoopType::Restart;
     int loopsDone = 0;
     bool realtime = false;
-    bool snapping = false;
     bool killed = false;
     bool finished = false;
     long createdFrame = 0;
@@ -57,10 +56,6 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
 }
 Tween& Tween::SetUpdateRealtime(bool realtime) {
     if (state_) state_->realtime = realtime;
-    return *this;
-}
-Tween& Tween::SetSnapping(bool snap) {
-    if (state_) state_->snapping = snap;
     return *this;
 }
 void Tween::Kill() {
@@ -110,14 +105,6 @@ Tween Tweens::Scale(GameObject& object, Vec3 localTarget, float seconds) {
     return Begin(object, TweenState::Kind::Scale, object.LocalScale(), localTarget, seconds);
 }
 
-void Tweens::KillAll(GameObject& object) {
-    HostImpl* h = ImplOf(object);
-    if (!h) h = CurrentImpl();
-    if (!h) return;
-    for (auto& t : h->tweens.All())
-        if (t->target.get() == &object) t->killed = true;
-}
-
 // ---- Running ------------------------------------------------------------------------------
 
 namespace {
@@ -126,7 +113,6 @@ void Apply(TweenState& s, float fraction, bool backwards) {
     if (!o) return;
     float e = Evaluate(s.ease, backwards ? 1 - fraction : fraction);
     Vec3 v = Lerp(s.from, s.to, e);
-    if (s.snapping) v = {std::round(v.x), std::round(v.y), std::round(v.z)};
     switch (s.kind) {
         case TweenState::Kind::Move: o->SetPosition(v); break;
         case TweenState::Kind::Rotate: o->SetRotationZ(v.x); break;

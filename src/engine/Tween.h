@@ -35,7 +35,6 @@ public:
     Tween& SetEase(Ease ease);
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart);  // -1: endless
     Tween& SetUpdateRealtime(bool realtime = true);
-    Tween& SetSnapping(bool snap);  // round to whole units (off by default)
     void Kill();
     bool IsActive() const;
 
@@ -49,7 +48,6 @@ public:
     // To an angle about z, the shorter way round.
     static Tween Rotate(GameObject& object, float zDegrees, float seconds);
     static Tween Scale(GameObject& object, Vec3 localTarget, float seconds);
-    static void KillAll(GameObject& object);
 };
 
 }  // namespace engine
