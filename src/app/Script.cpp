@@ -420,11 +420,20 @@ public:
         if (first.empty()) return kExitBadInput;  // SetUpGame said which
         StartIn(first, settings);
 
-        for (const Command& c : commands_) {
-            int status = Execute(c);
+        // Lines that only write the store or set up the scripted services
+        // act first, before anything of the first scene is built, so that
+        // its objects read them from the start. Then the frame that builds
+        // the first scene runs: line by line, the script finds the scene's
+        // controls in place, and none of the scene's own frames has run yet.
+        std::size_t next = 0;
+        for (; next < commands_.size() && SetsUp(commands_[next]); ++next)
+            if (int status = Execute(commands_[next]); status >= 0) return status;
+        while (!quitReported_ && !gSignal && (play_->Now() == 0 || h().LoadPending()) && play_->Now() < 1) Step();
+        if (gSignal) return 128 + gSignal;
+        for (; next < commands_.size() && !quitReported_; ++next) {
+            int status = Execute(commands_[next]);
             if (status >= 0) return status;
             if (gSignal) return 128 + gSignal;
-            if (quitReported_) return 0;  // the game quit itself
         }
         return 0;
     }
@@ -440,6 +449,14 @@ private:
     bool quitReported_ = false;
     const game::GameManager* endedManager_ = nullptr;
     std::multimap<double, std::pair<engine::Key, bool>> keys_;
+
+    headless::HeadlessRunner& h() { return play_->headless(); }
+
+    // Whether a line only writes the store or sets up a service (it needs
+    // no scene and runs no frame).
+    static bool SetsUp(const Command& c) {
+        return c.verb == "set" || c.verb == "set-text" || c.verb == "ad" || c.verb == "autoplay";
+    }
 
     long SongMs() const {
         auto* gm = game::GameManager::instance.get();

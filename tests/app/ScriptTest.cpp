@@ -118,8 +118,9 @@ TEST_F(Script, TheFirstRunShowsTheConsentPanelAndAgreeingLeadsOn) {
         "store\n",
         ToTheGameScene());
     ASSERT_EQ(o.code, 0) << o.err;
-    EXPECT_EQ(o.lines.front(), R"({"event":"controls","t":0,"names":[],"operations":[]})")
-        << "nothing is built before the first frame";
+    EXPECT_EQ(o.lines.at(1), R"({"event":"controls","t":17,"names":["Canvas/GDPRPnl/Card/AgreeBtn",)"
+                             R"("Canvas/GDPRPnl/Card/PrivacyPolicyBtn"],"operations":["AgreeToGDPR","OpenPrivacyPolicy"]})")
+        << "line 1 finds the first scene built";
     ASSERT_EQ(o.With({R"("event":"scene")"}).size(), 2u);
     EXPECT_EQ(o.With({R"("event":"scene")", R"("name":"Consent")"}).size(), 1u);
     EXPECT_EQ(o.With({R"("event":"text")", R"("text":"Your privacy")"}).size(), 1u);
@@ -140,14 +141,57 @@ TEST_F(Script, TheFirstRunShowsTheConsentPanelAndAgreeingLeadsOn) {
 
 TEST_F(Script, ALaterRunPassesThroughAndKeepsItsProgressInTheDataFolder) {
     const auto data = ToTheGameScene();
-    ASSERT_EQ(Run("tap AgreeToGDPR\n", data).code, 3) << "nothing is pressable before the first frame";
-    ASSERT_EQ(Run("wait 0.1\ntap AgreeToGDPR\nwait 0.1\n", data).code, 0);
+    ASSERT_EQ(Run("tap AgreeToGDPR\nwait 0.1\n", data).code, 0);
     Outcome o = Run("until-scene Prototype_Protrait 0.5\nstore\n", data);
     ASSERT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.With({R"("call":"setConsent","granted":true)"}).size(), 1u);
     EXPECT_TRUE(o.With({R"("call":"setConsent","granted":false)"}).empty());
     EXPECT_EQ(o.With({R"("values":{"GDPRSET":1})"}).size(), 1u);
     EXPECT_TRUE(fs::exists(fs::path(data[1]) / "progress.sqlite")) << "a folder of the player's own is kept";
+}
+
+// Line 1 finds the first scene's objects built, none of its frames run:
+// store lines at the top are read by the scene as it is built and starts.
+TEST_F(Script, TheFirstSceneIsBuiltBeforeLineOneAndReadsTheStoreLinesAtTheTop) {
+    Outcome consent = Run("set GDPRSET 1\ncontrols\n");
+    ASSERT_EQ(consent.code, 0) << consent.err;
+    EXPECT_EQ(consent.With({R"("event":"controls")", R"("names":[])"}).size(), 1u)
+        << "agreed before: the consent panel is not shown at all";
+    Outcome title = Run("set @menu/howToPlaySeen 1\ntap StartGame\nuntil-scene GameModes 3\n", {"--scene", "Main"});
+    ASSERT_EQ(title.code, 0) << title.err;
+    EXPECT_EQ(title.With({R"("event":"scene")"}).size(), 2u);
+    Outcome fresh = Run("tap StartGame\nwait 0.5\ncontrols\n", {"--scene", "Main"});
+    ASSERT_EQ(fresh.code, 0) << fresh.err;
+    EXPECT_EQ(fresh.With({R"("event":"controls")", "CloseHowToPlay"}).size(), 1u)
+        << "a first visit's how-to-play card comes with the title's first frame and takes the press";
+}
+
+// The example of the README, as it stands there, runs to the end of week 0's song.
+TEST_F(Script, TheReadmesExampleReachesTheGameAndPlaysItsSong) {
+    std::ifstream readme(ARROWDUEL_README);
+    ASSERT_TRUE(readme) << ARROWDUEL_README;
+    std::string line, example;
+    bool inSection = false, inBlock = false;
+    while (std::getline(readme, line)) {
+        if (line.rfind("## ", 0) == 0) inSection = line == "## Scripted play-throughs";
+        if (!inSection) continue;
+        if (line.rfind("```", 0) == 0) {
+            if (inBlock) break;
+            inBlock = true;
+        } else if (inBlock) {
+            example += line + "\n";
+        }
+    }
+    ASSERT_NE(example.find("tap AgreeToGDPR"), std::string::npos) << example;
+    Outcome o = Run(example);
+    ASSERT_EQ(o.code, 0) << o.err;
+    std::vector<std::string> scenes;
+    for (const std::string& l : o.With({R"("event":"scene")"})) scenes.push_back(l.substr(l.find("\"name\"")));
+    EXPECT_EQ(scenes, (std::vector<std::string>{R"("name":"Consent"})", R"("name":"Main"})", R"("name":"GameModes"})",
+                                                R"("name":"StoryMode"})", R"("name":"Prototype_Protrait"})"}));
+    EXPECT_EQ(o.With({R"("event":"end")", R"("result":"win")", R"("totalMissed":0)"}).size(), 1u);
+    EXPECT_NE(o.lines.back().find(R"("values":{)"), std::string::npos) << o.lines.back();
+    EXPECT_NE(o.lines.back().find(R"("gamemode":"storymode")"), std::string::npos) << o.lines.back();
 }
 
 TEST_F(Script, TapFindsControlsByOperationOrByWholeNamesOfTheirPath) {
@@ -253,8 +297,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Script, RealRunsFramesOnTheVirtualClockAsWaitDoes) {
     Outcome o = Run("real 0.25\nstore\n", ToTheGameScene());
     ASSERT_EQ(o.code, 0) << o.err;
-    const int store = o.IndexOf(R"({"event":"store","t":250,)");
-    EXPECT_GE(store, 0) << "a quarter of a second of frames, whatever the wall clock did";
+    const int store = o.IndexOf(R"({"event":"store","t":267,)");
+    EXPECT_GE(store, 0) << "a quarter of a second of frames after the first scene's, whatever the wall clock did";
 }
 
 TEST_F(Script, TheTitlesMoreGamesPanelFillsFromTheListItIsGivenAndOpensTheFirstLink) {
