@@ -39,8 +39,8 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
-#include "gameplay/ArrowSpawner.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/SongClock.h"
 #include "gameplay/UiManager.h"
 #include "services/SdkInitializer.h"
 #ifdef ARROWDUEL_HAS_CONTENT
@@ -60,7 +60,8 @@ const char* kScriptUsage =
     "  one command per line of FILE ('-': standard input; '#' starts a comment),\n"
     "  and writes one JSON object per line, each with \"t\" (virtual ms):\n"
     "  scene, store, ad, attribution, rating, url, log, quit, and in the game\n"
-    "  scene hit, miss and end. Calls into the advert service come as\n"
+    "  scene hit, miss and end (one for each song decided; their songTime is\n"
+    "  the song's own position in ms, pauses left out). Calls into the advert service come as\n"
     "  {\"event\":\"ad\",\"call\":...} with their arguments, the notifications it\n"
     "  delivers as {\"event\":\"ad\",\"notification\":...,\"token\":...}.\n"
     "  Without --data a fresh temporary data folder is used and removed at exit.\n"
@@ -447,7 +448,7 @@ private:
     headless::ScriptedAds* scripted_ = nullptr;
     long scenesSeen_ = 0;
     bool quitReported_ = false;
-    const game::GameManager* endedManager_ = nullptr;
+    long endedLoad_ = -1;  // the scene load whose song's end was written
     std::multimap<double, std::pair<engine::Key, bool>> keys_;
 
     headless::HeadlessRunner& h() { return play_->headless(); }
@@ -458,11 +459,12 @@ private:
         return c.verb == "set" || c.verb == "set-text" || c.verb == "ad" || c.verb == "autoplay";
     }
 
-    long SongMs() const {
-        auto* gm = game::GameManager::instance.get();
-        auto* spawner = gm ? gm->arrowSpawner.get() : nullptr;
-        if (!spawner || spawner->songStartRealTime < 0) return 0;
-        return std::lround((play_->Now() - spawner->songStartRealTime) * 1000);
+    // The song's own position in ms: where the music is (a pause stops it
+    // with the game clock); 0 before the song starts.
+    static long SongMs() {
+        const game::SongClock* clock = game::SongClock::Current();
+        if (!clock || !clock->Running()) return 0;
+        return std::lround((clock->Now() + clock->Offset()) * 1000);
     }
 
     // One frame, with the script's keys that are due fed first; then what
@@ -489,9 +491,11 @@ private:
             scenesSeen_ = h.SceneLoads();
             out_->Write(out_->Line("scene").Text("name", engine::SceneManager::GetActiveScene().Name()));
         }
+        // One end per song, when it is decided: each song is a load of the
+        // game scene of its own (a replay or the next song loads it anew).
         auto* gm = game::GameManager::instance.get();
-        if (gm && gm->stopGame && endedManager_ != gm) {
-            endedManager_ = gm;
+        if (gm && gm->Ended() && endedLoad_ != h.SceneLoads()) {
+            endedLoad_ = h.SceneLoads();
             float bar = gm->score;
             if (gm->uiManager && gm->uiManager->slider) bar = gm->uiManager->slider->Value();
             char barText[32];
@@ -506,7 +510,6 @@ private:
                             .Int("goodShot", gm->goodShot)
                             .Int("badShot", gm->badShot));
         }
-        if (!gm) endedManager_ = nullptr;
     }
 
     bool RunFor(double seconds) {

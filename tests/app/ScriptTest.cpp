@@ -246,6 +246,40 @@ TEST_F(Script, TheBotPlaysASongAndItsHitsAndEndAreReportedWithTheSongTime) {
     EXPECT_EQ(o.With({R"("line":"Game mode : Story Mode")"}).size(), 1u);
 }
 
+// The whole number after "key": in a line.
+long Member(const std::string& line, const std::string& key) {
+    const size_t at = line.find("\"" + key + "\":");
+    return at == std::string::npos ? -1 : std::atol(line.c_str() + at + key.size() + 3);
+}
+
+// Week 0's song won after a pause, replayed and won again, then replayed and
+// left from the pause panel: an end for each decided song, none at a pause
+// or for the song left, and song times on the music's clock.
+TEST_F(Script, EachDecidedSongWritesOneEndAndSongTimesLeaveThePausesOut) {
+    Outcome o = Run("set-text gamemode storymode\nset Week 0\nautoplay on\n"
+                    "wait 31\ntap PauseGame\nwait 5\ntap ResumeGame\nwait 90\n"
+                    "tap ReplayLevel\nwait 90\n"
+                    "tap ReplayLevel\nwait 10\ntap PauseGame\nwait 1\ntap MainMenu\nuntil-scene Main 3\n",
+                    {"--scene", "Prototype_Protrait"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    ASSERT_EQ(o.With({R"("event":"scene","t")", "Prototype_Protrait"}).size(), 3u);
+    const auto ends = o.With({R"({"event":"end")"});
+    ASSERT_EQ(ends.size(), 2u) << "one for each song decided, none at the pause or for the song left";
+    for (const auto& end : ends) EXPECT_NE(end.find(R"("result":"win")"), std::string::npos) << end;
+    EXPECT_GT(Member(ends[0], "t"), 36000) << "the paused song's end comes when it ends";
+    EXPECT_EQ(Member(ends[0], "songTime"), Member(ends[1], "songTime")) << "the pause is not part of the song";
+    // The same notes at the same song times, with and without the pause.
+    std::vector<long> songTimes;
+    for (const auto& hit : o.With({R"({"event":"hit")"})) songTimes.push_back(Member(hit, "songTime"));
+    const long notes = Member(ends[0], "totalClicked");
+    ASSERT_GT(notes, 20);
+    ASSERT_GE(static_cast<long>(songTimes.size()), 2 * notes);
+    const std::vector<long> first(songTimes.begin(), songTimes.begin() + notes),
+        second(songTimes.begin() + notes, songTimes.begin() + 2 * notes);
+    EXPECT_EQ(first, second);
+    EXPECT_LT(first.back(), Member(ends[0], "songTime"));
+}
+
 TEST_F(Script, WhenTheGameQuitsItselfTheScriptEndsThere) {
     Outcome o = Run("wait 0.1\ntap AgreeToGDPR\nuntil-scene Main\nwait 0.5\ntap CloseHowToPlay\nwait 0.3\nkey Escape\n"
                     "wait 0.3\ntap QuitGame\n"
