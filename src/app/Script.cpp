@@ -4,7 +4,7 @@
 // It runs on the same runner as `simulate`.
 #include "app/Script.h"
 
-#include <cerrno>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cmath>
@@ -23,6 +23,7 @@
 #include "app/Flags.h"
 #include "app/GameSetup.h"
 #include "app/KeyNames.h"
+#include "app/Numbers.h"
 #include "app/PlayRunner.h"
 #include "app/ScriptEvents.h"
 #include "app/TempFolder.h"
@@ -98,20 +99,29 @@ struct ScriptFlags {
     bool help = false;
 };
 
-bool ParseDouble(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtod(text.c_str(), &end);
-    return end && *end == '\0' && errno == 0 && std::isfinite(out);
+bool ParseDouble(const std::string& text, double& out, Sign sign = Sign::NonNegative) {
+    const auto value = ReadDecimal(text, sign);
+    if (value) out = *value;
+    return value.has_value();
 }
 
-bool ParseLong(const std::string& text, long long& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtoll(text.c_str(), &end, 10);
-    return end && *end == '\0' && errno == 0;
+bool ParseLong(const std::string& text, long long& out, Sign sign = Sign::NonNegative) {
+    const auto value = ReadWhole(text, sign);
+    if (value) out = *value;
+    return value.has_value();
+}
+
+// Credits and other counts the advert service takes: 0 up to 32 bits.
+bool ParseCount32(const std::string& text, long long& out) {
+    const auto value = ReadWhole32(text);
+    if (value) out = *value;
+    return value.has_value();
+}
+
+// Whether a word is meant as a number (it starts like one), right or wrong.
+bool LooksNumeric(const std::string& word) {
+    return !word.empty() && (std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '-' || word[0] == '+' ||
+                             word[0] == '.');
 }
 
 std::string ParseFlags(int argc, char** argv, ScriptFlags& f) {
@@ -206,12 +216,13 @@ bool SplitIndex(std::string& name, int& index) {
     return !name.empty();
 }
 
-// Splits off the last word of `rest` when it is a number and something is left before it.
+// Splits off the last word of `rest` when it is a number (negatives too, so
+// that they can be refused by name) and something is left before it.
 bool TakeTrailingNumber(std::string& rest, double& out) {
     auto space = rest.find_last_of(" \t");
     if (space == std::string::npos) return false;
     double v = 0;
-    if (!ParseDouble(rest.substr(space + 1), v)) return false;
+    if (!ParseDouble(rest.substr(space + 1), v, Sign::MayBeNegative)) return false;
     out = v;
     rest = Trim(rest.substr(0, space));
     return true;
@@ -267,6 +278,8 @@ std::string ParseCommand(const std::string& raw, Command& c) {
         if (TakeTrailingNumber(name, limit)) {
             if (limit < 0) return "until-scene: the limit must not be negative";
             c.seconds = limit;
+        } else if (words.size() > 1 && LooksNumeric(words.back())) {
+            return "until-scene: the limit \"" + words.back() + "\" is not a number of seconds";
         }
         if (name.empty()) return "until-scene needs a scene name";
         c.name = name;
@@ -274,8 +287,13 @@ std::string ParseCommand(const std::string& raw, Command& c) {
         auto last = rest.find_last_of(" \t");
         if (last == std::string::npos) return "set needs KEY INT";
         c.name = Trim(rest.substr(0, last));
-        if (!ParseLong(rest.substr(last + 1), c.number) || c.number < INT32_MIN || c.number > INT32_MAX)
-            return "set needs a whole number that fits 32 bits";
+        const auto value = ReadWhole32(rest.substr(last + 1), Sign::MayBeNegative);
+        if (!value) return "set needs a whole number that fits 32 bits, not \"" + rest.substr(last + 1) + "\"";
+        c.number = *value;
+        // A key may hold blanks ("@best/First Steps/0"), but "set k 1 2" is a
+        // line with two numbers, not the key "k 1".
+        if (words.size() > 2 && ReadDecimal(words[words.size() - 2], Sign::MayBeNegative))
+            return "set takes one whole number after its key";
     } else if (v == "set-text") {
         auto first = rest.find_first_of(" \t");
         c.name = rest.substr(0, first);
@@ -299,13 +317,12 @@ std::string ParseCommand(const std::string& raw, Command& c) {
             if (words.size() >= 3 && (!ParseDouble(words[2], c.seconds) || c.seconds < 0))
                 return "ad next: the delay is a number of seconds";
             if (words.size() == 4 || words.size() > 5) return "ad next: credits come as CREDITS TOTAL";
-            if (words.size() == 5 && (!ParseLong(words[3], c.credits) || !ParseLong(words[4], c.total) ||
-                                      c.credits < 0 || c.total < 0))
-                return "ad next: CREDITS and TOTAL are whole numbers";
+            if (words.size() == 5 && (!ParseCount32(words[3], c.credits) || !ParseCount32(words[4], c.total)))
+                return "ad next: CREDITS and TOTAL are whole numbers from 0 that fit 32 bits";
             c.name = "next";
         } else if (words[0] == "credit") {
-            if (words.size() != 3 || !ParseLong(words[1], c.credits) || !ParseLong(words[2], c.total))
-                return "ad credit needs CREDITS TOTAL";
+            if (words.size() != 3 || !ParseCount32(words[1], c.credits) || !ParseCount32(words[2], c.total))
+                return "ad credit needs CREDITS TOTAL, whole numbers from 0 that fit 32 bits";
             c.name = "credit";
         } else if (words[0] == "startup" && words.size() == 2 && words[1] == "hang") {
             c.name = "hang";
