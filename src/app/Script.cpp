@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "app/Flags.h"
@@ -83,6 +84,9 @@ const char* kScriptUsage =
     "  background | foreground     the app is paused / resumed\n"
     "  autoplay on|off             the bot plays the lanes\n"
     "  store | controls | text NAME[#K]   print the store, the controls, a text\n"
+    "  stats                       print the last frame's size: objects, active objects,\n"
+    "                              draw items and vertices of its draw list (540x960),\n"
+    "                              and its work in wall-clock ms\n"
     "Exit status: 0 at the end or when the game quits; 2 for a bad line, file,\n"
     "flag or scene; 3 when tap or text finds nothing or until-scene runs out.\n";
 
@@ -332,7 +336,7 @@ std::string ParseCommand(const std::string& raw, Command& c) {
     } else if (v == "autoplay") {
         if (words.size() != 1 || (words[0] != "on" && words[0] != "off")) return "autoplay needs on or off";
         c.flag = words[0] == "on";
-    } else if (v == "background" || v == "foreground" || v == "store" || v == "controls") {
+    } else if (v == "background" || v == "foreground" || v == "store" || v == "controls" || v == "stats") {
         if (!words.empty()) return v + " takes nothing more";
     } else {
         return "unknown command \"" + v + "\"";
@@ -466,6 +470,8 @@ private:
     long scenesSeen_ = 0;
     bool quitReported_ = false;
     long endedLoad_ = -1;  // the scene load whose song's end was written
+    double lastFrameMs_ = 0;  // wall-clock ms of the last frame's work
+    platform::DrawList drawList_;  // built by stats, kept from one to the next
     std::multimap<double, std::pair<engine::Key, bool>> keys_;
 
     headless::HeadlessRunner& h() { return play_->headless(); }
@@ -494,7 +500,9 @@ private:
             if (down) play_->host().KeyDown(key);
             else play_->host().KeyUp(key);
         }
+        const auto began = std::chrono::steady_clock::now();
         play_->Frame();
+        lastFrameMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
         AfterFrame();
     }
 
@@ -617,6 +625,8 @@ private:
                 ops += JsonString(ctl.operation);
             }
             out_->Write(out_->Line("controls").Raw("names", names + "]").Raw("operations", ops + "]"));
+        } else if (v == "stats") {
+            Stats();
         } else if (v == "text") {
             std::vector<engine::UiText*> texts;
             for (engine::GameObject* o : h.FindByPath(c.name))
@@ -625,6 +635,26 @@ private:
             out_->Write(out_->Line("text").Text("name", c.name).Text("text", texts[static_cast<size_t>(c.index - 1)]->text));
         }
         return -1;
+    }
+
+    // The size of the last frame: the objects in play, and the draw list the
+    // window's renderer would be handed for it (built here: headless runs
+    // build none), with the frame's own work in wall-clock ms.
+    void Stats() {
+        const headless::HeadlessRunner::ObjectCounts counts = h().CountObjects();
+        play_->host().BuildDrawList(drawList_);
+        long vertices = 0;
+        for (const auto& item : drawList_.items)
+            if (const auto* geometry = std::get_if<platform::DrawGeometry>(&item))
+                vertices += static_cast<long>(geometry->vertices.size());
+        char ms[32];
+        std::snprintf(ms, sizeof ms, "%.4f", lastFrameMs_);
+        out_->Write(out_->Line("stats")
+                        .Int("objects", counts.objects)
+                        .Int("activeObjects", counts.active)
+                        .Int("drawItems", static_cast<long long>(drawList_.items.size()))
+                        .Int("vertices", vertices)
+                        .Raw("frameMs", ms));
     }
 
     static std::string Seconds(double s) {

@@ -280,6 +280,35 @@ TEST_F(Script, EachDecidedSongWritesOneEndAndSongTimesLeaveThePausesOut) {
     EXPECT_LT(first.back(), Member(ends[0], "songTime"));
 }
 
+// stats: the objects in play and the draw list of the last frame, the same
+// from one run to the next but for the frame's own work in wall-clock ms.
+TEST_F(Script, StatsSaysHowBigTheLastFrameWas) {
+    const std::string script =
+        "stats\nset-text gamemode storymode\nset Week 0\nautoplay on\nwait 0.1\ntap AgreeToGDPR\n"
+        "until-scene Prototype_Protrait 3\nwait 20\nstats\ntap PauseGame\nstats\n";
+    Outcome o = Run(script, ToTheGameScene());
+    ASSERT_EQ(o.code, 0) << o.err;
+    const auto stats = o.With({R"({"event":"stats")"});
+    ASSERT_EQ(stats.size(), 3u);
+    for (const auto& line : stats) {
+        for (const char* key : {"objects", "activeObjects", "drawItems", "vertices"})
+            EXPECT_GT(Member(line, key), 0) << key << ": " << line;
+        EXPECT_LE(Member(line, "activeObjects"), Member(line, "objects")) << line;
+        EXPECT_NE(line.find(R"("frameMs":)"), std::string::npos) << line;
+        EXPECT_EQ(line.back(), '}');
+    }
+    EXPECT_EQ(Member(stats[0], "objects"), Member(stats[0], "activeObjects")) << "the consent scene hides nothing";
+    EXPECT_GT(Member(stats[1], "objects"), Member(stats[0], "objects"));
+    EXPECT_LT(Member(stats[1], "activeObjects"), Member(stats[1], "objects")) << "the song's panels wait hidden";
+    EXPECT_GT(Member(stats[2], "drawItems"), Member(stats[1], "drawItems")) << "the pause panel is drawn";
+    auto withoutWork = [](std::string line) { return line.substr(0, line.find(R"(,"frameMs")")); };
+    fs::remove(tmp / "data" / "progress.sqlite");  // a first start again
+    Outcome again = Run(script, ToTheGameScene());
+    const auto statsAgain = again.With({R"({"event":"stats")"});
+    ASSERT_EQ(statsAgain.size(), 3u);
+    for (size_t i = 0; i < stats.size(); ++i) EXPECT_EQ(withoutWork(stats[i]), withoutWork(statsAgain[i]));
+}
+
 TEST_F(Script, WhenTheGameQuitsItselfTheScriptEndsThere) {
     Outcome o = Run("wait 0.1\ntap AgreeToGDPR\nuntil-scene Main\nwait 0.5\ntap CloseHowToPlay\nwait 0.3\nkey Escape\n"
                     "wait 0.3\ntap QuitGame\n"
