@@ -450,7 +450,8 @@ public:
         std::size_t next = 0;
         for (; next < commands_.size() && SetsUp(commands_[next]); ++next)
             if (int status = Execute(commands_[next]); status >= 0) return status;
-        while (!quitReported_ && !gSignal && (play_->Now() == 0 || h().LoadPending()) && play_->Now() < 1) Step();
+        Step();
+        while (h().LoadPending() && !quitReported_ && !gSignal && play_->Now() < 1) Step();
         if (gSignal) return 128 + gSignal;
         for (; next < commands_.size() && !quitReported_; ++next) {
             int status = Execute(commands_[next]);
