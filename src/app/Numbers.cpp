@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <locale>
+#include <sstream>
+#include <string>
 #include <system_error>
 
 namespace app {
@@ -44,9 +47,12 @@ std::optional<std::int32_t> ReadWhole32(std::string_view text, Sign sign) {
 
 std::optional<double> ReadDecimal(std::string_view text, Sign sign) {
     if (!Shaped(text, sign, true)) return std::nullopt;
+    // The shape is checked: what is left is read the same in every locale
+    // (not every standard library reads decimals with from_chars).
+    std::istringstream in{std::string(text)};
+    in.imbue(std::locale::classic());
     double value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+    if (!(in >> value) || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
