@@ -1,8 +1,8 @@
 #include "app/Flags.h"
 
-#include <charconv>
-#include <cstring>
 #include <limits>
+
+#include "app/Numbers.h"
 
 namespace app {
 namespace {
@@ -12,10 +12,9 @@ namespace {
 constexpr int kFastestFps = 1000;
 
 bool ParseCount(const std::string& text, int& out, int most) {
-    int value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value <= 0 || value > most) return false;
-    out = value;
+    const auto value = ReadWhole(text);
+    if (!value || *value <= 0 || *value > most) return false;
+    out = static_cast<int>(*value);
     return true;
 }
 

@@ -4,7 +4,7 @@
 // It runs on the same runner as `simulate`.
 #include "app/Script.h"
 
-#include <cerrno>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cmath>
@@ -18,11 +18,13 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "app/Flags.h"
 #include "app/GameSetup.h"
 #include "app/KeyNames.h"
+#include "app/Numbers.h"
 #include "app/PlayRunner.h"
 #include "app/ScriptEvents.h"
 #include "app/TempFolder.h"
@@ -39,8 +41,8 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
-#include "gameplay/ArrowSpawner.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/SongClock.h"
 #include "gameplay/UiManager.h"
 #include "services/SdkInitializer.h"
 #ifdef ARROWDUEL_HAS_CONTENT
@@ -60,7 +62,8 @@ const char* kScriptUsage =
     "  one command per line of FILE ('-': standard input; '#' starts a comment),\n"
     "  and writes one JSON object per line, each with \"t\" (virtual ms):\n"
     "  scene, store, ad, attribution, rating, url, log, quit, and in the game\n"
-    "  scene hit, miss and end. Calls into the advert service come as\n"
+    "  scene hit, miss and end (one for each song decided; their songTime is\n"
+    "  the song's own position in ms, pauses left out). Calls into the advert service come as\n"
     "  {\"event\":\"ad\",\"call\":...} with their arguments, the notifications it\n"
     "  delivers as {\"event\":\"ad\",\"notification\":...,\"token\":...}.\n"
     "  Without --data a fresh temporary data folder is used and removed at exit.\n"
@@ -81,6 +84,9 @@ const char* kScriptUsage =
     "  background | foreground     the app is paused / resumed\n"
     "  autoplay on|off             the bot plays the lanes\n"
     "  store | controls | text NAME[#K]   print the store, the controls, a text\n"
+    "  stats                       print the last frame's size: objects, active objects,\n"
+    "                              draw items and vertices of its draw list (540x960),\n"
+    "                              and its work in wall-clock ms\n"
     "Exit status: 0 at the end or when the game quits; 2 for a bad line, file,\n"
     "flag or scene; 3 when tap or text finds nothing or until-scene runs out.\n";
 
@@ -97,20 +103,29 @@ struct ScriptFlags {
     bool help = false;
 };
 
-bool ParseDouble(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtod(text.c_str(), &end);
-    return end && *end == '\0' && errno == 0 && std::isfinite(out);
+bool ParseDouble(const std::string& text, double& out, Sign sign = Sign::NonNegative) {
+    const auto value = ReadDecimal(text, sign);
+    if (value) out = *value;
+    return value.has_value();
 }
 
-bool ParseLong(const std::string& text, long long& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtoll(text.c_str(), &end, 10);
-    return end && *end == '\0' && errno == 0;
+bool ParseLong(const std::string& text, long long& out, Sign sign = Sign::NonNegative) {
+    const auto value = ReadWhole(text, sign);
+    if (value) out = *value;
+    return value.has_value();
+}
+
+// Credits and other counts the advert service takes: 0 up to 32 bits.
+bool ParseCount32(const std::string& text, long long& out) {
+    const auto value = ReadWhole32(text);
+    if (value) out = *value;
+    return value.has_value();
+}
+
+// Whether a word is meant as a number (it starts like one), right or wrong.
+bool LooksNumeric(const std::string& word) {
+    return !word.empty() && (std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '-' || word[0] == '+' ||
+                             word[0] == '.');
 }
 
 std::string ParseFlags(int argc, char** argv, ScriptFlags& f) {
@@ -205,12 +220,13 @@ bool SplitIndex(std::string& name, int& index) {
     return !name.empty();
 }
 
-// Splits off the last word of `rest` when it is a number and something is left before it.
+// Splits off the last word of `rest` when it is a number (negatives too, so
+// that they can be refused by name) and something is left before it.
 bool TakeTrailingNumber(std::string& rest, double& out) {
     auto space = rest.find_last_of(" \t");
     if (space == std::string::npos) return false;
     double v = 0;
-    if (!ParseDouble(rest.substr(space + 1), v)) return false;
+    if (!ParseDouble(rest.substr(space + 1), v, Sign::MayBeNegative)) return false;
     out = v;
     rest = Trim(rest.substr(0, space));
     return true;
@@ -266,6 +282,8 @@ std::string ParseCommand(const std::string& raw, Command& c) {
         if (TakeTrailingNumber(name, limit)) {
             if (limit < 0) return "until-scene: the limit must not be negative";
             c.seconds = limit;
+        } else if (words.size() > 1 && LooksNumeric(words.back())) {
+            return "until-scene: the limit \"" + words.back() + "\" is not a number of seconds";
         }
         if (name.empty()) return "until-scene needs a scene name";
         c.name = name;
@@ -273,8 +291,13 @@ std::string ParseCommand(const std::string& raw, Command& c) {
         auto last = rest.find_last_of(" \t");
         if (last == std::string::npos) return "set needs KEY INT";
         c.name = Trim(rest.substr(0, last));
-        if (!ParseLong(rest.substr(last + 1), c.number) || c.number < INT32_MIN || c.number > INT32_MAX)
-            return "set needs a whole number that fits 32 bits";
+        const auto value = ReadWhole32(rest.substr(last + 1), Sign::MayBeNegative);
+        if (!value) return "set needs a whole number that fits 32 bits, not \"" + rest.substr(last + 1) + "\"";
+        c.number = *value;
+        // A key may hold blanks ("@best/First Steps/0"), but "set k 1 2" is a
+        // line with two numbers, not the key "k 1".
+        if (words.size() > 2 && ReadDecimal(words[words.size() - 2], Sign::MayBeNegative))
+            return "set takes one whole number after its key";
     } else if (v == "set-text") {
         auto first = rest.find_first_of(" \t");
         c.name = rest.substr(0, first);
@@ -298,13 +321,12 @@ std::string ParseCommand(const std::string& raw, Command& c) {
             if (words.size() >= 3 && (!ParseDouble(words[2], c.seconds) || c.seconds < 0))
                 return "ad next: the delay is a number of seconds";
             if (words.size() == 4 || words.size() > 5) return "ad next: credits come as CREDITS TOTAL";
-            if (words.size() == 5 && (!ParseLong(words[3], c.credits) || !ParseLong(words[4], c.total) ||
-                                      c.credits < 0 || c.total < 0))
-                return "ad next: CREDITS and TOTAL are whole numbers";
+            if (words.size() == 5 && (!ParseCount32(words[3], c.credits) || !ParseCount32(words[4], c.total)))
+                return "ad next: CREDITS and TOTAL are whole numbers from 0 that fit 32 bits";
             c.name = "next";
         } else if (words[0] == "credit") {
-            if (words.size() != 3 || !ParseLong(words[1], c.credits) || !ParseLong(words[2], c.total))
-                return "ad credit needs CREDITS TOTAL";
+            if (words.size() != 3 || !ParseCount32(words[1], c.credits) || !ParseCount32(words[2], c.total))
+                return "ad credit needs CREDITS TOTAL, whole numbers from 0 that fit 32 bits";
             c.name = "credit";
         } else if (words[0] == "startup" && words.size() == 2 && words[1] == "hang") {
             c.name = "hang";
@@ -314,7 +336,7 @@ std::string ParseCommand(const std::string& raw, Command& c) {
     } else if (v == "autoplay") {
         if (words.size() != 1 || (words[0] != "on" && words[0] != "off")) return "autoplay needs on or off";
         c.flag = words[0] == "on";
-    } else if (v == "background" || v == "foreground" || v == "store" || v == "controls") {
+    } else if (v == "background" || v == "foreground" || v == "store" || v == "controls" || v == "stats") {
         if (!words.empty()) return v + " takes nothing more";
     } else {
         return "unknown command \"" + v + "\"";
@@ -420,11 +442,21 @@ public:
         if (first.empty()) return kExitBadInput;  // SetUpGame said which
         StartIn(first, settings);
 
-        for (const Command& c : commands_) {
-            int status = Execute(c);
+        // Lines that only write the store or set up the scripted services
+        // act first, before anything of the first scene is built, so that
+        // its objects read them from the start. Then the frame that builds
+        // the first scene runs: line by line, the script finds the scene's
+        // controls in place, and none of the scene's own frames has run yet.
+        std::size_t next = 0;
+        for (; next < commands_.size() && SetsUp(commands_[next]); ++next)
+            if (int status = Execute(commands_[next]); status >= 0) return status;
+        Step();
+        while (h().LoadPending() && !quitReported_ && !gSignal && play_->Now() < 1) Step();
+        if (gSignal) return 128 + gSignal;
+        for (; next < commands_.size() && !quitReported_; ++next) {
+            int status = Execute(commands_[next]);
             if (status >= 0) return status;
             if (gSignal) return 128 + gSignal;
-            if (quitReported_) return 0;  // the game quit itself
         }
         return 0;
     }
@@ -438,14 +470,25 @@ private:
     headless::ScriptedAds* scripted_ = nullptr;
     long scenesSeen_ = 0;
     bool quitReported_ = false;
-    const game::GameManager* endedManager_ = nullptr;
+    long endedLoad_ = -1;  // the scene load whose song's end was written
+    double lastFrameMs_ = 0;  // wall-clock ms of the last frame's work
+    platform::DrawList drawList_;  // built by stats, kept from one to the next
     std::multimap<double, std::pair<engine::Key, bool>> keys_;
 
-    long SongMs() const {
-        auto* gm = game::GameManager::instance.get();
-        auto* spawner = gm ? gm->arrowSpawner.get() : nullptr;
-        if (!spawner || spawner->songStartRealTime < 0) return 0;
-        return std::lround((play_->Now() - spawner->songStartRealTime) * 1000);
+    headless::HeadlessRunner& h() { return play_->headless(); }
+
+    // Whether a line only writes the store or sets up a service (it needs
+    // no scene and runs no frame).
+    static bool SetsUp(const Command& c) {
+        return c.verb == "set" || c.verb == "set-text" || c.verb == "ad" || c.verb == "autoplay";
+    }
+
+    // The song's own position in ms: where the music is (a pause stops it
+    // with the game clock); 0 before the song starts.
+    static long SongMs() {
+        const game::SongClock* clock = game::SongClock::Current();
+        if (!clock || !clock->Running()) return 0;
+        return std::lround((clock->Now() + clock->Offset()) * 1000);
     }
 
     // One frame, with the script's keys that are due fed first; then what
@@ -458,7 +501,9 @@ private:
             if (down) play_->host().KeyDown(key);
             else play_->host().KeyUp(key);
         }
+        const auto began = std::chrono::steady_clock::now();
         play_->Frame();
+        lastFrameMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
         AfterFrame();
     }
 
@@ -472,9 +517,11 @@ private:
             scenesSeen_ = h.SceneLoads();
             out_->Write(out_->Line("scene").Text("name", engine::SceneManager::GetActiveScene().Name()));
         }
+        // One end per song, when it is decided: each song is a load of the
+        // game scene of its own (a replay or the next song loads it anew).
         auto* gm = game::GameManager::instance.get();
-        if (gm && gm->stopGame && endedManager_ != gm) {
-            endedManager_ = gm;
+        if (gm && gm->Ended() && endedLoad_ != h.SceneLoads()) {
+            endedLoad_ = h.SceneLoads();
             float bar = gm->score;
             if (gm->uiManager && gm->uiManager->slider) bar = gm->uiManager->slider->Value();
             char barText[32];
@@ -489,7 +536,6 @@ private:
                             .Int("goodShot", gm->goodShot)
                             .Int("badShot", gm->badShot));
         }
-        if (!gm) endedManager_ = nullptr;
     }
 
     bool RunFor(double seconds) {
@@ -580,6 +626,8 @@ private:
                 ops += JsonString(ctl.operation);
             }
             out_->Write(out_->Line("controls").Raw("names", names + "]").Raw("operations", ops + "]"));
+        } else if (v == "stats") {
+            Stats();
         } else if (v == "text") {
             std::vector<engine::UiText*> texts;
             for (engine::GameObject* o : h.FindByPath(c.name))
@@ -588,6 +636,26 @@ private:
             out_->Write(out_->Line("text").Text("name", c.name).Text("text", texts[static_cast<size_t>(c.index - 1)]->text));
         }
         return -1;
+    }
+
+    // The size of the last frame: the objects in play, and the draw list the
+    // window's renderer would be handed for it (built here: headless runs
+    // build none), with the frame's own work in wall-clock ms.
+    void Stats() {
+        const headless::HeadlessRunner::ObjectCounts counts = h().CountObjects();
+        play_->host().BuildDrawList(drawList_);
+        long vertices = 0;
+        for (const auto& item : drawList_.items)
+            if (const auto* geometry = std::get_if<platform::DrawGeometry>(&item))
+                vertices += static_cast<long>(geometry->vertices.size());
+        char ms[32];
+        std::snprintf(ms, sizeof ms, "%.4f", lastFrameMs_);
+        out_->Write(out_->Line("stats")
+                        .Int("objects", counts.objects)
+                        .Int("activeObjects", counts.active)
+                        .Int("drawItems", static_cast<long long>(drawList_.items.size()))
+                        .Int("vertices", vertices)
+                        .Raw("frameMs", ms));
     }
 
     static std::string Seconds(double s) {

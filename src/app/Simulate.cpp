@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -32,6 +33,7 @@
 
 #include "app/Flags.h"
 #include "app/GameSetup.h"
+#include "app/Numbers.h"
 #include "app/PlayRunner.h"
 #include "app/TempFolder.h"
 #include "backends/headless/HeadlessRunner.h"
@@ -105,17 +107,16 @@ const char* kUsage =
     "chart that cannot be read, 1 when the song did not end.\n";
 
 bool ParseNumber(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return end && *end == '\0' && std::isfinite(out);
+    const auto value = ReadDecimal(text);
+    if (value) out = *value;
+    return value.has_value();
 }
 
 bool ParseInt(const std::string& text, long& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    out = std::strtol(text.c_str(), &end, 10);
-    return end && *end == '\0';
+    const auto value = ReadWhole(text);
+    if (!value || *value > std::numeric_limits<long>::max()) return false;
+    out = static_cast<long>(*value);
+    return true;
 }
 
 // LANE@MS[:HOLDMS]

@@ -55,6 +55,8 @@ TEST(Flags, MistakesAreReportedNotGuessed) {
         {"--frames", "many"},      {"--scene"},           {"--scene="},        {"--data"},
         {"--bogus"},               {"StoryMode"},         {"--headless=yes"},  {"--help=1"},
         {"--headless", "--screenshot", "a.png"},      {"--more-games-url"}, {"--more-games-url="},
+        {"--fps", "0x3c"},         {"--fps", " 60"},      {"--fps", "60 "},    {"--fps", "+60"},
+        {"--frames", "1e2"},       {"--fps=6e1"},
     };
     for (const auto& words : bad) {
         std::string line;

@@ -177,7 +177,7 @@ TEST(HandOver, AScriptRunHeadlessStillReadsKeyNamesAndDecodesTheMoreGamesIcons) 
     app::TempFolder folder("arrowduel-handover-script");
     const fs::path script = folder.Path() / "play.txt";
     // The title's more-games button fetches the shipped list's icons (PNG and JPEG).
-    std::ofstream(script) << "set @menu/howToPlaySeen 1\nkey Escape\nkey AC Back 20\nreal 2\ntap OnMoreGamesClick\n";
+    std::ofstream(script) << "set @menu/howToPlaySeen 1\nreal 2\ntap OnMoreGamesClick\nkey Escape\nkey AC Back 20\nwait 0.1\n";
     const std::vector<std::string> args = {"script", script.string(), "--scene", "Main", "--data",
                                            (folder.Path() / "data").string()};
     Finished run = RunProgram(ARROWDUEL_BINARY, args, Environment({}), folder.Path());

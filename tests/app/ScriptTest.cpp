@@ -118,8 +118,9 @@ TEST_F(Script, TheFirstRunShowsTheConsentPanelAndAgreeingLeadsOn) {
         "store\n",
         ToTheGameScene());
     ASSERT_EQ(o.code, 0) << o.err;
-    EXPECT_EQ(o.lines.front(), R"({"event":"controls","t":0,"names":[],"operations":[]})")
-        << "nothing is built before the first frame";
+    EXPECT_EQ(o.lines.at(1), R"({"event":"controls","t":17,"names":["Canvas/GDPRPnl/Card/AgreeBtn",)"
+                             R"("Canvas/GDPRPnl/Card/PrivacyPolicyBtn"],"operations":["AgreeToGDPR","OpenPrivacyPolicy"]})")
+        << "line 1 finds the first scene built";
     ASSERT_EQ(o.With({R"("event":"scene")"}).size(), 2u);
     EXPECT_EQ(o.With({R"("event":"scene")", R"("name":"Consent")"}).size(), 1u);
     EXPECT_EQ(o.With({R"("event":"text")", R"("text":"Your privacy")"}).size(), 1u);
@@ -140,14 +141,57 @@ TEST_F(Script, TheFirstRunShowsTheConsentPanelAndAgreeingLeadsOn) {
 
 TEST_F(Script, ALaterRunPassesThroughAndKeepsItsProgressInTheDataFolder) {
     const auto data = ToTheGameScene();
-    ASSERT_EQ(Run("tap AgreeToGDPR\n", data).code, 3) << "nothing is pressable before the first frame";
-    ASSERT_EQ(Run("wait 0.1\ntap AgreeToGDPR\nwait 0.1\n", data).code, 0);
+    ASSERT_EQ(Run("tap AgreeToGDPR\nwait 0.1\n", data).code, 0);
     Outcome o = Run("until-scene Prototype_Protrait 0.5\nstore\n", data);
     ASSERT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.With({R"("call":"setConsent","granted":true)"}).size(), 1u);
     EXPECT_TRUE(o.With({R"("call":"setConsent","granted":false)"}).empty());
     EXPECT_EQ(o.With({R"("values":{"GDPRSET":1})"}).size(), 1u);
     EXPECT_TRUE(fs::exists(fs::path(data[1]) / "progress.sqlite")) << "a folder of the player's own is kept";
+}
+
+// Line 1 finds the first scene's objects built, none of its frames run:
+// store lines at the top are read by the scene as it is built and starts.
+TEST_F(Script, TheFirstSceneIsBuiltBeforeLineOneAndReadsTheStoreLinesAtTheTop) {
+    Outcome consent = Run("set GDPRSET 1\ncontrols\n");
+    ASSERT_EQ(consent.code, 0) << consent.err;
+    EXPECT_EQ(consent.With({R"("event":"controls")", R"("names":[])"}).size(), 1u)
+        << "agreed before: the consent panel is not shown at all";
+    Outcome title = Run("set @menu/howToPlaySeen 1\ntap StartGame\nuntil-scene GameModes 3\n", {"--scene", "Main"});
+    ASSERT_EQ(title.code, 0) << title.err;
+    EXPECT_EQ(title.With({R"("event":"scene")"}).size(), 2u);
+    Outcome fresh = Run("tap StartGame\nwait 0.5\ncontrols\n", {"--scene", "Main"});
+    ASSERT_EQ(fresh.code, 0) << fresh.err;
+    EXPECT_EQ(fresh.With({R"("event":"controls")", "CloseHowToPlay"}).size(), 1u)
+        << "a first visit's how-to-play card comes with the title's first frame and takes the press";
+}
+
+// The example of the README, as it stands there, runs to the end of week 0's song.
+TEST_F(Script, TheReadmesExampleReachesTheGameAndPlaysItsSong) {
+    std::ifstream readme(ARROWDUEL_README);
+    ASSERT_TRUE(readme) << ARROWDUEL_README;
+    std::string line, example;
+    bool inSection = false, inBlock = false;
+    while (std::getline(readme, line)) {
+        if (line.rfind("## ", 0) == 0) inSection = line == "## Scripted play-throughs";
+        if (!inSection) continue;
+        if (line.rfind("```", 0) == 0) {
+            if (inBlock) break;
+            inBlock = true;
+        } else if (inBlock) {
+            example += line + "\n";
+        }
+    }
+    ASSERT_NE(example.find("tap AgreeToGDPR"), std::string::npos) << example;
+    Outcome o = Run(example);
+    ASSERT_EQ(o.code, 0) << o.err;
+    std::vector<std::string> scenes;
+    for (const std::string& l : o.With({R"("event":"scene")"})) scenes.push_back(l.substr(l.find("\"name\"")));
+    EXPECT_EQ(scenes, (std::vector<std::string>{R"("name":"Consent"})", R"("name":"Main"})", R"("name":"GameModes"})",
+                                                R"("name":"StoryMode"})", R"("name":"Prototype_Protrait"})"}));
+    EXPECT_EQ(o.With({R"("event":"end")", R"("result":"win")", R"("totalMissed":0)"}).size(), 1u);
+    EXPECT_NE(o.lines.back().find(R"("values":{)"), std::string::npos) << o.lines.back();
+    EXPECT_NE(o.lines.back().find(R"("gamemode":"storymode")"), std::string::npos) << o.lines.back();
 }
 
 TEST_F(Script, TapFindsControlsByOperationOrByWholeNamesOfTheirPath) {
@@ -202,6 +246,69 @@ TEST_F(Script, TheBotPlaysASongAndItsHitsAndEndAreReportedWithTheSongTime) {
     EXPECT_EQ(o.With({R"("line":"Game mode : Story Mode")"}).size(), 1u);
 }
 
+// The whole number after "key": in a line.
+long Member(const std::string& line, const std::string& key) {
+    const size_t at = line.find("\"" + key + "\":");
+    return at == std::string::npos ? -1 : std::atol(line.c_str() + at + key.size() + 3);
+}
+
+// Week 0's song won after a pause, replayed and won again, then replayed and
+// left from the pause panel: an end for each decided song, none at a pause
+// or for the song left, and song times on the music's clock.
+TEST_F(Script, EachDecidedSongWritesOneEndAndSongTimesLeaveThePausesOut) {
+    Outcome o = Run("set-text gamemode storymode\nset Week 0\nautoplay on\n"
+                    "wait 31\ntap PauseGame\nwait 5\ntap ResumeGame\nwait 90\n"
+                    "tap ReplayLevel\nwait 90\n"
+                    "tap ReplayLevel\nwait 10\ntap PauseGame\nwait 1\ntap MainMenu\nuntil-scene Main 3\n",
+                    {"--scene", "Prototype_Protrait"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    ASSERT_EQ(o.With({R"("event":"scene","t")", "Prototype_Protrait"}).size(), 3u);
+    const auto ends = o.With({R"({"event":"end")"});
+    ASSERT_EQ(ends.size(), 2u) << "one for each song decided, none at the pause or for the song left";
+    for (const auto& end : ends) EXPECT_NE(end.find(R"("result":"win")"), std::string::npos) << end;
+    EXPECT_GT(Member(ends[0], "t"), 36000) << "the paused song's end comes when it ends";
+    EXPECT_EQ(Member(ends[0], "songTime"), Member(ends[1], "songTime")) << "the pause is not part of the song";
+    // The same notes at the same song times, with and without the pause.
+    std::vector<long> songTimes;
+    for (const auto& hit : o.With({R"({"event":"hit")"})) songTimes.push_back(Member(hit, "songTime"));
+    const long notes = Member(ends[0], "totalClicked");
+    ASSERT_GT(notes, 20);
+    ASSERT_GE(static_cast<long>(songTimes.size()), 2 * notes);
+    const std::vector<long> first(songTimes.begin(), songTimes.begin() + notes),
+        second(songTimes.begin() + notes, songTimes.begin() + 2 * notes);
+    EXPECT_EQ(first, second);
+    EXPECT_LT(first.back(), Member(ends[0], "songTime"));
+}
+
+// stats: the objects in play and the draw list of the last frame, the same
+// from one run to the next but for the frame's own work in wall-clock ms.
+TEST_F(Script, StatsSaysHowBigTheLastFrameWas) {
+    const std::string script =
+        "stats\nset-text gamemode storymode\nset Week 0\nautoplay on\nwait 0.1\ntap AgreeToGDPR\n"
+        "until-scene Prototype_Protrait 3\nwait 20\nstats\ntap PauseGame\nstats\n";
+    Outcome o = Run(script, ToTheGameScene());
+    ASSERT_EQ(o.code, 0) << o.err;
+    const auto stats = o.With({R"({"event":"stats")"});
+    ASSERT_EQ(stats.size(), 3u);
+    for (const auto& line : stats) {
+        for (const char* key : {"objects", "activeObjects", "drawItems", "vertices"})
+            EXPECT_GT(Member(line, key), 0) << key << ": " << line;
+        EXPECT_LE(Member(line, "activeObjects"), Member(line, "objects")) << line;
+        EXPECT_NE(line.find(R"("frameMs":)"), std::string::npos) << line;
+        EXPECT_EQ(line.back(), '}');
+    }
+    EXPECT_EQ(Member(stats[0], "objects"), Member(stats[0], "activeObjects")) << "the consent scene hides nothing";
+    EXPECT_GT(Member(stats[1], "objects"), Member(stats[0], "objects"));
+    EXPECT_LT(Member(stats[1], "activeObjects"), Member(stats[1], "objects")) << "the song's panels wait hidden";
+    EXPECT_GT(Member(stats[2], "drawItems"), Member(stats[1], "drawItems")) << "the pause panel is drawn";
+    auto withoutWork = [](std::string line) { return line.substr(0, line.find(R"(,"frameMs")")); };
+    fs::remove(tmp / "data" / "progress.sqlite");  // a first start again
+    Outcome again = Run(script, ToTheGameScene());
+    const auto statsAgain = again.With({R"({"event":"stats")"});
+    ASSERT_EQ(statsAgain.size(), 3u);
+    for (size_t i = 0; i < stats.size(); ++i) EXPECT_EQ(withoutWork(stats[i]), withoutWork(statsAgain[i]));
+}
+
 TEST_F(Script, WhenTheGameQuitsItselfTheScriptEndsThere) {
     Outcome o = Run("wait 0.1\ntap AgreeToGDPR\nuntil-scene Main\nwait 0.5\ntap CloseHowToPlay\nwait 0.3\nkey Escape\n"
                     "wait 0.3\ntap QuitGame\n"
@@ -245,6 +352,21 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"bad ad", "ad next maybe\n", {}, 2, "reward, fail or close"},
                     BadCase{"bad flag", "wait 1\n", {"--speed", "2"}, 2, "unknown argument --speed"},
                     BadCase{"bad fps", "wait 1\n", {"--fps", "0"}, 2, "--fps"},
+                    BadCase{"hex fps", "wait 1\n", {"--fps", "0x3c"}, 2, "--fps"},
+                    BadCase{"fps after a blank", "wait 1\n", {"--fps", " 60"}, 2, "--fps"},
+                    BadCase{"fps with an exponent", "wait 1\n", {"--fps=6e1"}, 2, "--fps"},
+                    BadCase{"seed with a sign", "wait 1\n", {"--seed", "+4"}, 2, "--seed"},
+                    BadCase{"hex wait", "wait 0x10\n", {}, 2, "line 1: wait needs a number"},
+                    BadCase{"wait with an exponent", "wait 1e1\n", {}, 2, "line 1: wait needs a number"},
+                    BadCase{"set with two numbers", "set k 1 2\n", {}, 2, "line 1: set takes one whole number"},
+                    BadCase{"set of a fraction", "set coins 2.5\n", {}, 2, "line 1: set needs a whole number"},
+                    BadCase{"credit beyond 32 bits", "ad credit 99999999999 0\n", {}, 2, "line 1: ad credit needs"},
+                    BadCase{"a lone credit beyond 32 bits", "ad credit 99999999999\n", {}, 2, "line 1: ad credit"},
+                    BadCase{"negative credit", "ad credit -5 0\n", {}, 2, "line 1: ad credit needs"},
+                    BadCase{"reward credits beyond 32 bits", "ad next reward 1 4294967296 0\n", {}, 2,
+                            "line 1: ad next: CREDITS and TOTAL"},
+                    BadCase{"hex delay", "ad next reward 0x1\n", {}, 2, "line 1: ad next: the delay"},
+                    BadCase{"hex limit", "until-scene Main 0x10\n", {}, 2, "line 1: until-scene: the limit"},
                     BadCase{"unknown scene", "wait 1\n", {"--scene", "Moon"}, 2, "no scene called \"Moon\""},
                     BadCase{"nothing to tap", "wait 0.1\ntap StartGame\n", {}, 3, "tap StartGame"},
                     BadCase{"no such text", "wait 0.1\ntext Score_txt\n", {}, 3, "text Score_txt"},
@@ -253,8 +375,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Script, RealRunsFramesOnTheVirtualClockAsWaitDoes) {
     Outcome o = Run("real 0.25\nstore\n", ToTheGameScene());
     ASSERT_EQ(o.code, 0) << o.err;
-    const int store = o.IndexOf(R"({"event":"store","t":250,)");
-    EXPECT_GE(store, 0) << "a quarter of a second of frames, whatever the wall clock did";
+    const int store = o.IndexOf(R"({"event":"store","t":267,)");
+    EXPECT_GE(store, 0) << "a quarter of a second of frames after the first scene's, whatever the wall clock did";
 }
 
 TEST_F(Script, TheTitlesMoreGamesPanelFillsFromTheListItIsGivenAndOpensTheFirstLink) {

@@ -199,6 +199,15 @@ bool HeadlessRunner::LoadPending() const {
 
 long HeadlessRunner::SceneLoads() const { return host_->SceneLoads(); }
 
+HeadlessRunner::ObjectCounts HeadlessRunner::CountObjects() const {
+    ObjectCounts counts;
+    for (engine::Scene* scene : host_->Scenes()) {
+        scene->ForEachObject([&](engine::GameObject&) { ++counts.objects; });
+        scene->ForEachActiveObject([&](engine::GameObject&) { ++counts.active; });
+    }
+    return counts;
+}
+
 const platform::DrawList& HeadlessRunner::Draw() {
     renderer_.Present(host_->BuildDrawList());
     return renderer_.LastFrame();

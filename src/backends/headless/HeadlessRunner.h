@@ -147,6 +147,13 @@ public:
     std::string PathOf(const engine::GameObject& object) const;
     bool LoadPending() const;
     long SceneLoads() const;
+    // The objects of the scenes in play (the active scene and the objects
+    // kept across scenes): all of them, and those active in the hierarchy.
+    struct ObjectCounts {
+        long objects = 0;
+        long active = 0;
+    };
+    ObjectCounts CountObjects() const;
 
     // Builds the draw list of the current state and presents it.
     const platform::DrawList& Draw();
