@@ -51,6 +51,18 @@ void Scene::ForEachObject(const std::function<void(GameObject&)>& visit) const {
     for (auto& root : roots_) walk(*root);
 }
 
+void Scene::ForEachActiveObject(const std::function<void(GameObject&)>& visit) const {
+    struct Walk {
+        const std::function<void(GameObject&)>& visit;
+        void Visit(GameObject& o) {
+            visit(o);
+            for (GameObject* child : o.ActiveChildren()) Visit(*child);
+        }
+    };
+    Walk walk{visit};
+    for (GameObject* root : ActiveRoots()) walk.Visit(*root);
+}
+
 // ---- Scene changes --------------------------------------------------------------------
 
 void SceneSet::RequestLoad(const std::string& name) {

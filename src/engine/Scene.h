@@ -41,6 +41,9 @@ public:
     }
 
     void ForEachObject(const std::function<void(GameObject&)>& visit) const;
+    // Objects active in the hierarchy only, depth first (inactive subtrees
+    // are skipped whole, at no cost per hidden object).
+    void ForEachActiveObject(const std::function<void(GameObject&)>& visit) const;
     const std::vector<GameObject*>& ActiveRoots() const { return activeRoots_.Of(roots_); }
 
 private:
