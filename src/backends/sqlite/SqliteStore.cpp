@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <system_error>
@@ -87,7 +88,21 @@ void MoveAside(const std::filesystem::path& file, const std::filesystem::path& a
 enum class OpenResult { Ok, Damaged, Failed };
 
 SqliteStore::SqliteStore(std::filesystem::path file, platform::LogSink* log, int busyTimeoutMs)
-    : file_(std::move(file)), log_(log), busyTimeoutMs_(busyTimeoutMs) {
+    : SqliteStore(std::move(file), log, Settings{busyTimeoutMs, Settings{}.closeWaitMs, {}}) {}
+
+SqliteStore::SqliteStore(std::filesystem::path file, platform::LogSink* log, const Settings& settings)
+    : file_(std::move(file)),
+      log_(log),
+      busyTimeoutMs_(settings.busyTimeoutMs),
+      closeWaitMs_(settings.closeWaitMs),
+      vfs_(settings.vfs),
+      pending_(PendingFileOf(file_)) {
+    Open();
+    // Before anything reads the store: what an earlier session could not save.
+    ReadPendingAtStart();
+}
+
+void SqliteStore::Open() {
     std::error_code ec;
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
 
@@ -132,8 +147,18 @@ SqliteStore::SqliteStore(std::filesystem::path file, platform::LogSink* log, int
 }
 
 SqliteStore::~SqliteStore() {
-    // At exit, what is still kept gets one more try, waiting for the lock.
-    if (!kept_.empty() && mode_ != Mode::ReadOnly && mode_ != Mode::MemoryOnly) SaveKept();
+    // At exit, what is still kept gets one more try, waiting for the lock
+    // a bounded time; what still cannot be saved stays in progress.pending.
+    if (!kept_.empty() && UsesPending()) {
+        Transaction([] {}, closeWaitMs_);
+        if (!kept_.empty()) {
+            const std::string n = std::to_string(kept_.size());
+            Report(ownBatchStale_ ? "Progress store: " + n + " changes could not be saved anywhere and are lost"
+                                  : "Progress store: " + file_.string() + " is still out of reach; " + n +
+                                        " changes wait in " + pending_.Path().string() +
+                                        " and are saved when the game next starts");
+        }
+    }
     Close();
 }
 
@@ -154,7 +179,8 @@ bool SqliteStore::OpenAt(const std::string& where, std::string& error) {
     };
     // Opened for reading and writing, or for reading only when the file
     // may not be written.
-    int rc = sqlite3_open_v2(where.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const char* vfs = vfs_.empty() || where == ":memory:" ? nullptr : vfs_.c_str();
+    int rc = sqlite3_open_v2(where.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
     if (rc != SQLITE_OK) return fail(rc, "open");
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, busyTimeoutMs_);
@@ -346,9 +372,18 @@ bool SqliteStore::Transaction(const std::function<void()>& change, int timeoutMs
     }
     updateOpen_ = writable && updateError_ == SQLITE_OK;
     if (updateOpen_ && !EnsureTable()) updateError_ = sqlite3_extended_errcode(db_);
-    if (updateOpen_ && updateError_ == SQLITE_OK && !kept_.empty()) {
-        keptReplayed_ = Replay(kept_);
-        if (!keptReplayed_) updateError_ = sqlite3_extended_errcode(db_);
+    if (updateOpen_ && updateError_ == SQLITE_OK) {
+        bool replayed = true;
+        if (!kept_.empty() || (UsesPending() && pending_.Exists())) {
+            pendingLock_ = pending_.Hold();
+            // Another copy may have saved this store's batch from the file.
+            if (!ownBatch_.empty() && !ownBatchStale_ && BatchSaved(ownBatch_)) kept_.clear();
+            replayed = Replay(kept_) && ReplayPendingBatches();
+        }
+        // Once the kept changes are written in the open transaction, the
+        // file holds them (merged with what others wrote).
+        keptReplayed_ = replayed;
+        if (!replayed) updateError_ = sqlite3_extended_errcode(db_);
     }
     try {
         change();
@@ -361,6 +396,8 @@ bool SqliteStore::Transaction(const std::function<void()>& change, int timeoutMs
 
 bool SqliteStore::FinishUpdate() {
     if (updateOpen_ && updateError_ == SQLITE_OK && !Replay(updateChanges_)) updateError_ = sqlite3_extended_errcode(db_);
+    if (updateOpen_ && updateError_ == SQLITE_OK && pendingLock_.Held() && !MarkBatchesSaved())
+        updateError_ = sqlite3_extended_errcode(db_);
     if (updateOpen_ && updateError_ == SQLITE_OK) {
         int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) updateError_ = rc;
@@ -369,17 +406,36 @@ bool SqliteStore::FinishUpdate() {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     const bool committed = updateOpen_ && updateError_ == SQLITE_OK;
     if (committed) {
+        if (pendingLock_.Held()) RemoveSavedBatches();
         if (!kept_.empty() && writeFailureReported_)
-            Report("Progress store: saved the " + std::to_string(kept_.size()) + " changes kept since a write failed");
+            Report("Progress store: saved the " + std::to_string(kept_.size() + replayedChanges_) +
+                   " changes kept since a write failed");
+        else if (replayedChanges_ > 0)
+            Report("Progress store: saved the " + std::to_string(replayedChanges_) + " changes that were waiting in " +
+                   pending_.Path().string());
         kept_.clear();
         unsaved_.clear();
+        ownBatch_.clear();
+        ownBatchStale_ = false;
         writeFailureReported_ = false;
+        pendingFailureReported_ = false;
     } else {
-        if (!updateChanges_.empty() && mode_ != Mode::MemoryOnly && mode_ != Mode::ReadOnly)
+        pendingLock_.Release();
+        PendingFile::Lock lock;
+        if (!updateChanges_.empty() && UsesPending()) {
             WriteFailed(sqlite3_errstr(updateError_), updateChanges_.front().key);
+            lock = pending_.Hold();
+            // What this store kept before may have been saved by another
+            // copy from the file meanwhile: only the rest is still kept.
+            if (!ownBatch_.empty() && !ownBatchStale_ && BatchSaved(ownBatch_)) kept_.clear();
+        }
         for (auto& change : updateChanges_) Keep(std::move(change));
         for (auto& [key, entry] : updateWrites_) unsaved_[key] = std::move(entry);
+        if (lock.Held()) WriteOwnBatch();
     }
+    pendingLock_.Release();
+    replayedBatches_.clear();
+    replayedChanges_ = 0;
     updateWrites_.clear();
     updateChanges_.clear();
     updateDepth_ = 0;
@@ -408,6 +464,9 @@ void SqliteStore::Keep(Change change) {
 
 void SqliteStore::AbandonUpdate() {
     if (updateOpen_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    pendingLock_.Release();
+    replayedBatches_.clear();
+    replayedChanges_ = 0;
     updateWrites_.clear();
     updateChanges_.clear();
     updateDepth_ = 0;
@@ -438,6 +497,169 @@ std::vector<SqliteStore::Stored> SqliteStore::Entries() {
     for (const auto& [key, e] : all)
         out.push_back({key, e.kind == kKindText, e.intValue, e.textValue});
     return out;
+}
+
+// ---- progress.pending ----------------------------------------------------------------
+
+namespace {
+
+PendingChange ToPending(const std::string& key, bool add, std::int64_t delta, int kind, std::int32_t intValue,
+                        const std::string& text) {
+    PendingChange c;
+    c.key = key;
+    c.add = add;
+    c.delta = delta;
+    c.isText = !add && kind == kKindText;
+    c.intValue = intValue;
+    c.textValue = c.isText ? text : std::string();
+    return c;
+}
+
+}  // namespace
+
+bool SqliteStore::BatchSaved(const std::string& id) {
+    if (!db_ || id.empty()) return false;
+    sqlite3_stmt* stmt = nullptr;
+    bool saved = false;
+    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM kept_saved WHERE id = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
+        saved = sqlite3_step(stmt) == SQLITE_ROW;
+    }
+    sqlite3_finalize(stmt);
+    return saved;
+}
+
+// Inside the open transaction: the batches it saves are marked, so that a
+// kill before the file is rewritten does not save them twice.
+bool SqliteStore::MarkBatchesSaved() {
+    std::vector<std::string> ids = replayedBatches_;
+    if (!ownBatch_.empty()) ids.push_back(ownBatch_);
+    if (ids.empty()) return true;
+    if (sqlite3_exec(db_, "CREATE TABLE IF NOT EXISTS kept_saved (id TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID", nullptr,
+                     nullptr, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO kept_saved (id) VALUES (?1)", -1, &stmt, nullptr) != SQLITE_OK)
+        return false;
+    bool ok = true;
+    for (const std::string& id : ids) {
+        sqlite3_bind_text(stmt, 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
+        ok = ok && sqlite3_step(stmt) == SQLITE_DONE;
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
+// Inside the open transaction, with the folder's lock: every other batch of
+// the file is written as its changes say.
+bool SqliteStore::ReplayPendingBatches() {
+    replayedBatches_.clear();
+    replayedChanges_ = 0;
+    std::vector<PendingBatch> batches;
+    std::string error;
+    const auto read = pending_.Read(batches, error);
+    if (read == PendingFile::ReadResult::Unreadable) {
+        const auto aside = pending_.MoveAside();
+        Report("Progress store: cannot read " + pending_.Path().string() + " (" + error + "); moved it to " +
+               aside.string() + " and left its changes unsaved");
+        return true;
+    }
+    for (const PendingBatch& batch : batches) {
+        if (batch.id == ownBatch_) continue;  // kept_ holds it, and more
+        replayedBatches_.push_back(batch.id);
+        if (BatchSaved(batch.id)) continue;  // saved already; only the file was left behind
+        std::vector<Change> changes;
+        for (const PendingChange& c : batch.changes)
+            changes.push_back({c.key, Entry{c.isText ? kKindText : kKindInt, c.intValue, c.textValue}, c.add, c.delta});
+        if (!Replay(changes)) return false;
+        replayedChanges_ += changes.size();
+    }
+    return true;
+}
+
+// After a commit, with the folder's lock: the batches saved leave the file.
+void SqliteStore::RemoveSavedBatches() {
+    std::vector<PendingBatch> batches;
+    std::string error;
+    if (pending_.Read(batches, error) != PendingFile::ReadResult::Ok) return;
+    std::erase_if(batches, [&](const PendingBatch& b) {
+        return b.id == ownBatch_ ||
+               std::find(replayedBatches_.begin(), replayedBatches_.end(), b.id) != replayedBatches_.end();
+    });
+    pending_.Write(batches, error);
+}
+
+// With the folder's lock: this store's batch becomes what it keeps now.
+void SqliteStore::WriteOwnBatch() {
+    std::vector<PendingBatch> batches;
+    std::string error;
+    if (pending_.Read(batches, error) == PendingFile::ReadResult::Unreadable) {
+        const auto aside = pending_.MoveAside();
+        Report("Progress store: cannot read " + pending_.Path().string() + " (" + error + "); moved it to " +
+               aside.string());
+        batches.clear();
+    }
+    std::erase_if(batches, [&](const PendingBatch& b) { return b.id == ownBatch_; });
+    PendingBatch mine{NewPendingBatchId(), {}};
+    for (const Change& c : kept_)
+        mine.changes.push_back(ToPending(c.key, c.add, c.delta, c.value.kind, c.value.intValue, c.value.textValue));
+    batches.push_back(std::move(mine));
+    if (pending_.Write(batches, error)) {
+        ownBatch_ = batches.back().id;
+        ownBatchStale_ = false;
+        return;
+    }
+    ownBatchStale_ = true;
+    if (pendingFailureReported_) return;
+    pendingFailureReported_ = true;
+    Report("Progress store: cannot write " + pending_.Path().string() + " (" + error +
+           "): the changes not yet saved last only until the game quits");
+}
+
+// What an earlier session (or another copy) left in progress.pending is saved
+// now if the file can be written, else read back for this session.
+void SqliteStore::ReadPendingAtStart() {
+    if (!pending_.Exists()) return;
+    if (UsesPending()) {
+        startReplay_ = true;
+        Transaction([] {}, busyTimeoutMs_);
+        startReplay_ = false;
+        if (!pending_.Exists()) return;
+    }
+    PendingFile::Lock lock = pending_.Hold();
+    std::vector<PendingBatch> batches;
+    std::string error;
+    const auto read = pending_.Read(batches, error);
+    if (read == PendingFile::ReadResult::Unreadable) {
+        if (!UsesPending()) {
+            Report("Progress store: cannot read " + pending_.Path().string() + " (" + error + ")");
+            return;
+        }
+        const auto aside = pending_.MoveAside();
+        Report("Progress store: cannot read " + pending_.Path().string() + " (" + error + "); moved it to " +
+               aside.string() + " and left its changes unsaved");
+        return;
+    }
+    std::size_t count = 0;
+    for (const PendingBatch& batch : batches) {
+        if (BatchSaved(batch.id)) continue;
+        for (const PendingChange& c : batch.changes) {
+            ++count;
+            if (c.add) {
+                Entry now;
+                const std::int32_t base = Read(c.key, now) && now.kind == kKindInt ? now.intValue : 0;
+                unsaved_[c.key] = Entry{kKindInt, SaturatedSum(base, c.delta), {}};
+            } else {
+                unsaved_[c.key] = Entry{c.isText ? kKindText : kKindInt, c.intValue, c.textValue};
+            }
+        }
+    }
+    if (count == 0) return;
+    Report("Progress store: " + std::to_string(count) + " changes of an earlier session wait in " +
+           pending_.Path().string() +
+           (UsesPending() ? "; they are read back and saved as soon as the file can be written"
+                          : "; they are read back but cannot be saved"));
 }
 
 }  // namespace sqlite_store

@@ -21,7 +21,11 @@
 //     values as they were set, balances (AddInt) as the amounts added or
 //     taken, so another copy's changes to the same balance survive. While
 //     changes wait, a write tries the file once without waiting for its
-//     lock, so no frame stalls on a locked file;
+//     lock, so no frame stalls on a locked file. Before the call returns
+//     the kept changes are also written to progress.pending beside the
+//     file (see PendingChanges.h), so that a kill or an exit while the
+//     file is still locked loses none of them: the next store to open the
+//     folder, or the next write that succeeds, saves them;
 //   - when no file can be opened at all (no permission, no disk), progress is
 //     kept in memory for this session only.
 // Each case writes one log line saying what happened (and one more when
@@ -33,6 +37,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backends/sqlite/PendingChanges.h"
 #include "platform/KeyValueStore.h"
 #include "platform/LogSink.h"
 
@@ -50,10 +55,19 @@ public:
         MemoryOnly,    // nothing could be opened on disk
     };
 
+    struct Settings {
+        // How long a write waits for another program holding the file's lock.
+        int busyTimeoutMs = 500;
+        // How long the store, when it closes, waits to save what it kept.
+        int closeWaitMs = 2000;
+        // The SQLite file-system layer to open the file through (empty: the
+        // system's own).
+        std::string vfs;
+    };
+
     // Opens or creates `file` (its folders too). `log` may be null (stderr).
-    // A write waits up to `busyTimeoutMs` for another program holding the
-    // file's write lock.
     explicit SqliteStore(std::filesystem::path file, platform::LogSink* log = nullptr, int busyTimeoutMs = 500);
+    SqliteStore(std::filesystem::path file, platform::LogSink* log, const Settings& settings);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -96,6 +110,7 @@ private:
         bool add = false;
         std::int64_t delta = 0;  // added (when add)
     };
+    void Open();
     bool OpenAt(const std::string& where, std::string& error);
     void Close();
     bool Read(const std::string& key, Entry& out);
@@ -111,10 +126,21 @@ private:
     bool FinishUpdate();
     void AbandonUpdate();
     void Keep(Change change);
+    // progress.pending: what another copy or an earlier session left there,
+    // and this store's own batch in it.
+    void ReadPendingAtStart();
+    bool ReplayPendingBatches();
+    bool BatchSaved(const std::string& id);
+    bool MarkBatchesSaved();
+    void WriteOwnBatch();
+    void RemoveSavedBatches();
+    bool UsesPending() const { return mode_ == Mode::File || mode_ == Mode::FreshFile; }
 
     std::filesystem::path file_;
     platform::LogSink* log_;
     int busyTimeoutMs_;
+    int closeWaitMs_;
+    std::string vfs_;
     Mode mode_ = Mode::File;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
@@ -133,6 +159,17 @@ private:
     int updateError_ = 0;
     std::unordered_map<std::string, Entry> updateWrites_;
     std::vector<Change> updateChanges_;
+
+    PendingFile pending_;
+    std::string ownBatch_;        // the id kept_ was last written under ("" when none)
+    bool ownBatchStale_ = false;  // kept_ holds more than that batch (its write failed)
+    bool pendingFailureReported_ = false;
+    // While a transaction runs with the folder's lock: the batches of the
+    // file it saves with it, and how many changes they hold.
+    PendingFile::Lock pendingLock_;
+    std::vector<std::string> replayedBatches_;
+    std::size_t replayedChanges_ = 0;
+    bool startReplay_ = false;  // the transaction that saves what an earlier session left
 };
 
 }  // namespace sqlite_store

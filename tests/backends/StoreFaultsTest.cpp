@@ -1,0 +1,371 @@
+// The progress store when the file is out of reach: a lock another program
+// holds through a kill or an exit, and copies of the game adding to one
+// balance at once. Nothing the store acknowledged may be lost.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Script.h"
+#include "app/ScriptEvents.h"
+#include "backends/sqlite/PendingChanges.h"
+#include "backends/sqlite/SqliteStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sqlite_store::SqliteStore;
+
+struct LinesLog : platform::LogSink {
+    std::vector<std::string> lines;
+    void Write(std::string_view line) override { lines.emplace_back(line); }
+    std::size_t With(const std::string& part) const {
+        std::size_t n = 0;
+        for (const auto& line : lines) n += line.find(part) != std::string::npos;
+        return n;
+    }
+    std::string All() const {
+        std::string all;
+        for (const auto& line : lines) all += line + "\n";
+        return all;
+    }
+};
+
+// Another program holds the file's write lock until released.
+class HeldLock {
+public:
+    explicit HeldLock(const fs::path& file) {
+        sqlite3_open(file.c_str(), &db_);
+        ok_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~HeldLock() { Release(); }
+    bool Ok() const { return ok_; }
+    void Set(const std::string& sql) { sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
+    void Release() {
+        if (!db_) return;
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool ok_ = false;
+};
+
+// What the database file itself holds, read without the store (and so
+// without what progress.pending holds).
+std::int64_t IntInFile(const fs::path& file, const std::string& key) {
+    sqlite3* db = nullptr;
+    std::int64_t value = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT int_value FROM prefs WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            value = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+class StoreFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/arrowduel-faults-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        file = dir / "progress.sqlite";
+        pending = dir / "progress.pending";
+        SqliteStore seed(file, &log);
+        seed.SetInt("coins", 1000);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    static SqliteStore::Settings Quick() {
+        SqliteStore::Settings s;
+        s.busyTimeoutMs = 20;
+        s.closeWaitMs = 20;
+        return s;
+    }
+    // The 20 changes of the tests: 19 values and one amount added.
+    static void WriteTwenty(platform::KeyValueStore& store, int i) {
+        if (i == 20) store.AddInt("coins", 250);
+        else if (i % 2) store.SetInt("value" + std::to_string(i), i * 11);
+        else store.SetString("text" + std::to_string(i), "t" + std::to_string(i));
+    }
+    void ExpectTwenty(platform::KeyValueStore& store) {
+        int missing = 0;
+        for (int i = 1; i < 20; ++i) {
+            if (i % 2) missing += store.GetInt("value" + std::to_string(i)) != i * 11;
+            else missing += store.GetString("text" + std::to_string(i)) != "t" + std::to_string(i);
+        }
+        EXPECT_EQ(missing, 0);
+        EXPECT_EQ(store.GetInt("coins"), 1250);
+    }
+
+    fs::path dir, file, pending;
+    LinesLog log;
+};
+
+// A child acknowledges 20 changes while the lock is held, reports each
+// through a pipe, and is killed before it can retry any.
+TEST_F(StoreFaults, ChangesMadeWhileTheLockIsHeldSurviveAKill) {
+    HeldLock lock(file);
+    ASSERT_TRUE(lock.Ok());
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        LinesLog childLog;
+        SqliteStore store(file, &childLog, Quick());
+        for (int i = 1; i <= 20; ++i) {
+            WriteTwenty(store, i);
+            if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
+        }
+        for (;;) pause();  // until killed
+    }
+    close(fds[1]);
+    int last = 0, report = 0;
+    while (last < 20 && read(fds[0], &report, sizeof report) == sizeof report) last = report;
+    close(fds[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_EQ(last, 20);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(fs::exists(pending)) << "the acknowledged changes were written beside the file";
+    lock.Release();
+    EXPECT_EQ(IntInFile(file, "coins"), 1000) << "the lock kept them out of the file";
+
+    SqliteStore next(file, &log);
+    ExpectTwenty(next);
+    EXPECT_FALSE(fs::exists(pending));
+    EXPECT_EQ(log.With("saved the 20 changes that were waiting in " + pending.string()), 1u) << log.All();
+    EXPECT_EQ(log.lines.size(), 1u) << log.All();
+    EXPECT_EQ(IntInFile(file, "coins"), 1250) << "saved at the start, before anything read";
+}
+
+// A clean exit while the lock is still held waits its bound, says where the
+// changes wait, and the next start saves them (and only once).
+TEST_F(StoreFaults, ACleanExitWithTheLockHeldLeavesTheChangesForTheNextStart) {
+    HeldLock lock(file);
+    ASSERT_TRUE(lock.Ok());
+    {
+        SqliteStore store(file, &log, Quick());
+        for (int i = 1; i <= 20; ++i) WriteTwenty(store, i);
+        ExpectTwenty(store);
+    }
+    EXPECT_EQ(log.With("could not save"), 1u) << log.All();
+    EXPECT_EQ(log.With("changes wait in " + pending.string() + " and are saved when the game next starts"), 1u)
+        << log.All();
+    ASSERT_TRUE(fs::exists(pending));
+    {
+        // Still locked at the next start: the progress reads as the last
+        // session left it, and nothing is lost when it quits again.
+        LinesLog again;
+        SqliteStore store(file, &again, Quick());
+        ExpectTwenty(store);
+        EXPECT_EQ(again.With("changes of an earlier session wait in"), 1u) << again.All();
+        EXPECT_EQ(again.lines.size(), 1u) << again.All();
+    }
+    lock.Release();
+    log.lines.clear();
+    {
+        SqliteStore next(file, &log);
+        ExpectTwenty(next);
+        EXPECT_EQ(log.With("saved the 20 changes that were waiting"), 1u) << log.All();
+    }
+    EXPECT_FALSE(fs::exists(pending));
+    SqliteStore later(file, &log);
+    EXPECT_EQ(later.GetInt("coins"), 1250) << "the amount was added once";
+    EXPECT_EQ(log.lines.size(), 1u) << log.All();
+}
+
+// The next write that reaches the file saves what waits, with one line.
+TEST_F(StoreFaults, TheNextWriteThatReachesTheFileSavesWhatWaitsAndRemovesTheFile) {
+    SqliteStore store(file, &log, Quick());
+    {
+        HeldLock lock(file);
+        ASSERT_TRUE(lock.Ok());
+        for (int i = 1; i <= 20; ++i) WriteTwenty(store, i);
+        EXPECT_TRUE(fs::exists(pending));
+    }
+    store.SetInt("diff", 2);
+    EXPECT_FALSE(fs::exists(pending));
+    EXPECT_EQ(log.With("saved the 20 changes kept since a write failed"), 1u) << log.All();
+    EXPECT_EQ(IntInFile(file, "coins"), 1250);
+    EXPECT_EQ(IntInFile(file, "diff"), 2);
+}
+
+// Two copies keep changes at once: each keeps its own batch in the file, and
+// whichever reaches the database first saves both, once.
+TEST_F(StoreFaults, TwoCopiesKeepingChangesAtOnceLoseNeitherAndAddNothingTwice) {
+    SqliteStore a(file, &log, Quick());
+    SqliteStore b(file, &log, Quick());
+    {
+        HeldLock lock(file);
+        ASSERT_TRUE(lock.Ok());
+        a.AddInt("coins", 100);
+        b.AddInt("coins", 20);
+        a.AddInt("coins", 3);
+        b.SetInt("week2unlocked", 1);
+    }
+    EXPECT_TRUE(a.Update([](platform::KeyValueStore&) {}));  // saves a's and b's
+    EXPECT_EQ(IntInFile(file, "coins"), 1123);
+    EXPECT_EQ(IntInFile(file, "week2unlocked"), 1);
+    EXPECT_FALSE(fs::exists(pending));
+    b.AddInt("coins", 1);  // b's kept changes were saved by a: only this one is new
+    EXPECT_EQ(IntInFile(file, "coins"), 1124);
+}
+
+TEST_F(StoreFaults, WhenThePendingFileCannotBeWrittenOneLineSaysTheChangesLastUntilExit) {
+    // The file is written through a temporary file of this process's id;
+    // a folder in its place makes every write of it fail.
+    fs::create_directory(dir / ("progress.pending.tmp-" + std::to_string(::getpid())));
+    {
+        HeldLock lock(file);
+        ASSERT_TRUE(lock.Ok());
+        SqliteStore store(file, &log, Quick());
+        for (int i = 1; i <= 20; ++i) WriteTwenty(store, i);
+        ExpectTwenty(store);
+        EXPECT_EQ(log.With("last only until the game quits"), 1u) << log.All();
+    }
+    EXPECT_EQ(log.With("could not be saved anywhere and are lost"), 1u) << log.All();
+}
+
+TEST_F(StoreFaults, AnUnreadablePendingFileIsMovedAsideWithOneLine) {
+    std::ofstream(pending) << "arrowduel-pending 1\nbatch 2:ab\nint 999:coins 5\n";
+    SqliteStore store(file, &log);
+    EXPECT_EQ(store.GetInt("coins"), 1000);
+    EXPECT_FALSE(fs::exists(pending));
+    EXPECT_TRUE(fs::exists(dir / "progress.pending.unreadable"));
+    EXPECT_EQ(log.With("cannot read " + pending.string()), 1u) << log.All();
+}
+
+TEST(PendingFormat, EveryChangeReadsBackAsWrittenAndDamageIsRefused) {
+    using sqlite_store::PendingBatch;
+    using sqlite_store::PendingChange;
+    std::vector<PendingBatch> batches(2);
+    batches[0].id = "first";
+    batches[0].changes.push_back({"coins", true, -4000000000LL, false, 0, ""});
+    batches[0].changes.push_back({"key with\nnewline and 5:colon", false, 0, false, INT32_MIN, ""});
+    batches[1].id = "second";
+    batches[1].changes.push_back({"gamemode", false, 0, true, 0, std::string("free\nplay\0x", 11)});
+    const std::string text = sqlite_store::FormatPending(batches);
+    std::vector<PendingBatch> read;
+    std::string error;
+    ASSERT_TRUE(sqlite_store::ParsePending(text, read, error)) << error;
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].changes[0].delta, -4000000000LL);
+    EXPECT_EQ(read[0].changes[1].key, "key with\nnewline and 5:colon");
+    EXPECT_EQ(read[0].changes[1].intValue, INT32_MIN);
+    EXPECT_EQ(read[1].changes[0].textValue, std::string("free\nplay\0x", 11));
+    // Cut anywhere, the text is refused whole or reads as a prefix of whole lines.
+    for (std::size_t cut = 0; cut < text.size(); ++cut) {
+        std::vector<PendingBatch> part;
+        if (!sqlite_store::ParsePending(text.substr(0, cut), part, error)) {
+            EXPECT_TRUE(part.empty());
+        }
+    }
+    const char* damaged[] = {"", "arrowduel-pending 2\n", "arrowduel-pending 1\nint 5:coins 1\n",
+                             "arrowduel-pending 1\nbatch 1:a\nint 5:coins 99999999999\n",
+                             "arrowduel-pending 1\nbatch 1:a\nadd 5:coins x\n",
+                             "arrowduel-pending 1\nbatch 0:\n", "arrowduel-pending 1\nbatch 1:a\nint 5:coins 1"};
+    for (const char* bad : damaged) EXPECT_FALSE(sqlite_store::ParsePending(bad, read, error)) << bad;
+}
+
+// The recorder of `script` passes an amount on as an amount, also inside an
+// update: a balance change kept while another copy holds the lock adds to
+// what that copy saved, instead of setting a balance it read before.
+TEST_F(StoreFaults, TheScriptRecorderPassesAmountsOnAsAmounts) {
+    SqliteStore sqlite(file, &log, Quick());
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    ASSERT_NE(sink, nullptr);
+    app::EventOutput out(sink, [] { return 0.0; });
+    app::RecordingStore store(sqlite, out);
+    HeldLock other(file);
+    ASSERT_TRUE(other.Ok());
+    EXPECT_EQ(store.AddInt("coins", 150), 1150);
+    store.Update([](platform::KeyValueStore& keys) { keys.AddInt("coins", 7); });
+    other.Set("UPDATE prefs SET int_value = int_value + 4000 WHERE key = 'coins'");
+    other.Release();
+    store.SetInt("diff", 1);
+    std::fclose(sink);
+    EXPECT_EQ(IntInFile(file, "coins"), 1000 + 4000 + 150 + 7);
+}
+
+// Two `script` runs on one data folder at once, each paid by the coin shop
+// many times, while another program holds the file's lock for the whole of
+// both runs: every reward is kept as an amount, waits in progress.pending
+// past each run's exit, and is saved once the lock is gone.
+struct TwoRunsCase {
+    const char* name;
+    bool lockHeld;
+};
+
+class TwoScriptRuns : public StoreFaults, public ::testing::WithParamInterface<TwoRunsCase> {};
+
+TEST_P(TwoScriptRuns, AddingToOneFolderAtOnceLoseNothing) {
+    constexpr int kRewards = 8;
+    const fs::path play = dir / "shop.play";
+    {
+        std::ofstream text(play);
+        text << "set GDPRSET 1\nset @menu/howToPlaySeen 1\nuntil-scene Main 12\nwait 0.1\n";
+        for (int i = 0; i < kRewards; ++i)
+            text << "tap CoinShop\nad next reward 1\ntap GetRewardCoin\nwait 2\ntap BackBtnFromCoinShop\nwait 0.1\n";
+    }
+    std::optional<HeldLock> lock;
+    if (GetParam().lockHeld) {
+        lock.emplace(file);
+        ASSERT_TRUE(lock->Ok());
+    }
+    std::fflush(nullptr);
+    pid_t runs[2];
+    for (pid_t& run : runs) {
+        run = fork();
+        ASSERT_GE(run, 0);
+        if (run == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            std::string args[] = {"script", play.string(), "--data", dir.string()};
+            char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), nullptr};
+            _exit(app::RunScript(4, argv));
+        }
+    }
+    for (pid_t run : runs) {
+        int status = 0;
+        waitpid(run, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    if (lock) {
+        EXPECT_TRUE(fs::exists(pending));
+        lock->Release();
+    }
+    SqliteStore after(file, &log);
+    EXPECT_EQ(after.GetInt("coins"), 1000 + 2 * kRewards * 1000) << log.All();
+    EXPECT_FALSE(fs::exists(pending));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TwoScriptRuns,
+                         ::testing::Values(TwoRunsCase{"TheFileFree", false}, TwoRunsCase{"TheLockHeldThroughout", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
