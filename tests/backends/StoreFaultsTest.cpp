@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "FaultVfs.h"
 #include "app/Script.h"
 #include "app/ScriptEvents.h"
 #include "backends/sqlite/PendingChanges.h"
@@ -367,5 +368,224 @@ TEST_P(TwoScriptRuns, AddingToOneFolderAtOnceLoseNothing) {
 INSTANTIATE_TEST_SUITE_P(Cases, TwoScriptRuns,
                          ::testing::Values(TwoRunsCase{"TheFileFree", false}, TwoRunsCase{"TheLockHeldThroughout", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a folder or a file system that cannot be written, a full disk --------------------
+
+// Progress written the way the game leaves it: coins 12345 and a bought
+// week. With `newerInJournal`, the file holds coins 500 and its -wal the
+// 12345 written after (as a copy killed before it folded its journal in).
+void WriteProgress(const fs::path& file, bool newerInJournal, const char* journalMode = "WAL") {
+    {
+        SqliteStore store(file, nullptr);
+        store.SetInt("coins", newerInJournal ? 500 : 12345);
+        store.SetInt("week2unlocked", 1);
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db, (std::string("PRAGMA journal_mode=") + journalMode).c_str(), nullptr, nullptr, nullptr);
+    if (!newerInJournal) {
+        sqlite3_close(db);
+        return;
+    }
+    // Keep the journal: write through a second copy of the folder whose
+    // files are taken while the connection still holds them open.
+    sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "UPDATE prefs SET int_value = 12345 WHERE key = 'coins'", nullptr, nullptr, nullptr);
+    const fs::path aside = file.parent_path() / "aside";
+    fs::create_directory(aside);
+    fs::copy_file(file, aside / "progress.sqlite");
+    fs::copy_file(fs::path(file.string() + "-wal"), aside / "progress.sqlite-wal");
+    sqlite3_close(db);
+    fs::remove(file);
+    fs::rename(aside / "progress.sqlite", file);
+    fs::rename(aside / "progress.sqlite-wal", fs::path(file.string() + "-wal"));
+    fs::remove(aside);
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+struct ReadOnlyFolderCase {
+    const char* name;
+    bool fileWritable;    // only the folder refuses writes
+    bool newerInJournal;  // the newest progress is in the -wal beside the file
+};
+
+class ReadOnlyFolder : public ::testing::TestWithParam<ReadOnlyFolderCase> {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/arrowduel-readonly-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        fs::permissions(dir, fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir / "data", fs::perms::owner_all, ec);
+        fs::remove_all(dir, ec);
+    }
+    fs::path dir;
+};
+
+// The game itself, run as a user without special rights (root may write
+// anywhere, so as "nobody" there), on a data folder it may not write.
+TEST_P(ReadOnlyFolder, KeepsTheProgressAndSaysOnceThatChangesAreNotSaved) {
+    const ReadOnlyFolderCase& c = GetParam();
+    const fs::path data = dir / "data";
+    fs::create_directory(data);
+    const fs::path file = data / "progress.sqlite";
+    WriteProgress(file, c.newerInJournal);
+    const fs::path temp = dir / "tmp";  // where the game may copy what it reads
+    fs::create_directory(temp);
+    fs::permissions(temp, fs::perms::all | fs::perms::sticky_bit);
+    const fs::path play = dir / "show.play";
+    std::ofstream(play) << "set diff 1\nstore\n";
+    fs::permissions(play, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+
+    const bool root = ::geteuid() == 0;
+    const uid_t user = root ? 65534 : ::geteuid();
+    const gid_t group = root ? 65534 : ::getegid();
+    for (const auto& entry : fs::directory_iterator(data)) {
+        ASSERT_EQ(::chown(entry.path().c_str(), user, group), 0);
+        fs::permissions(entry.path(), c.fileWritable ? fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read
+                                                     : fs::perms::owner_read | fs::perms::others_read);
+    }
+    ASSERT_EQ(::chown(data.c_str(), user, group), 0);
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
+
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::fflush(nullptr);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(fds[1], 1);
+        close(fds[0]);
+        ::setenv("TMPDIR", temp.c_str(), 1);
+        if (root)
+            ::execl("/usr/bin/setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", ARROWDUEL_BINARY,
+                    "script", play.c_str(), "--data", data.c_str(), static_cast<char*>(nullptr));
+        else
+            ::execl(ARROWDUEL_BINARY, ARROWDUEL_BINARY, "script", play.c_str(), "--data", data.c_str(),
+                    static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << out;
+    EXPECT_EQ(Count(out, R"("values":{"coins":12345,"diff":1,"week2unlocked":1})"), 1u) << out;
+    EXPECT_EQ(Count(out, "Progress store:"), 1u) << out;
+    EXPECT_EQ(Count(out, "is read-only: your progress is read from it, but changes will not be saved"), 1u) << out;
+    EXPECT_TRUE(fs::is_empty(temp)) << "the copy read is gone";
+
+    fs::permissions(data, fs::perms::owner_all);
+    for (const auto& entry : fs::directory_iterator(data)) fs::permissions(entry.path(), fs::perms::owner_all);
+    SqliteStore after(file, nullptr);
+    EXPECT_EQ(after.GetInt("coins"), 12345);
+    EXPECT_EQ(after.GetInt("diff"), 0) << "nothing was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadOnlyFolder,
+    ::testing::Values(ReadOnlyFolderCase{"TheFileWritable", true, false}, ReadOnlyFolderCase{"TheFileReadOnly", false, false},
+                      ReadOnlyFolderCase{"NewerProgressInItsJournal", true, true},
+                      ReadOnlyFolderCase{"NewerProgressInItsJournalAllReadOnly", false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file system mounted read-only and a full disk, through a file-system
+// layer the test controls.
+class FileSystemFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/arrowduel-fsfault-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        file = dir / "progress.sqlite";
+    }
+    void TearDown() override {
+        fault_vfs::Set(fault_vfs::Fault::None);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    static SqliteStore::Settings Through() {
+        SqliteStore::Settings s;
+        s.busyTimeoutMs = 20;
+        s.closeWaitMs = 20;
+        s.vfs = fault_vfs::kName;
+        return s;
+    }
+    fs::path dir, file;
+    LinesLog log;
+};
+
+TEST_F(FileSystemFaults, AReadOnlyMountKeepsTheProgressAndSaysOnceThatChangesAreNotSaved) {
+    for (bool newerInJournal : {false, true}) {
+        SCOPED_TRACE(newerInJournal ? "newer progress in the journal" : "the file alone");
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        fs::create_directories(dir);
+        log.lines.clear();
+        WriteProgress(file, newerInJournal);
+        fault_vfs::Set(fault_vfs::Fault::ReadOnlyMount);
+        {
+            SqliteStore store(file, &log, Through());
+            EXPECT_EQ(store.OpenMode(), SqliteStore::Mode::ReadOnly);
+            EXPECT_EQ(store.GetInt("coins"), 12345);
+            EXPECT_EQ(store.GetInt("week2unlocked"), 1);
+            EXPECT_EQ(store.AddInt("coins", 5), 12350) << "changes are kept in memory";
+            store.SetString("gamemode", "freeplay");
+            EXPECT_EQ(store.GetString("gamemode"), "freeplay");
+        }
+        EXPECT_EQ(log.With("is read-only: your progress is read from it, but changes will not be saved"), 1u)
+            << log.All();
+        EXPECT_EQ(log.lines.size(), 1u) << log.All();
+        EXPECT_FALSE(fs::exists(dir / "progress.pending"));
+        fault_vfs::Set(fault_vfs::Fault::None);
+        SqliteStore after(file, nullptr);
+        EXPECT_EQ(after.GetInt("coins"), 12345);
+    }
+}
+
+// A full disk at start: the progress reads whatever journal mode the file
+// is in, changes are kept as amounts and values, and saved once the disk
+// has room again.
+TEST_F(FileSystemFaults, AFullDiskAtStartKeepsTheProgressAndSavesTheChangesLater) {
+    for (const char* journal : {"DELETE", "WAL"}) {
+        SCOPED_TRACE(journal);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        fs::create_directories(dir);
+        log.lines.clear();
+        WriteProgress(file, false, journal);
+        fault_vfs::Set(fault_vfs::Fault::DiskFull);
+        SqliteStore store(file, &log, Through());
+        EXPECT_EQ(store.OpenMode(), SqliteStore::Mode::File) << log.All();
+        EXPECT_EQ(store.GetInt("coins"), 12345) << log.All();
+        EXPECT_EQ(store.GetInt("week2unlocked"), 1);
+        EXPECT_EQ(store.AddInt("coins", 300), 12645);
+        store.SetInt("week3unlocked", 1);
+        EXPECT_EQ(store.KeptChanges(), 2u);
+        EXPECT_EQ(log.With("could not save \"coins\""), 1u) << log.All();
+        // Another copy earns coins once there is room again.
+        fault_vfs::Set(fault_vfs::Fault::None);
+        {
+            SqliteStore other(file, nullptr);
+            other.AddInt("coins", 1000);
+        }
+        store.SetInt("diff", 2);
+        EXPECT_EQ(store.KeptChanges(), 0u);
+        EXPECT_EQ(IntInFile(file, "coins"), 12345 + 1000 + 300);
+        EXPECT_EQ(IntInFile(file, "week3unlocked"), 1);
+        EXPECT_EQ(IntInFile(file, "diff"), 2);
+    }
+}
 
 }  // namespace

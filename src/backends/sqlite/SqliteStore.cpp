@@ -1,9 +1,15 @@
 #include "backends/sqlite/SqliteStore.h"
 
 #include <sqlite3.h>
+#include <stdlib.h>
+
+#include <cerrno>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <system_error>
 #include <utility>
@@ -30,13 +36,6 @@ constexpr const char* kUpsert =
 bool IsDamage(int code) {
     int primary = code & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
-// Faults of the moment, not of the file: another program holds the lock,
-// or the file may only be read.
-bool IsLockOrReadOnly(int code) {
-    int primary = code & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_READONLY;
 }
 
 // Runs a statement that returns at most one row of one text column (or none).
@@ -83,6 +82,42 @@ void MoveAside(const std::filesystem::path& file, const std::filesystem::path& a
     std::filesystem::remove(shm, ec);
 }
 
+bool IsBusy(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Whether the file's schema can be read where it is.
+int ProbeRead(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) rc = sqlite3_extended_errcode(db);
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+// A file name as an SQLite URI with `query`.
+std::string FileUri(const std::filesystem::path& file, const char* query) {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(file, ec);
+    if (ec) full = file;
+    std::string out = "file:";
+    for (unsigned char c : full.string()) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        }
+    }
+    return out + "?" + query;
+}
+
 }  // namespace
 
 enum class OpenResult { Ok, Damaged, Failed };
@@ -114,14 +149,29 @@ void SqliteStore::Open() {
     } else {
         error = "cannot create folder " + file_.parent_path().string() + ": " + ec.message();
     }
+    const std::string readOnlyLine =
+        "Progress store: " + file_.string() + " is read-only: your progress is read from it, but changes will not be saved";
     if (first == OpenResult::Ok) {
-        mode_ = Mode::File;
-        if (sqlite3_db_readonly(db_, "main") == 1) {
-            mode_ = Mode::ReadOnly;
-            Report("Progress store: " + file_.string() +
-                   " is read-only: your progress is read from it, but changes will not be saved");
+        const int probe = ProbeRead(db_);
+        if (probe == SQLITE_OK || IsBusy(probe)) {
+            mode_ = Mode::File;
+            if (sqlite3_db_readonly(db_, "main") == 1) {
+                mode_ = Mode::ReadOnly;
+                Report(readOnlyLine);
+            }
+            return;
         }
-        return;
+        // The file is there but cannot be read in place: its folder or its
+        // file system may not be written, so its journal cannot be opened.
+        // It is read without its journal's shared files instead.
+        Close();
+        std::string readOnlyError;
+        if (OpenReadOnly(readOnlyError)) {
+            mode_ = Mode::ReadOnly;
+            Report(readOnlyLine);
+            return;
+        }
+        error = std::string("read: ") + sqlite3_errstr(probe) + "; read-only: " + readOnlyError;
     }
 
     if (first == OpenResult::Damaged) {
@@ -186,23 +236,84 @@ bool SqliteStore::OpenAt(const std::string& where, std::string& error) {
     sqlite3_busy_timeout(db_, busyTimeoutMs_);
 
     // WAL with a full sync at every commit: a returned write is on disk. A
-    // file locked by another program, or read-only, keeps its journal mode.
+    // file that cannot take WAL now (locked by another program, read-only,
+    // on a full disk) keeps the journal mode it has; its progress is read
+    // all the same.
     std::string journal;
     rc = QueryText(db_, "PRAGMA journal_mode=WAL", journal);
-    if (rc != SQLITE_OK && !IsLockOrReadOnly(rc)) return fail(rc, "journal mode");
+    if (IsDamage(rc)) return fail(rc, "journal mode");
     rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "synchronous mode");
+    if (IsDamage(rc)) return fail(rc, "synchronous mode");
 
+    // A check or a table that cannot be read or made now is no fault of the
+    // file: whether it can be read is tried once it is open.
     std::string check;
     rc = QueryText(db_, "PRAGMA quick_check", check);
-    if (rc != SQLITE_OK && !IsLockOrReadOnly(rc)) return fail(rc, "check");
+    if (IsDamage(rc)) return fail(rc, "check");
     if (rc == SQLITE_OK && check != "ok") {
         damaged_ = true;
         error = "check: " + check;
         return false;
     }
     rc = EnsureTable() ? SQLITE_OK : sqlite3_extended_errcode(db_);
-    if (rc != SQLITE_OK && !IsLockOrReadOnly(rc)) return fail(rc, "create table");
+    if (IsDamage(rc)) return fail(rc, "create table");
+    return true;
+}
+
+// A file that may only be read where it is: opened read-only and, when it
+// has no journal beside it, as unchanging, so that no shared file has to be
+// made next to it. A journal (-wal) holding newer progress than the file is
+// not left out: the two are copied to a temporary folder, read there, and
+// the result kept in memory.
+bool SqliteStore::OpenReadOnly(std::string& error) {
+    auto wal = file_;
+    wal += "-wal";
+    std::error_code ec;
+    const bool hasJournal = std::filesystem::exists(wal, ec) && std::filesystem::file_size(wal, ec) > 0 && !ec;
+    const char* vfs = vfs_.empty() ? nullptr : vfs_.c_str();
+    if (!hasJournal) {
+        const std::string uri = FileUri(file_, "mode=ro&immutable=1");
+        int rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs);
+        if (rc == SQLITE_OK) rc = ProbeRead(db_);
+        if (rc != SQLITE_OK) {
+            error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+            Close();
+            return false;
+        }
+        EnsureTable();
+        return true;
+    }
+    std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    if (ec) temp = "/tmp";
+    std::string folder = (temp / "arrowduel-progress-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) {
+        error = std::string("cannot make a temporary folder in ") + temp.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    const std::filesystem::path copy = std::filesystem::path(folder) / "progress.sqlite";
+    auto copyWal = copy;
+    copyWal += "-wal";
+    std::error_code copyError;
+    if (std::filesystem::copy_file(file_, copy, copyError)) std::filesystem::copy_file(wal, copyWal, copyError);
+    bool ok = !copyError;
+    if (!ok) error = "cannot copy it to " + folder + ": " + copyError.message();
+    sqlite3* source = nullptr;
+    if (ok && sqlite3_open_v2(copy.c_str(), &source, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) ok = false;
+    if (ok && sqlite3_open(":memory:", &db_) != SQLITE_OK) ok = false;
+    if (ok) {
+        sqlite3_backup* backup = sqlite3_backup_init(db_, "main", source, "main");
+        ok = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+        sqlite3_backup_finish(backup);
+    }
+    if (!ok && error.empty()) error = source ? sqlite3_errmsg(source) : "cannot read the copy";
+    sqlite3_close_v2(source);
+    std::filesystem::remove_all(folder, ec);
+    if (!ok) {
+        Close();
+        return false;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    EnsureTable();
     return true;
 }
 

@@ -13,8 +13,9 @@
 // When the file cannot be used the game keeps running:
 //   - a file that is not a database or fails its check is moved aside to
 //     "<file>.corrupt" and a fresh database is started in its place;
-//   - a read-only file is read as it is: the player's progress stays, and
-//     changes are kept for this session only;
+//   - a read-only file, or one in a folder or on a file system that cannot
+//     be written, is read as it is (with its journal): the player's progress
+//     stays, and changes are kept for this session only;
 //   - a change that cannot be written (the disk is full, another program
 //     holds the file's lock) is kept, read back for this session, and
 //     written with the next change that can be, or when the store closes:
@@ -112,6 +113,7 @@ private:
     };
     void Open();
     bool OpenAt(const std::string& where, std::string& error);
+    bool OpenReadOnly(std::string& error);
     void Close();
     bool Read(const std::string& key, Entry& out);
     void Write(const std::string& key, const Entry& entry);
