@@ -369,6 +369,110 @@ INSTANTIATE_TEST_SUITE_P(Cases, TwoScriptRuns,
                          ::testing::Values(TwoRunsCase{"TheFileFree", false}, TwoRunsCase{"TheLockHeldThroughout", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- a file this game did not write ----------------------------------------------------
+
+void Exec(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "") << sql;
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+std::int64_t Count(const fs::path& file, const std::string& table) {
+    sqlite3* db = nullptr;
+    std::int64_t n = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + table).c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            n = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return n;
+}
+
+struct ForeignCase {
+    const char* name;
+    const char* sql;   // run on a progress file the game wrote
+    const char* says;  // what the line names
+};
+
+class ForeignFile : public StoreFaults, public ::testing::WithParamInterface<ForeignCase> {};
+
+// Kept aside under another name, never deleted, never written to, and
+// none of its SQL run; the game starts a fresh file, and says so once.
+TEST_P(ForeignFile, IsKeptAsideUntouchedAndAFreshFileStarted) {
+    Exec(file, std::string("CREATE TABLE seen (n INTEGER);") + GetParam().sql);
+    {
+        SqliteStore store(file, &log);
+        EXPECT_EQ(store.OpenMode(), SqliteStore::Mode::FreshFile) << log.All();
+        EXPECT_EQ(store.GetInt("coins"), 0);
+        store.SetInt("coins", 77);
+        store.AddInt("coins", 1);
+        EXPECT_EQ(store.GetInt("coins"), 78);
+    }
+    ASSERT_EQ(log.lines.size(), 1u) << log.All();
+    EXPECT_NE(log.lines[0].find("is not a progress file of this game"), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find(GetParam().says), std::string::npos) << log.lines[0];
+    const fs::path aside = dir / "progress.sqlite.foreign";
+    EXPECT_NE(log.lines[0].find(aside.string()), std::string::npos) << log.lines[0];
+    EXPECT_EQ(IntInFile(aside, "coins"), 1000) << "the file aside is as it was";
+    EXPECT_EQ(Count(aside, "seen"), 0) << "none of its SQL ran";
+    SqliteStore reopened(file, &log);
+    EXPECT_EQ(reopened.OpenMode(), SqliteStore::Mode::File);
+    EXPECT_EQ(reopened.GetInt("coins"), 78);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ForeignFile,
+    ::testing::Values(
+        ForeignCase{"ATriggerOnWrites",
+                    "CREATE TRIGGER slow AFTER UPDATE ON prefs BEGIN INSERT INTO seen VALUES (1); END;"
+                    "CREATE TRIGGER slow2 AFTER INSERT ON prefs BEGIN INSERT INTO seen VALUES (2); END;",
+                    "trigger \"slow"},
+        ForeignCase{"AView", "CREATE VIEW everything AS SELECT * FROM prefs;", "view \"everything\""},
+        ForeignCase{"AnIndex", "CREATE INDEX by_kind ON prefs (kind);", "index \"by_kind\""},
+        ForeignCase{"ATableOfItsOwn", "", "table \"seen\""},
+        ForeignCase{"ADefaultThatCallsAFunction",
+                    "CREATE TABLE t2 (a INTEGER DEFAULT (random()));", "table \"t2\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Values another program put in the file: each reads as never set (with one
+// line per key), the others as saved.
+TEST_F(StoreFaults, StoredValuesThisGameCannotHaveWrittenReadAsNeverSet) {
+    Exec(file,
+         "INSERT INTO prefs VALUES ('wide', 0, 4294967396, NULL);"
+         "INSERT INTO prefs VALUES ('low', 0, -2147483649, NULL);"
+         "INSERT INTO prefs VALUES ('kind7', 7, 5, 'five');"
+         "INSERT INTO prefs VALUES ('kindText', 'x', 5, NULL);"
+         "INSERT INTO prefs VALUES ('textInt', 0, 'a hundred', NULL);"
+         "INSERT INTO prefs VALUES ('realInt', 0, 1.5, NULL);"
+         "INSERT INTO prefs VALUES ('nullInt', 0, NULL, NULL);"
+         "INSERT INTO prefs VALUES ('blobText', 1, NULL, x'00ff');"
+         "INSERT INTO prefs VALUES ('edge', 0, -2147483648, NULL);"
+         "INSERT INTO prefs VALUES ('name', 1, NULL, 'bopeebo');");
+    SqliteStore store(file, &log);
+    EXPECT_EQ(store.OpenMode(), SqliteStore::Mode::File);
+    const char* refused[] = {"wide", "low", "kind7", "kindText", "textInt", "realInt", "nullInt", "blobText"};
+    for (const char* key : refused) {
+        EXPECT_EQ(store.GetInt(key), 0) << key;
+        EXPECT_EQ(store.GetString(key), "") << key;
+        EXPECT_EQ(log.With(std::string("\"") + key + "\""), 1u) << key << "\n" << log.All();
+    }
+    EXPECT_EQ(log.lines.size(), std::size(refused)) << log.All();
+    EXPECT_NE(log.All().find("4294967396"), std::string::npos) << log.All();
+    EXPECT_EQ(store.GetInt("edge"), INT32_MIN);
+    EXPECT_EQ(store.GetString("name"), "bopeebo");
+    EXPECT_EQ(store.GetInt("coins"), 1000);
+    // A balance refused is started again from 0 by an amount, not from a
+    // value cut to 32 bits.
+    EXPECT_EQ(store.AddInt("wide", 5), 5);
+    EXPECT_EQ(IntInFile(file, "wide"), 5);
+}
+
 // ---- a folder or a file system that cannot be written, a full disk --------------------
 
 // Progress written the way the game leaves it: coins 12345 and a bought

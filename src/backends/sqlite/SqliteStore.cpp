@@ -1,5 +1,7 @@
 #include "backends/sqlite/SqliteStore.h"
 
+#include "backends/sqlite/ProgressSchema.h"
+
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -20,13 +22,6 @@ namespace {
 constexpr int kKindInt = 0;
 constexpr int kKindText = 1;
 
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS prefs ("
-    "  key TEXT PRIMARY KEY NOT NULL,"
-    "  kind INTEGER NOT NULL,"
-    "  int_value INTEGER,"
-    "  text_value TEXT"
-    ") WITHOUT ROWID";
 constexpr const char* kSelect = "SELECT kind, int_value, text_value FROM prefs WHERE key = ?1";
 constexpr const char* kUpsert =
     "INSERT INTO prefs (key, kind, int_value, text_value) VALUES (?1, ?2, ?3, ?4) "
@@ -56,20 +51,21 @@ int QueryText(sqlite3* db, const char* sql, std::string& out) {
 }
 
 // A free name beside `file` to move a damaged database to.
-std::filesystem::path AsideName(const std::filesystem::path& file) {
+std::filesystem::path AsideName(const std::filesystem::path& file, const std::string& suffix) {
     std::filesystem::path aside = file;
-    aside += ".corrupt";
+    aside += suffix;
     std::error_code ec;
     for (int n = 1; std::filesystem::exists(aside, ec) && n < 1000; ++n) {
         aside = file;
-        aside += ".corrupt." + std::to_string(n);
+        aside += suffix + "." + std::to_string(n);
     }
     return aside;
 }
 
-void MoveAside(const std::filesystem::path& file, const std::filesystem::path& aside) {
+bool MoveAside(const std::filesystem::path& file, const std::filesystem::path& aside) {
     std::error_code ec;
     std::filesystem::rename(file, aside, ec);
+    if (ec) return false;
     auto wal = file;
     wal += "-wal";
     if (std::filesystem::exists(wal, ec)) {
@@ -80,6 +76,14 @@ void MoveAside(const std::filesystem::path& file, const std::filesystem::path& a
     auto shm = file;
     shm += "-shm";
     std::filesystem::remove(shm, ec);
+    return true;
+}
+
+// A file from elsewhere may hold triggers and views: none of its SQL runs
+// outside the statements that name it, and its schema cannot be rewritten.
+void Distrust(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
 }
 
 bool IsBusy(int code) {
@@ -95,6 +99,31 @@ int ProbeRead(sqlite3* db) {
         rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW) rc = SQLITE_OK;
     }
+    if (rc != SQLITE_OK) rc = sqlite3_extended_errcode(db);
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+// Whether every object of the file is one of the game's tables as the game
+// made it; else what is not (for the log line). SQLITE_OK when it could be
+// read.
+int CheckSchema(sqlite3* db, std::string& foreign) {
+    const char* ours[] = {schema::kPrefs, schema::kAttribution, schema::kKeptSaved, schema::kSequence};
+    int count = 0;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master", -1, &stmt, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+        bool known = false;
+        for (const char* table : ours) known = known || (sql && std::strcmp(sql, table) == 0);
+        if (!known && ++count <= 4)
+            foreign += (foreign.empty() ? "" : ", ") + std::string(type ? type : "?") + " \"" + (name ? name : "") + "\"";
+        rc = SQLITE_OK;
+    }
+    if (count > 4) foreign += " and " + std::to_string(count - 4) + " more";
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
     if (rc != SQLITE_OK) rc = sqlite3_extended_errcode(db);
     sqlite3_finalize(stmt);
     return rc;
@@ -145,7 +174,7 @@ void SqliteStore::Open() {
     OpenResult first = OpenResult::Failed;
     if (!ec) {
         first = OpenAt(file_.string(), error) ? OpenResult::Ok : OpenResult::Failed;
-        if (first == OpenResult::Failed && damaged_) first = OpenResult::Damaged;
+        if (first == OpenResult::Failed && (damaged_ || foreign_)) first = OpenResult::Damaged;
     } else {
         error = "cannot create folder " + file_.parent_path().string() + ": " + ec.message();
     }
@@ -175,17 +204,19 @@ void SqliteStore::Open() {
     }
 
     if (first == OpenResult::Damaged) {
+        // Kept aside, never deleted: the player's data may still be in it.
         Close();
-        auto aside = AsideName(file_);
-        MoveAside(file_, aside);
+        const bool foreign = foreign_;
+        auto aside = AsideName(file_, foreign ? ".foreign" : ".corrupt");
+        const bool moved = MoveAside(file_, aside);
         std::string secondError;
-        if (OpenAt(file_.string(), secondError)) {
+        if (moved && OpenAt(file_.string(), secondError)) {
             mode_ = Mode::FreshFile;
-            Report("Progress store: " + file_.string() + " was damaged (" + error + "); moved it to " +
-                   aside.string() + " and started a new one");
+            Report("Progress store: " + file_.string() + (foreign ? " is not a progress file of this game (" : " was damaged (") +
+                   error + "); moved it to " + aside.string() + " and started a new one");
             return;
         }
-        error += "; a new file failed too: " + secondError;
+        error += moved ? "; a new file failed too: " + secondError : "; it could not be moved aside";
     }
 
     Close();
@@ -222,6 +253,7 @@ void SqliteStore::Close() {
 
 bool SqliteStore::OpenAt(const std::string& where, std::string& error) {
     damaged_ = false;
+    foreign_ = false;
     auto fail = [&](int rc, const std::string& what) {
         damaged_ = IsDamage(rc);
         error = what + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
@@ -233,6 +265,7 @@ bool SqliteStore::OpenAt(const std::string& where, std::string& error) {
     int rc = sqlite3_open_v2(where.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
     if (rc != SQLITE_OK) return fail(rc, "open");
     sqlite3_extended_result_codes(db_, 1);
+    Distrust(db_);
     sqlite3_busy_timeout(db_, busyTimeoutMs_);
 
     // WAL with a full sync at every commit: a returned write is on disk. A
@@ -255,6 +288,12 @@ bool SqliteStore::OpenAt(const std::string& where, std::string& error) {
         error = "check: " + check;
         return false;
     }
+    std::string foreign;
+    if (CheckSchema(db_, foreign) == SQLITE_OK && !foreign.empty()) {
+        foreign_ = true;
+        error = "it holds " + foreign + ", which this game never made";
+        return false;
+    }
     rc = EnsureTable() ? SQLITE_OK : sqlite3_extended_errcode(db_);
     if (IsDamage(rc)) return fail(rc, "create table");
     return true;
@@ -274,14 +313,16 @@ bool SqliteStore::OpenReadOnly(std::string& error) {
     if (!hasJournal) {
         const std::string uri = FileUri(file_, "mode=ro&immutable=1");
         int rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs);
-        if (rc == SQLITE_OK) rc = ProbeRead(db_);
+        if (rc == SQLITE_OK) {
+            Distrust(db_);
+            rc = ProbeRead(db_);
+        }
         if (rc != SQLITE_OK) {
             error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
             Close();
             return false;
         }
-        EnsureTable();
-        return true;
+        return ReadOnlyReady(error);
     }
     std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
     if (ec) temp = "/tmp";
@@ -299,7 +340,9 @@ bool SqliteStore::OpenReadOnly(std::string& error) {
     if (!ok) error = "cannot copy it to " + folder + ": " + copyError.message();
     sqlite3* source = nullptr;
     if (ok && sqlite3_open_v2(copy.c_str(), &source, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) ok = false;
+    if (source) Distrust(source);
     if (ok && sqlite3_open(":memory:", &db_) != SQLITE_OK) ok = false;
+    if (db_) Distrust(db_);
     if (ok) {
         sqlite3_backup* backup = sqlite3_backup_init(db_, "main", source, "main");
         ok = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
@@ -313,6 +356,17 @@ bool SqliteStore::OpenReadOnly(std::string& error) {
         return false;
     }
     sqlite3_extended_result_codes(db_, 1);
+    return ReadOnlyReady(error);
+}
+
+// A file opened for reading only is read if it is one of ours.
+bool SqliteStore::ReadOnlyReady(std::string& error) {
+    std::string foreign;
+    if (CheckSchema(db_, foreign) == SQLITE_OK && !foreign.empty()) {
+        error = "it holds " + foreign + ", which this game never made";
+        Close();
+        return false;
+    }
     EnsureTable();
     return true;
 }
@@ -324,7 +378,7 @@ bool SqliteStore::EnsureTable() {
     std::string name;
     int rc = QueryText(db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", name);
     if (rc != SQLITE_OK) return false;
-    if (name.empty() && sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    if (name.empty() && sqlite3_exec(db_, schema::kPrefs, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
     if (!select_ && sqlite3_prepare_v3(db_, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &select_, nullptr) != SQLITE_OK)
         return false;
     if (!upsert_ && sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK)
@@ -364,16 +418,52 @@ bool SqliteStore::Read(const std::string& key, Entry& out) {
     return ReadFromFile(key, out);
 }
 
+// One stored value, from column `at` on (kind, integer, text). A value this
+// game cannot have written (a kind of its own, an integer outside 32 bits or
+// of another type) is refused and reads as absent.
+bool SqliteStore::ReadRow(sqlite3_stmt* stmt, int at, Entry& out, std::string& why) {
+    const sqlite3_int64 kind = sqlite3_column_int64(stmt, at);
+    if (sqlite3_column_type(stmt, at) != SQLITE_INTEGER || (kind != kKindInt && kind != kKindText)) {
+        why = "a kind of value this game does not store";
+        return false;
+    }
+    out.kind = static_cast<int>(kind);
+    out.intValue = 0;
+    out.textValue.clear();
+    if (kind == kKindInt) {
+        const sqlite3_int64 value = sqlite3_column_int64(stmt, at + 1);
+        if (sqlite3_column_type(stmt, at + 1) != SQLITE_INTEGER || value < INT32_MIN || value > INT32_MAX) {
+            const auto* shown = reinterpret_cast<const char*>(sqlite3_column_text(stmt, at + 1));
+            why = std::string("the integer ") + (shown ? std::string(shown).substr(0, 40) : "NULL") +
+                  ", which is not a 32-bit integer";
+            return false;
+        }
+        out.intValue = static_cast<std::int32_t>(value);
+        return true;
+    }
+    const int type = sqlite3_column_type(stmt, at + 2);
+    if (type != SQLITE_TEXT && type != SQLITE_NULL) {
+        why = "a text that is not text";
+        return false;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, at + 2));
+    out.textValue.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, at + 2)));
+    return true;
+}
+
+void SqliteStore::Refused(const std::string& key, const std::string& why) {
+    if (!refusedKeys_.insert(key).second) return;
+    Report("Progress store: \"" + key + "\" in " + file_.string() + " holds " + why + "; it reads as never set");
+}
+
 bool SqliteStore::ReadFromFile(const std::string& key, Entry& out) {
     if (!select_) return false;
     bool found = false;
     sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (sqlite3_step(select_) == SQLITE_ROW) {
-        found = true;
-        out.kind = sqlite3_column_int(select_, 0);
-        out.intValue = static_cast<std::int32_t>(sqlite3_column_int64(select_, 1));
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select_, 2));
-        out.textValue.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(select_, 2)));
+        std::string why;
+        found = ReadRow(select_, 0, out, why);
+        if (!found) Refused(key, why);
     }
     sqlite3_reset(select_);
     sqlite3_clear_bindings(select_);
@@ -593,12 +683,11 @@ std::vector<SqliteStore::Stored> SqliteStore::Entries() {
             SQLITE_OK) {
             while (sqlite3_step(stmt) == SQLITE_ROW) {
                 Entry e;
-                e.kind = sqlite3_column_int(stmt, 1);
-                e.intValue = sqlite3_column_int(stmt, 2);
-                const unsigned char* text = sqlite3_column_text(stmt, 3);
-                e.textValue = text ? reinterpret_cast<const char*>(text) : "";
-                const unsigned char* key = sqlite3_column_text(stmt, 0);
-                all[key ? reinterpret_cast<const char*>(key) : ""] = e;
+                std::string why;
+                const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+                const std::string name(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+                if (ReadRow(stmt, 1, e, why)) all[name] = e;
+                else Refused(name, why);
             }
         }
         sqlite3_finalize(stmt);
@@ -646,9 +735,10 @@ bool SqliteStore::MarkBatchesSaved() {
     std::vector<std::string> ids = replayedBatches_;
     if (!ownBatch_.empty()) ids.push_back(ownBatch_);
     if (ids.empty()) return true;
-    if (sqlite3_exec(db_, "CREATE TABLE IF NOT EXISTS kept_saved (id TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID", nullptr,
-                     nullptr, nullptr) != SQLITE_OK)
+    std::string name;
+    if (QueryText(db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'kept_saved'", name) != SQLITE_OK)
         return false;
+    if (name.empty() && sqlite3_exec(db_, schema::kKeptSaved, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO kept_saved (id) VALUES (?1)", -1, &stmt, nullptr) != SQLITE_OK)
         return false;

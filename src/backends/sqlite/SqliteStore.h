@@ -29,6 +29,11 @@
 //     folder, or the next write that succeeds, saves them;
 //   - when no file can be opened at all (no permission, no disk), progress is
 //     kept in memory for this session only.
+//   - a file that holds what this game never made (another table, a
+//     trigger, a view) is moved aside to "<file>.foreign" and a fresh one
+//     started; SQL kept in a file never runs on its own (trusted_schema is
+//     off), and a stored value this game cannot have written (a kind of its
+//     own, an integer beyond 32 bits) reads as never set.
 // Each case writes one log line saying what happened (and one more when
 // kept changes are saved after all).
 #include <cstdint>
@@ -36,6 +41,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "backends/sqlite/PendingChanges.h"
@@ -114,6 +120,9 @@ private:
     void Open();
     bool OpenAt(const std::string& where, std::string& error);
     bool OpenReadOnly(std::string& error);
+    bool ReadOnlyReady(std::string& error);
+    static bool ReadRow(sqlite3_stmt* stmt, int at, Entry& out, std::string& why);
+    void Refused(const std::string& key, const std::string& why);
     void Close();
     bool Read(const std::string& key, Entry& out);
     void Write(const std::string& key, const Entry& entry);
@@ -148,6 +157,8 @@ private:
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     bool damaged_ = false;  // the last OpenAt failed because the file is damaged
+    bool foreign_ = false;  // ... or because it holds what this game never made
+    std::unordered_set<std::string> refusedKeys_;  // values refused, each said once
     bool writeFailureReported_ = false;
     // Changes whose write to disk failed, in order, and the values they left
     // for this session (answered before the file's).
