@@ -55,8 +55,10 @@ int FileControl(sqlite3_file* f, int op, void* arg) {
 int SectorSize(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
 int DeviceCharacteristics(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
 int ShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
-    // A read-only mount has no shared-memory file and cannot make one.
+    // A read-only mount has no shared-memory file and cannot make one; a
+    // full disk has no room for one either.
     if (gFault.load() == Fault::ReadOnlyMount) return SQLITE_CANTOPEN;
+    if (gFault.load() == Fault::DiskFull) return SQLITE_IOERR_SHMSIZE;
     return Real(f)->pMethods->xShmMap(Real(f), page, size, extend, out);
 }
 int ShmLock(sqlite3_file* f, int offset, int n, int flags) {

@@ -6,7 +6,8 @@ namespace fault_vfs {
 
 enum class Fault {
     None,
-    DiskFull,       // every write and every growth of a file: SQLITE_FULL
+    DiskFull,       // every write and every growth of a file: SQLITE_FULL (no room
+                    // for a journal's shared memory either)
     ReadOnlyMount,  // files open read-only, none can be made, writes: SQLITE_READONLY
 };
 

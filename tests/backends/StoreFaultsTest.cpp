@@ -678,6 +678,9 @@ TEST_F(FileSystemFaults, AFullDiskAtStartKeepsTheProgressAndSavesTheChangesLater
         store.SetInt("week3unlocked", 1);
         EXPECT_EQ(store.KeptChanges(), 2u);
         EXPECT_EQ(log.With("could not save \"coins\""), 1u) << log.All();
+        // In WAL the journal's shared memory has no room either: the file
+        // is read from a copy meanwhile.
+        EXPECT_EQ(log.With("cannot be read in place"), std::string(journal) == "WAL" ? 1u : 0u) << log.All();
         // Another copy earns coins once there is room again.
         fault_vfs::Set(fault_vfs::Fault::None);
         {
@@ -689,6 +692,8 @@ TEST_F(FileSystemFaults, AFullDiskAtStartKeepsTheProgressAndSavesTheChangesLater
         EXPECT_EQ(IntInFile(file, "coins"), 12345 + 1000 + 300);
         EXPECT_EQ(IntInFile(file, "week3unlocked"), 1);
         EXPECT_EQ(IntInFile(file, "diff"), 2);
+        EXPECT_EQ(store.GetInt("coins"), 12345 + 1000 + 300) << "read in place again";
+        EXPECT_EQ(store.AddInt("coins", 5), 12345 + 1000 + 300 + 5);
     }
 }
 

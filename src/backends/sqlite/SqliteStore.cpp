@@ -86,6 +86,12 @@ void Distrust(sqlite3* db) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
 }
 
+// The disk, not the rights: no room, or the system refused the write.
+bool IsDiskTrouble(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_IOERR || primary == SQLITE_FULL;
+}
+
 bool IsBusy(int code) {
     int primary = code & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
@@ -190,6 +196,13 @@ void SqliteStore::Open() {
             }
             return;
         }
+        if (IsDiskTrouble(probe) && sqlite3_db_readonly(db_, "main") == 0 && ReadFromCopy()) {
+            mode_ = Mode::File;
+            Report("Progress store: " + file_.string() + " cannot be read in place (" + sqlite3_errstr(probe) +
+                   "; is the disk full?): your progress is read as saved, and changes are kept and saved as soon "
+                   "as the file can be written");
+            return;
+        }
         // The file is there but cannot be read in place: its folder or its
         // file system may not be written, so its journal cannot be opened.
         // It is read without its journal's shared files instead.
@@ -244,6 +257,7 @@ SqliteStore::~SqliteStore() {
 }
 
 void SqliteStore::Close() {
+    DropSnapshot();
     if (select_) sqlite3_finalize(select_);
     if (upsert_) sqlite3_finalize(upsert_);
     select_ = upsert_ = nullptr;
@@ -359,6 +373,35 @@ bool SqliteStore::OpenReadOnly(std::string& error) {
     return ReadOnlyReady(error);
 }
 
+// The file can be written but not read in place (its journal's shared
+// memory cannot be made, as on a full disk): reads go to a read-only copy
+// of it until a write reaches the file, and writes to the file itself.
+bool SqliteStore::ReadFromCopy() {
+    sqlite3* writer = db_;
+    sqlite3_stmt* writerSelect = select_;
+    sqlite3_stmt* writerUpsert = upsert_;
+    db_ = nullptr;
+    select_ = upsert_ = nullptr;
+    std::string error;
+    const bool ok = OpenReadOnly(error);
+    if (ok) {
+        snapshot_ = db_;
+        snapshotSelect_ = select_;
+        if (upsert_) sqlite3_finalize(upsert_);
+    }
+    db_ = writer;
+    select_ = writerSelect;
+    upsert_ = writerUpsert;
+    return ok;
+}
+
+void SqliteStore::DropSnapshot() {
+    if (snapshotSelect_) sqlite3_finalize(snapshotSelect_);
+    snapshotSelect_ = nullptr;
+    if (snapshot_) sqlite3_close_v2(snapshot_);
+    snapshot_ = nullptr;
+}
+
 // A file opened for reading only is read if it is one of ours.
 bool SqliteStore::ReadOnlyReady(std::string& error) {
     std::string foreign;
@@ -457,16 +500,19 @@ void SqliteStore::Refused(const std::string& key, const std::string& why) {
 }
 
 bool SqliteStore::ReadFromFile(const std::string& key, Entry& out) {
-    if (!select_) return false;
+    // Inside a transaction the file itself is read; else the copy, while
+    // there is one.
+    sqlite3_stmt* select = snapshot_ && !updateOpen_ ? snapshotSelect_ : select_;
+    if (!select) return false;
     bool found = false;
-    sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (sqlite3_step(select_) == SQLITE_ROW) {
+    sqlite3_bind_text(select, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (sqlite3_step(select) == SQLITE_ROW) {
         std::string why;
-        found = ReadRow(select_, 0, out, why);
+        found = ReadRow(select, 0, out, why);
         if (!found) Refused(key, why);
     }
-    sqlite3_reset(select_);
-    sqlite3_clear_bindings(select_);
+    sqlite3_reset(select);
+    sqlite3_clear_bindings(select);
     return found;
 }
 
@@ -607,6 +653,7 @@ bool SqliteStore::FinishUpdate() {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     const bool committed = updateOpen_ && updateError_ == SQLITE_OK;
     if (committed) {
+        DropSnapshot();  // the file reads in place again
         if (pendingLock_.Held()) RemoveSavedBatches();
         if (!kept_.empty() && writeFailureReported_)
             Report("Progress store: saved the " + std::to_string(kept_.size() + replayedChanges_) +
@@ -677,9 +724,9 @@ void SqliteStore::AbandonUpdate() {
 
 std::vector<SqliteStore::Stored> SqliteStore::Entries() {
     std::map<std::string, Entry> all;
-    if (db_) {
+    if (sqlite3* reader = snapshot_ ? snapshot_ : db_) {
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db_, "SELECT key, kind, int_value, text_value FROM prefs", -1, &stmt, nullptr) ==
+        if (sqlite3_prepare_v2(reader, "SELECT key, kind, int_value, text_value FROM prefs", -1, &stmt, nullptr) ==
             SQLITE_OK) {
             while (sqlite3_step(stmt) == SQLITE_ROW) {
                 Entry e;

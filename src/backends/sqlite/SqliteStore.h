@@ -16,6 +16,9 @@
 //   - a read-only file, or one in a folder or on a file system that cannot
 //     be written, is read as it is (with its journal): the player's progress
 //     stays, and changes are kept for this session only;
+//   - a file that can be opened for writing but not read in place (its
+//     journal's shared memory cannot be made on a full disk) is read from a
+//     read-only copy, and changes are kept as below until one reaches it;
 //   - a change that cannot be written (the disk is full, another program
 //     holds the file's lock) is kept, read back for this session, and
 //     written with the next change that can be, or when the store closes:
@@ -121,6 +124,8 @@ private:
     bool OpenAt(const std::string& where, std::string& error);
     bool OpenReadOnly(std::string& error);
     bool ReadOnlyReady(std::string& error);
+    bool ReadFromCopy();
+    void DropSnapshot();
     static bool ReadRow(sqlite3_stmt* stmt, int at, Entry& out, std::string& why);
     void Refused(const std::string& key, const std::string& why);
     void Close();
@@ -156,6 +161,10 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    // A read-only copy the progress is read from while the file cannot be
+    // read in place (a full disk at start), until a write reaches the file.
+    sqlite3* snapshot_ = nullptr;
+    sqlite3_stmt* snapshotSelect_ = nullptr;
     bool damaged_ = false;  // the last OpenAt failed because the file is damaged
     bool foreign_ = false;  // ... or because it holds what this game never made
     std::unordered_set<std::string> refusedKeys_;  // values refused, each said once
