@@ -369,6 +369,50 @@ INSTANTIATE_TEST_SUITE_P(Cases, TwoScriptRuns,
                          ::testing::Values(TwoRunsCase{"TheFileFree", false}, TwoRunsCase{"TheLockHeldThroughout", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Two copies of the game (two windows) on one folder add to the balance at
+// once, waiting so little for each other's lock that many of their changes
+// are kept and saved later, through progress.pending: none is lost or
+// saved twice.
+TEST_F(StoreFaults, TwoCopiesAddingAtOnceThroughKeptChangesLoseNothing) {
+    constexpr int kAdds = 300;
+    int start[2];  // both begin when it closes
+    ASSERT_EQ(pipe(start), 0);
+    std::fflush(nullptr);
+    pid_t children[2];
+    for (pid_t& child : children) {
+        child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(start[1]);
+            char none;
+            if (read(start[0], &none, 1) != 0) _exit(6);
+            SqliteStore::Settings settings;
+            settings.busyTimeoutMs = 0;
+            settings.closeWaitMs = 20000;
+            LinesLog quiet;
+            {
+                SqliteStore store(file, &quiet, settings);
+                for (int i = 0; i < kAdds; ++i) {
+                    store.AddInt("coins", 3);
+                    if (i % 7 == 0) store.SetInt("last" + std::to_string(::getpid()), i);
+                }
+                if (store.GetInt("coins") < 1000 + kAdds * 3) _exit(5);
+            }
+            _exit(quiet.With("are lost") == 0 ? 0 : 4);
+        }
+    }
+    close(start[0]);
+    close(start[1]);
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(IntInFile(file, "coins"), 1000 + 2 * kAdds * 3);
+    EXPECT_FALSE(fs::exists(pending));
+    for (pid_t child : children) EXPECT_EQ(IntInFile(file, "last" + std::to_string(child)), (kAdds - 1) / 7 * 7);
+}
+
 // ---- a file this game did not write ----------------------------------------------------
 
 void Exec(const fs::path& file, const std::string& sql) {
