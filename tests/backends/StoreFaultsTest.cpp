@@ -2,6 +2,7 @@
 // holds through a kill or an exit, and copies of the game adding to one
 // balance at once. Nothing the store acknowledged may be lost.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -411,6 +412,26 @@ TEST_F(StoreFaults, TwoCopiesAddingAtOnceThroughKeptChangesLoseNothing) {
     EXPECT_EQ(IntInFile(file, "coins"), 1000 + 2 * kAdds * 3);
     EXPECT_FALSE(fs::exists(pending));
     for (pid_t child : children) EXPECT_EQ(IntInFile(file, "last" + std::to_string(child)), (kAdds - 1) / 7 * 7);
+}
+
+// Another program holds the folder's lock (stopped, say) as well as the
+// file's: the write still returns, says its changes last only until exit,
+// and they are saved once both are free.
+TEST_F(StoreFaults, AFolderLockHeldForLongDoesNotStopTheGame) {
+    SqliteStore store(file, &log, Quick());
+    {
+        const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(folder, 0);
+        ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+        HeldLock lock(file);
+        ASSERT_TRUE(lock.Ok());
+        EXPECT_EQ(store.AddInt("coins", 40), 1040);
+        EXPECT_EQ(log.With("last only until the game quits"), 1u) << log.All();
+        ::close(folder);
+    }
+    store.SetInt("diff", 1);
+    EXPECT_EQ(IntInFile(file, "coins"), 1040);
+    EXPECT_EQ(IntInFile(file, "diff"), 1);
 }
 
 // ---- a file this game did not write ----------------------------------------------------

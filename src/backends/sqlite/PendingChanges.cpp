@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -193,11 +195,16 @@ PendingFile::Lock PendingFile::Hold() const {
     const auto folder = file_.parent_path();
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return Lock();
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
+    // Others hold it only to read or rewrite the small file; one that holds
+    // it longer (stopped, say) does not stop this game for more than 2 s.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp) {
             ::close(fd);
             return Lock();
         }
+        const timespec pause{0, 2'000'000};
+        ::nanosleep(&pause, nullptr);
     }
     return Lock(fd);
 }

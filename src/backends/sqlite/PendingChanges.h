@@ -52,7 +52,8 @@ class PendingFile {
 public:
     explicit PendingFile(std::filesystem::path file) : file_(std::move(file)) {}
 
-    // The folder's lock, held until the guard goes.
+    // The folder's lock, held until the guard goes (not held when it could
+    // not be had within 2 s).
     class Lock {
     public:
         Lock() = default;

@@ -625,7 +625,9 @@ bool SqliteStore::Transaction(const std::function<void()>& change, int timeoutMs
             pendingLock_ = pending_.Hold();
             // Another copy may have saved this store's batch from the file.
             if (!ownBatch_.empty() && !ownBatchStale_ && BatchSaved(ownBatch_)) kept_.clear();
-            replayed = Replay(kept_) && ReplayPendingBatches();
+            // Without the folder's lock the file is left alone: only what
+            // this store keeps is saved.
+            replayed = Replay(kept_) && (!pendingLock_.Held() || ReplayPendingBatches());
         }
         // Once the kept changes are written in the open transaction, the
         // file holds them (merged with what others wrote).
@@ -643,7 +645,7 @@ bool SqliteStore::Transaction(const std::function<void()>& change, int timeoutMs
 
 bool SqliteStore::FinishUpdate() {
     if (updateOpen_ && updateError_ == SQLITE_OK && !Replay(updateChanges_)) updateError_ = sqlite3_extended_errcode(db_);
-    if (updateOpen_ && updateError_ == SQLITE_OK && pendingLock_.Held() && !MarkBatchesSaved())
+    if (updateOpen_ && updateError_ == SQLITE_OK && !MarkBatchesSaved())
         updateError_ = sqlite3_extended_errcode(db_);
     if (updateOpen_ && updateError_ == SQLITE_OK) {
         int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
@@ -670,16 +672,21 @@ bool SqliteStore::FinishUpdate() {
     } else {
         pendingLock_.Release();
         PendingFile::Lock lock;
-        if (!updateChanges_.empty() && UsesPending()) {
+        const bool toFile = !updateChanges_.empty() && UsesPending();
+        if (toFile) {
             WriteFailed(sqlite3_errstr(updateError_), updateChanges_.front().key);
             lock = pending_.Hold();
             // What this store kept before may have been saved by another
-            // copy from the file meanwhile: only the rest is still kept.
-            if (!ownBatch_.empty() && !ownBatchStale_ && BatchSaved(ownBatch_)) kept_.clear();
+            // copy from the file meanwhile: only the rest is still kept, and
+            // the file answers for the rest.
+            if (!ownBatch_.empty() && !ownBatchStale_ && BatchSaved(ownBatch_)) {
+                kept_.clear();
+                unsaved_.clear();
+            }
         }
         for (auto& change : updateChanges_) Keep(std::move(change));
         for (auto& [key, entry] : updateWrites_) unsaved_[key] = std::move(entry);
-        if (lock.Held()) WriteOwnBatch();
+        if (toFile) WriteOwnBatch(lock.Held());
     }
     pendingLock_.Release();
     replayedBatches_.clear();
@@ -839,10 +846,12 @@ void SqliteStore::RemoveSavedBatches() {
 }
 
 // With the folder's lock: this store's batch becomes what it keeps now.
-void SqliteStore::WriteOwnBatch() {
+void SqliteStore::WriteOwnBatch(bool locked) {
     std::vector<PendingBatch> batches;
     std::string error;
-    if (pending_.Read(batches, error) == PendingFile::ReadResult::Unreadable) {
+    if (!locked) {
+        error = "its folder's lock cannot be had";
+    } else if (pending_.Read(batches, error) == PendingFile::ReadResult::Unreadable) {
         const auto aside = pending_.MoveAside();
         Report("Progress store: cannot read " + pending_.Path().string() + " (" + error + "); moved it to " +
                aside.string());
@@ -853,7 +862,7 @@ void SqliteStore::WriteOwnBatch() {
     for (const Change& c : kept_)
         mine.changes.push_back(ToPending(c.key, c.add, c.delta, c.value.kind, c.value.intValue, c.value.textValue));
     batches.push_back(std::move(mine));
-    if (pending_.Write(batches, error)) {
+    if (locked && pending_.Write(batches, error)) {
         ownBatch_ = batches.back().id;
         ownBatchStale_ = false;
         return;

@@ -148,7 +148,7 @@ private:
     bool ReplayPendingBatches();
     bool BatchSaved(const std::string& id);
     bool MarkBatchesSaved();
-    void WriteOwnBatch();
+    void WriteOwnBatch(bool locked);
     void RemoveSavedBatches();
     bool UsesPending() const { return mode_ == Mode::File || mode_ == Mode::FreshFile; }
 
