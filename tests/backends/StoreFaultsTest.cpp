@@ -2,6 +2,7 @@
 // holds through a kill or an exit, and copies of the game adding to one
 // balance at once. Nothing the store acknowledged may be lost.
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -634,13 +635,20 @@ TEST_P(ReadOnlyFolder, KeepsTheProgressAndSaysOnceThatChangesAreNotSaved) {
         ::dup2(fds[1], 1);
         close(fds[0]);
         ::setenv("TMPDIR", temp.c_str(), 1);
-        if (root)
-            ::execl("/usr/bin/setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", ARROWDUEL_BINARY,
-                    "script", play.c_str(), "--data", data.c_str(), static_cast<char*>(nullptr));
-        else
-            ::execl(ARROWDUEL_BINARY, ARROWDUEL_BINARY, "script", play.c_str(), "--data", data.c_str(),
-                    static_cast<char*>(nullptr));
-        _exit(127);
+        // As setpriv --reuid --regid --clear-groups would: no way back.
+        if (root && (::setgroups(0, nullptr) != 0 || ::setresgid(group, group, group) != 0 ||
+                     ::setresuid(user, user, user) != 0))
+            _exit(126);
+        if (root && ::setuid(0) == 0) _exit(125);
+        std::string args[] = {"script", play.string(), "--data", data.string()};
+        // The game's program, where that user may run it (a build under a
+        // private home folder may not be), else the same game in this process.
+        if (::access(ARROWDUEL_BINARY, X_OK) == 0)
+            ::execl(ARROWDUEL_BINARY, ARROWDUEL_BINARY, args[0].c_str(), args[1].c_str(), args[2].c_str(),
+                    args[3].c_str(), static_cast<char*>(nullptr));
+        char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), nullptr};
+        std::fflush(nullptr);
+        _exit(app::RunScript(4, argv));
     }
     close(fds[1]);
     std::string out;
