@@ -87,6 +87,11 @@ public:
         keys_.SetString(key, value);
         writes_.push_back({key, true, 0, value});
     }
+    std::int32_t AddInt(const std::string& key, std::int64_t delta) override {
+        const std::int32_t value = keys_.AddInt(key, delta);
+        writes_.push_back({key, false, value, {}});
+        return value;
+    }
     bool Update(const std::function<void(KeyValueStore& keys)>& change) override {
         return keys_.Update([&](KeyValueStore& inner) {
             CollectingStore nested(inner, writes_);
@@ -115,6 +120,12 @@ bool RecordingStore::Update(const std::function<void(KeyValueStore& keys)>& chan
         out_.Write(line);
     }
     return saved;
+}
+
+std::int32_t RecordingStore::AddInt(const std::string& key, std::int64_t delta) {
+    const std::int32_t value = inner_.AddInt(key, delta);
+    out_.Write(out_.Line("store").Text("key", key).Int("value", value));
+    return value;
 }
 
 // ---- adverts ---------------------------------------------------------------------

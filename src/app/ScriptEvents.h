@@ -61,6 +61,9 @@ public:
     // The writes of an update are reported together when it has run (one
     // event per write, at its commit).
     bool Update(const std::function<void(KeyValueStore& keys)>& change) override;
+    // Passed on as an amount (reported with the balance it gives), so that a
+    // change the store keeps for later still adds to what another copy saved.
+    std::int32_t AddInt(const std::string& key, std::int64_t delta) override;
 
 private:
     platform::KeyValueStore& inner_;

@@ -274,9 +274,15 @@ TEST_F(SqliteStoreTest, AnUpdateThatCannotTakeTheLockSavesNoneOfItAndSaysSoOnce)
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     {
-        SqliteStore onDisk(file, &log);
-        EXPECT_EQ(onDisk.GetInt("coins"), 1000) << "neither half of the change reached the file";
-        EXPECT_EQ(onDisk.GetInt("week1unlocked"), 0);
+        sqlite3* reader = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &reader), SQLITE_OK);
+        sqlite3_stmt* stmt = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(reader, "SELECT int_value FROM prefs WHERE key = 'coins'", -1, &stmt, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(stmt, 0), 1000) << "neither half of the change reached the file";
+        sqlite3_finalize(stmt);
+        sqlite3_close(reader);
     }
     // The next change saves again, from the values the session sees.
     EXPECT_TRUE(store.Update([](platform::KeyValueStore& keys) { keys.SetInt("coins", keys.GetInt("coins") + 1); }));

@@ -1,5 +1,7 @@
 #include "backends/sqlite/SqliteAttribution.h"
 
+#include "backends/sqlite/ProgressSchema.h"
+
 #include <sqlite3.h>
 
 #include <chrono>
@@ -8,15 +10,25 @@
 namespace sqlite_store {
 namespace {
 
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS attribution_connects ("
-    "  id INTEGER PRIMARY KEY AUTOINCREMENT,"
-    "  sdk_key TEXT NOT NULL,"
-    "  at_ms INTEGER NOT NULL)";
 
 std::int64_t NowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+int CreateTable(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'attribution_connects'",
+                                -1, &stmt, nullptr);
+    bool exists = false;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        exists = rc == SQLITE_ROW;
+        rc = rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_OK || exists) return rc;
+    return sqlite3_exec(db, sqlite_store::schema::kAttribution, nullptr, nullptr, nullptr);
 }
 
 }  // namespace
@@ -27,10 +39,13 @@ SqliteAttribution::SqliteAttribution(std::filesystem::path file, platform::LogSi
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     int rc = sqlite3_open_v2(file.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
+        // SQL kept in the file (a trigger, a view) never runs on its own.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_busy_timeout(db_, 2000);
         sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = CreateTable(db_);
     }
     if (rc != SQLITE_OK) {
         Report("Attribution: cannot use " + file.string() + " (" + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)) +
