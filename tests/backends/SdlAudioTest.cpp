@@ -315,4 +315,41 @@ TEST_F(SdlAudioTest, WithoutASoundDeviceItFallsBackToTheDummyDriver) {
     EXPECT_FALSE(audio.IsPlaying(voice));
 }
 
+TEST_F(SdlAudioTest, ATrackIsTheLengthItIsHeadlessAndIsRefusedInOneLineThatSaysWhy) {
+    const auto folder = std::filesystem::temp_directory_path() / "arrowduel-audio-refused";
+    std::filesystem::create_directories(folder);
+    // Says one second, holds a minute: one second in the window as headless,
+    // never the whole minute decoded.
+    const std::string liar = testsound::WriteLyingFlac(folder / "liar.flac", 8000, 60, 8000);
+    sdl::SdlAudio audio(&log);
+    auto clip = audio.LoadClip(liar);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_NEAR(clip->Length(), 1.0, 0.01);
+
+    auto write = [&](const char* name, const std::string& bytes) {
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+        return (folder / name).string();
+    };
+    // A WAV header at 0 Hz: RIFF, fmt with rate 0, an empty data chunk.
+    std::string zeroHz = std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0", 22);
+    zeroHz += std::string("\0\0\0\0\0\0\0\0\x02\0\x10\0data\0\0\0\0", 20);
+    struct Case {
+        std::string path;
+        const char* says;
+    };
+    const Case cases[] = {
+        {write("empty.mp3", ""), "the file is empty"},
+        {write("ten.mp3", "0123456789"), "not a sound file"},
+        {write("zero.wav", zeroHz), "0 Hz"},
+    };
+    for (const Case& c : cases) {
+        log.lines.clear();
+        EXPECT_EQ(audio.LoadClip(c.path), nullptr) << c.path;
+        ASSERT_EQ(log.lines.size(), 1u) << c.path;
+        EXPECT_NE(log.lines[0].find(c.path), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find(c.says), std::string::npos) << log.lines[0];
+    }
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace

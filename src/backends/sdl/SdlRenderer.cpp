@@ -96,14 +96,30 @@ void SdlRenderer::Report(const std::string& line) {
 }
 
 std::shared_ptr<platform::Texture> SdlRenderer::LoadTexture(const std::string& filePath) {
-    std::string error;
-    if (!media::ProbePictureFile(filePath, error)) {
+    // Read by the bounded reader; its real format and size are taken from
+    // its first bytes, whatever its name, and only the decoder of that
+    // format sees it, from memory.
+    std::string bytes, error;
+    if (!media::ReadPictureFile(filePath, bytes, error)) {
         Report("Picture: cannot read " + filePath + " (" + error + ")");
         return nullptr;
     }
-    SDL_Surface* surface = IMG_Load(filePath.c_str());
+    auto header = media::ProbeContentPicture(bytes.data(), bytes.size(), error);
+    if (!header) {
+        Report("Picture: cannot read " + filePath + " (" + error + ")");
+        return nullptr;
+    }
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    const bool png = static_cast<unsigned char>(bytes[0]) == 0x89;
+    SDL_Surface* surface = source ? (png ? IMG_LoadPNG_RW(source) : IMG_LoadJPG_RW(source)) : nullptr;
+    if (source) SDL_RWclose(source);
     if (!surface) {
         Report("Picture: cannot read " + filePath + " (" + IMG_GetError() + ")");
+        return nullptr;
+    }
+    if (surface->w != header->width || surface->h != header->height) {
+        SDL_FreeSurface(surface);
+        Report("Picture: cannot read " + filePath + " (its pixels are not the size its header says)");
         return nullptr;
     }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
