@@ -341,7 +341,7 @@ void BM_FrameCost(benchmark::State& state) {
         state.counters["song_s"] = game.SongTime();
     }
 }
-BENCHMARK(BM_FrameCost)->Arg(8)->Arg(10)->Arg(100)->Arg(300)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameCost)->Arg(8)->Arg(10)->Arg(100)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Frames of 10 s and of 30 minutes into a song of 8 notes per second, every
 // one of which the bot hits (one lane takes a note every 0.5 s).

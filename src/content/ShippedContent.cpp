@@ -61,9 +61,9 @@ std::shared_ptr<engine::AudioClip> SongAudio(const std::string& path) {
     for (const auto& folder : folders) {
         auto file = folder / "songs" / (id + ".json");
         std::error_code ec;
-        if (!std::filesystem::exists(file, ec)) continue;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) continue;
         std::string error;
-        auto desc = songgen::LoadDescription(file, &error);
+        auto desc = songgen::LoadDescription(file, &error, folder);
         if (!desc) {
             engine::Log::Write("song description not usable: " + error);
             return nullptr;
@@ -106,7 +106,7 @@ std::shared_ptr<engine::AudioClip> SongAudio(const std::string& path) {
 std::shared_ptr<engine::AudioClip> MenuMusic() {
     auto file = ShippedContentFolder() / "music" / "menu.json";
     std::string error;
-    auto desc = songgen::LoadDescription(file, &error);
+    auto desc = songgen::LoadDescription(file, &error, ShippedContentFolder());
     if (!desc) {
         engine::Log::Write("menu music not usable: " + error);
         return nullptr;

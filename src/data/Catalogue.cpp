@@ -4,6 +4,8 @@
 // gives no record and one log line naming it.
 #include "data/Catalogue.h"
 
+#include "data/StoreKeys.h"
+
 #include <simdjson.h>
 
 #include <cmath>
@@ -116,6 +118,12 @@ std::shared_ptr<FreePlaySong> ReadFreePlaySong(std::string_view text, const std:
         } else if (SameKey(key, "price")) ok = ReadInt(v, key, path, song->price);
         else if (SameKey(key, "week")) ok = ReadInt(v, key, path, song->week);
         if (!ok) return nullptr;
+    }
+    // A song's name is the key of its lock in the store, and its price's key
+    // is made from it: a name that is another saved key would overwrite it.
+    if (std::string clash = SongNameClash(song->songNames); !clash.empty()) {
+        engine::Log::Write("Record " + path + " refused: the song \"" + song->songNames + "\" is left out (" + clash + ")");
+        return nullptr;
     }
     return song;
 }

@@ -40,6 +40,9 @@ struct FreePlaySong {
     std::string songNames;
     int price = 0;
     int week = 0;
+    // The free-play index the record was loaded as (Freeplay/<index + 1>);
+    // -1 for a record made in code, whose index is its place in the list.
+    int index = -1;
 };
 
 struct AllFreePlaySongs {

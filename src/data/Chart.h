@@ -42,12 +42,20 @@ struct Root {
 // 60 000): a chart beyond it is refused before it is read whole.
 inline constexpr std::size_t kMaxChartEntries = 200000;
 
+// A chart no player could read, however its size: more entries (player and
+// opponent counted) than this in any half-open second [t, t + 1000 ms), or
+// two entries of one lane and side less than kMinSameLaneGapMs apart.
+inline constexpr std::size_t kMaxEntriesPerSecond = 200;
+inline constexpr double kMinSameLaneGapMs = 1;
+// Why the song is such a chart, in one line, or "" when it is not.
+std::string CrowdedChart(const Song& song);
+
 // Reads a chart text. On failure returns nothing and, if `error` is given,
 // sets it to one line describing the fault. Sections without sectionNotes
 // and entries with fewer than three numbers are skipped, each reported
 // through `warnings` (one line each, the first 100, then one line counting
-// the rest) when given. A chart of more than kMaxChartEntries entries is
-// refused.
+// the rest) when given. A chart of more than kMaxChartEntries entries, or a
+// crowded one (CrowdedChart), is refused.
 
 std::optional<Root> ReadChart(std::string_view text, std::string* error = nullptr,
                               std::vector<std::string>* warnings = nullptr);

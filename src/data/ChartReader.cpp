@@ -6,11 +6,14 @@
 // matter. Entries are read by position; numbers after the third are ignored.
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "data/Chart.h"
 #include "data/JsonFields.h"
@@ -318,6 +321,50 @@ public:
 
 }  // namespace
 
+std::string CrowdedChart(const Song& song) {
+    struct Entry {
+        double ms;
+        float lane;
+        bool player;
+    };
+    std::vector<Entry> entries;
+    for (const Note& section : song.notes)
+        for (const auto& entry : section.sectionNotes)
+            if (entry.size() >= 2) entries.push_back({entry[0], entry[1], section.mustHitSection});
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.ms < b.ms; });
+    auto ms = [](double v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g ms", v);
+        return std::string(buf);
+    };
+    // Any half-open second [t, t + 1000 ms) starting at an entry.
+    for (std::size_t from = 0, to = 0; from < entries.size(); ++from) {
+        if (to < from) to = from;
+        while (to < entries.size() && entries[to].ms < entries[from].ms + 1000) ++to;
+        if (to - from > kMaxEntriesPerSecond)
+            return "the chart holds " + std::to_string(to - from) + " entries from " + ms(entries[from].ms) + " to " +
+                   ms(entries[from].ms + 1000) + ", more than a chart may in a second (" +
+                   std::to_string(kMaxEntriesPerSecond) + ")";
+    }
+    // Entries of one lane and one side, in time order, each at least 1 ms
+    // after the one before.
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.player != b.player) return a.player < b.player;
+        if (a.lane != b.lane) return a.lane < b.lane;
+        return a.ms < b.ms;
+    });
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        const Entry& a = entries[i - 1];
+        const Entry& b = entries[i];
+        if (a.player != b.player || a.lane != b.lane || b.ms - a.ms >= kMinSameLaneGapMs) continue;
+        char lane[16];
+        std::snprintf(lane, sizeof lane, "%g", static_cast<double>(a.lane));
+        return std::string("the chart has two ") + (a.player ? "player" : "opponent") + " entries of lane " + lane +
+               " at " + ms(a.ms) + " and " + ms(b.ms) + ", less than " + ms(kMinSameLaneGapMs) + " apart";
+    }
+    return "";
+}
+
 std::optional<Root> ReadChart(std::string_view text, std::string* error, std::vector<std::string>* warnings) {
     simdjson::dom::parser parser;
     simdjson::padded_string padded(text);
@@ -334,6 +381,12 @@ std::optional<Root> ReadChart(std::string_view text, std::string* error, std::ve
     if (!reader.ReadRoot(doc, root)) {
         if (error) *error = reader.error;
         return std::nullopt;
+    }
+    if (root.song) {
+        if (std::string crowded = CrowdedChart(*root.song); !crowded.empty()) {
+            if (error) *error = crowded;
+            return std::nullopt;
+        }
     }
     if (reader.unsaidWarnings > 0)
         found.push_back("and " + std::to_string(reader.unsaidWarnings) + " more entries or sections skipped");

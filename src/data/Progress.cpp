@@ -39,6 +39,7 @@ bool RunFreePlayFirstRun(platform::KeyValueStore& store, const std::vector<SongP
         if (keys.GetInt(keys::runForFirstTime.name) != 0) return;
         ran = true;
         for (const SongPrice& song : songs) {
+            if (!SongNameClash(song.name).empty()) continue;  // its keys are other keys of the store
             keys.SetInt(keys::SongPrice(song.name), song.price);
             keys.SetInt(keys::SongUnlocked(song.name), 0);
         }
@@ -48,6 +49,7 @@ bool RunFreePlayFirstRun(platform::KeyValueStore& store, const std::vector<SongP
 }
 
 std::int32_t Unlock(platform::KeyValueStore& store, const std::string& unlockKey, std::int32_t price) {
+    if (price < 0) price = 0;  // an unlock never adds coins
     std::int32_t balance = 0;
     store.Update([&](platform::KeyValueStore& keys) {
         keys.SetInt(unlockKey, kUnlocked);

@@ -39,6 +39,10 @@ struct SongPrice {
 };
 bool RunFreePlayFirstRun(platform::KeyValueStore& store, const std::vector<SongPrice>& songs);
 
+// The price of an unlock as read from the store: a stored price below 0
+// (never written by the game) is the catalogue's.
+inline std::int32_t StoredPrice(std::int32_t stored, std::int32_t catalogue) { return stored < 0 ? catalogue : stored; }
+
 // An unlock bought with coins: the flag at `unlockKey` := 1 and the price
 // taken off the balance, in one change. Returns the new balance.
 std::int32_t Unlock(platform::KeyValueStore& store, const std::string& unlockKey, std::int32_t price);

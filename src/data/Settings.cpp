@@ -2,11 +2,13 @@
 
 #include <simdjson.h>
 
-#include <fstream>
-#include <sstream>
+#include <cmath>
+#include <cstdio>
 #include <variant>
 
 #include "data/JsonFields.h"
+#include "data/SceneNames.h"
+#include "platform/FileLimits.h"
 
 namespace data {
 namespace {
@@ -17,7 +19,11 @@ struct Field {
     const char* group;
     const char* name;
     FieldPtr target;
+    double low = 0, high = 0;  // the numbers a number field accepts
 };
+
+// Seconds of a wait or a countdown: up to a day.
+constexpr double kDay = 86400;
 
 // Every overridable field, by group and name.
 std::vector<Field> Fields(Settings& s) {
@@ -28,58 +34,81 @@ std::vector<Field> Fields(Settings& s) {
         {"ads", "interstitialPlacement", &s.ads.interstitialPlacement},
         {"ads", "bannerPlacement", &s.ads.bannerPlacement},
         {"ads", "bannerPosition", &s.ads.bannerPosition},
-        {"ads", "startupTimeoutSeconds", &s.ads.startupTimeoutSeconds},
-        {"ads", "rewardedVideoSeconds", &s.ads.rewardedVideoSeconds},
-        {"ads", "interstitialClosableAfterSeconds", &s.ads.interstitialClosableAfterSeconds},
-        {"ads", "interstitialMinIntervalSeconds", &s.ads.interstitialMinIntervalSeconds},
-        {"ads", "interstitialFirstAfterSeconds", &s.ads.interstitialFirstAfterSeconds},
-        {"ads", "offerTaskSeconds", &s.ads.offerTaskSeconds},
+        {"ads", "startupTimeoutSeconds", &s.ads.startupTimeoutSeconds, 0, 600},
+        {"ads", "rewardedVideoSeconds", &s.ads.rewardedVideoSeconds, 0.1, 600},
+        {"ads", "interstitialClosableAfterSeconds", &s.ads.interstitialClosableAfterSeconds, 0, 600},
+        {"ads", "interstitialMinIntervalSeconds", &s.ads.interstitialMinIntervalSeconds, 0, kDay},
+        {"ads", "interstitialFirstAfterSeconds", &s.ads.interstitialFirstAfterSeconds, 0, kDay},
+        {"ads", "offerTaskSeconds", &s.ads.offerTaskSeconds, 0.1, 600},
         {"consent", "nextScene", &s.consent.nextScene},
         {"consent", "privacyPolicyLink", &s.consent.privacyPolicyLink},
         {"attribution", "sdkKey", &s.attribution.sdkKey},
         {"push", "appId", &s.push.appId},
-        {"rating", "minEvents", &s.rating.minEvents},
-        {"rating", "minDaysBetween", &s.rating.minDaysBetween},
+        {"rating", "minEvents", &s.rating.minEvents, 0, 1000000},
+        {"rating", "minDaysBetween", &s.rating.minDaysBetween, 0, 36500},
         {"rating", "storeAddress", &s.rating.storeAddress},
         {"app", "packageId", &s.app.packageId},
         {"moreGames", "serverUrl", &s.moreGames.serverUrl},
-        {"moreGames", "connectTimeoutMs", &s.moreGames.connectTimeoutMs},
-        {"moreGames", "listTimeoutMs", &s.moreGames.listTimeoutMs},
-        {"moreGames", "iconTimeoutMs", &s.moreGames.iconTimeoutMs},
-        {"moreGames", "maxListBytes", &s.moreGames.maxListBytes},
-        {"moreGames", "maxIconBytes", &s.moreGames.maxIconBytes},
-        {"moreGames", "maxIconSide", &s.moreGames.maxIconSide},
-        {"moreGames", "maxRedirects", &s.moreGames.maxRedirects},
-        {"moreGames", "maxGames", &s.moreGames.maxGames},
+        {"moreGames", "connectTimeoutMs", &s.moreGames.connectTimeoutMs, 1, 600000},
+        {"moreGames", "listTimeoutMs", &s.moreGames.listTimeoutMs, 1, 600000},
+        {"moreGames", "iconTimeoutMs", &s.moreGames.iconTimeoutMs, 1, 600000},
+        {"moreGames", "maxListBytes", &s.moreGames.maxListBytes, 1, 64 << 20},
+        {"moreGames", "maxIconBytes", &s.moreGames.maxIconBytes, 1, 64 << 20},
+        {"moreGames", "maxIconSide", &s.moreGames.maxIconSide, 1, 8192},
+        {"moreGames", "maxRedirects", &s.moreGames.maxRedirects, 0, 20},
+        {"moreGames", "maxGames", &s.moreGames.maxGames, 1, 1000},
     };
 }
 
-// Writes the value into the field; false when it is of the wrong kind.
-bool Assign(const FieldPtr& target, simdjson::dom::element value) {
+std::string Number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    return buf;
+}
+
+std::string FieldValue(const FieldPtr& target) {
+    if (auto* text = std::get_if<std::string*>(&target)) return "\"" + **text + "\"";
+    if (auto* d = std::get_if<double*>(&target)) return Number(**d);
+    return std::to_string(*std::get<int*>(target));
+}
+
+// Writes the value into the field; the reason it is refused ("" when it is
+// taken). A refused value leaves the field as it was.
+std::string Assign(const Field& field, simdjson::dom::element value) {
+    const FieldPtr& target = field.target;
     if (auto* text = std::get_if<std::string*>(&target)) {
         std::string_view v;
-        if (value.get_string().get(v)) return false;
+        if (value.get_string().get(v)) return "has a value of the wrong kind";
         **text = std::string(v);
-        return true;
+        return "";
     }
     double number = 0;
     if (value.is_double() || value.is_int64() || value.is_uint64()) {
         if (value.get_double().get(number)) {
             std::int64_t i = 0;
-            if (value.get_int64().get(i)) return false;
+            if (value.get_int64().get(i)) return "has a value of the wrong kind";
             number = static_cast<double>(i);
         }
     } else {
-        return false;
+        return "has a value of the wrong kind";
     }
-    if (number < 0) return false;  // every number of the settings is a count, a length or a time
-    if (auto* d = std::get_if<double*>(&target)) {
-        **d = number;
-        return true;
-    }
-    if (number > 1e9 || number != static_cast<double>(static_cast<long long>(number))) return false;
-    *std::get<int*>(target) = static_cast<int>(number);
-    return true;
+    const bool whole = std::holds_alternative<int*>(target);
+    if (!(number >= field.low && number <= field.high))  // NaN is outside too
+        return "is " + Number(number) + ", outside " + Number(field.low) + " to " + Number(field.high);
+    if (whole && number != std::floor(number)) return "is " + Number(number) + ", not a whole number";
+    if (auto* d = std::get_if<double*>(&target)) **d = number;
+    else *std::get<int*>(target) = static_cast<int>(number);
+    return "";
+}
+
+// The scenes the consent scene may lead to: every scene the game registers
+// but itself.
+bool IsConsentSuccessor(const std::string& name) {
+    for (const char* scene : {game::kTitleSceneName, game::kModesSceneName, game::kStorySceneName,
+                              game::kFreePlaySceneName, game::kGameSceneName, game::kSettingsSceneName,
+                              game::kCalibrationSceneName, game::kMoreGamesSceneName, game::kDemoSceneName})
+        if (name == scene) return true;
+    return false;
 }
 
 }  // namespace
@@ -106,13 +135,22 @@ bool ReadSettings(std::string_view json, Settings& settings, std::vector<std::st
             for (const Field& f : fields)
                 if (groupName == f.group && name == f.name) field = &f;
             const std::string where = std::string(groupName) + "." + std::string(name);
-            if (!field) problem("settings: there is no setting " + where);
-            else if (!Assign(field->target, value)) problem("settings: " + where + " has a value of the wrong kind");
+            if (!field) {
+                problem("settings: there is no setting " + where);
+                continue;
+            }
+            if (std::string why = Assign(*field, value); !why.empty())
+                problem("settings: " + where + " " + why + "; " + FieldValue(field->target) + " is used");
         }
     }
     if (updated.ads.bannerPosition != "top" && updated.ads.bannerPosition != "bottom") {
         problem("settings: ads.bannerPosition must be \"top\" or \"bottom\"");
         updated.ads.bannerPosition = settings.ads.bannerPosition;
+    }
+    if (updated.consent.nextScene != settings.consent.nextScene && !IsConsentSuccessor(updated.consent.nextScene)) {
+        problem("settings: consent.nextScene \"" + updated.consent.nextScene +
+                "\" is not a scene the consent may lead to; \"" + game::kTitleSceneName + "\" is used");
+        updated.consent.nextScene = game::kTitleSceneName;
     }
     settings = std::move(updated);
     return true;
@@ -120,22 +158,20 @@ bool ReadSettings(std::string_view json, Settings& settings, std::vector<std::st
 
 bool ReadSettingsFile(const std::filesystem::path& file, Settings& settings, std::vector<std::string>* problems) {
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return true;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (problems) problems->push_back("settings: " + file.string() + " cannot be read");
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return true;
+    std::string text, error;
+    if (!platform::ReadBoundedFile(file, platform::kSettingsFile, text, error, file.parent_path())) {
+        if (problems) problems->push_back("settings: " + file.string() + " is ignored: " + error);
         return false;
     }
-    // A settings file is small; a huge one is not ours.
-    constexpr std::streamsize kMaxBytes = 1 << 20;
-    std::string text(static_cast<size_t>(kMaxBytes) + 1, '\0');
-    in.read(text.data(), kMaxBytes + 1);
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (static_cast<std::streamsize>(text.size()) > kMaxBytes) {
-        if (problems) problems->push_back("settings: " + file.string() + " is larger than 1 MiB; ignored");
-        return false;
-    }
-    return ReadSettings(text, settings, problems);
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);  // some editors begin with a byte-order mark
+    std::vector<std::string> found;
+    const bool read = ReadSettings(text, settings, &found);
+    if (problems)
+        for (auto& line : found)
+            problems->push_back(line.rfind("settings: ", 0) == 0 ? "settings: " + file.string() + ": " + line.substr(10)
+                                                                 : "settings: " + file.string() + ": " + line);
+    return read;
 }
 
 std::string StoreListingAddress(const Settings& settings) {

@@ -38,7 +38,7 @@ struct Settings {
     } ads;
 
     struct Consent {
-        std::string nextScene = "Main";  // falls back to the game scene while it does not exist
+        std::string nextScene = "Main";  // any scene but the consent scene; else "Main"
         // An address, or the path of a page shipped with the game's content.
         std::string privacyPolicyLink = "Docs/PrivacyPolicy.html";
     } consent;

@@ -99,8 +99,8 @@ inline constexpr std::array<FixedKey, 9> kFixedKeys{{
 // Why a free-play song may not carry this name, or "" when it may: its own
 // key or its price key would be another key of the store (a fixed key, a
 // week's key, another "_price" key of the table, a reserved "@" key), or the
-// name is empty. Tested, and kept for the song list's loader, which is to
-// leave out a song whose name clashes.
+// name is empty. The free-play record reader leaves out a song whose name
+// clashes, and the list's first run writes no key for one.
 std::string SongNameClash(std::string_view songName);
 
 }  // namespace data

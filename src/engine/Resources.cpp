@@ -3,7 +3,6 @@
 #include "engine/Resources.h"
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 #include "engine/Audio.h"
@@ -103,21 +102,23 @@ bool IsContainedPath(const std::string& path) {
 }
 
 bool ReadTextFile(const std::filesystem::path& file, const FileKind& kind, std::string& text, std::string& error) {
-    std::uintmax_t size = 0;
-    if (!platform::CheckFileSize(file, kind.maxBytes, kind.name, size, error)) return false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "the file does not open";
-        return false;
-    }
-    text.assign(static_cast<size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (in.bad()) {
-        error = "the file cannot be read";
-        return false;
-    }
+    if (!platform::ReadBoundedFile(file, platform::FileCap{kind.name, kind.maxBytes}, text, error)) return false;
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    return true;
+}
+
+bool InsideFolder(const std::filesystem::path& file, const std::filesystem::path& folder, std::string& error) {
+    std::error_code ec;
+    const auto root = std::filesystem::canonical(folder, ec);
+    if (ec) {
+        error = "is in a folder that cannot be found";
+        return false;
+    }
+    const auto real = std::filesystem::weakly_canonical(file, ec);
+    if (ec || !platform::BoundedFile::Inside(real, root)) {
+        error = "leads outside its content folder" + (ec ? std::string() : " (to " + real.string() + ")");
+        return false;
+    }
     return true;
 }
 
@@ -137,6 +138,11 @@ std::shared_ptr<void> ResourceStore::Load(std::type_index kind, const std::strin
                     std::filesystem::path file = folder / (path + ext);
                     std::error_code ec;
                     if (!std::filesystem::exists(file, ec)) continue;
+                    // A link inside a content folder may not lead out of it.
+                    if (std::string why; !InsideFolder(file, folder, why)) {
+                        host_.Write("Resource \"" + path + "\" refused: " + file.string() + " " + why);
+                        return nullptr;
+                    }
                     found = entry.loader(file, path);
                     if (found) break;
                     // A file that is there but cannot be used refuses the

@@ -47,6 +47,10 @@ inline constexpr FileKind kRecordFile{"a record", std::uintmax_t(1) << 20};
 // such as "it is not a regular file", in `error`.
 bool ReadTextFile(const std::filesystem::path& file, const FileKind& kind, std::string& text, std::string& error);
 
+// Whether `file`, symbolic links followed, lies inside `folder`; false with
+// the reason ("leads outside its content folder (to /etc/passwd)").
+bool InsideFolder(const std::filesystem::path& file, const std::filesystem::path& folder, std::string& error);
+
 // Whether a resource path stays inside the folder it is looked up in:
 // relative, and without "." or ".." steps or empty steps.
 bool IsContainedPath(const std::string& path);

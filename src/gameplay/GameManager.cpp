@@ -204,14 +204,17 @@ void GameManager::SetupFreePlayMode() {
 bool GameManager::SetTracks(const data::ClipRef& inst, const data::ClipRef& voice) {
     // The instrumental is needed; the voice track may be left out (week 0),
     // but one that is named must be there.
+    // A track that is not found and one that is there but cannot be read
+    // are both said in the line before this one; this one names the track.
     instMusic->clip = inst.Get();
     if (!instMusic->clip) {
-        FailSetup("the track " + (inst.Path().empty() ? std::string("(none named)") : inst.Path()) + " is missing");
+        FailSetup(inst.Path().empty() ? std::string("no instrumental track is named")
+                                      : "the track " + inst.Path() + " cannot be loaded");
         return false;
     }
     voices->clip = voice.Empty() ? nullptr : voice.Get();
     if (!voice.Empty() && !voices->clip) {
-        FailSetup("the track " + voice.Path() + " is missing");
+        FailSetup("the track " + voice.Path() + " cannot be loaded");
         return false;
     }
     return true;

@@ -92,8 +92,9 @@ std::vector<data::FreePlaySong> LoadFreePlaySongs() {
     const size_t count = all ? all->listSongData.size() : 0;
     for (size_t i = 0; i < count; ++i) {
         auto song = engine::Resources::Load<data::FreePlaySong>("Freeplay/" + std::to_string(i + 1));
-        if (!song) break;  // the store logged the missing record
+        if (!song) continue;  // the store logged the missing or refused record
         songs.push_back(*song);
+        songs.back().index = static_cast<int>(i);
     }
     return songs;
 }
@@ -119,7 +120,7 @@ void FreePlayMenuManager::LoadPrices() {
 
 std::int32_t FreePlayMenuManager::PriceOf(const data::FreePlaySong& song) {
     std::int32_t stored = engine::Store::GetInt(data::keys::SongPrice(song.songNames));
-    return stored != 0 ? stored : song.price;
+    return stored > 0 ? stored : song.price;  // none stored, or one below 0: the catalogue's
 }
 
 void FreePlayMenuManager::SetupContent() {
@@ -128,8 +129,10 @@ void FreePlayMenuManager::SetupContent() {
     const std::int32_t balance = menus::Balance();
     for (size_t i = 0; i < listSongs.size(); ++i) {
         const data::FreePlaySong& song = listSongs[i];
+        // Named after its free-play index, which a left-out song does not shift.
+        const int freePlayIndex = song.index >= 0 ? song.index : static_cast<int>(i);
         engine::GameObject& copy = engine::Instantiate(tmpl, tmpl.Parent());
-        copy.SetName(std::to_string(i));
+        copy.SetName(std::to_string(freePlayIndex));
         if (auto* rect = copy.Get<engine::UiRect>())
             rect->anchoredPosition.y -= static_cast<float>(i) * rowSpacing;
         auto* row = copy.Get<FreePlaySongContainer>();
@@ -140,7 +143,7 @@ void FreePlayMenuManager::SetupContent() {
         if (row->weekLabel) row->weekLabel->text = "WEEK " + std::to_string(song.week);
         engine::GameObject* index = copy.Find("index");
         engine::GameObject* week = copy.Find("week");
-        if (index) index->SetName(std::to_string(i));
+        if (index) index->SetName(std::to_string(freePlayIndex));
         if (week) week->SetName(std::to_string(song.week));
         SetupRow(*row, song, balance);
         BindRow(*row, engine::Ref<engine::GameObject>(week), engine::Ref<engine::GameObject>(index));
@@ -219,7 +222,7 @@ void FreePlayMenuManager::UnlockSong(engine::UiText& name) {
     const std::int32_t price = PriceOf(*song);
     // A song listed after the first run has no stored price: it is sold at
     // the catalogue's, which is stored with the purchase.
-    const bool storePrice = engine::Store::GetInt(data::keys::SongPrice(key)) == 0 && price != 0;
+    const bool storePrice = engine::Store::GetInt(data::keys::SongPrice(key)) <= 0 && price != 0;
     menus::Purchase purchase =
         menus::BuyWithCoins(data::keys::SongUnlocked(key), price, storePrice ? data::keys::SongPrice(key) : "");
     if (purchase.bought) {

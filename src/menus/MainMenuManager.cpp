@@ -70,7 +70,8 @@ void MainMenuManager::LoadWeekDataFirstTime() {
 }
 
 void MainMenuManager::SetupUI() {
-    const std::int32_t price = engine::Store::GetInt(data::keys::WeekPrice(currWeek));
+    const std::int32_t price =
+        data::StoredPrice(engine::Store::GetInt(data::keys::WeekPrice(currWeek)), currWeek * data::kWeekPriceStep);
     const std::int32_t balance = menus::Balance();
     // A running count-down owns the figure until it ends on the stored balance.
     if (coins && !CountingDown()) coins->text = std::to_string(balance);
@@ -179,7 +180,8 @@ void MainMenuManager::UnlockButton() {
         SetupUI();
         return;
     }
-    const std::int32_t price = engine::Store::GetInt(data::keys::WeekPrice(week));
+    const std::int32_t price =
+        data::StoredPrice(engine::Store::GetInt(data::keys::WeekPrice(week)), week * data::kWeekPriceStep);
     menus::Purchase purchase = menus::BuyWithCoins(data::keys::WeekUnlocked(week), price);
     if (!purchase.bought) {
         SetupUI();  // the balance cannot pay: the button turns into out-of-coins

@@ -13,8 +13,11 @@ namespace platform {
 
 // What a track file may be: a sound file of at most this many bytes that
 // lasts at most this long. A file beyond either is refused before it is
-// decoded, as is a header that claims more than its file holds.
-inline constexpr double kMaxTrackSeconds = 3600;
+// decoded, as is a header that claims more than its file holds. The length
+// is what the window can hold: it keeps both tracks of a song decoded at
+// its output's rate (48 kHz, 16-bit stereo: some 230 MB a track at 20
+// minutes), and the headless game refuses what the window would.
+inline constexpr double kMaxTrackSeconds = 20 * 60;
 inline constexpr unsigned long long kMaxTrackBytes = 256ull << 20;
 
 struct PcmData {

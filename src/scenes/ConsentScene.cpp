@@ -34,8 +34,10 @@ using engine::Ref;
 using engine::Vec2;
 
 std::string ConsentSuccessor(const data::Settings& settings) {
+    // Any registered scene but the consent scene itself (which would load
+    // itself again and again); else the title.
     const std::string& next = settings.consent.nextScene;
-    return engine::SceneManager::IsRegistered(next) ? next : std::string(kGameSceneName);
+    return next != kConsentSceneName && engine::SceneManager::IsRegistered(next) ? next : std::string(kTitleSceneName);
 }
 
 std::string PrivacyPolicyAddress(const data::Settings& settings) {

@@ -17,8 +17,8 @@ engine::GameObject& BuildStartupServices(engine::Scene& scene, const data::Setti
 // The per-scene reward managers (the rewarded video, and the offerwall when asked for).
 engine::GameObject& BuildRewardManagers(engine::Scene& scene, const data::Settings& settings, bool withOfferwall);
 
-// The scene the consent scene leads on to: the setting, or the game scene
-// while that scene does not exist.
+// The scene the consent scene leads on to: the setting when it names a
+// registered scene other than the consent scene, else the title "Main".
 std::string ConsentSuccessor(const data::Settings& settings);
 
 // The privacy page's address: the setting as it stands when it is an

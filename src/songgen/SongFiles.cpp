@@ -6,23 +6,29 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/FileLimits.h"
+
 namespace songgen {
 
-std::optional<std::string> ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::optional<SongDescription> LoadDescription(const std::filesystem::path& file, std::string* error) {
-    auto text = ReadFile(file);
-    if (!text) {
-        if (error) *error = file.string() + ": cannot be read";
+std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string* error,
+                                    const std::filesystem::path& folder) {
+    std::string text, why;
+    if (!platform::ReadBoundedFile(file, platform::kDescriptionFile, text, why, folder)) {
+        if (error) *error = why;
         return std::nullopt;
     }
+    return text;
+}
+
+std::optional<SongDescription> LoadDescription(const std::filesystem::path& file, std::string* error,
+                                               const std::filesystem::path& folder) {
     std::string why;
+    auto text = ReadFile(file, &why, folder);
+    if (!text) {
+        if (error) *error = file.string() + " cannot be read: " + why;
+        return std::nullopt;
+    }
+    if (text->compare(0, 3, "\xEF\xBB\xBF") == 0) text->erase(0, 3);
     auto desc = ParseDescription(*text, &why);
     if (!desc && error) *error = file.string() + ": " + why;
     return desc;

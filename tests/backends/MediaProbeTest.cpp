@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/SoundFile.h"
 #include "../support/Wav.h"
 #include "backends/headless/HeadlessRunner.h"
 #include "platform/AudioDevice.h"
@@ -75,7 +76,6 @@ TEST_F(MediaProbeTest, HonestTracksGiveTheirLengthInEveryFormat) {
 }
 
 TEST_F(MediaProbeTest, TracksThatClaimTooMuchOrAreNoFilesAreRefusedWithAReason) {
-    const std::string longest = std::to_string(int(platform::kMaxTrackSeconds));
     // 1000 Hz mono 8-bit: a byte a millisecond.
     const std::string tooLong = Write("long.wav", Wav(1000, 1000 * (int(platform::kMaxTrackSeconds) + 1),
                                                       1000 * (int(platform::kMaxTrackSeconds) + 1)));
@@ -90,7 +90,7 @@ TEST_F(MediaProbeTest, TracksThatClaimTooMuchOrAreNoFilesAreRefusedWithAReason) 
     const Case cases[] = {
         {Write("liar.wav", Wav(44100, 0xFFFFFFFFu, 0)), "holds no sound"},
         {Write("slow-liar.wav", Wav(1, 0xFFFFFFF0u, 100)), ""},
-        {tooLong, "more than a track may (" + longest + " s)"},
+        {tooLong, "more than a track may (" + media::TrackLimitText() + ")"},
         {huge, "more than a track may"},
         {Write("noise.ogg", "OggS but nothing after"), "not a sound file"},
         {pipe, "not a regular file"},
@@ -156,6 +156,69 @@ TEST_F(MediaProbeTest, TheHeadlessBackendSaysWhyATrackOrPictureIsRefused) {
     std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\x0dIHDR\0\x01\x00\x00\0\0\0\x01", 16);
     EXPECT_FALSE(run.renderer().LoadTexture(Write("wide.png", png)));
     EXPECT_TRUE(run.log().Contains("Picture: cannot read"));
+}
+
+TEST_F(MediaProbeTest, ACodedTrackIsDecodedNoFurtherThanItsHeaderAndTheCap) {
+    // Says one second, holds more than the longest track (100 Hz keeps the
+    // file small): it is a one-second track, and decoding it hands over no
+    // more than that second, however much the file holds.
+    const std::string liar =
+        testsound::WriteLyingFlac(folder / "liar.flac", 100, platform::kMaxTrackSeconds + 100, 100);
+    std::string error;
+    auto track = media::ProbeTrackFile(liar, error);
+    ASSERT_TRUE(track) << error;
+    EXPECT_NEAR(track->seconds, 1.0, 0.01);
+    std::string bytes;
+    ASSERT_TRUE(media::ReadTrackFile(liar, bytes, error)) << error;
+    std::size_t handed = 0;
+    auto decoded = media::DecodeTrackBytes(bytes.data(), bytes.size(), error,
+                                           [&](const float*, std::size_t frames, int, int, std::string&) {
+                                               handed += frames;
+                                               return true;
+                                           });
+    ASSERT_TRUE(decoded) << error;
+    EXPECT_EQ(handed, 100u);
+    headless::HeadlessRunner run;
+    auto clip = run.audio().LoadClip(liar);
+    ASSERT_TRUE(clip);
+    EXPECT_NEAR(clip->Length(), 1.0, 0.01);
+}
+
+TEST_F(MediaProbeTest, AContentPictureIsJudgedByItsBytesWhateverItsName) {
+    headless::HeadlessRunner run;
+    // A BMP and a GIF header claiming huge pictures, saved as PNG and JPEG,
+    // an empty file, and a PNG header on a picture that is no PNG body.
+    std::string bmp = "BM";
+    bmp += std::string(16, '\0');
+    bmp += std::string("\xFF\xFF\x00\x00\xFF\xFF\x00\x00\x01\x00\x18\x00", 12);
+    bmp += std::string(40, '\0');
+    const std::string gif = std::string("GIF89a\xFF\xFF\xFF\xFF\x00\x00\x00", 13);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"bmp.png", bmp, "not a PNG or JPEG picture"},
+        {"gif.jpg", gif, "not a PNG or JPEG picture"},
+        {"empty.png", "", "empty"},
+    };
+    for (const Case& c : cases) {
+        const size_t before = run.log().Lines().size();
+        EXPECT_FALSE(run.renderer().LoadTexture(Write(c.name, c.bytes))) << c.name;
+        auto said = run.log().Since(before);
+        ASSERT_EQ(said.size(), 1u) << c.name;
+        EXPECT_NE(said[0].find(c.name), std::string::npos) << said[0];
+        EXPECT_NE(said[0].find(c.says), std::string::npos) << said[0];
+    }
+    // A pipe or a device named like a picture is refused without blocking.
+    const std::string pipe = (folder / "pipe.png").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder / "zero.png");
+    for (const std::string& path : {pipe, (folder / "zero.png").string()}) {
+        EXPECT_FALSE(run.renderer().LoadTexture(path));
+        EXPECT_TRUE(run.log().Contains(path + " (it is not a regular file)")) << path;
+    }
 }
 
 }  // namespace

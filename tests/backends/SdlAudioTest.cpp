@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "../support/SoundFile.h"
+#include "backends/media/MediaProbe.h"
+#include "platform/AudioDevice.h"
 
 #include <atomic>
 #include <chrono>
@@ -313,6 +315,99 @@ TEST_F(SdlAudioTest, WithoutASoundDeviceItFallsBackToTheDummyDriver) {
     EXPECT_TRUE(audio.IsPlaying(voice));
     WaitFor([&] { return !audio.IsPlaying(voice); });
     EXPECT_FALSE(audio.IsPlaying(voice));
+}
+
+TEST_F(SdlAudioTest, ATrackIsTheLengthItIsHeadlessAndIsRefusedInOneLineThatSaysWhy) {
+    const auto folder = std::filesystem::temp_directory_path() / "arrowduel-audio-refused";
+    std::filesystem::create_directories(folder);
+    // Says one second, holds a minute: one second in the window as headless,
+    // never the whole minute decoded.
+    const std::string liar = testsound::WriteLyingFlac(folder / "liar.flac", 8000, 60, 8000);
+    sdl::SdlAudio audio(&log);
+    auto clip = audio.LoadClip(liar);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_NEAR(clip->Length(), 1.0, 0.01);
+
+    auto write = [&](const char* name, const std::string& bytes) {
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+        return (folder / name).string();
+    };
+    // A WAV header at 0 Hz: RIFF, fmt with rate 0, an empty data chunk.
+    std::string zeroHz = std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0", 22);
+    zeroHz += std::string("\0\0\0\0\0\0\0\0\x02\0\x10\0data\0\0\0\0", 20);
+    struct Case {
+        std::string path;
+        const char* says;
+    };
+    const Case cases[] = {
+        {write("empty.mp3", ""), "the file is empty"},
+        {write("ten.mp3", "0123456789"), "not a sound file"},
+        {write("zero.wav", zeroHz), "0 Hz"},
+    };
+    for (const Case& c : cases) {
+        log.lines.clear();
+        EXPECT_EQ(audio.LoadClip(c.path), nullptr) << c.path;
+        ASSERT_EQ(log.lines.size(), 1u) << c.path;
+        EXPECT_NE(log.lines[0].find(c.path), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find(c.says), std::string::npos) << log.lines[0];
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// Tracks of every WAV kind, the longest allowed and one past it: the window
+// takes what the headless game takes, with the same length, and refuses the
+// rest alike.
+TEST_F(SdlAudioTest, TheWindowAndTheHeadlessGameAcceptAndRefuseTheSameTracks) {
+    const auto folder = std::filesystem::temp_directory_path() / "arrowduel-audio-alike";
+    std::filesystem::create_directories(folder);
+    struct Case {
+        const char* name;
+        int rate, channels, format;
+        double seconds;
+        bool accepted;
+    };
+    const double longest = platform::kMaxTrackSeconds;
+    const Case cases[] = {
+        {"u8.wav", 8000, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1.5, true},
+        {"s24.wav", 44100, 2, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 0.5, true},
+        {"float.wav", 22050, 1, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.5, true},
+        {"ulaw.wav", 8000, 1, SF_FORMAT_WAV | SF_FORMAT_ULAW, 0.5, true},
+        {"six.wav", 48000, 6, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.25, true},
+        {"longest.wav", 1000, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, longest, true},
+        {"too-long.wav", 1000, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, longest + 1, false},
+        {"too-long.flac", 1000, 1, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, longest + 1, false},
+    };
+    sdl::SdlAudio audio(&log);
+    for (const Case& c : cases) {
+        const auto file = folder / c.name;
+        SF_INFO info{};
+        info.samplerate = c.rate;
+        info.channels = c.channels;
+        info.format = c.format;
+        SNDFILE* out = sf_open(file.c_str(), SFM_WRITE, &info);
+        ASSERT_TRUE(out) << c.name << ": " << sf_strerror(nullptr);
+        std::vector<float> samples(static_cast<size_t>(c.seconds * c.rate) * static_cast<size_t>(c.channels));
+        for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.2f * static_cast<float>(i % 40) / 40;
+        sf_write_float(out, samples.data(), static_cast<sf_count_t>(samples.size()));
+        sf_close(out);
+
+        std::string error;
+        auto headless = media::ProbeTrackFile(file.string(), error);
+        log.lines.clear();
+        auto clip = audio.LoadClip(file.string());
+        EXPECT_EQ(bool(headless), c.accepted) << c.name << ": " << error;
+        EXPECT_EQ(clip != nullptr, c.accepted) << c.name << ": " << (log.lines.empty() ? "" : log.lines[0]);
+        if (headless && clip) {
+            EXPECT_NEAR(clip->Length(), headless->seconds, 0.002) << c.name;
+            EXPECT_NEAR(clip->Length(), c.seconds, 0.002) << c.name;
+        }
+        if (!c.accepted) {
+            ASSERT_EQ(log.lines.size(), 1u) << c.name;
+            EXPECT_NE(log.lines[0].find("more than a track may (20 minutes)"), std::string::npos) << log.lines[0];
+        }
+        std::filesystem::remove(file);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -241,4 +241,50 @@ TEST(SdlRenderer, AHugeTextIsCutBeforeTheFontLibraryLaysItOut) {
     SDL_FreeSurface(target);
 }
 
+std::string Repeat(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+TEST(SdlRenderer, EveryTextStaysInItsBoxShrunkThenCut) {
+    // Three rows of 40 pixels; the middle one holds a name far too long for
+    // it. Nothing may be drawn in the rows above and below.
+    auto rows = [](const std::string& name, float pixelSize) {
+        return [name, pixelSize](platform::Renderer&) {
+            DrawList list;
+            list.width = 135;
+            list.height = 240;
+            list.clear = Color{0, 0, 0, 255};
+            list.items.emplace_back(std::in_place_type<DrawText>,
+                                    DrawText{name, engine::Rect{10, 100, 115, 40}, pixelSize,
+                                             Color{255, 255, 255, 255}, TextAlign::Left, false});
+            return list;
+        };
+    };
+    struct Case {
+        const char* what;
+        std::string name;
+        float pixelSize;
+    };
+    const Case cases[] = {
+        {"a million characters", std::string(1000000, 'W'), 24},
+        {"a long name of words", "The Longest Song Name Anyone Ever Gave A Song In This Game", 24},
+        {"a name a little too wide", "Chrome Horizon Remix", 24},
+        {"characters of two bytes", Repeat("\xC3\xA9", 3000), 24},  // "é" over and over
+    };
+    for (const Case& c : cases) {
+        Picture p = Render(135, 240, rows(c.name, c.pixelSize));
+        int inside = 0, outside = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 135; ++x) {
+                const bool lit = p.rgba[static_cast<size_t>((y * 135 + x) * 4)] > 40;
+                const bool inBox = x >= 10 && x < 125 && y >= 100 && y < 140;
+                (inBox ? inside : outside) += lit;
+            }
+        EXPECT_GT(inside, 50) << c.what << ": the name is drawn";
+        EXPECT_EQ(outside, 0) << c.what << ": drawn over its neighbours";
+    }
+}
+
 }  // namespace

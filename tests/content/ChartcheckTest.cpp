@@ -48,6 +48,8 @@ TEST_F(Chartcheck, BrokenChartsGetOneLine) {
         {"not-json.json", "{\"song\": {\"notes\": ["},
         {"no-song.json", R"({"notes": []})"},
         {"wrong-kind.json", R"({"song": {"song": "x", "notes": "many"}})"},
+        {"crowded-lane.json",
+         R"({"song": {"song": "x", "notes": [{"mustHitSection": true, "sectionNotes": [[3000, 1, 0], [3000.5, 1, 0]]}]}})"},
     };
     for (const auto& c : cases) {
         std::string file = Write(c.name, c.text);
@@ -56,6 +58,12 @@ TEST_F(Chartcheck, BrokenChartsGetOneLine) {
         EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << c.name << ":\n" << run.output;
         EXPECT_EQ(run.output.rfind(file + ": ", 0), 0u) << c.name << ":\n" << run.output;
     }
+    // As crowded as the game refuses: more than 200 entries in a second.
+    std::string dense = R"({"song": {"song": "x", "notes": [{"mustHitSection": true, "sectionNotes": [)";
+    for (int i = 0; i < 201; ++i) dense += (i ? "," : "") + std::string("[") + std::to_string(3000 + i * 4) + ", " + std::to_string(i % 4) + ", 0]";
+    Result crowded = RunChartcheck(Write("crowded-second.json", dense + "]}]}}"));
+    EXPECT_NE(crowded.status, 0);
+    EXPECT_NE(crowded.output.find("201 entries from 3000 ms to 4000 ms"), std::string::npos) << crowded.output;
     EXPECT_NE(RunChartcheck((dir / "missing.json").string()).status, 0);
     Result device = RunChartcheck("/dev/zero");
     EXPECT_NE(device.status, 0);

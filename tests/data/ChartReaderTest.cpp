@@ -1,6 +1,9 @@
 // The chart text's mapping onto the chart records.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <utility>
+
 #include <string>
 #include <vector>
 
@@ -95,12 +98,13 @@ TEST(ChartReader, AbsentKeysLeaveFieldsEmpty) {
 
 TEST(ChartReader, WholeNumbersFillFloatFieldsAndEntriesReadByPosition) {
     data::Song s = ReadOk(R"({"song": {"speed": 3, "notes": [{"mustHitSection": true,
-        "sectionNotes": [[25, 1, 0], [25.0, 1.0, 0.0], [500, 2, 100, 7, 8.5], [-40, 1.5, 0],
+        "sectionNotes": [[25, 1, 0], [25.0, 3.0, 0.0], [500, 2, 100, 7, 8.5], [-40, 1.5, 0],
                          [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12]]}]}})");
     EXPECT_FLOAT_EQ(s.speed, 3.0f);
     const auto& e = s.notes[0].sectionNotes;
     ASSERT_EQ(e.size(), 5u);
-    EXPECT_EQ(e[0], e[1]);
+    EXPECT_EQ(e[0], (std::vector<float>{25, 1, 0}));
+    EXPECT_EQ(e[1], (std::vector<float>{25, 3, 0}));
     // Extra numbers are carried but only the first three are used by play.
     EXPECT_EQ(e[2][0], 500);
     EXPECT_EQ(e[2][1], 2);
@@ -218,15 +222,68 @@ TEST(ChartReader, DamagedChartsNeverBreakTheReader) {
     }
 }
 
-// A chart of `entries` taps, all in one section.
-std::string ChartOf(std::size_t entries, const char* entry = "[1000, 0, 0]") {
+// A chart of `entries` taps in one section, 200 a second over the four
+// lanes in turn (as dense as a chart may be), or each `entry` as given.
+std::string ChartOf(std::size_t entries, const char* entry = nullptr) {
     std::string text = R"({"song": {"song": "big", "notes": [{"mustHitSection": true, "sectionNotes": [)";
-    text.reserve(text.size() + entries * 14 + 8);
+    text.reserve(text.size() + entries * 16 + 8);
     for (std::size_t i = 0; i < entries; ++i) {
         if (i) text += ',';
-        text += entry;
+        text += entry ? std::string(entry) : "[" + std::to_string(2000 + i * 5) + ", " + std::to_string(i % 4) + ", 0]";
     }
     return text + "]}]}}";
+}
+
+// Entries as (time, lane) pairs in a player and an opponent section.
+std::string ChartWith(const std::vector<std::pair<double, int>>& player,
+                      const std::vector<std::pair<double, int>>& opponent = {}) {
+    auto section = [](bool must, const std::vector<std::pair<double, int>>& entries) {
+        std::string text = std::string(R"({"mustHitSection": )") + (must ? "true" : "false") + R"(, "sectionNotes": [)";
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            char entry[64];
+            std::snprintf(entry, sizeof entry, "%s[%.3f, %d, 0]", i ? "," : "", entries[i].first, entries[i].second);
+            text += entry;
+        }
+        return text + "]}";
+    };
+    return R"({"song": {"song": "dense", "notes": [)" + section(true, player) + "," + section(false, opponent) + "]}}";
+}
+
+TEST(ChartReader, AChartNoOneCouldReadIsRefusedInOneLine) {
+    auto spread = [](int count, double from, double step, int lanes) {
+        std::vector<std::pair<double, int>> out;
+        for (int i = 0; i < count; ++i) out.push_back({from + i * step, i % lanes});
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* says;  // "" when the chart reads
+    };
+    const Case cases[] = {
+        {"200 in a second", ChartWith(spread(200, 3000, 5, 4)), ""},
+        {"201 in a second", ChartWith(spread(201, 3000, 999.0 / 200, 4)), "201 entries from 3000 ms to 4000 ms"},
+        {"player and opponent counted together", ChartWith(spread(150, 3000, 6, 4), spread(51, 3001, 6, 4)),
+         "201 entries"},
+        {"201 over a second and a bit", ChartWith(spread(201, 3000, 5, 4)), ""},
+        {"half a millisecond apart in one lane", ChartWith({{3000, 2}, {3000.5, 2}}),
+         "two player entries of lane 2 at 3000 ms and 3000.5 ms, less than 1 ms apart"},
+        {"the same time twice in one lane", ChartWith({}, {{5000, 1}, {5000, 1}}), "two opponent entries of lane 1"},
+        {"a millisecond apart", ChartWith({{3000, 2}, {3001, 2}}), ""},
+        {"one time in every lane", ChartWith({{3000, 0}, {3000, 1}, {3000, 2}, {3000, 3}}), ""},
+        {"the player and the opponent at one time", ChartWith({{3000, 0}}, {{3000, 0}}), ""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto root = ReadChart(c.text, &error);
+        if (*c.says == '\0') {
+            EXPECT_TRUE(root) << c.name << ": " << error;
+            continue;
+        }
+        EXPECT_FALSE(root) << c.name;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << c.name;
+    }
 }
 
 TEST(ChartReader, AChartOfMoreEntriesThanAnyRealOneIsRefusedAndOneAtTheCapReads) {

@@ -1,5 +1,6 @@
 // Resources: the search folders, loaders, providers and what they refuse.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -127,12 +128,18 @@ TEST_F(ResourcesTest, AFileThatCannotBeUsedRefusesThePieceInsteadOfFallingBack) 
         const char* reason;
     };
     const Case cases[] = {{"Charts/huge", "more than a chart may"},
-                          {"Charts/endless", "not a regular file"},
-                          {"Charts/folder", "not a regular file"}};
+                          {"Charts/endless", "leads outside its content folder"},
+                          {"Charts/pipe", "not a regular file"},
+                          {"Charts/folder", "not a regular file"},
+                          {"Charts/away", "leads outside its content folder"}};
     Write(root / "user/Charts/huge.json", "");
     std::filesystem::resize_file(root / "user/Charts/huge.json", kChartFile.maxBytes + 1);  // sparse: no disk used
     std::filesystem::create_symlink("/dev/zero", root / "user/Charts/endless.json");
+    ASSERT_EQ(::mkfifo((root / "user/Charts/pipe.json").c_str(), 0600), 0);  // a pipe never blocks the load
     std::filesystem::create_directories(root / "user/Charts/folder.json");
+    // A link out of the folder to a file that would read well is refused too.
+    Write(root / "elsewhere.json", "{}");
+    std::filesystem::create_symlink(root / "elsewhere.json", root / "user/Charts/away.json");
     for (const Case& c : cases) {
         Write(root / "shipped" / (std::string(c.path) + ".json"), "shipped");
         const size_t before = run.log().Lines().size();

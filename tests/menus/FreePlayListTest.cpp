@@ -92,6 +92,32 @@ TEST_F(FreePlayList, ASongAddedAfterTheFirstRunCostsItsCataloguePrice) {
     EXPECT_EQ(h.store().GetInt("Song 18"), 1);
 }
 
+TEST_F(FreePlayList, ASongNamedLikeASavedKeyIsLeftOutAndTheOthersKeepTheirPlaces) {
+    h.store().SetInt("coins", 5000);
+    h.Record("Freeplay/3", R"({"songNames": "coins", "price": 300, "week": 2, "playerLogos": ""})");
+    h.Record("Freeplay/5", R"({"songNames": "@volume", "price": 300, "week": 2, "playerLogos": ""})");
+    Open();
+    EXPECT_EQ(h.Coins(), 5000) << "the first run wrote no price or lock over the balance";
+    auto& list = h.List();
+    ASSERT_EQ(list.Rows().size(), 16u);
+    EXPECT_EQ(list.Rows()[2]->songName->text, "Song 4");
+    EXPECT_TRUE(h.Path("3/Try 1 Time")) << "a row keeps the free-play index of its record";
+    EXPECT_FALSE(h.Path("2/Try 1 Time"));
+    EXPECT_EQ(h.LogContaining("\"coins\" is left out"), 1);
+    EXPECT_EQ(h.LogContaining("\"@volume\" is left out"), 1);
+}
+
+TEST_F(FreePlayList, AStoredPriceBelowZeroIsTheCataloguePrice) {
+    Seed(1000);
+    h.store().SetInt("Song 18_price", -500);
+    h.Record("Freeplay/18", R"({"songNames": "Song 18", "price": 300, "week": 2, "playerLogos": ""})");
+    Open();
+    EXPECT_EQ(h.Text("17/Unlock/Price_txt"), "300");
+    h.List().UnlockSong(*h.List().Rows()[17]->songName);
+    EXPECT_EQ(h.Coins(), 700) << "an unlock never adds coins";
+    EXPECT_EQ(h.store().GetInt("Song 18_price"), 300);
+}
+
 TEST_F(FreePlayList, ATryOneTimeOfferUnlocksTheSongItWasStartedFor) {
     Seed(0);
     Open();

@@ -404,6 +404,14 @@ TEST_F(Panels, ASongThatCannotStartSaysWhichFileAndOffersTheTitle) {
                                          "insts": ["Clips/gone"], "voices": [""]})");
              g.StoryMode(3);
          }, "Clips/gone"},
+        // A track that is there but cannot be read is not called missing.
+        {"unreadable track", [](GameHarness& g) {
+             std::filesystem::create_directories(g.folder / "Clips");
+             std::ofstream(g.folder / "Clips/bad.wav", std::ios::binary) << "RIFF and nothing a sound file holds";
+             g.Record("Weeks/Week3", R"({"normal": ["Charts/w0s0-normal"], "easy": [], "hard": [],
+                                         "insts": ["Clips/bad"], "voices": [""]})");
+             g.StoryMode(3);
+         }, "Clips/bad"},
         {"voices", [](GameHarness& g) {
              g.Record("Weeks/Week3", R"({"normal": ["Charts/w0s0-normal"], "easy": [], "hard": [],
                                          "insts": ["Clips/inst2"], "voices": ["Clips/gone"]})");
@@ -430,6 +438,10 @@ TEST_F(Panels, ASongThatCannotStartSaysWhichFileAndOffersTheTitle) {
         auto& panelUi = *g.gm()->uiManager;
         EXPECT_TRUE(panelUi.cannotStartPanel->ActiveSelf());
         EXPECT_NE(panelUi.cannotStartTxt->text.find(c.file), std::string::npos) << panelUi.cannotStartTxt->text;
+        if (std::string(c.what) == "unreadable track") {
+            EXPECT_EQ(g.LogContaining("is missing"), 0);
+            EXPECT_GE(g.LogContaining("Clips/bad.wav (it is not a sound file that can be read"), 1);
+        }
         EXPECT_FALSE(panelUi.getReady->ActiveSelf());
         EXPECT_TRUE(g.audio().Voices().empty()) << "nothing plays";
         g.RunFor(10);

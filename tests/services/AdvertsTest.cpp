@@ -150,10 +150,12 @@ TEST_F(Adverts, AnUnansweredPanelNeverLeadsOnEvenWhenTheStartUpHangs) {
     EXPECT_EQ(Scene(), game::kConsentSceneName);
 }
 
-TEST_F(Adverts, WhileItsSuccessorDoesNotExistTheConsentSceneLeadsToTheGameScene) {
+TEST_F(Adverts, AConsentSuccessorThatIsNoOtherSceneLeadsToTheTitle) {
     data::Settings plain;
     plain.consent.nextScene = "TitleNotBuiltYet";
-    EXPECT_EQ(game::ConsentSuccessor(plain), game::kGameSceneName);
+    EXPECT_EQ(game::ConsentSuccessor(plain), game::kTitleSceneName);
+    plain.consent.nextScene = game::kConsentSceneName;  // it would load itself every frame
+    EXPECT_EQ(game::ConsentSuccessor(plain), game::kTitleSceneName);
     EXPECT_EQ(game::ConsentSuccessor(settings), "Menu");
 }
 

@@ -31,7 +31,9 @@ const Color kGrey = Color::Hex(0x55506b);
 
 std::string Seconds(double s) {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", static_cast<int>(std::ceil(std::max(0.0, s) - 1e-6)));
+    // Held to a day before the conversion: a float beyond an int's range
+    // cannot be converted.
+    std::snprintf(buf, sizeof buf, "%d", static_cast<int>(std::ceil(std::clamp(s, 0.0, 86400.0) - 1e-6)));
     return buf;
 }
 

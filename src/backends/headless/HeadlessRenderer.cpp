@@ -1,5 +1,6 @@
 #include "backends/headless/HeadlessRenderer.h"
 
+#include <optional>
 #include <variant>
 
 #include "backends/media/MediaProbe.h"
@@ -7,13 +8,14 @@
 namespace headless {
 
 std::shared_ptr<platform::Texture> HeadlessRenderer::LoadTexture(const std::string& filePath) {
-    std::string error;
-    auto picture = media::ProbePictureFile(filePath, error);
+    std::string bytes, error;
+    std::optional<media::PictureInfo> picture;
+    if (media::ReadPictureFile(filePath, bytes, error))
+        picture = media::ProbeContentPicture(bytes.data(), bytes.size(), error);
     if (!picture) {
         if (log_) log_->Write("Picture: cannot read " + filePath + " (" + error + ")");
         return nullptr;
     }
-    if (!picture->known) return std::make_shared<SizedTexture>(1, 1);
     return std::make_shared<SizedTexture>(picture->width, picture->height);
 }
 

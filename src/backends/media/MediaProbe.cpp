@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string_view>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "platform/AudioDevice.h"
@@ -40,13 +44,37 @@ int BytesPerSample(int format) {
     }
 }
 
-std::optional<TrackInfo> CheckHeader(SNDFILE* file, const SF_INFO& info, std::uintmax_t size, std::string& error) {
+// Checks the header of an opened sound file, then, for a coded format
+// (whose header cannot be held to the file's size), decodes it to the end
+// with a running cap: its length is what it holds, not what it claims.
+// Closes `file`.
+std::optional<TrackInfo> CheckHeader(SNDFILE* file, const SF_INFO& info, std::uintmax_t size, std::string_view head,
+                                     std::string& error, const TrackSink& sink = {}) {
     if (!file) {
+        if (size == 0) {
+            error = "the file is empty";
+            return std::nullopt;
+        }
+        if (head.size() >= 28 && head.compare(0, 4, "RIFF") == 0 && head.compare(8, 4, "WAVE") == 0 &&
+            head.compare(12, 4, "fmt ") == 0) {
+            // libsndfile's words for a WAV that names no rate ("SF_INFO
+            // struct incomplete") say nothing to a player: name the fault.
+            const auto* p = reinterpret_cast<const unsigned char*>(head.data());
+            const std::uint32_t rate = p[24] | (p[25] << 8) | (p[26] << 16) | (std::uint32_t(p[27]) << 24);
+            const int channels = p[22] | (p[23] << 8);
+            if (rate == 0 || channels == 0) {
+                error = "its header names " + std::to_string(channels) + " channels at " + std::to_string(rate) + " Hz";
+                return std::nullopt;
+            }
+        }
         const char* why = sf_strerror(nullptr);
         error = std::string("it is not a sound file that can be read (") + (why ? why : "unknown format") + ")";
         return std::nullopt;
     }
-    sf_close(file);
+    struct Closer {
+        SNDFILE* f;
+        ~Closer() { sf_close(f); }
+    } closer{file};
     if (info.samplerate <= 0 || info.channels <= 0 || info.channels > 64) {
         error = "its header names " + std::to_string(info.channels) + " channels at " +
                 std::to_string(info.samplerate) + " Hz";
@@ -69,11 +97,38 @@ std::optional<TrackInfo> CheckHeader(SNDFILE* file, const SF_INFO& info, std::ui
     track.sampleRate = info.samplerate;
     track.channels = info.channels;
     track.seconds = static_cast<double>(info.frames) / info.samplerate;
-    if (track.seconds > platform::kMaxTrackSeconds) {
+    auto tooLong = [&] {
         error = "it lasts " + std::to_string(static_cast<long long>(track.seconds)) + " s, more than a track may (" +
-                std::to_string(static_cast<int>(platform::kMaxTrackSeconds)) + " s)";
+                TrackLimitText() + ")";
+    };
+    if (track.seconds > platform::kMaxTrackSeconds) {
+        tooLong();
         return std::nullopt;
     }
+    const bool coded = BytesPerSample(info.format) == 0;
+    if (!coded && !sink) return track;
+    // Decoded a slice at a time; never past the longest track allowed.
+    const auto capFrames = static_cast<sf_count_t>(platform::kMaxTrackSeconds * info.samplerate);
+    constexpr sf_count_t kSlice = 16384;
+    std::vector<float> slice(static_cast<size_t>(kSlice * info.channels));
+    sf_count_t decoded = 0;
+    for (;;) {
+        const sf_count_t n = sf_readf_float(file, slice.data(), kSlice);
+        if (n <= 0) break;
+        decoded += n;
+        if (decoded > capFrames) {
+            track.seconds = static_cast<double>(decoded) / info.samplerate;
+            error = "it holds more sound than its header says, more than a track may (" + TrackLimitText() + ")";
+            return std::nullopt;
+        }
+        if (sink && !sink(slice.data(), static_cast<size_t>(n), info.channels, info.samplerate, error)) return std::nullopt;
+    }
+    if (decoded <= 0) {
+        error = "it holds no sound that can be decoded";
+        return std::nullopt;
+    }
+    track.frames = decoded;
+    track.seconds = static_cast<double>(decoded) / info.samplerate;
     return track;
 }
 
@@ -120,24 +175,53 @@ bool CheckSides(std::uint32_t w, std::uint32_t h, PictureInfo& out, std::string&
 
 }  // namespace
 
+std::string TrackLimitText() {
+    const int minutes = static_cast<int>(platform::kMaxTrackSeconds / 60);
+    return std::to_string(minutes) + " minutes";
+}
+
 std::optional<TrackInfo> ProbeTrackFile(const std::string& path, std::string& error) {
-    std::uintmax_t size = 0;
-    if (!platform::CheckFileSize(path, platform::kMaxTrackBytes, "a track", size, error)) return std::nullopt;
+    platform::BoundedFile file;
+    if (!file.Open(path, kTrackFile, error)) return std::nullopt;
+    const std::uintmax_t size = file.Size();
+    if (size == 0) {
+        error = "the file is empty";
+        return std::nullopt;
+    }
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    return CheckHeader(file, info, size, error);
+    // libsndfile reads through a copy of the descriptor opened here, and
+    // closes that copy itself (also when it cannot open the file).
+    const int copy = ::fcntl(file.Descriptor(), F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) {
+        error = "it cannot be read";
+        return std::nullopt;
+    }
+    char head[28] = {};
+    const ssize_t got = ::pread(file.Descriptor(), head, sizeof head, 0);
+    SNDFILE* sound = sf_open_fd(copy, SFM_READ, &info, SF_TRUE);
+    return CheckHeader(sound, info, size, std::string_view(head, got > 0 ? size_t(got) : 0), error);
 }
 
 std::optional<TrackInfo> ProbeTrackBytes(const void* data, std::size_t size, std::string& error) {
+    return DecodeTrackBytes(data, size, error, {});
+}
+
+std::optional<TrackInfo> DecodeTrackBytes(const void* data, std::size_t size, std::string& error,
+                                          const TrackSink& sink) {
     if (size > platform::kMaxTrackBytes) {
-        error = "it holds more than a track may";
+        error = "it holds more than a track may (" + platform::CapText(platform::kMaxTrackBytes) + ")";
+        return std::nullopt;
+    }
+    if (size == 0) {
+        error = "the file is empty";
         return std::nullopt;
     }
     Memory memory{static_cast<const unsigned char*>(data), static_cast<sf_count_t>(size)};
     SF_VIRTUAL_IO io{MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
     SF_INFO info{};
     SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &memory);
-    return CheckHeader(file, info, size, error);
+    return CheckHeader(file, info, size, std::string_view(static_cast<const char*>(data), std::min<size_t>(size, 28)),
+                       error, sink);
 }
 
 std::optional<PictureInfo> ProbePictureBytes(const void* data, std::size_t size, std::string& error) {
@@ -189,15 +273,26 @@ std::optional<PictureInfo> ProbePictureBytes(const void* data, std::size_t size,
 }
 
 std::optional<PictureInfo> ProbePictureFile(const std::string& path, std::string& error) {
-    std::uintmax_t size = 0;
-    if (!platform::CheckFileSize(path, kMaxPictureBytes, "a picture", size, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> bytes(static_cast<size_t>(size));
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-        error = "the file cannot be read";
+    std::string bytes;
+    if (!ReadPictureFile(path, bytes, error)) return std::nullopt;
+    return ProbePictureBytes(bytes.data(), bytes.size(), error);
+}
+
+bool ReadPictureFile(const std::string& path, std::string& bytes, std::string& error) {
+    return platform::ReadBoundedFile(path, kPictureFile, bytes, error);
+}
+
+std::optional<PictureInfo> ProbeContentPicture(const void* data, std::size_t size, std::string& error) {
+    auto info = ProbePictureBytes(data, size, error);
+    if (info && !info->known) {
+        error = size == 0 ? "the file is empty" : "it is not a PNG or JPEG picture, whatever its name";
         return std::nullopt;
     }
-    return ProbePictureBytes(bytes.data(), bytes.size(), error);
+    return info;
+}
+
+bool ReadTrackFile(const std::string& path, std::string& bytes, std::string& error) {
+    return platform::ReadBoundedFile(path, kTrackFile, bytes, error);
 }
 
 }  // namespace media

@@ -310,28 +310,66 @@ void SdlAudio::Finish(SdlClip& clip) {
 }
 
 std::shared_ptr<platform::SoundClip> SdlAudio::LoadClip(const std::string& filePath) {
-    // The header is checked before the mixer decodes the whole file.
-    std::string error;
-    auto track = media::ProbeTrackFile(filePath, error);
-    if (!track) {
+    // The file is read by the bounded reader and decoded here, a slice at a
+    // time with a running cap, by the same decoder the headless game uses:
+    // a window and a headless run accept and refuse the same tracks.
+    std::string bytes, error;
+    if (!media::ReadTrackFile(filePath, bytes, error)) {
         Report("Audio: cannot read " + filePath + " (" + error + ")");
         return nullptr;
     }
     if (output_ == Output::ClockOnly) {
-        // Without a mixer nothing decodes: the clip only keeps time.
+        // Without a mixer nothing is kept: the clip only keeps time.
+        auto track = media::ProbeTrackBytes(bytes.data(), bytes.size(), error);
+        if (!track) {
+            Report("Audio: cannot read " + filePath + " (" + error + ")");
+            return nullptr;
+        }
         auto clip = std::make_shared<SdlClip>();
         clip->length_ = track->seconds;
         return clip;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(filePath.c_str());
-    if (!chunk) {
-        Report("Audio: cannot read " + filePath + " (" + Mix_GetError() + ")");
+    auto clip = std::make_shared<SdlClip>();
+    SDL_AudioStream* stream = nullptr;
+    auto drain = [&] {
+        const int available = SDL_AudioStreamAvailable(stream);
+        if (available <= 0) return;
+        const size_t at = clip->samples_.size();
+        clip->samples_.resize(at + static_cast<size_t>(available));
+        const int got = SDL_AudioStreamGet(stream, clip->samples_.data() + at, available);
+        clip->samples_.resize(at + static_cast<size_t>(std::max(got, 0)));
+    };
+    auto track = media::DecodeTrackBytes(
+        bytes.data(), bytes.size(), error,
+        [&](const float* samples, size_t frames, int channels, int rate, std::string& why) {
+            if (!stream) {
+                stream = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(channels), rate, format_,
+                                            static_cast<Uint8>(channelsOut_), frequency_);
+                if (!stream) {
+                    why = std::string("cannot convert its sound: ") + SDL_GetError();
+                    return false;
+                }
+            }
+            if (SDL_AudioStreamPut(stream, samples, static_cast<int>(frames * channels * sizeof(float))) != 0) {
+                why = std::string("cannot convert its sound: ") + SDL_GetError();
+                return false;
+            }
+            drain();
+            return true;
+        });
+    if (stream && track) {
+        SDL_AudioStreamFlush(stream);
+        drain();
+    }
+    if (stream) SDL_FreeAudioStream(stream);
+    bytes = std::string();
+    if (!track) {
+        Report("Audio: cannot read " + filePath + " (" + error + ")");
         return nullptr;
     }
-    auto clip = std::make_shared<SdlClip>();
-    clip->chunk_ = chunk;
-    int bytesPerFrame = SDL_AUDIO_BITSIZE(format_) / 8 * channelsOut_;
-    clip->length_ = bytesPerFrame > 0 ? static_cast<double>(chunk->alen) / bytesPerFrame / frequency_ : 0.0;
+    clip->length_ = track->seconds;
+    if (!clip->samples_.empty())
+        clip->chunk_ = Mix_QuickLoad_RAW(clip->samples_.data(), static_cast<Uint32>(clip->samples_.size()));
     return clip;
 }
 

@@ -96,14 +96,30 @@ void SdlRenderer::Report(const std::string& line) {
 }
 
 std::shared_ptr<platform::Texture> SdlRenderer::LoadTexture(const std::string& filePath) {
-    std::string error;
-    if (!media::ProbePictureFile(filePath, error)) {
+    // Read by the bounded reader; its real format and size are taken from
+    // its first bytes, whatever its name, and only the decoder of that
+    // format sees it, from memory.
+    std::string bytes, error;
+    if (!media::ReadPictureFile(filePath, bytes, error)) {
         Report("Picture: cannot read " + filePath + " (" + error + ")");
         return nullptr;
     }
-    SDL_Surface* surface = IMG_Load(filePath.c_str());
+    auto header = media::ProbeContentPicture(bytes.data(), bytes.size(), error);
+    if (!header) {
+        Report("Picture: cannot read " + filePath + " (" + error + ")");
+        return nullptr;
+    }
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    const bool png = static_cast<unsigned char>(bytes[0]) == 0x89;
+    SDL_Surface* surface = source ? (png ? IMG_LoadPNG_RW(source) : IMG_LoadJPG_RW(source)) : nullptr;
+    if (source) SDL_RWclose(source);
     if (!surface) {
         Report("Picture: cannot read " + filePath + " (" + IMG_GetError() + ")");
+        return nullptr;
+    }
+    if (surface->w != header->width || surface->h != header->height) {
+        SDL_FreeSurface(surface);
+        Report("Picture: cannot read " + filePath + " (its pixels are not the size its header says)");
         return nullptr;
     }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -245,6 +261,45 @@ SdlRenderer::CachedText* SdlRenderer::TextTexture(const platform::DrawText& text
     return it->second.texture ? &it->second : nullptr;
 }
 
+platform::DrawText SdlRenderer::FitText(const platform::DrawText& text, int& pixelSize) {
+    if (text.box.w <= 0 || text.box.h <= 0 || text.text.find('\n') != std::string::npos) return text;
+    TTF_Font* font = Font(pixelSize, text.bold);
+    int w = 0, h = 0;
+    if (!font || TTF_SizeUTF8(font, text.text.c_str(), &w, &h) != 0 || w <= text.box.w) return text;
+    // Wrapped, it needs about one line per box width, and one more for the
+    // words that do not break where the width does.
+    const int lines = static_cast<int>(text.box.h) / std::max(1, TTF_FontLineSkip(font));
+    const int needed = static_cast<int>(std::ceil(w / text.box.w)) + 1;
+    if (lines >= 2 && needed <= lines) return text;
+    // Smaller, on one line.
+    const int floor = std::min(pixelSize, std::max(10, pixelSize * 6 / 10));
+    for (int size = static_cast<int>(std::floor(pixelSize * text.box.w / w)); size >= floor && size < pixelSize; --size) {
+        TTF_Font* smaller = Font(size, text.bold);
+        if (smaller && TTF_SizeUTF8(smaller, text.text.c_str(), &w, &h) == 0 && w <= text.box.w) {
+            pixelSize = size;
+            return text;
+        }
+    }
+    // At the floor, as much as fits before "...".
+    pixelSize = floor;
+    font = Font(floor, text.bold);
+    if (!font) return text;
+    int dots = 0;
+    TTF_SizeUTF8(font, "...", &dots, &h);
+    int extent = 0, count = 0;
+    if (TTF_MeasureUTF8(font, text.text.c_str(), std::max(0, static_cast<int>(text.box.w) - dots), &extent, &count) != 0)
+        count = 0;
+    // `count` characters: the bytes they take.
+    std::size_t end = 0;
+    for (int c = 0; c < count && end < text.text.size(); ++c) {
+        ++end;
+        while (end < text.text.size() && (static_cast<unsigned char>(text.text[end]) & 0xC0) == 0x80) ++end;
+    }
+    platform::DrawText cut = text;
+    cut.text = text.text.substr(0, end) + "...";
+    return cut;
+}
+
 void SdlRenderer::DrawTextItem(const platform::DrawText& given) {
     if (given.text.empty() || given.color.a == 0) return;
     // Whoever built the item, the font library never lays out more than this.
@@ -253,8 +308,8 @@ void SdlRenderer::DrawTextItem(const platform::DrawText& given) {
         capped = given;
         capped.text = platform::CapDrawnText(given.text);
     }
-    const platform::DrawText& text = capped.text.empty() ? given : capped;
-    int pixelSize = std::max(1, static_cast<int>(std::lround(text.pixelSize)));
+    int pixelSize = std::max(1, static_cast<int>(std::lround(given.pixelSize)));
+    const platform::DrawText text = FitText(capped.text.empty() ? given : capped, pixelSize);
     CachedText* cached = TextTexture(text, pixelSize);
     if (!cached) return;
     float x = text.box.x;

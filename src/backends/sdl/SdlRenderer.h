@@ -80,6 +80,10 @@ private:
     void DrawTextItem(const platform::DrawText& text);
     TTF_Font* Font(int pixelSize, bool bold);
     CachedText* TextTexture(const platform::DrawText& text, int pixelSize);
+    // The text as it fits its box: as given when it fits on one line or
+    // wraps over the lines the box holds; else on one line at a smaller
+    // size, down to a floor; else at the floor, cut with "...".
+    platform::DrawText FitText(const platform::DrawText& text, int& pixelSize);
     void DropUnusedText();
     void Report(const std::string& line);
 
