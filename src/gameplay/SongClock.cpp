@@ -132,6 +132,25 @@ double NoteStepSeconds(double& noteClock) {
     return travel;
 }
 
+double SongTimeNow() {
+    SongClock* clock = SongClock::Current();
+    return clock && clock->Running() ? clock->Now() : engine::Time::GameTime();
+}
+
+bool SongClockRuns() { return engine::Time::TimeScale() > 0; }
+
+bool SongClockRanThisFrame() {
+    if (engine::Time::UnscaledDeltaTime() > 0) return engine::Time::DeltaTime() > 0;
+    return SongClockRuns();
+}
+
+double RealTimeAtSongTime(double songTime) {
+    SongClock* clock = SongClock::Current();
+    if (clock && clock->Running()) return clock->RealTimeAt(songTime);
+    const float scale = engine::Time::TimeScale();
+    return engine::Time::RealTime() + (songTime - engine::Time::GameTime()) / (scale > 0 ? scale : 1.0f);
+}
+
 }  // namespace lanes
 
 }  // namespace game
