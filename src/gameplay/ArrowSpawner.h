@@ -29,10 +29,10 @@ public:
     // length of any pause in between). For tools (the
     // simulator's bot).
     static std::function<void(int lane, float holdMs, double arrivalRealTime)> onNoteSpawned;
-    // The same note by the song's own clock (lanes::SongTimeNow): the song
-    // time at which it reaches its receptor, which no pause moves. For the
-    // autoplay bot.
-    static std::function<void(int lane, float holdMs, double arrivalSongTime)> onNoteDue;
+    // The same note by the song's own clock too (lanes::SongTimeNow): the
+    // song time at which it reaches its receptor, which no pause moves. For
+    // the autoplay bot.
+    static std::function<void(int lane, float holdMs, double arrivalSongTime, double arrivalRealTime)> onNoteDue;
 
     void Start() override;
 

@@ -14,20 +14,22 @@ namespace {
 // A tap is held this long (s of song time).
 constexpr double kTapSeconds = 0.05;
 // Real times this close together are one moment (a frame cut at a press).
-constexpr double kSameMoment = 1e-9;
+constexpr double kSameMoment = 1e-12;
 
 }  // namespace
 
 AutoplayBot::AutoplayBot() {
-    ArrowSpawner::onNoteDue = [this](int lane, float holdMs, double arrival) { Hear(lane, holdMs, arrival); };
+    ArrowSpawner::onNoteDue = [this](int lane, float holdMs, double arrival, double arrivalReal) {
+        Hear(lane, holdMs, arrival, arrivalReal);
+    };
 }
 
 AutoplayBot::~AutoplayBot() { ArrowSpawner::onNoteDue = nullptr; }
 
-void AutoplayBot::Hear(int lane, float holdMs, double arrival) {
+void AutoplayBot::Hear(int lane, float holdMs, double arrival, double arrivalReal) {
     ForgetOtherSongs();
-    const double until = arrival + (holdMs > 0 ? holdMs * 0.001 : kTapSeconds);
-    Note note{lane & 3, arrival, until, false};
+    const double hold = holdMs > 0 ? holdMs * 0.001 : kTapSeconds;
+    Note note{lane & 3, arrival, arrival + hold, arrivalReal, arrivalReal + hold, false};
     auto later = std::upper_bound(notes_.begin(), notes_.end(), arrival,
                                   [](double at, const Note& n) { return at < n.at; });
     notes_.insert(later, note);
@@ -56,11 +58,27 @@ void AutoplayBot::DropPassed() {
     std::erase_if(notes_, [now](const Note& n) { return !n.pressed && n.at < now; });
 }
 
+bool AutoplayBot::ClockRuns() {
+    if (!lanes::SongClockRuns()) {
+        stale_ = true;
+        return false;
+    }
+    if (stale_) {
+        // The song goes on: its notes come that much later in real time.
+        stale_ = false;
+        for (Note& n : notes_) {
+            n.downReal = lanes::RealTimeAtSongTime(n.at);
+            n.upReal = lanes::RealTimeAtSongTime(n.until);
+        }
+    }
+    return true;
+}
+
 double AutoplayBot::NextRealTime() {
     ForgetOtherSongs();
     double next = std::numeric_limits<double>::infinity();
-    if (!on_ || !lanes::SongClockRuns()) return next;
-    for (const Note& n : notes_) next = std::min(next, lanes::RealTimeAtSongTime(n.pressed ? n.until : n.at));
+    if (!ClockRuns() || !on_) return next;
+    for (const Note& n : notes_) next = std::min(next, n.pressed ? n.upReal : n.downReal);
     return next;
 }
 
@@ -68,6 +86,7 @@ std::vector<AutoplayBot::Press> AutoplayBot::TakeDue(double frameEnd) {
     ForgetOtherSongs();
     std::vector<Press> out;
     out.swap(releases_);
+    const bool runs = ClockRuns();
     if (!on_) {
         // Off: it lets go of what it holds, presses nothing, and keeps
         // track of the notes still on their way.
@@ -77,16 +96,15 @@ std::vector<AutoplayBot::Press> AutoplayBot::TakeDue(double frameEnd) {
         DropPassed();
         return out;
     }
-    if (!lanes::SongClockRuns()) return out;
+    if (!runs) return out;
 
     // (real time, press after release, note) of everything due by the
     // frame's end.
     std::vector<std::tuple<double, int, std::size_t>> due;
     for (std::size_t i = 0; i < notes_.size(); ++i) {
         const Note& n = notes_[i];
-        const double down = lanes::RealTimeAtSongTime(n.at), up = lanes::RealTimeAtSongTime(n.until);
-        if (!n.pressed && down <= frameEnd + kSameMoment) due.emplace_back(down, 1, i);
-        if (up <= frameEnd + kSameMoment) due.emplace_back(up, 0, i);
+        if (!n.pressed && n.downReal <= frameEnd + kSameMoment) due.emplace_back(n.downReal, 1, i);
+        if (n.upReal <= frameEnd + kSameMoment) due.emplace_back(n.upReal, 0, i);
     }
     std::sort(due.begin(), due.end());
     for (auto& [when, down, i] : due) {

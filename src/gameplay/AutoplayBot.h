@@ -47,18 +47,23 @@ public:
 private:
     struct Note {
         int lane;
-        double at;     // song time of its arrival
-        double until;  // and of its release
-        bool pressed;  // the bot holds it down
+        double at, until;          // song time of its arrival and of its release
+        double downReal, upReal;   // the host's real times of the two
+        bool pressed;              // the bot holds it down
     };
     bool on_ = false;
-    std::vector<Note> notes_;  // in order of arrival
+    std::vector<Note> notes_;        // in order of arrival
     engine::Ref<GameManager> song_;  // the song the notes belong to
     std::vector<Press> releases_;    // of the keys it held in a song now gone
+    // The song's clock stood still since the real times were worked out:
+    // they are read again off the song's clock once it runs.
+    bool stale_ = false;
 
-    void Hear(int lane, float holdMs, double arrival);
+    void Hear(int lane, float holdMs, double arrival, double arrivalReal);
     void ForgetOtherSongs();
     void DropPassed();  // notes at their receptor that it has not pressed
+    // False while the song's clock stands still.
+    bool ClockRuns();
 };
 
 }  // namespace game

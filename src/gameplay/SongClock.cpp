@@ -46,6 +46,10 @@ void SongClock::Read() const {
 
     const double game = engine::Time::GameTime(), song = music->Time();
     if (!readings_.empty() && std::fabs(song - SongAtGame(game)) > kResync) readings_.clear();
+    // The game clock stood still (a pause): a reading at the same moment
+    // says nothing new, and a pause's worth of them would leave no spread
+    // to fit the device's pace through.
+    if (!readings_.empty() && game == readings_.back().first) return;
     readings_.emplace_back(game, song);
     if (readings_.size() > kReadings) readings_.pop_front();
     fromMusic_ = true;

@@ -158,4 +158,19 @@ TEST(PlayThrough, EveryWayBackThroughTheMenusAndQuittingFromTheTitle) {
     EXPECT_TRUE(r.Has({R"({"event":"quit")"}));
 }
 
+TEST(PlayThrough, APauseWithNotesFallingLosesNoneAndTheLanesTakeNothingMeanwhile) {
+    Played r = Play("pause-with-notes-falling.play");
+    ASSERT_EQ(r.code, 0) << r.err;
+    int perfect = 0, others = 0, misses = 0;
+    for (const auto& l : r.lines) {
+        if (l.find(R"("event":"miss")") != std::string::npos) ++misses;
+        if (l.find(R"("event":"hit")") == std::string::npos) continue;
+        if (l.find(R"("judgement":"perfect")") != std::string::npos) ++perfect;
+        else ++others;
+    }
+    EXPECT_EQ(perfect, 39) << "every note of week 0, the three that waited through the pause too";
+    EXPECT_EQ(others, 0);
+    EXPECT_EQ(misses, 0) << "neither the bot nor the key pressed during the pause made a miss";
+}
+
 }  // namespace
