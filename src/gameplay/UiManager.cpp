@@ -285,8 +285,13 @@ void UiManager::ReplayLevel() {
 }
 
 void UiManager::NextLevel() {
+    // Free play's next song comes after a video: with none to show, the
+    // player is told so and the panel stays as it is.
+    if (GameManager* gm = GameManager::instance.get(); gm && !gm->PlayNext()) {
+        if (showNoVideoNote) showNoVideoNote();
+        return;
+    }
     isClaimedDone = false;
-    if (GameManager* gm = GameManager::instance.get()) gm->PlayNext();
 }
 
 void UiManager::MainMenu() {
@@ -300,13 +305,14 @@ void UiManager::Claim(engine::GameObject& claimBtn) {
     if (isClaimedDone || interruptions::AdvertOnScreen()) return;
     engine::Ref<UiManager> self(this);
     engine::Ref<engine::GameObject> button(claimBtn);
-    interruptions::ShowRewardedVideo([self, button](bool rewarded) {
+    const bool shown = interruptions::ShowRewardedVideo([self, button](bool rewarded) {
         UiManager* ui = self.get();
         if (!ui) return;
         if (GameManager* gm = GameManager::instance.get()) gm->ClaimCallback(rewarded);
         // A failed video pays nothing; the control stays.
         if (rewarded) ui->PayClaim(button);
     });
+    if (!shown && showNoVideoNote) showNoVideoNote();
 }
 
 void UiManager::PayClaim(engine::Ref<engine::GameObject> claimBtn) {

@@ -11,6 +11,7 @@
 #include "engine/Ui.h"
 #include "engine/UiParts.h"
 #include "gameplay/UiManager.h"
+#include "menus/MenuNote.h"
 #include "scenes/MenuWidgets.h"
 
 namespace game {
@@ -151,7 +152,7 @@ void EndPanelBody(GameObject& card, const std::string& title, Color titleColor, 
 
 }  // namespace
 
-void BuildGamePanels(Scene&, GameObject& canvas, GameObject& gamePlayPanel, UiManager& ui) {
+void BuildGamePanels(Scene& scene, GameObject& canvas, GameObject& gamePlayPanel, UiManager& ui) {
     Ref<UiManager> uiRef(ui);
 
     // ---- On the gameplay panel: the pause control and "get ready".
@@ -258,6 +259,13 @@ void BuildGamePanels(Scene&, GameObject& canvas, GameObject& gamePlayPanel, UiMa
     Button(*cannot.card, "MenuBtn", Vec2(0.5f, 0.16f), Vec2(280, 60), "BACK TO TITLE", kBlue, "MainMenu",
            [uiRef] { if (uiRef) uiRef->MainMenu(); }, 22);
     ui.cannotStartPanel = *cannot.panel;
+
+    // ---- The note the menus show too, over every panel: no video to show.
+    Ref<MenuNote> note;
+    look::NotePanel(scene, canvas, note);
+    ui.showNoVideoNote = [note] {
+        if (MenuNote* n = note.get()) n->Show(kNoVideoNote);
+    };
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 //     LosePanel            title, coins, score lines, CLAIM x4, REPLAY, MENU
 //     RateUsPanel          RATE US (the store listing), LATER
 //     CannotStartPanel     the message and BACK TO TITLE
+//     NotePnl              Note_txt: "No video available right now. ..."
 //
 // Every control carries the name of the operation it is bound to.
 #include "engine/Object.h"

@@ -206,6 +206,43 @@ TEST_F(Panels, AMissingNextSongRecordHidesItsPictureAndName) {
     EXPECT_EQ(h.LogContaining("Freeplay/6 is missing"), 1);
 }
 
+// CLAIM, and NEXT SONG in free play, each need a video: with none to show
+// the player is told so, as in the menus, and the control stays in place.
+TEST_F(Panels, ClaimAndFreePlaysNextWithNoVideoSaySoAndStay) {
+    struct Control {
+        const char* operation;
+        bool freePlay;
+    };
+    for (const Control c : {Control{"Claim", false}, Control{"Claim", true}, Control{"NextLevel", true}}) {
+        SCOPED_TRACE(c.operation + std::string(c.freePlay ? " in free play" : " in story mode"));
+        GameHarness g;
+        g.StandardCatalogue();
+        if (c.freePlay) g.FreePlay(2, 2);
+        else g.StoryMode(0);
+        ASSERT_TRUE(g.StartSong());
+        g.gm()->score = 0.1f;  // won
+        ASSERT_TRUE(g.RunUntil([&] { return g.Ended(); }, 6));
+        auto& panels = *g.gm()->uiManager;
+        engine::GameObject* note = g.Find("NotePnl");
+        ASSERT_NE(note, nullptr);
+        EXPECT_FALSE(note->ActiveSelf());
+        const int coins = g.store().GetInt("coins");
+        g.ads().SetAvailable(false);
+        ASSERT_TRUE(g.TapControl(c.operation));
+        g.RunFor(0.5);
+        EXPECT_TRUE(note->ActiveInHierarchy()) << "the note is up";
+        EXPECT_EQ(g.Find("Note_txt")->Get<engine::UiText>()->text,
+                  "No video available right now. Please try again later.");
+        EXPECT_EQ(g.store().GetInt("coins"), coins);
+        EXPECT_TRUE(panels.winPanel->ActiveSelf()) << "the same panel, in the same scene";
+        EXPECT_TRUE(panels.winPanel->Find("Card")->Find("ClaimBtn")->ActiveSelf());
+        EXPECT_TRUE(panels.nextButton->ActiveInHierarchy());
+        EXPECT_EQ(g.store().GetInt("freeplaysong"), c.freePlay ? 2 : 0);
+        g.RunFor(3);
+        EXPECT_FALSE(note->ActiveSelf()) << "and goes away";
+    }
+}
+
 TEST_F(Panels, StoryWinHidesTheNextSongPanelAndKeepsTheNextButton) {
     h.StoryMode(1);
     PlayToTheEnd(true);
