@@ -29,6 +29,10 @@ class UiManager : public engine::Component {
 public:
     engine::Ref<engine::UiSlider> slider;  // the bar, 0 to 1
     engine::Ref<engine::GameObject> pausePanel;
+    // A child of the pause panel carrying the banner's control: shown with
+    // the panel, and put away the moment a resume (or a replay or the menu)
+    // sets the song going again, while the panel itself closes.
+    engine::Ref<engine::GameObject> pauseBanner;
     engine::Ref<engine::GameObject> winPanel, losePanel;
     engine::Ref<engine::GameObject> mainPanel;
     engine::Ref<engine::GameObject> gamePlayPanel;

@@ -12,6 +12,7 @@
 #include "engine/UiParts.h"
 #include "gameplay/UiManager.h"
 #include "menus/MenuNote.h"
+#include "services/BannerAdManager.h"
 #include "scenes/MenuWidgets.h"
 
 namespace game {
@@ -174,6 +175,11 @@ void BuildGamePanels(Scene& scene, GameObject& canvas, GameObject& gamePlayPanel
     Button(*pause.card, "MenuBtn", Vec2(0.5f, 0.18f), Vec2(280, 64), "MENU", kGrey, "MainMenu",
            [uiRef] { if (uiRef) uiRef->MainMenu(nullptr); });
     ui.pausePanel = *pause.panel;
+    // The banner shows while the song stands paused (the strip at the
+    // screen's edge, clear of the card).
+    GameObject& banner = scene.Create("Banner", pause.panel);
+    banner.Add<BannerCtrl>();
+    ui.pauseBanner = banner;
 
     // ---- Win panel, with the next-song panel of free play above its card.
     Card win = DimmedCard(canvas, "WinPanel", Vec2(0.07f, 0.10f), Vec2(0.93f, 0.80f));

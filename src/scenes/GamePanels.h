@@ -3,7 +3,8 @@
 //
 //   Canvas
 //     GamePlayPanel        (made by the scene) + PauseBtn, GetReady_txt
-//     PausePanel           RESUME, REPLAY, MENU
+//     PausePanel           RESUME, REPLAY, MENU; Banner (BannerCtrl), put
+//                          away as soon as the song goes on
 //     WinPanel             title, coins with their count-up, score lines,
 //                          CLAIM x4, NEXT (children img, TextFR, Text),
 //                          REPLAY, MENU, a rate-us star
