@@ -52,6 +52,8 @@ using namespace look;
 // above the banner strip (the lower 86 of the 960).
 constexpr float kPlayRow = 0.19f, kPlayHeight = 76;
 constexpr float kTryRow = 0.121f, kTryHeight = 54;
+// The difficulty row above them, under the dial.
+constexpr float kDiffRow = 0.28f;
 
 GameObject& PriceButton(engine::Scene& scene, const std::string& name, GameObject& canvas, Vec2 anchor,
                         const std::string& caption, engine::Color color, std::function<void()> onClick,
@@ -163,11 +165,11 @@ void BuildStoryScene(engine::Scene& scene, const data::Settings& settings) {
     GameObject& pointer = Box(scene, "RolletteArrow", dial, {0.5f, 0.5f}, {120, 120});
     selector.rolletteArrow = Image(pointer, IconSprite("pointer"));
     pointer.SetLocalRotationZ(selector.rotationsRoulette[static_cast<size_t>(selector.currDiff)]);
-    IconButton(scene, "PreviousDiff", canvas, {0.5f, 0.27f}, "left", "", engine::Color::Hex(0x6a5acd),
+    IconButton(scene, "PreviousDiff", canvas, {0.5f, kDiffRow}, "left", "", engine::Color::Hex(0x6a5acd),
                [s] { if (s) s->PreviousDiff(); }).Get<engine::UiRect>()->anchoredPosition = {-150, 0};
-    IconButton(scene, "NextDiff", canvas, {0.5f, 0.27f}, "right", "", engine::Color::Hex(0x6a5acd),
+    IconButton(scene, "NextDiff", canvas, {0.5f, kDiffRow}, "right", "", engine::Color::Hex(0x6a5acd),
                [s] { if (s) s->NextDiff(); }).Get<engine::UiRect>()->anchoredPosition = {150, 0};
-    selector.diffTextElt = Label(scene, "Diff_txt", canvas, {0.5f, 0.27f}, {200, 40}, "", 28, palette::kText, true);
+    selector.diffTextElt = Label(scene, "Diff_txt", canvas, {0.5f, kDiffRow}, {200, 40}, "", 28, palette::kText, true);
 
     GameObject& play = Button(scene, "StartButton", canvas, {0.5f, kPlayRow}, {320, kPlayHeight}, "PLAY", palette::kGreen,
                               [s] { if (s) s->StartButton(); }, "StartButton", 38);
