@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "gameplay/ArrowButtonController.h"
-#include "gameplay/ArrowSpawner.h"
 
 namespace app {
 namespace {
@@ -35,18 +34,9 @@ PlayRunner::PlayRunner(const PlayOptions& options) : run_(HeadlessFor(options)),
     game::ArrowButtonController::onJudged = [this](int lane, bool hit, const std::string& judgement) {
         if (judged_) judged_(lane, hit, judgement, now_);
     };
-    game::ArrowSpawner::onNoteSpawned = [this](int lane, float holdMs, double arrival) {
-        if (!autoplay_) return;
-        const double hold = holdMs > 0 ? holdMs * 0.001 : 0.05;
-        ScheduleKey(arrival, LaneKey(lane), true);
-        ScheduleKey(arrival + hold, LaneKey(lane), false);
-    };
 }
 
-PlayRunner::~PlayRunner() {
-    game::ArrowButtonController::onJudged = nullptr;
-    game::ArrowSpawner::onNoteSpawned = nullptr;
-}
+PlayRunner::~PlayRunner() { game::ArrowButtonController::onJudged = nullptr; }
 
 void PlayRunner::ScheduleKey(double t, engine::Key key, bool down) { keys_.emplace(t, std::make_pair(key, down)); }
 
@@ -58,11 +48,18 @@ void PlayRunner::Advance(double dt) {
 void PlayRunner::Step() {
     double next = (std::floor(now_ * fps_ + 1e-6) + 1) / fps_;
     if (!keys_.empty() && keys_.begin()->first > now_ + 1e-12) next = std::min(next, keys_.begin()->first);
+    // The bot's presses fall on the song's clock, which may stand still.
+    const double bot = bot_.NextRealTime();
+    if (bot > now_ + 1e-12) next = std::min(next, bot);
     while (!keys_.empty() && keys_.begin()->first <= next + 1e-12) {
         auto [key, down] = keys_.begin()->second;
         keys_.erase(keys_.begin());
         if (down) run_.host().KeyDown(key);
         else run_.host().KeyUp(key);
+    }
+    for (const game::AutoplayBot::Press& p : bot_.TakeDue(next)) {
+        if (p.down) run_.host().KeyDown(LaneKey(p.lane));
+        else run_.host().KeyUp(LaneKey(p.lane));
     }
     Advance(next - now_);
 }

@@ -11,6 +11,7 @@
 
 #include "backends/headless/HeadlessRunner.h"
 #include "engine/Input.h"
+#include "gameplay/AutoplayBot.h"
 
 namespace app {
 
@@ -58,8 +59,10 @@ public:
     // maxSeconds passed first.
     bool RunUntil(const std::function<bool()>& pred, double maxSeconds);
 
-    // The bot presses every note that spawns, at its arrival, for its hold.
-    void SetAutoplay(bool on) { autoplay_ = on; }
+    // The bot presses every note at its arrival, for its hold, by the
+    // song's clock: a frame ends at each of its presses. Off, it presses
+    // nothing more and lets go of what it holds.
+    void SetAutoplay(bool on) { bot_.SetOn(on); }
     void OnJudged(JudgedFn fn) { judged_ = std::move(fn); }
 
 private:
@@ -69,7 +72,7 @@ private:
     double fps_;
     double now_ = 0;
     long frames_ = 0;
-    bool autoplay_ = false;
+    game::AutoplayBot bot_;
     JudgedFn judged_;
     std::multimap<double, std::pair<engine::Key, bool>> keys_;
 };

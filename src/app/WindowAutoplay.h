@@ -1,16 +1,15 @@
 #pragma once
 // The autoplay bot in a window's frame loop (the desktop's ARROWDUEL_AUTOPLAY=1,
-// the page's ?autoplay): it presses every note as it reaches its receptor,
-// taken at the end of the window's frame, as a player's press on the frame
-// grid would be, with the player's own lane keys.
-#include <algorithm>
-#include <map>
-#include <utility>
+// the page's ?autoplay): it presses every note as it reaches its receptor by
+// the song's clock (so it waits through a pause), taken at the end of the
+// window's frame, as a player's press on the frame grid would be, with the
+// player's own lane keys.
+#include <memory>
 
 #include "backends/sdl/DesktopWindow.h"
 #include "data/PlayerSettings.h"
 #include "engine/Host.h"
-#include "gameplay/ArrowSpawner.h"
+#include "gameplay/AutoplayBot.h"
 
 namespace app {
 
@@ -19,26 +18,21 @@ public:
     // Does nothing unless `on`. Hooks the song's notes and the window's frames.
     WindowAutoplay(sdl::DesktopOptions& desktop, bool on) {
         if (!on) return;
-        game::ArrowSpawner::onNoteSpawned = [this](int lane, float holdMs, double arrival) {
-            keys_.emplace(arrival, std::make_pair(lane, true));
-            keys_.emplace(arrival + std::max(0.05, holdMs * 0.001), std::make_pair(lane, false));
-        };
+        bot_ = std::make_unique<game::AutoplayBot>();
+        bot_->SetOn(true);
         desktop.beforeFrame = [this](engine::Host& host, double frameEnd) {
-            while (!keys_.empty() && keys_.begin()->first <= frameEnd) {
-                auto [lane, down] = keys_.begin()->second;
-                keys_.erase(keys_.begin());
-                const engine::Key key = game::settings::LaneKeys(lane & 3)[0];
-                if (down) host.KeyDown(key);
+            for (const game::AutoplayBot::Press& p : bot_->TakeDue(frameEnd)) {
+                const engine::Key key = game::settings::LaneKeys(p.lane & 3)[0];
+                if (p.down) host.KeyDown(key);
                 else host.KeyUp(key);
             }
         };
     }
-    ~WindowAutoplay() { game::ArrowSpawner::onNoteSpawned = nullptr; }
     WindowAutoplay(const WindowAutoplay&) = delete;
     WindowAutoplay& operator=(const WindowAutoplay&) = delete;
 
 private:
-    std::multimap<double, std::pair<int, bool>> keys_;
+    std::unique_ptr<game::AutoplayBot> bot_;
 };
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include "gameplay/CameraCtrl.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/HitErrorMeter.h"
+#include "gameplay/SongClock.h"
 #include "gameplay/SongSummary.h"
 #include "gameplay/TimingVolumes.h"
 
@@ -61,6 +62,7 @@ void ArrowButtonController::Press(int lane, double secondsBefore) {
     GameManager* gm = GameManager::instance.get();
     ArrowTopFixed* r = LaneReceptor(lane);
     if (!gm || !r) return;
+    if (!lanes::SongClockRanThisFrame()) return;  // the song stands still: nothing to judge
     const LaneNames& names = kLanes[lane];
 
     if (gm->cameraCtrl) gm->cameraCtrl->FocusOnPlayer();
@@ -149,6 +151,27 @@ void ArrowButtonController::Update() {
         pendingTouches.clear();
         return;
     }
+    // While the song's clock stands still (the pause panel, an advert
+    // holding a resume) the lanes take nothing: a note frozen at its
+    // receptor is not there to be hit at leisure. A lane let go meanwhile
+    // is released once the song goes on again.
+    if (!lanes::SongClockRanThisFrame()) {
+        for (int lane : kKeyOrder) {
+            const auto& keys = laneKeys_[lane];
+            if (engine::Input::GetKeyUp(keys[0]) || engine::Input::GetKeyUp(keys[1])) releasedWhileStopped_[lane] = true;
+        }
+        for (const LaneEvent& e : pendingTouches)
+            if (!e.down) releasedWhileStopped_[e.lane & 3] = true;
+        pendingTouches.clear();
+        return;
+    }
+    for (int lane = 0; lane < 4; ++lane) {
+        if (!releasedWhileStopped_[lane]) continue;
+        releasedWhileStopped_[lane] = false;
+        const auto& keys = laneKeys_[lane];
+        if (!engine::Input::GetKey(keys[0]) && !engine::Input::GetKey(keys[1])) Release(lane);
+    }
+
     // Each key going down is a press of its lane; a lane is released when
     // its last held key goes up.
     for (int lane : kKeyOrder)

@@ -1,6 +1,7 @@
 #pragma once
 // The player's lanes: the on-screen lane buttons and the arrow keys. A press
-// is a hit while the lane's receptor window is open and a miss otherwise.
+// is a hit while the lane's receptor window is open and a miss otherwise;
+// while the song's clock stands still (paused) a press does nothing at all.
 #include <array>
 #include <functional>
 #include <string>
@@ -57,6 +58,8 @@ private:
         bool down;
     };
     std::vector<LaneEvent> pendingTouches;
+    // Lanes let go while the song's clock stood still.
+    std::array<bool, 4> releasedWhileStopped_{};
     std::array<std::array<engine::Key, 2>, 4> laneKeys_{{{engine::Key::Left, engine::Key::D},
                                                          {engine::Key::Down, engine::Key::F},
                                                          {engine::Key::Up, engine::Key::J},

@@ -28,6 +28,7 @@
 namespace game {
 
 std::function<void(int, float, double)> ArrowSpawner::onNoteSpawned;
+std::function<void(int, float, double, double)> ArrowSpawner::onNoteDue;
 
 namespace {
 
@@ -159,6 +160,7 @@ engine::Routine ArrowSpawner::waitThenSpawnAnArrow(float afterDuration, float ar
     spawnLead_ = 0;
     spawnNoteClock_ = std::numeric_limits<double>::quiet_NaN();
     if (lane >= 0 && onNoteSpawned) onNoteSpawned(lane, holdDuration, arrival);
+    if (lane >= 0 && onNoteDue) onNoteDue(lane, holdDuration, leaves + dur, arrival);
 }
 
 int ArrowSpawner::SpawnOnLane(float arrowId, float holdDuration) {
@@ -201,6 +203,7 @@ engine::Routine ArrowSpawner::waitThenSpawnByGameTime(float afterDuration, float
     const int lane = SpawnOnLane(arrowId, holdDuration);
     spawnLead_ = 0;
     if (lane >= 0 && onNoteSpawned) onNoteSpawned(lane, holdDuration, arrival);
+    if (lane >= 0 && onNoteDue) onNoteDue(lane, holdDuration, engine::Time::GameTime() - fallen + dur, arrival);
 }
 
 engine::Routine ArrowSpawner::waitThenPlaySingerAnimation(float afterDuration, float arrowId, float holdDuration) {

@@ -26,9 +26,12 @@ public:
 
     // Told of every note made by the chart: its lane, its hold length (ms)
     // and the real time at which it reaches its receptor (later by the
-    // length of any pause in between). For tools (the
-    // simulator's bot).
+    // length of any pause in between). For tools and tests.
     static std::function<void(int lane, float holdMs, double arrivalRealTime)> onNoteSpawned;
+    // The same note by the song's own clock too (lanes::SongTimeNow): the
+    // song time at which it reaches its receptor, which no pause moves. For
+    // the autoplay bot.
+    static std::function<void(int lane, float holdMs, double arrivalSongTime, double arrivalRealTime)> onNoteDue;
 
     void Start() override;
 

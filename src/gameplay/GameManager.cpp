@@ -312,16 +312,17 @@ void GameManager::ShowYouLosePanel() {
     uiManager->ShowLosePanel();
 }
 
-void GameManager::ShowRewardedVideo(void (GameManager::*callBack)(bool)) {
+bool GameManager::ShowRewardedVideo(void (GameManager::*callBack)(bool)) {
     engine::Ref<GameManager> self(this);
-    interruptions::ShowRewardedVideo([self, callBack](bool val) {
+    return interruptions::ShowRewardedVideo([self, callBack](bool val) {
         if (GameManager* gm = self.get()) (gm->*callBack)(val);
     });
 }
 
-void GameManager::PlayNext() {
-    if (IsFreePlay()) ShowRewardedVideo(&GameManager::NextLevelForFreePlayCallBack);
-    else ReloadActiveScene();
+bool GameManager::PlayNext() {
+    if (IsFreePlay()) return ShowRewardedVideo(&GameManager::NextLevelForFreePlayCallBack);
+    ReloadActiveScene();
+    return true;
 }
 
 void GameManager::NextLevelForFreePlayCallBack(bool val) {

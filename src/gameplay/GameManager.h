@@ -82,7 +82,9 @@ public:
     void StartGame();
     void ShowYouWinPanel();
     void ShowYouLosePanel();
-    void PlayNext();
+    // Story mode: the next song at once. Free play: after a rewarded video;
+    // false when no video can be shown now.
+    bool PlayNext();
     void NextLevelForFreePlayCallBack(bool val);
     void ReplayButton();
     void LoadMenu();
@@ -120,7 +122,8 @@ private:
     void PrepareTracks();
     bool TracksReady() const;
     bool SetupStage();
-    void ShowRewardedVideo(void (GameManager::*callBack)(bool));
+    // False when no video can be shown now.
+    bool ShowRewardedVideo(void (GameManager::*callBack)(bool));
 };
 
 }  // namespace game

@@ -46,6 +46,10 @@ void SongClock::Read() const {
 
     const double game = engine::Time::GameTime(), song = music->Time();
     if (!readings_.empty() && std::fabs(song - SongAtGame(game)) > kResync) readings_.clear();
+    // The game clock stood still (a pause): a reading at the same moment
+    // says nothing new, and a pause's worth of them would leave no spread
+    // to fit the device's pace through.
+    if (!readings_.empty() && game == readings_.back().first) return;
     readings_.emplace_back(game, song);
     if (readings_.size() > kReadings) readings_.pop_front();
     fromMusic_ = true;
@@ -130,6 +134,25 @@ double NoteStepSeconds(double& noteClock) {
     const double travel = std::max(0.0, now - noteClock);
     noteClock = std::max(noteClock, now);
     return travel;
+}
+
+double SongTimeNow() {
+    SongClock* clock = SongClock::Current();
+    return clock && clock->Running() ? clock->Now() : engine::Time::GameTime();
+}
+
+bool SongClockRuns() { return engine::Time::TimeScale() > 0; }
+
+bool SongClockRanThisFrame() {
+    if (engine::Time::UnscaledDeltaTime() > 0) return engine::Time::DeltaTime() > 0;
+    return SongClockRuns();
+}
+
+double RealTimeAtSongTime(double songTime) {
+    SongClock* clock = SongClock::Current();
+    if (clock && clock->Running()) return clock->RealTimeAt(songTime);
+    const float scale = engine::Time::TimeScale();
+    return engine::Time::RealTime() + (songTime - engine::Time::GameTime()) / (scale > 0 ? scale : 1.0f);
 }
 
 }  // namespace lanes

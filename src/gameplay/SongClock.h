@@ -94,6 +94,20 @@ namespace lanes {
 // time moved since that object's last step while the clock follows the
 // music, else the step's real length.
 double NoteStepSeconds(double& noteClock);
+
+// The song's own clock: note time on the scene's song clock, or game time in
+// a scene without one. It stands still while the song is paused (game time
+// stopped), whatever real time does.
+double SongTimeNow();
+// Whether the song's clock runs now (the game clock is not stopped).
+bool SongClockRuns();
+// Whether it ran in the frame being run: its game time moved on. A pause
+// asked for during a frame stops the clock at the frame's end, so the
+// frame's own presses still count; the frame of a resume stood still.
+bool SongClockRanThisFrame();
+// The host's real time at which the song's clock reaches `songTime`, if it
+// keeps running (it must be running for this to mean anything).
+double RealTimeAtSongTime(double songTime);
 }  // namespace lanes
 
 }  // namespace game

@@ -81,6 +81,7 @@ void UiManager::PauseGame() {
         resumeRoutine = {};
     }
     StopTheSong(true);
+    SetActive(pauseBanner, true);
     SetActive(pausePanel, true);
     gm->stopGame = true;
     pauseState = PauseState::Paused;
@@ -97,6 +98,7 @@ engine::Routine UiManager::WaitThenResume(engine::Ref<engine::Animator> animC1) 
     // The song waits under an advert; it goes on once the advert closes.
     if (interruptions::AdvertOnScreen()) co_await engine::wait_until([] { return !interruptions::AdvertOnScreen(); });
     StopTheSong(false);
+    SetActive(pauseBanner, false);  // no banner while the song plays
     if (animC1) animC1->SetEnabled(true);
     EnablePanelAnimator();
     co_await engine::wait_seconds_realtime(kPanelCloseSeconds);
@@ -114,6 +116,7 @@ void UiManager::ReplayGame(engine::Animator* animC2) {
     resumeRoutine = {};
     interruptions::ShowInterstitial();
     engine::Time::SetTimeScale(1);
+    SetActive(pauseBanner, false);
     if (animC2) animC2->SetEnabled(true);
     engine::AudioListener::SetVolume(1);
     EnablePanelAnimator();
@@ -128,6 +131,7 @@ void UiManager::MainMenu(engine::Animator* animC3) {
     interruptions::ShowInterstitial();
     engine::AudioListener::SetVolume(1);
     engine::Time::SetTimeScale(1);
+    SetActive(pauseBanner, false);
     if (animC3) animC3->SetEnabled(true);
     EnablePanelAnimator();
     pauseState = PauseState::Leaving;
@@ -285,8 +289,13 @@ void UiManager::ReplayLevel() {
 }
 
 void UiManager::NextLevel() {
+    // Free play's next song comes after a video: with none to show, the
+    // player is told so and the panel stays as it is.
+    if (GameManager* gm = GameManager::instance.get(); gm && !gm->PlayNext()) {
+        if (showNoVideoNote) showNoVideoNote();
+        return;
+    }
     isClaimedDone = false;
-    if (GameManager* gm = GameManager::instance.get()) gm->PlayNext();
 }
 
 void UiManager::MainMenu() {
@@ -300,13 +309,14 @@ void UiManager::Claim(engine::GameObject& claimBtn) {
     if (isClaimedDone || interruptions::AdvertOnScreen()) return;
     engine::Ref<UiManager> self(this);
     engine::Ref<engine::GameObject> button(claimBtn);
-    interruptions::ShowRewardedVideo([self, button](bool rewarded) {
+    const bool shown = interruptions::ShowRewardedVideo([self, button](bool rewarded) {
         UiManager* ui = self.get();
         if (!ui) return;
         if (GameManager* gm = GameManager::instance.get()) gm->ClaimCallback(rewarded);
         // A failed video pays nothing; the control stays.
         if (rewarded) ui->PayClaim(button);
     });
+    if (!shown && showNoVideoNote) showNoVideoNote();
 }
 
 void UiManager::PayClaim(engine::Ref<engine::GameObject> claimBtn) {

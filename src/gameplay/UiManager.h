@@ -14,6 +14,7 @@
 // resume starts the clock and the sound when it closes, and the pause panel
 // leaves 0.7 s of real time later.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/Animator.h"
@@ -28,6 +29,10 @@ class UiManager : public engine::Component {
 public:
     engine::Ref<engine::UiSlider> slider;  // the bar, 0 to 1
     engine::Ref<engine::GameObject> pausePanel;
+    // A child of the pause panel carrying the banner's control: shown with
+    // the panel, and put away the moment a resume (or a replay or the menu)
+    // sets the song going again, while the panel itself closes.
+    engine::Ref<engine::GameObject> pauseBanner;
     engine::Ref<engine::GameObject> winPanel, losePanel;
     engine::Ref<engine::GameObject> mainPanel;
     engine::Ref<engine::GameObject> gamePlayPanel;
@@ -49,6 +54,10 @@ public:
     std::string storeListing;
     // Shown until the song starts.
     engine::Ref<engine::GameObject> getReady;
+    // Tells the player that no video can be shown right now (a short note
+    // over the panels); set by the scene. CLAIM and free play's NEXT SONG
+    // call it when their video cannot start, and stay where they are.
+    std::function<void()> showNoVideoNote;
     // The screen of a song that cannot start, and its message.
     engine::Ref<engine::GameObject> cannotStartPanel;
     engine::Ref<engine::UiText> cannotStartTxt;
@@ -81,7 +90,8 @@ public:
     void NextLevel();
     void MainMenu();
     // Plays a rewarded video; when it reports the reward, pays four times the
-    // song's coins and hides `claimBtn`. Once per panel.
+    // song's coins and hides `claimBtn`. Once per panel. No video to show:
+    // the no-video note.
     void Claim(engine::GameObject& claimBtn);
 
     // The rate-us panel's rate control: opens the store listing, closes the panel.

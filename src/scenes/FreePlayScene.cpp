@@ -2,7 +2,9 @@
 //
 //   Main Camera
 //   Canvas                 with the FreePlayMenuManager, a MenuManager (its
-//                          coin shop), the MenuNavigator and a Loading
+//                          coin shop), the MenuNavigator, a Loading and the
+//                          BannerCtrl (the banner strip shows at the lower
+//                          edge while the list is open, over the footer)
 //     Background           gradient (its animator is backgroundAnim)
 //     List                 the viewport (ScrollList)
 //       Content            moved up by the scroll offset
@@ -13,7 +15,8 @@
 //           Play, Unlock (Price_txt), OUT OF COINS (Price_txt), Try 1 Time
 //     Header               covers the rows scrolled above the list:
 //                          BackButton, Title_txt, CoinsPill (coins_txt)
-//     Footer               covers the rows below it: a hint
+//     Footer               covers the rows below it: a hint, above the
+//                          banner strip
 //     LoadingPnl, CoinShopPnl, Note, NotePnl, FocusFrame
 //   ClickAudio, MenuMusic, Ads (the reward managers)
 #include <memory>
@@ -29,6 +32,7 @@
 #include "menus/ScrollList.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MenuWidgets.h"
+#include "services/BannerAdManager.h"
 
 namespace game {
 
@@ -113,6 +117,9 @@ GameObject& SongRowTemplate(engine::Scene& scene, GameObject& content) {
     return row;
 }
 
+// The footer's top: the banner strip's 86 of the 960 and a row for the hint.
+constexpr float kFooterTop = 0.14f;
+
 }  // namespace
 
 void BuildFreePlayScene(engine::Scene& scene, const data::Settings& settings) {
@@ -131,7 +138,7 @@ void BuildFreePlayScene(engine::Scene& scene, const data::Settings& settings) {
 
     GameObject& viewport = scene.Create("List", &canvas);
     auto& area = viewport.Add<engine::UiRect>();
-    area.anchorMin = {0, 0.095f};
+    area.anchorMin = {0, kFooterTop};
     area.anchorMax = {1, 0.865f};
     area.sizeDelta = {0, 0};
     auto& scroll = viewport.Add<ScrollList>();
@@ -158,7 +165,7 @@ void BuildFreePlayScene(engine::Scene& scene, const data::Settings& settings) {
     GameObject& footer = scene.Create("Footer", &canvas);
     auto& bottom = footer.Add<engine::UiRect>();
     bottom.anchorMin = {0, 0};
-    bottom.anchorMax = {1, 0.095f};
+    bottom.anchorMax = {1, kFooterTop};
     // It reaches a little past the screen's lower edge: the rows scrolled
     // under it do not show in the last pixel row where that edge rounds.
     bottom.sizeDelta = {0, 4};
@@ -166,11 +173,14 @@ void BuildFreePlayScene(engine::Scene& scene, const data::Settings& settings) {
     auto& footerImage = Image(footer, GradientSprite(engine::Color::Hex(0x1b1240), engine::Color::Hex(0x140d30)));
     footerImage.preserveAspect = false;
     footerImage.raycastTarget = true;
-    Label(scene, "Hint_txt", footer, {0.5f, 0.5f}, {440, 30}, "Drag, scroll or use \xe2\x86\x91 \xe2\x86\x93 to browse", 17,
+    // The hint stands between the banner strip (the lower 86 of the 960)
+    // and the list.
+    Label(scene, "Hint_txt", footer, {0.5f, 0.8f}, {440, 30}, "Drag, scroll or use \xe2\x86\x91 \xe2\x86\x93 to browse", 17,
           palette::kSoftText);
 
     ChooserEnd(scene, settings, canvas, menu, nav,
                {list.loadingPnl, list.note, [f] { if (f) f->BackButton(); }, [f] { if (f) f->RefreshRows(); }});
+    canvas.Add<BannerCtrl>();
 }
 
 }  // namespace game

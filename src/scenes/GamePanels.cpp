@@ -12,6 +12,8 @@
 #include "engine/Ui.h"
 #include "engine/UiParts.h"
 #include "gameplay/UiManager.h"
+#include "menus/MenuNote.h"
+#include "services/BannerAdManager.h"
 #include "scenes/MenuWidgets.h"
 
 namespace game {
@@ -152,7 +154,7 @@ void EndPanelBody(GameObject& card, const std::string& title, Color titleColor, 
 
 }  // namespace
 
-void BuildGamePanels(Scene&, GameObject& canvas, GameObject& gamePlayPanel, UiManager& ui) {
+void BuildGamePanels(Scene& scene, GameObject& canvas, GameObject& gamePlayPanel, UiManager& ui) {
     Ref<UiManager> uiRef(ui);
 
     // ---- On the gameplay panel: the pause control and "get ready".
@@ -174,6 +176,11 @@ void BuildGamePanels(Scene&, GameObject& canvas, GameObject& gamePlayPanel, UiMa
     Button(*pause.card, "MenuBtn", Vec2(0.5f, 0.18f), Vec2(280, 64), "MENU", kGrey, "MainMenu",
            [uiRef] { if (uiRef) uiRef->MainMenu(nullptr); });
     ui.pausePanel = *pause.panel;
+    // The banner shows while the song stands paused (the strip at the
+    // screen's edge, clear of the card).
+    GameObject& banner = scene.Create("Banner", pause.panel);
+    banner.Add<BannerCtrl>();
+    ui.pauseBanner = banner;
 
     // ---- Win panel, with the next-song panel of free play above its card.
     Card win = DimmedCard(canvas, "WinPanel", Vec2(0.07f, 0.10f), Vec2(0.93f, 0.80f));
@@ -259,6 +266,13 @@ void BuildGamePanels(Scene&, GameObject& canvas, GameObject& gamePlayPanel, UiMa
     Button(*cannot.card, "MenuBtn", Vec2(0.5f, 0.16f), Vec2(280, 60), "BACK TO TITLE", kBlue, "MainMenu",
            [uiRef] { if (uiRef) uiRef->MainMenu(); }, 22);
     ui.cannotStartPanel = *cannot.panel;
+
+    // ---- The note the menus show too, over every panel: no video to show.
+    Ref<MenuNote> note;
+    look::NotePanel(scene, canvas, note);
+    ui.showNoVideoNote = [note] {
+        if (MenuNote* n = note.get()) n->Show(kNoVideoNote);
+    };
 }
 
 }  // namespace game

@@ -3,7 +3,8 @@
 //
 //   Canvas
 //     GamePlayPanel        (made by the scene) + PauseBtn, GetReady_txt
-//     PausePanel           RESUME, REPLAY, MENU
+//     PausePanel           RESUME, REPLAY, MENU; Banner (BannerCtrl), put
+//                          away as soon as the song goes on
 //     WinPanel             title, coins with their count-up, score lines,
 //                          CLAIM x4, NEXT (children img, TextFR, Text),
 //                          REPLAY, MENU, a rate-us star
@@ -11,6 +12,7 @@
 //     LosePanel            title, coins, score lines, CLAIM x4, REPLAY, MENU
 //     RateUsPanel          RATE US (the store listing), LATER
 //     CannotStartPanel     the message and BACK TO TITLE
+//     NotePnl              Note_txt: "No video available right now. ..."
 //
 // Every control carries the name of the operation it is bound to.
 #include "engine/Component.h"

@@ -3,7 +3,10 @@
 //   Main Camera
 //   Canvas                 with the MainMenuManager (opening on the week and
 //                          difficulty last played), a MenuManager (its coin
-//                          shop), the MenuNavigator and a Loading
+//                          shop), the MenuNavigator, a Loading and the
+//                          BannerCtrl (the banner strip shows at the lower
+//                          edge while the selector is open: nothing lies
+//                          under it)
 //     Background           gradient
 //     BackButton, Title_txt, CoinsPill (coins)
 //     WeekPicture          frame with backgroundElt, LockImg over it
@@ -34,6 +37,7 @@
 #include "menus/MenuNavigator.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MenuWidgets.h"
+#include "services/BannerAdManager.h"
 
 namespace game {
 
@@ -45,10 +49,17 @@ using engine::Vec2;
 using namespace look;
 
 // A big button with a caption and, under it, a coin and a price.
+// The row of Play, Unlock and Out of coins, and Try 1 Time under it, both
+// above the banner strip (the lower 86 of the 960).
+constexpr float kPlayRow = 0.19f, kPlayHeight = 76;
+constexpr float kTryRow = 0.121f, kTryHeight = 54;
+// The difficulty row above them, under the dial.
+constexpr float kDiffRow = 0.28f;
+
 GameObject& PriceButton(engine::Scene& scene, const std::string& name, GameObject& canvas, Vec2 anchor,
                         const std::string& caption, engine::Color color, std::function<void()> onClick,
                         Ref<engine::UiText>& price) {
-    GameObject& b = Button(scene, name, canvas, anchor, {320, 88}, "", color, std::move(onClick));
+    GameObject& b = Button(scene, name, canvas, anchor, {320, kPlayHeight}, "", color, std::move(onClick));
     Label(scene, "Caption_txt", b, {0.5f, 0.7f}, {300, 34}, caption, 26, palette::kText, true);
     Image(Box(scene, "Coin", b, {0.5f, 0.32f}, {28, 28}, {-50, 0}), CoinSprite());
     auto& figure = Label(scene, "Price_txt", b, {0.5f, 0.32f}, {140, 30}, "0", 22, palette::kText, true);
@@ -155,20 +166,20 @@ void BuildStoryScene(engine::Scene& scene, const data::Settings& settings) {
     GameObject& pointer = Box(scene, "RolletteArrow", dial, {0.5f, 0.5f}, {120, 120});
     selector.rolletteArrow = Image(pointer, IconSprite("pointer"));
     pointer.SetLocalRotationZ(selector.rotationsRoulette[static_cast<size_t>(selector.currDiff)]);
-    IconButton(scene, "PreviousDiff", canvas, {0.5f, 0.27f}, "left", "", engine::Color::Hex(0x6a5acd),
+    IconButton(scene, "PreviousDiff", canvas, {0.5f, kDiffRow}, "left", "", engine::Color::Hex(0x6a5acd),
                [s] { if (s) s->PreviousDiff(); }).Get<engine::UiRect>()->anchoredPosition = {-150, 0};
-    IconButton(scene, "NextDiff", canvas, {0.5f, 0.27f}, "right", "", engine::Color::Hex(0x6a5acd),
+    IconButton(scene, "NextDiff", canvas, {0.5f, kDiffRow}, "right", "", engine::Color::Hex(0x6a5acd),
                [s] { if (s) s->NextDiff(); }).Get<engine::UiRect>()->anchoredPosition = {150, 0};
-    selector.diffTextElt = Label(scene, "Diff_txt", canvas, {0.5f, 0.27f}, {200, 40}, "", 28, palette::kText, true);
+    selector.diffTextElt = Label(scene, "Diff_txt", canvas, {0.5f, kDiffRow}, {200, 40}, "", 28, palette::kText, true);
 
-    GameObject& play = Button(scene, "StartButton", canvas, {0.5f, 0.15f}, {320, 88}, "PLAY", palette::kGreen,
+    GameObject& play = Button(scene, "StartButton", canvas, {0.5f, kPlayRow}, {320, kPlayHeight}, "PLAY", palette::kGreen,
                               [s] { if (s) s->StartButton(); }, "StartButton", 38);
     selector.playBnt = play;
-    selector.unlockBtn = PriceButton(scene, "UnlockButton", canvas, {0.5f, 0.15f}, "UNLOCK", palette::kOrange,
+    selector.unlockBtn = PriceButton(scene, "UnlockButton", canvas, {0.5f, kPlayRow}, "UNLOCK", palette::kOrange,
                                      [s] { if (s) s->UnlockButton(); }, selector.unlockBtn_price);
-    selector.outofcoinsBtn = PriceButton(scene, "OutOfCoins", canvas, {0.5f, 0.15f}, "OUT OF COINS", palette::kGrey,
+    selector.outofcoinsBtn = PriceButton(scene, "OutOfCoins", canvas, {0.5f, kPlayRow}, "OUT OF COINS", palette::kGrey,
                                          [s] { if (s) s->OutOfCoins(); }, selector.outofcoinsBtn_price);
-    GameObject& tryOnce = Button(scene, "TryOneTime", canvas, {0.5f, 0.055f}, {320, 64}, "", palette::kPink,
+    GameObject& tryOnce = Button(scene, "TryOneTime", canvas, {0.5f, kTryRow}, {320, kTryHeight}, "", palette::kPink,
                                  [s] { if (s) s->TryOneTime(); });
     Image(Box(scene, "Icon", tryOnce, {0.5f, 0.55f}, {34, 34}, {-100, 0}), IconSprite("video"));
     Label(scene, "Caption_txt", tryOnce, {0.5f, 0.55f}, {220, 34}, "TRY 1 TIME", 24, palette::kText, true)
@@ -178,6 +189,7 @@ void BuildStoryScene(engine::Scene& scene, const data::Settings& settings) {
 
     ChooserEnd(scene, settings, canvas, menu, nav,
                {selector.loadingPnl, selector.note, [s] { if (s) s->BackButton(); }, [s] { if (s) s->SetupUI(); }});
+    canvas.Add<BannerCtrl>();
 }
 
 }  // namespace game

@@ -158,4 +158,77 @@ TEST(PlayThrough, EveryWayBackThroughTheMenusAndQuittingFromTheTitle) {
     EXPECT_TRUE(r.Has({R"({"event":"quit")"}));
 }
 
+TEST(PlayThrough, APauseWithNotesFallingLosesNoneAndTheLanesTakeNothingMeanwhile) {
+    Played r = Play("pause-with-notes-falling.play");
+    ASSERT_EQ(r.code, 0) << r.err;
+    int perfect = 0, others = 0, misses = 0;
+    for (const auto& l : r.lines) {
+        if (l.find(R"("event":"miss")") != std::string::npos) ++misses;
+        if (l.find(R"("event":"hit")") == std::string::npos) continue;
+        if (l.find(R"("judgement":"perfect")") != std::string::npos) ++perfect;
+        else ++others;
+    }
+    EXPECT_EQ(perfect, 39) << "every note of week 0, the three that waited through the pause too";
+    EXPECT_EQ(others, 0);
+    EXPECT_EQ(misses, 0) << "neither the bot nor the key pressed during the pause made a miss";
+}
+
+// The time a line was written at (its "t").
+long TimeOf(const std::string& line) {
+    const size_t at = line.find(R"("t":)");
+    return at == std::string::npos ? -1 : std::stol(line.substr(at + 4));
+}
+
+TEST(PlayThrough, TheBannerShowsOnTheSelectorsAndThePausePanelOnly) {
+    Played r = Play("banner-on-menu-panels.play");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::pair<long, std::string>> scenes;
+    for (const auto& l : r.lines)
+        if (l.find(R"("event":"scene")") != std::string::npos)
+            scenes.emplace_back(TimeOf(l), l.substr(l.find(R"("name":")") + 8, l.rfind('"') - l.find(R"("name":")") - 8));
+    auto sceneAt = [&](long t) {
+        std::string name;
+        for (auto& [when, n] : scenes)
+            if (when <= t) name = n;
+        return name;
+    };
+    struct Call {
+        bool display;
+        long t;
+        std::string scene;
+    };
+    std::vector<Call> calls;
+    bool shown = false;
+    int hitsWhileShown = 0, hitsHidden = 0;
+    long songDecided = -1;
+    for (const auto& l : r.lines) {
+        const bool display = l.find(R"("call":"displayBanner")") != std::string::npos;
+        const bool hide = l.find(R"("call":"hideBanner")") != std::string::npos;
+        if (display || hide) {
+            calls.push_back({display, TimeOf(l), sceneAt(TimeOf(l))});
+            shown = display;
+        }
+        if (l.find(R"("event":"hit")") != std::string::npos || l.find(R"("event":"miss")") != std::string::npos)
+            (shown ? hitsWhileShown : hitsHidden) += 1;
+        if (l.find(R"("event":"rating","t")") != std::string::npos && songDecided < 0) songDecided = TimeOf(l);
+    }
+    ASSERT_EQ(calls.size(), 6u);
+    const char* where[3] = {"StoryMode", "Prototype_Protrait", "FreePlayMode"};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(calls[2 * i].display) << i;
+        EXPECT_FALSE(calls[2 * i + 1].display) << i;
+        EXPECT_EQ(calls[2 * i].scene, where[i]) << "shown on the " << where[i];
+    }
+    // Shown while the song stood paused for 2 s, and gone as the resume set
+    // it going (not when the pause panel closed 0.7 s later).
+    EXPECT_NEAR(calls[3].t - calls[2].t, 2000, 34);
+    EXPECT_EQ(hitsWhileShown, 0) << "no banner while a note can be played";
+    EXPECT_GT(hitsHidden, 30);
+    ASSERT_GT(songDecided, calls[3].t);
+    EXPECT_GT(calls[4].t, songDecided) << "none over the end panel";
+    // Hidden as the selectors went: with the song's scene and the modes.
+    EXPECT_EQ(calls[1].scene, "Prototype_Protrait");
+    EXPECT_EQ(calls[5].scene, "GameModes");
+}
+
 }  // namespace

@@ -107,22 +107,45 @@ TEST(Press, TwoNotesThreeTenthsApartShareTheFirstNotesWindow) {
     EXPECT_FALSE(rig.judged[1].hit);
 }
 
-TEST(Press, WhilePausedStillJudgesAndTheWindowStandsStill) {
+// While the clock stands still a press is nothing: a note frozen in its
+// window is not to be hit at leisure, and a lane with no note is no miss.
+TEST(Press, WhilePausedDoesNothingAndTheWindowStandsStill) {
     LaneRig rig;
     rig.PlayNotes({{3000, 3, 0}});
     rig.At(2.95, [] { engine::Time::SetTimeScale(0); });
-    rig.Press(3, 4.5);  // 1.55 s of real time later, still paused
+    rig.Press(3, 4.5);  // 1.55 s of real time later, still paused: in the window
+    rig.Press(0, 4.7);  // a lane with no note
     rig.Press(3, 5.5);
     rig.RunTo(4.4);
     engine::GameObject* note = rig.Notes().front();
     // The clock stopped from the start of the frame that ends at 2.95 s.
-    EXPECT_NEAR(note->Position().y - lanetest::kReceptorY, 700 * (3.0 - (2.95 - 1.0 / 60)), 1.5)
+    const float standing = note->Position().y;
+    EXPECT_NEAR(standing - lanetest::kReceptorY, 700 * (3.0 - (2.95 - 1.0 / 60)), 1.5)
         << "notes stand still in a pause";
+    const float bar = rig.gm->score;
+    const std::string poseBefore = rig.bf->CurrentState();
+    const std::string rightBefore = rig.Receptor(3).animC->CurrentState();
     rig.RunTo(5.6);
-    EXPECT_EQ(rig.gm->totalClicked, 2) << "game time stood still: the window is still open";
+    EXPECT_TRUE(rig.judged.empty()) << "no hit and no miss while paused";
+    EXPECT_EQ(rig.gm->totalClicked, 0);
+    EXPECT_EQ(rig.gm->totalMissed, 0);
+    EXPECT_EQ(rig.gm->score, bar) << "the bar stays";
+    EXPECT_EQ(rig.bf->CurrentState(), poseBefore);
+    EXPECT_EQ(rig.Receptor(3).animC->CurrentState(), rightBefore) << "the receptor shows no press";
+    EXPECT_FALSE(rig.Receptor(3).isUserHolding);
+    ASSERT_FALSE(rig.Notes(true).empty());
+    EXPECT_FLOAT_EQ(rig.Notes(true).front()->Position().y, standing) << "the note is still there, unhit";
+    EXPECT_TRUE(rig.Receptor(3).collided) << "game time stood still: the window is still open";
+
+    // Going on, the same press hits the note it waited with.
     engine::Time::SetTimeScale(1);
-    rig.Press(0, 5.7);  // a miss while playing, to show presses count in all phases
+    rig.Press(3, 5.7);
+    rig.Press(0, 5.8);  // and a press on an empty lane is a miss again
     rig.RunTo(6.2);
+    ASSERT_EQ(rig.judged.size(), 2u);
+    EXPECT_TRUE(rig.judged[0].hit);
+    EXPECT_FALSE(rig.judged[1].hit);
+    EXPECT_EQ(rig.gm->totalClicked, 1);
     EXPECT_EQ(rig.gm->totalMissed, 1);
     EXPECT_FALSE(rig.Receptor(3).collided) << "the window ran out after the pause";
 }

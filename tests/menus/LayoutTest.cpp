@@ -141,6 +141,39 @@ TEST_P(Layout, TheTitlesArrowsStandClearOfItsName) {
     }
 }
 
+// The banner strip takes the lower 86 of the 960 (at any screen size) while
+// the week selector or the free-play list is open: no control and no text
+// of theirs lies under it, whichever buttons the week shows.
+TEST_P(Layout, NothingOnTheSelectorsLiesUnderTheBanner) {
+    const Screen screen = GetParam();
+    struct View {
+        const char* scene;
+        int week;   // the week the selector opens on
+        int coins;
+    };
+    for (View v : {View{"StoryMode", 0, 10000}, View{"StoryMode", 1, 10000}, View{"StoryMode", 1, 0},
+                   View{"FreePlayMode", 0, 10000}, View{"FreePlayMode", 0, 0}}) {
+        MenuHarness h(false, screen.w, screen.h);
+        h.store().SetInt("@menu/howToPlaySeen", 1);
+        h.store().SetInt("Week", v.week);
+        h.store().SetInt("coins", v.coins);
+        h.store().SetInt("week0unlocked", 1);
+        h.Open(v.scene);
+        const float strip = 86.0f / 960 * static_cast<float>(screen.h);
+        int checked = 0;
+        for (engine::GameObject* o : Visible(false)) {
+            bool inList = false;  // rows scroll under the footer, which covers them
+            for (auto* p = o; p; p = p->Parent()) inList = inList || p->Name() == "Content";
+            if (inList) continue;
+            ++checked;
+            const engine::Rect r = o->Get<engine::UiRect>()->ScreenRect();
+            EXPECT_GE(r.y, strip - 0.5f) << screen.name << " " << v.scene << " week " << v.week << ", " << v.coins
+                                         << " coins: " << PathOf(*o) << " lies under the banner";
+        }
+        EXPECT_GT(checked, 3);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, Layout,
                          testing::Values(Screen{"reference 540x960", 540, 960}, Screen{"tall phone 1080x2340", 1080, 2340},
                                          Screen{"tablet 1536x2048", 1536, 2048}));

@@ -206,6 +206,43 @@ TEST_F(Panels, AMissingNextSongRecordHidesItsPictureAndName) {
     EXPECT_EQ(h.LogContaining("Freeplay/6 is missing"), 1);
 }
 
+// CLAIM, and NEXT SONG in free play, each need a video: with none to show
+// the player is told so, as in the menus, and the control stays in place.
+TEST_F(Panels, ClaimAndFreePlaysNextWithNoVideoSaySoAndStay) {
+    struct Control {
+        const char* operation;
+        bool freePlay;
+    };
+    for (const Control c : {Control{"Claim", false}, Control{"Claim", true}, Control{"NextLevel", true}}) {
+        SCOPED_TRACE(c.operation + std::string(c.freePlay ? " in free play" : " in story mode"));
+        GameHarness g;
+        g.StandardCatalogue();
+        if (c.freePlay) g.FreePlay(2, 2);
+        else g.StoryMode(0);
+        ASSERT_TRUE(g.StartSong());
+        g.gm()->score = 0.1f;  // won
+        ASSERT_TRUE(g.RunUntil([&] { return g.Ended(); }, 6));
+        auto& panels = *g.gm()->uiManager;
+        engine::GameObject* note = g.Find("NotePnl");
+        ASSERT_NE(note, nullptr);
+        EXPECT_FALSE(note->ActiveSelf());
+        const int coins = g.store().GetInt("coins");
+        g.ads().SetAvailable(false);
+        ASSERT_TRUE(g.TapControl(c.operation));
+        g.RunFor(0.5);
+        EXPECT_TRUE(note->ActiveInHierarchy()) << "the note is up";
+        EXPECT_EQ(g.Find("Note_txt")->Get<engine::UiText>()->text,
+                  "No video available right now. Please try again later.");
+        EXPECT_EQ(g.store().GetInt("coins"), coins);
+        EXPECT_TRUE(panels.winPanel->ActiveSelf()) << "the same panel, in the same scene";
+        EXPECT_TRUE(panels.winPanel->Find("Card")->Find("ClaimBtn")->ActiveSelf());
+        EXPECT_TRUE(panels.nextButton->ActiveInHierarchy());
+        EXPECT_EQ(g.store().GetInt("freeplaysong"), c.freePlay ? 2 : 0);
+        g.RunFor(3);
+        EXPECT_FALSE(note->ActiveSelf()) << "and goes away";
+    }
+}
+
 TEST_F(Panels, StoryWinHidesTheNextSongPanelAndKeepsTheNextButton) {
     h.StoryMode(1);
     PlayToTheEnd(true);
@@ -257,6 +294,66 @@ TEST_F(Panels, LanesTakeNoPressOnceTheSongIsDecided) {
 }
 
 // ---- Pause ----------------------------------------------------------------------
+
+// The pause panel carries the banner: shown while the song stands paused,
+// gone the moment a resume, a replay or the menu sets the song going (the
+// panel itself closes 0.7 s later), never while the song plays or over an
+// end panel. The panel's controls stand clear of the strip at either edge.
+TEST_F(Panels, TheBannerShowsWhileTheSongStandsPausedOnly) {
+    h.StoryMode(1);
+    ASSERT_TRUE(h.StartSong());
+    h.RunFor(0.2);
+    EXPECT_FALSE(h.ads().BannerVisible()) << "no banner while the song plays";
+    ASSERT_TRUE(h.TapControl("PauseGame"));
+    h.Frame();
+    EXPECT_TRUE(h.ads().BannerVisible());
+    const float strip = 86.0f / 960 * 960;
+    engine::SceneManager::GetActiveScene().ForEachActiveObject([&](engine::GameObject& o) {
+        bool onPanel = false;
+        for (auto* p = &o; p; p = p->Parent()) onPanel = onPanel || p == ui().pausePanel.get();
+        if (!onPanel || !o.Get<engine::UiButton>()) return;
+        const engine::Rect r = o.Get<engine::UiRect>()->ScreenRect();
+        EXPECT_GE(r.y, strip) << o.Name();
+        EXPECT_LE(r.y + r.h, 960 - strip) << o.Name();
+    });
+
+    ASSERT_TRUE(h.TapControl("ResumeGame"));
+    h.Frame();
+    EXPECT_EQ(ui().Pause(), PauseState::Resuming);
+    EXPECT_TRUE(ui().pausePanel->ActiveSelf()) << "the panel still closing";
+    EXPECT_FALSE(h.ads().BannerVisible()) << "the song goes on: the banner goes";
+    // Paused again within the 0.7 s (the panel covers the pause control:
+    // Escape).
+    h.runner->PressKey(engine::Key::Escape, h.runner->Now() + 0.01);
+    h.Frame();
+    ASSERT_EQ(ui().Pause(), PauseState::Paused);
+    EXPECT_TRUE(h.ads().BannerVisible());
+    ASSERT_TRUE(h.TapControl("ResumeGame"));
+    h.RunFor(1);
+    EXPECT_EQ(ui().Pause(), PauseState::Playing);
+    EXPECT_FALSE(h.ads().BannerVisible());
+
+    h.gm()->score = 0.1f;
+    ASSERT_TRUE(h.RunUntil([&] { return h.Ended(); }, 6));
+    h.RunFor(0.5);
+    EXPECT_TRUE(Shown(ui().winPanel));
+    EXPECT_FALSE(h.ads().BannerVisible()) << "none over the end panel";
+
+    // Replay and the menu from the pause panel put it away at once too.
+    engine::Ref<game::GameManager> song = game::GameManager::instance;
+    ASSERT_TRUE(h.TapControl("ReplayLevel"));
+    for (const char* leave : {"ReplayGame", "MainMenu"}) {
+        ASSERT_TRUE(h.RunUntil([&] { return !song && h.Started(); }, 4)) << leave;
+        song = game::GameManager::instance;
+        ASSERT_TRUE(h.TapControl("PauseGame"));
+        h.Frame();
+        EXPECT_TRUE(h.ads().BannerVisible()) << leave;
+        ASSERT_TRUE(h.TapControl(leave));
+        h.Frame();
+        EXPECT_TRUE(ui().pausePanel->ActiveSelf()) << leave << ": the panel still closing";
+        EXPECT_FALSE(h.ads().BannerVisible()) << leave << ": the banner goes at once";
+    }
+}
 
 TEST_F(Panels, PauseStandsTheWholeSongStillAndResumeHoldsTheBarForAMoment) {
     h.StoryMode(1);
