@@ -8,6 +8,7 @@
 
 #include "engine/Animator.h"
 #include "engine/Object.h"
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Ui.h"
 #include "engine/UiParts.h"

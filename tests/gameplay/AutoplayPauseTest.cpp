@@ -28,6 +28,7 @@
 #include "data/SceneNames.h"
 #include "data/StoreKeys.h"
 #include "engine/Audio.h"
+#include "engine/Object.h"
 #include "engine/Resources.h"
 #include "engine/Time.h"
 #include "gameplay/Arrow.h"
