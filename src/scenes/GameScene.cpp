@@ -150,12 +150,19 @@ void BuildGameScene(Scene& scene, const data::Settings& settings) {
     // in its side's colour: the longer colour is the one winning.
     ui.slider->fillColor = kOpponentColor;
     ui.slider->backgroundColor = kPlayerColor;
-    // The points run up in the corner under the bar.
-    GameObject& points = scene.Create("Points_txt", &gamePlayPanel);
+    // The points run up in the corner under the bar, on a dark strip that
+    // keeps them readable over any stage.
+    GameObject& pointsBox = scene.Create("PointsBox", &gamePlayPanel);
+    auto& pointsBoxRect = pointsBox.Add<engine::UiRect>();
+    pointsBoxRect.anchorMin = pointsBoxRect.anchorMax = Vec2(0.95f, 0.872f);
+    pointsBoxRect.pivot = Vec2(1, 0.5f);
+    pointsBoxRect.sizeDelta = Vec2(150, 36);
+    pointsBox.Add<engine::UiImage>().color = Color(20, 16, 34, 150);
+    GameObject& points = scene.Create("Points_txt", &pointsBox);
     auto& pointsRect = points.Add<engine::UiRect>();
-    pointsRect.anchorMin = pointsRect.anchorMax = Vec2(0.95f, 0.872f);
-    pointsRect.pivot = Vec2(1, 0.5f);
-    pointsRect.sizeDelta = Vec2(220, 36);
+    pointsRect.anchorMin = Vec2(0, 0);
+    pointsRect.anchorMax = Vec2(1, 1);
+    pointsRect.sizeDelta = Vec2(-16, 0);
     auto& pointsText = points.Add<engine::UiText>();
     pointsText.text = "0";
     pointsText.fontSize = 26;
