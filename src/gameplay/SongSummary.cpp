@@ -12,13 +12,22 @@
 namespace game {
 
 void SongStats::Hit(const std::string& judgement, bool hasError, double errorSeconds) {
-    if (judgement == "perfect") ++perfect;
-    else if (judgement == "good") ++good;
-    else ++bad;
+    if (judgement == "perfect") {
+        ++perfect;
+        points += kPerfectPoints;
+    } else if (judgement == "good") {
+        ++good;
+        points += kGoodPoints;
+    } else {
+        ++bad;
+        points += kBadPoints;
+    }
     longestCombo = std::max(longestCombo, ++combo);
     if (hasError) {
         errorSum += errorSeconds;
         ++errorCount;
+        if (errorSeconds < -kOnTheBeatSeconds) ++early;
+        else if (errorSeconds > kOnTheBeatSeconds) ++late;
     }
 }
 
@@ -55,6 +64,26 @@ std::string MeanErrorText(double ms) {
     return buf;
 }
 
+const char* Grade(int h) {
+    if (h >= 10000) return "SS";
+    if (h >= 9500) return "S";
+    if (h >= 9000) return "A";
+    if (h >= 8000) return "B";
+    if (h >= 7000) return "C";
+    return "D";
+}
+
+std::string StatsLine(const SongStats& stats) {
+    return "ACCURACY " + AccuracyText(stats.AccuracyHundredths()) + "   MAX COMBO " +
+           std::to_string(stats.longestCombo);
+}
+
+std::string TimingLine(const SongStats& stats) {
+    std::string line = "EARLY " + std::to_string(stats.early) + "   LATE " + std::to_string(stats.late);
+    if (stats.errorCount > 0) line += "   " + MeanErrorText(stats.MeanErrorMs());
+    return line;
+}
+
 SongSummary* SongSummary::Current() {
     GameManager* gm = GameManager::instance.get();
     return gm ? gm->songSummary.get() : nullptr;
@@ -70,8 +99,9 @@ void SongSummary::Show() {
     shown_ = true;
     GameManager* gm = GameManager::instance.get();
     const int accuracy = stats.AccuracyHundredths();
-    const std::string line = "ACCURACY " + AccuracyText(accuracy) + "   COMBO " +
-                             std::to_string(stats.longestCombo) + "   " + MeanErrorText(stats.MeanErrorMs());
+    const std::string line = StatsLine(stats);
+    const std::string timing = TimingLine(stats);
+    const std::string grade = Grade(accuracy);
     std::string best;
     const bool played = stats.perfect + stats.good + stats.bad + stats.misses > 0;
     if (gm && gm->songReader && gm->songReader->actualSong && played) {
@@ -87,6 +117,10 @@ void SongSummary::Show() {
         if (t) t->text = line;
     for (auto* t : {bestTxt_win.get(), bestTxt_lose.get()})
         if (t) t->text = best;
+    for (auto* t : {gradeTxt_win.get(), gradeTxt_lose.get()})
+        if (t) t->text = grade;
+    for (auto* t : {timingTxt_win.get(), timingTxt_lose.get()})
+        if (t) t->text = timing;
 }
 
 }  // namespace game

@@ -18,6 +18,7 @@
 #include "gameplay/DisplayText.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/Interruptions.h"
+#include "gameplay/SongSummary.h"
 
 namespace game {
 
@@ -158,7 +159,24 @@ engine::Routine UiManager::WaitThenShowMainMenu() {
     engine::SceneManager::LoadScene(kTitleSceneName);
 }
 
+void UiManager::ShowComboAndPoints() {
+    const SongSummary* summary = SongSummary::Current();
+    const int combo = summary ? summary->stats.combo : 0;
+    const int points = summary ? summary->stats.points : 0;
+    if (comboTxt && combo != comboShown_) {
+        comboShown_ = combo;
+        const bool shown = combo >= kComboShownFrom;
+        comboTxt->text = shown ? std::to_string(combo) + " COMBO" : "";
+        comboTxt->gameObject().SetActive(shown);
+    }
+    if (pointsTxt && points != pointsShown_) {
+        pointsShown_ = points;
+        pointsTxt->text = std::to_string(points);
+    }
+}
+
 void UiManager::Update() {
+    ShowComboAndPoints();
     // Escape (and a phone's back key) opens the pause panel, and closes it again.
     if (!engine::Input::GetKeyDown(engine::Key::Escape)) return;
     if (pauseState == PauseState::Paused) ResumeGame(nullptr);

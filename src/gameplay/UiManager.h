@@ -54,6 +54,11 @@ public:
     std::string storeListing;
     // Shown until the song starts.
     engine::Ref<engine::GameObject> getReady;
+    // While the song plays: the run of hits by the receptors (shown from
+    // kComboShownFrom on) and the points in the corner, from the song's stats.
+    engine::Ref<engine::UiText> comboTxt;
+    engine::Ref<engine::UiText> pointsTxt;
+    static constexpr int kComboShownFrom = 10;
     // Tells the player that no video can be shown right now (a short note
     // over the panels); set by the scene. CLAIM and free play's NEXT SONG
     // call it when their video cannot start, and stay where they are.
@@ -128,6 +133,8 @@ private:
     engine::Routine WaitThenShowMainMenu();
     void PayClaim(engine::Ref<engine::GameObject> claimBtn);
     void EnablePanelAnimator();
+    void ShowComboAndPoints();
+    int comboShown_ = -1, pointsShown_ = -1;
     void StopTheSong(bool stopped);
 };
 

@@ -1,5 +1,6 @@
 #include "menus/MainMenuManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/PlayerSettings.h"
@@ -128,17 +129,26 @@ void MainMenuManager::PreviousWeek() {
     SetupUI();
 }
 
-void MainMenuManager::NextDiff() {
-    currDiff = currDiff >= 2 ? 0 : currDiff + 1;
-    if (diffTextElt)
-        if (auto* diff = At(difficulties, currDiff)) diffTextElt->text = *diff;
-    engine::Store::SetInt(data::keys::diff.name, currDiff);
-    UpdateRoulette(currDiff);
-    ShowBests();
+namespace {
+// The difficulties as the arrows lay them out, left to right; the stored
+// value stays 0 normal, 1 easy, 2 hard.
+constexpr int kDiffsLeftToRight[3] = {1, 0, 2};
+int DiffPlace(int diff) {
+    for (int i = 0; i < 3; ++i)
+        if (kDiffsLeftToRight[i] == diff) return i;
+    return 1;
 }
+}  // namespace
 
-void MainMenuManager::PreviousDiff() {
-    currDiff = currDiff <= 0 ? 2 : currDiff - 1;
+void MainMenuManager::NextDiff() { StepDiff(+1); }
+
+void MainMenuManager::PreviousDiff() { StepDiff(-1); }
+
+void MainMenuManager::StepDiff(int step) {
+    // Right goes EASY, NORMAL, HARD and stops there; left goes back to EASY.
+    const int place = std::clamp(DiffPlace(currDiff) + step, 0, 2);
+    if (kDiffsLeftToRight[place] == currDiff) return;
+    currDiff = kDiffsLeftToRight[place];
     if (diffTextElt)
         if (auto* diff = At(difficulties, currDiff)) diffTextElt->text = *diff;
     engine::Store::SetInt(data::keys::diff.name, currDiff);

@@ -70,6 +70,8 @@ public:
     // Bound to controls.
     void NextWeek();
     void PreviousWeek();
+    // The difficulty arrows move the way they point: right towards HARD,
+    // left towards EASY, stopping at either end.
     void NextDiff();
     void PreviousDiff();
     void StartButton();
@@ -87,6 +89,7 @@ public:
     // The result of a "Try 1 Time" offer started for `week`.
     void TryOneTimeCallback(int week, bool val);
     void UpdateRoulette(int diff_);
+    void StepDiff(int step);
 
     int WeekCount() const { return static_cast<int>(weeksNames.size()); }
     bool CountingDown() const { return static_cast<bool>(countDown_); }

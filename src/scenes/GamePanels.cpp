@@ -138,12 +138,15 @@ void EndPanelBody(GameObject& card, const std::string& title, Color titleColor, 
         {"Miss_txt", "Miss : 0", Color::Hex(0xFF7A90), &texts.miss},
     };
     for (int i = 0; i < 4; ++i)
-        *lines[i].slot = Label(card, lines[i].name, Vec2(0.5f, 0.635f - 0.055f * i), lines[i].text, 24,
-                               lines[i].color, true);
-    // The song's summary and the personal best (filled as the song ends).
-    Label(card, "Stats_txt", Vec2(0.5f, 0.43f), "", 14, kSoft, true, 440);
+        *lines[i].slot = Label(card, lines[i].name, Vec2(0.40f, 0.645f - 0.052f * i), lines[i].text, 24,
+                               lines[i].color, true, 260);
+    // The song's summary, its grade beside the counts, and the personal best
+    // (filled as the song ends).
+    Label(card, "Grade_txt", Vec2(0.82f, 0.567f), "", 72, kGold, true, 120);
+    Label(card, "Stats_txt", Vec2(0.5f, 0.446f), "", 15, kSoft, true, 440);
+    Label(card, "Timing_txt", Vec2(0.5f, 0.414f), "", 15, kSoft, true, 440);
     Label(card, "Best_txt", Vec2(0.5f, 0.845f), "", 16, kGold, true, 400);
-    GameObject& claim = Button(card, "ClaimBtn", Vec2(0.5f, 0.36f), Vec2(300, 62), "      CLAIM x4", kGreen,
+    GameObject& claim = Button(card, "ClaimBtn", Vec2(0.5f, 0.345f), Vec2(300, 62), "      CLAIM x4", kGreen,
                                "Claim", [] {});
     Picture(claim, "img", Vec2(0.2f, 0.5f), Vec2(34, 34), VideoSign());
     Ref<GameObject> claimRef(claim);

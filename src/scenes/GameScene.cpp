@@ -43,6 +43,7 @@
 namespace game {
 namespace {
 
+using engine::Color;
 using engine::GameObject;
 using engine::Ref;
 using engine::Scene;
@@ -59,6 +60,13 @@ constexpr float kReceptorRowHeight = 0.13f;
 constexpr float kSpawnRowHeight = kReceptorRowHeight + kRowDistance / kViewHeight;
 // Lanes left, down, up, right across the screen.
 constexpr float kLaneX[4] = {0.2f, 0.4f, 0.6f, 0.8f};
+
+// The combo's row, a little above the receptors.
+constexpr float kComboHeight = kReceptorRowHeight + 0.085f;
+
+// The two sides of the bar: the player's shirt, the opponent's red.
+constexpr engine::Color kPlayerColor = engine::Color::Hex(0x1FB5A8);
+constexpr engine::Color kOpponentColor = engine::Color::Hex(0xC8325A);
 
 // Characters are drawn about 4 units tall with their feet at the origin.
 constexpr float kCharacterScale = 100.0f;
@@ -137,6 +145,42 @@ void BuildGameScene(Scene& scene, const data::Settings& settings) {
     barRect.sizeDelta = Vec2(0, 22);
     ui.slider = bar.Add<engine::UiSlider>();
     ui.slider->SetValue(0.5f);
+    // The bar fills from the left with the opponent's lead (the opponent
+    // stands on the left) and leaves the player's share on the right, each
+    // in its side's colour: the longer colour is the one winning.
+    ui.slider->fillColor = kOpponentColor;
+    ui.slider->backgroundColor = kPlayerColor;
+    // The points run up in the corner under the bar, on a dark strip that
+    // keeps them readable over any stage.
+    GameObject& pointsBox = scene.Create("PointsBox", &gamePlayPanel);
+    auto& pointsBoxRect = pointsBox.Add<engine::UiRect>();
+    pointsBoxRect.anchorMin = pointsBoxRect.anchorMax = Vec2(0.95f, 0.872f);
+    pointsBoxRect.pivot = Vec2(1, 0.5f);
+    pointsBoxRect.sizeDelta = Vec2(150, 36);
+    pointsBox.Add<engine::UiImage>().color = Color(20, 16, 34, 150);
+    GameObject& points = scene.Create("Points_txt", &pointsBox);
+    auto& pointsRect = points.Add<engine::UiRect>();
+    pointsRect.anchorMin = Vec2(0, 0);
+    pointsRect.anchorMax = Vec2(1, 1);
+    pointsRect.sizeDelta = Vec2(-16, 0);
+    auto& pointsText = points.Add<engine::UiText>();
+    pointsText.text = "0";
+    pointsText.fontSize = 26;
+    pointsText.bold = true;
+    pointsText.color = Color::Hex(0xFFD23C);
+    pointsText.align = platform::TextAlign::Right;
+    ui.pointsTxt = pointsText;
+    // The combo just above the receptor row (shown from 10 hits on).
+    GameObject& combo = scene.Create("Combo_txt", &gamePlayPanel);
+    auto& comboRect = combo.Add<engine::UiRect>();
+    comboRect.anchorMin = comboRect.anchorMax = Vec2(0.5f, kComboHeight);
+    comboRect.sizeDelta = Vec2(360, 54);
+    auto& comboText = combo.Add<engine::UiText>();
+    comboText.fontSize = 36;
+    comboText.bold = true;
+    comboText.color = Color(255, 255, 255, 225);
+    combo.SetActive(false);
+    ui.comboTxt = comboText;
     // The song's name under the bar, kept inside the screen on any width.
     GameObject& songNameLabel = scene.Create("SongName_txt", &gamePlayPanel);
     auto& songNameRect = songNameLabel.Add<engine::UiRect>();
@@ -213,6 +257,10 @@ void BuildGameScene(Scene& scene, const data::Settings& settings) {
         summary->bestTxt_win = line(ui.winPanel.get(), "Best_txt");
         summary->statsTxt_lose = line(ui.losePanel.get(), "Stats_txt");
         summary->bestTxt_lose = line(ui.losePanel.get(), "Best_txt");
+        summary->gradeTxt_win = line(ui.winPanel.get(), "Grade_txt");
+        summary->timingTxt_win = line(ui.winPanel.get(), "Timing_txt");
+        summary->gradeTxt_lose = line(ui.losePanel.get(), "Grade_txt");
+        summary->timingTxt_lose = line(ui.losePanel.get(), "Timing_txt");
     }
 }
 

@@ -68,19 +68,25 @@ TEST_F(StorySelector, WeeksAndDifficultiesWrapAround) {
 
     EXPECT_EQ(h.store().GetInt("diff"), 0);
     EXPECT_EQ(s.rolletteArrow->gameObject().RotationZ(), 0) << "the pointer keeps its scene rotation until a change";
-    const int forward[] = {1, 2, 0};
-    for (int want : forward) {
-        h.Tap("NextDiff");
-        EXPECT_EQ(s.currDiff, want);
-        EXPECT_EQ(h.store().GetInt("diff"), want);
+    // The arrows move the way they point (EASY left, NORMAL, HARD right) and
+    // stop at either end; the stored values are 0 normal, 1 easy, 2 hard.
+    struct Step {
+        const char* arrow;
+        int diff;
+        const char* text;
+    };
+    const Step steps[] = {
+        {"NextDiff", 2, "HARD"},     {"NextDiff", 2, "HARD"},     {"PreviousDiff", 0, "NORMAL"},
+        {"PreviousDiff", 1, "EASY"}, {"PreviousDiff", 1, "EASY"}, {"NextDiff", 0, "NORMAL"},
+    };
+    for (const Step& step : steps) {
+        h.Tap(step.arrow);
+        EXPECT_EQ(s.currDiff, step.diff) << step.arrow;
+        EXPECT_EQ(h.store().GetInt("diff"), step.diff) << step.arrow;
+        EXPECT_EQ(h.Text("Diff_txt"), step.text) << step.arrow;
     }
-    EXPECT_EQ(h.Text("Diff_txt"), "NORMAL");
-    const int backward[] = {2, 1, 0};
-    for (int want : backward) {
-        h.Tap("PreviousDiff");
-        EXPECT_EQ(s.currDiff, want);
-    }
-    h.Tap("NextDiff");  // easy: the pointer turns to its angle in 0.3 s
+    h.Tap("PreviousDiff");
+    // easy: the pointer turns to its angle in 0.3 s
     h.RunFor(0.35);
     EXPECT_NEAR(s.rolletteArrow->gameObject().RotationZ(), s.rotationsRoulette[1], 0.01f);
 }
@@ -233,7 +239,7 @@ TEST_F(StorySelector, PlayHandsTheWeekAndDifficultyToTheGameScene) {
     h.store().SetInt("week1unlocked", 1);
     Open();
     ShowWeek(1);
-    h.Tap("NextDiff");
+    h.Tap("PreviousDiff");
     h.Tap("StartButton");
     EXPECT_TRUE(h.Shown("LoadingPnl"));
     EXPECT_EQ(h.store().GetString("gamemode"), "storymode");
@@ -257,8 +263,9 @@ TEST_F(StorySelector, EachSongShowsItsBestAtTheChosenDifficulty) {
     ShowWeek(1);
     EXPECT_EQ(h.Text("Songs_txt"), "Sunny Loop\nPaper Planes\nSkyline Skip");
     EXPECT_EQ(h.Text("Bests_txt"), "BEST 98.50 %\n\xe2\x80\x93\nBEST 100.00 %") << "normal";
-    h.Tap("NextDiff");
+    h.Tap("PreviousDiff");
     EXPECT_EQ(h.Text("Bests_txt"), "\xe2\x80\x93\nBEST 0.00 %\n\xe2\x80\x93") << "easy";
+    h.Tap("NextDiff");
     h.Tap("NextDiff");
     EXPECT_EQ(h.Text("Bests_txt"), "BEST 70.00 %\n\xe2\x80\x93\n\xe2\x80\x93") << "hard";
     h.Tap("NextWeek");

@@ -2,6 +2,7 @@
 // claim, the next free-play song, and a song that cannot start.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/Ui.h"
 #include "gameplay/ArrowTopFixed.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/SongSummary.h"
 #include "gameplay/UiManager.h"
 #include "platform/RatingPrompt.h"
 #include "services/SdkInitializer.h"
@@ -640,6 +642,99 @@ TEST(PanelAdverts, ASongDoesNotStartUnderAnAdvert) {
     EXPECT_TRUE(g.audio().Voices().empty());
     ASSERT_TRUE(g.RunUntil([&] { return g.Started(); }, 2));
     EXPECT_FALSE(g.ads().OnScreen());
+}
+
+}  // namespace
+
+namespace {
+
+// ---- During and after the song: combo, points, grade -----------------------------
+
+engine::UiText* TextOf(engine::GameObject* o) { return o ? o->Get<engine::UiText>() : nullptr; }
+
+TEST_F(Panels, ComboFromTenHitsAndPointsInTheCornerWhileTheSongPlays) {
+    h.StoryMode(0);
+    ASSERT_TRUE(h.StartSong());
+    game::SongSummary* summary = h.gm()->songSummary.get();
+    ASSERT_NE(summary, nullptr);
+    engine::GameObject* combo = h.Find("Combo_txt");
+    engine::UiText* points = TextOf(h.Find("Points_txt"));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(points->text, "0");
+    EXPECT_FALSE(combo->ActiveInHierarchy());
+    for (int i = 0; i < 9; ++i) summary->stats.Hit(i % 2 ? "good" : "perfect", false, 0);
+    h.Frame();
+    EXPECT_FALSE(combo->ActiveInHierarchy()) << "nine hits: no combo yet";
+    EXPECT_EQ(points->text, std::to_string(5 * 300 + 4 * 200));
+    summary->stats.Hit("bad", false, 0);
+    h.Frame();
+    EXPECT_TRUE(combo->ActiveInHierarchy());
+    EXPECT_EQ(TextOf(combo)->text, "10 COMBO");
+    EXPECT_EQ(points->text, std::to_string(5 * 300 + 4 * 200 + 100));
+    summary->stats.Miss();
+    h.Frame();
+    EXPECT_FALSE(combo->ActiveInHierarchy()) << "a miss ends the run";
+    EXPECT_EQ(points->text, "2400") << "a miss adds nothing";
+    // The combo stands just above the receptors, the points at the top right.
+    const engine::Rect c = combo->Get<engine::UiRect>()->ScreenRect();
+    const engine::Rect receptor = ui().arrowLeft_ui_t->Get<engine::UiRect>()->ScreenRect();
+    const engine::Rect p = points->gameObject().Get<engine::UiRect>()->ScreenRect();
+    EXPECT_GE(c.y, receptor.y + receptor.h - 1);
+    EXPECT_LE(c.y, receptor.y + receptor.h + 120);
+    EXPECT_GT(p.x, 540 / 2);
+    EXPECT_GT(p.y, 960 * 3 / 4);
+    EXPECT_LE(p.x + p.w, 540);
+}
+
+TEST_F(Panels, TheBarShowsEachSideInItsOwnColour) {
+    h.StoryMode(0);
+    ASSERT_TRUE(h.StartSong());
+    const engine::UiSlider& bar = *ui().slider;
+    // The fill, from the left, is the opponent's lead: it grows as the player
+    // loses, so it is not green; the rest, the player's share, has its own colour.
+    EXPECT_GT(bar.fillColor.r, bar.fillColor.g) << "danger is not green";
+    const auto differ = [](engine::Color a, engine::Color b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 120;
+    };
+    EXPECT_TRUE(differ(bar.fillColor, bar.backgroundColor));
+    EXPECT_EQ(bar.backgroundColor.a, 255);
+}
+
+TEST_F(Panels, TheEndPanelsShowTheGradeTheLongestComboAndEarlyAndLate) {
+    for (bool win : {true, false}) {
+        GameHarness g;
+        g.StandardCatalogue();
+        g.StoryMode(0);
+        ASSERT_TRUE(g.StartSong());
+        game::SongStats& stats = g.gm()->songSummary->stats;
+        for (int i = 0; i < 12; ++i) stats.Hit("perfect", true, i < 3 ? -0.02 : i < 5 ? 0.02 : 0.0);
+        stats.Miss();
+        stats.Hit("good", true, 0.0);
+        if (win) g.gm()->score = 0.1f;
+        ASSERT_TRUE(g.RunUntil([&] { return g.Ended(); }, 6));
+        g.Frame();
+        auto& panelUi = *g.gm()->uiManager;
+        engine::GameObject* card = (win ? panelUi.winPanel : panelUi.losePanel)->Find("Card");
+        ASSERT_NE(card, nullptr);
+        engine::UiText* grade = TextOf(card->Find("Grade_txt"));
+        ASSERT_NE(grade, nullptr);
+        EXPECT_EQ(grade->text, game::Grade(stats.AccuracyHundredths())) << win;
+        EXPECT_NE(grade->text, "");
+        EXPECT_EQ(TextOf(card->Find("Stats_txt"))->text,
+                  "ACCURACY " + game::AccuracyText(stats.AccuracyHundredths()) + "   MAX COMBO 12");
+        EXPECT_EQ(TextOf(card->Find("Timing_txt"))->text.rfind("EARLY 3   LATE 2   ", 0), 0u)
+            << TextOf(card->Find("Timing_txt"))->text;
+    }
+}
+
+TEST_F(Panels, NoHitsNoOnTheBeat) {
+    h.StoryMode(0);
+    PlayToTheEnd(false);
+    h.Frame();
+    engine::UiText* timing = TextOf(ui().losePanel->Find("Card")->Find("Timing_txt"));
+    ASSERT_NE(timing, nullptr);
+    EXPECT_EQ(timing->text, "EARLY 0   LATE 0");
 }
 
 }  // namespace
