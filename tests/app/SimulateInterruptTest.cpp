@@ -19,12 +19,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A long chart: more hit lines than a pipe holds, so a run whose output is
-// not read cannot end before the signal reaches it.
+// A long chart the bot plays whole (lanes in turn, each lane every 480 ms):
+// more hit lines than a pipe holds, so a run whose output is not read cannot
+// end before the signal reaches it. (Notes closer in one lane would be missed,
+// the song lost within seconds, and the run could end before the signal.)
 std::string ManyNotes() {
     std::string entries;
     for (int i = 0; i < 4000; ++i)
-        entries += (i ? "," : "") + ("[" + std::to_string(2000 + 100 * i) + ", " + std::to_string(i % 4) + ", 0]");
+        entries += (i ? "," : "") + ("[" + std::to_string(2000 + 120 * i) + ", " + std::to_string(i % 4) + ", 0]");
     return R"({"song": {"song": "many", "notes": [{"mustHitSection": true, "sectionNotes": [)" + entries + "]}]}}";
 }
 
