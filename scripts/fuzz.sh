@@ -12,7 +12,7 @@ shift || true
 clang="${ARROWDUEL_CLANG:-clang++-14}"
 if ! command -v "$clang" >/dev/null 2>&1; then
   echo "fuzz: $clang is not installed (Debian: clang-14 libclang-rt-14-dev); nothing fuzzed" >&2
-  exit 0
+  exit 1
 fi
 build="${ARROWDUEL_FUZZ_BUILD_DIR:-$ARROWDUEL_ROOT/build-fuzz}"
 cmake -S "$ARROWDUEL_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
