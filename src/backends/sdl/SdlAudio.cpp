@@ -10,10 +10,56 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
 
 namespace sdl {
 namespace {
+
+std::uint32_t Le32(const unsigned char* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+// A RIFF WAV whose "data" chunk claims more bytes than the file holds: SDL's
+// loader allocates what the chunk claims before reading (a 100-byte file
+// asking 4 GB is refused as "Out of memory" where memory is short), while
+// the header check, like libsndfile, counts what is there. Such a file comes
+// back whole with the chunk's length cut to what it holds, so that the
+// window plays it as the headless game does; nothing for any other file.
+std::optional<std::vector<unsigned char>> WavCutToWhatItHolds(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[12];
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
+    if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) return std::nullopt;
+    in.seekg(0, std::ios::end);
+    const std::uint64_t size = static_cast<std::uint64_t>(in.tellg());
+    std::uint64_t at = 12;
+    for (int chunks = 0; chunks < 64 && at + 8 <= size; ++chunks) {
+        unsigned char chunk[8];
+        in.seekg(static_cast<std::streamoff>(at));
+        if (!in.read(reinterpret_cast<char*>(chunk), sizeof chunk)) return std::nullopt;
+        const std::uint64_t length = Le32(chunk + 4);
+        if (std::memcmp(chunk, "data", 4) == 0) {
+            if (at + 8 + length <= size) return std::nullopt;  // it holds what it claims
+            if (size > 0x7fffffffu) return std::nullopt;       // more than a memory stream takes
+            std::vector<unsigned char> bytes(size);
+            in.seekg(0);
+            if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) return std::nullopt;
+            const std::uint64_t held = size - at - 8;
+            for (int i = 0; i < 4; ++i) bytes[at + 4 + i] = static_cast<unsigned char>(held >> (8 * i));
+            const std::uint64_t riff = size - 8;
+            for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<unsigned char>(riff >> (8 * i));
+            return bytes;
+        }
+        at += 8 + length + (length & 1);
+    }
+    return std::nullopt;
+}
 
 // Sound libraries print their own complaints while SDL probes for a device
 // (ALSA on a machine without a sound card); the reason SDL gives is kept and
@@ -323,7 +369,11 @@ std::shared_ptr<platform::SoundClip> SdlAudio::LoadClip(const std::string& fileP
         clip->length_ = track->seconds;
         return clip;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(filePath.c_str());
+    Mix_Chunk* chunk = nullptr;
+    if (auto cut = WavCutToWhatItHolds(filePath))
+        chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(cut->data(), static_cast<int>(cut->size())), 1);
+    else
+        chunk = Mix_LoadWAV(filePath.c_str());
     if (!chunk) {
         Report("Audio: cannot read " + filePath + " (" + Mix_GetError() + ")");
         return nullptr;
