@@ -304,7 +304,7 @@ TEST_F(SdlAudioTest, AWavWhoseDataChunkClaimsMoreThanItHoldsPlaysWhatItHolds) {
         out.write("RIFF", 4); u32(0xb1000320u); out.write("WAVE", 4);
         out.write("fmt ", 4); u32(16); u16(1); u16(1); u32(8000); u32(8000); u16(1); u16(8);
         out.write("data", 4); u32(0xb1000320u);
-        for (int i = 0; i < 400; ++i) out.put(static_cast<char>(128 + 60 * std::sin(i * 0.3)));
+        for (int i = 0; i < 400; ++i) out.put(static_cast<char>(static_cast<unsigned char>(128 + std::lround(60 * std::sin(i * 0.3)))));
     }
     sdl::SdlAudio audio(&log);
     std::shared_ptr<platform::SoundClip> clip;

@@ -97,8 +97,17 @@ void SdlRenderer::Report(const std::string& line) {
 
 std::shared_ptr<platform::Texture> SdlRenderer::LoadTexture(const std::string& filePath) {
     std::string error;
-    if (!media::ProbePictureFile(filePath, error)) {
+    const auto picture = media::ProbePictureFile(filePath, error);
+    if (!picture) {
         Report("Picture: cannot read " + filePath + " (" + error + ")");
+        return nullptr;
+    }
+    // Only a picture whose size its header told is decoded: SDL_image would
+    // take any other format it knows by its first bytes, whatever the name,
+    // and allocate what that header claims (a 40-byte BMP named .png asked
+    // for 64 TB).
+    if (!picture->known) {
+        Report("Picture: cannot read " + filePath + " (not a PNG or JPEG picture)");
         return nullptr;
     }
     SDL_Surface* surface = IMG_Load(filePath.c_str());
