@@ -12,7 +12,7 @@ shift || true
 clang="${ARROWDUEL_CLANG:-clang++-14}"
 if ! command -v "$clang" >/dev/null 2>&1; then
   echo "fuzz: $clang is not installed (Debian: clang-14 libclang-rt-14-dev); nothing fuzzed" >&2
-  exit 0
+  exit 1
 fi
 build="${ARROWDUEL_FUZZ_BUILD_DIR:-$ARROWDUEL_ROOT/build-fuzz}"
 cmake -S "$ARROWDUEL_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -29,7 +29,8 @@ cmake --build "$build" --target "${targets[@]}" fuzz_media_seeds -- -j"${ARROWDU
 # Seeds: our own charts, records and (made by our own code) sound and
 # picture files; every run's finds are kept in the corpus for the next.
 seeds="$build/seeds"
-mkdir -p "$seeds/chart" "$seeds/records" "$seeds/media" "$seeds/moregames" "$build/findings"
+mkdir -p "$seeds/chart" "$seeds/records" "$seeds/media" "$seeds/moregames" "$seeds/songs" "$seeds/audio" \
+  "$seeds/pictures" "$build/findings"
 for chart in "$ARROWDUEL_ROOT"/content/Songs/*/*.json; do
   cp "$chart" "$seeds/chart/$(basename "$(dirname "$chart")")-$(basename "$chart")"
 done
@@ -37,6 +38,10 @@ cp "$ARROWDUEL_ROOT"/content/Weeks/*.json "$ARROWDUEL_ROOT"/content/Freeplay/*.j
 cp "$ARROWDUEL_ROOT"/content/MoreGames/*.json "$seeds/moregames/"
 cp "$ARROWDUEL_ROOT"/content/MoreGames/icons/* "$seeds/media/" 2>/dev/null || true
 "$build/fuzz/fuzz_media_seeds" "$seeds/media"
+cp "$ARROWDUEL_ROOT"/content/songs/*.json "$seeds/songs/"
+# The whole decoders start from the same sound and picture files.
+cp "$seeds/media/"* "$seeds/audio/"
+cp "$seeds/media/"* "$seeds/pictures/"
 for extra in "$ARROWDUEL_ROOT"/fuzz/seeds/*/; do
   [[ -d "$extra" ]] && mkdir -p "$seeds/$(basename "$extra")" && cp "$extra"* "$seeds/$(basename "$extra")/"
 done

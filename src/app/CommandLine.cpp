@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/DisplayCheck.h"
 #include "app/Script.h"
 #include "app/Simulate.h"
 #include "app/GameSetup.h"
@@ -106,11 +107,28 @@ int RunArrowDuel(int argc, char** argv, const WindowRun& window) {
         std::fprintf(stderr, "arrowduel: --screenshot needs a display (try: xvfb-run arrowduel ...)\n");
         return 1;
     }
-    if (display && !options.headless) return window(argc, argv, options);
+    // A display that takes the connection and never replies would hold SDL's
+    // connect for ever: it is asked first, with a bounded wait.
+    std::string silent;
+    if (display && !options.headless) {
+        const DisplayCheck check = CheckDisplays();
+        if (check.answer != DisplayAnswer::Silent) return window(argc, argv, options);
+        silent = check.display + " does not answer within " +
+                 std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kDisplayWait).count()) + " s";
+        if (!options.screenshot.empty()) {
+            std::fprintf(stderr, "arrowduel: --screenshot needs a window (%s)\n", silent.c_str());
+            return 1;
+        }
+    }
 
     StderrLog log;
     const std::filesystem::path dataFolder = sqlite_store::ResolveDataFolder(options.data);
     sqlite_store::SqliteStore store(sqlite_store::ProgressFile(dataFolder), &log);
+    if (!silent.empty()) {
+        std::printf("No window can be opened (%s): running the headless demo instead.\n", silent.c_str());
+        std::fflush(stdout);
+        return RunHeadlessDemo(options, store);
+    }
     if (!display) {
         std::printf("No display (DISPLAY and WAYLAND_DISPLAY are not set): running the headless demo instead.\n");
         std::fflush(stdout);

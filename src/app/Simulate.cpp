@@ -335,7 +335,7 @@ public:
         TempFolder temp("arrowduel-simulate");
         if (!config_.chartFile.empty() || config_.audioSeconds > 0) {
             if (!temp.Ok()) {
-                std::fprintf(stderr, "simulate: no temporary folder for the chart\n");
+                std::fprintf(stderr, "simulate: no temporary folder for the chart (%s)\n", temp.Error().c_str());
                 return 2;
             }
             const std::string weekPath = "Weeks/Week" + std::to_string(config_.week);

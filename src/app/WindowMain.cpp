@@ -2,7 +2,9 @@
 // that wants a window over to it; it reads the same command line and runs
 // everything else the way `arrowduel` does.
 #include <SDL.h>
+#include <signal.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +35,58 @@
 
 namespace {
 
+// Ctrl-C (SIGINT) and SIGTERM. Until the frames run they end the program at
+// once, as they would any other: SDL's own handlers only queue a quit event,
+// which left a start-up that waits (on a display, on the store) deaf to them.
+// Once the frames run, the first one quits the game between two frames, as
+// closing the window does, so that it closes the way it always does; a
+// second one ends it at once.
+std::atomic<int> gStopSignal{0};
+std::atomic<bool> gFramesRun{false};
+
+extern "C" void OnStopSignal(int signal) {
+    if (!gFramesRun.load() || gStopSignal.load() != 0) {
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        return;
+    }
+    gStopSignal.store(signal);
+}
+
+class StopSignals {
+public:
+    StopSignals() {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        struct sigaction action {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &savedInt_);
+        ::sigaction(SIGTERM, &action, &savedTerm_);
+    }
+    ~StopSignals() {
+        gFramesRun.store(false);
+        ::sigaction(SIGINT, &savedInt_, nullptr);
+        ::sigaction(SIGTERM, &savedTerm_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    // Called before each frame: a signal that came becomes the window's quit.
+    static void Frame() {
+        static bool asked = false;
+        if (gStopSignal.load() == 0 || asked) return;
+        asked = true;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+    // The signal that ended the frames, 0 if none did.
+    static int Received() { return gStopSignal.load(); }
+
+private:
+    struct sigaction savedInt_ {}, savedTerm_ {};
+};
+
 std::vector<std::filesystem::path> ShippedFolders() {
     std::vector<std::filesystem::path> folders;
 #ifdef ARROWDUEL_HAS_CONTENT
@@ -56,6 +110,10 @@ int RunDesktop(const app::Options& options, const data::Settings& gameSettings, 
     // A developer's aid for pictures of a song in play.
     const char* autoplay = std::getenv("ARROWDUEL_AUTOPLAY");
     app::WindowAutoplay bot(desktop, autoplay && std::string(autoplay) == "1");
+    desktop.beforeFrame = [inner = desktop.beforeFrame](engine::Host& host, double frameEnd) {
+        StopSignals::Frame();
+        if (inner) inner(host, frameEnd);
+    };
     std::string error;
     auto window = sdl::DesktopWindow::Open(desktop, &log, error);
     if (!window) {
@@ -97,10 +155,11 @@ int RunDesktop(const app::Options& options, const data::Settings& gameSettings, 
     if (scene.empty()) return 2;
     app::StartIn(scene, gameSettings);
     app::PreviewAdvert(options, ads.get());
+    gFramesRun.store(true);
     return window->Run(host);
 }
 
-int RunWindow(int, char**, const app::Options& options) {
+int RunGame(const app::Options& options) {
     app::StderrLog log;
     const std::filesystem::path dataFolder = sqlite_store::ResolveDataFolder(options.data);
     sqlite_store::SqliteStore store(sqlite_store::ProgressFile(dataFolder), &log);
@@ -108,6 +167,18 @@ int RunWindow(int, char**, const app::Options& options) {
     sqlite_store::SqliteAttribution attribution(sqlite_store::ProgressFile(dataFolder), &log);
     int status = RunDesktop(options, settings, store, attribution, log);
     SDL_Quit();
+    return status;
+}
+
+int RunWindow(int, char**, const app::Options& options) {
+    StopSignals signals;
+    int status = RunGame(options);
+    if (const int signal = StopSignals::Received()) {
+        // Everything is closed: the signal ends the program as it would have.
+        std::fflush(nullptr);
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+    }
     return status;
 }
 

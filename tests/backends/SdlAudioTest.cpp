@@ -278,6 +278,48 @@ TEST_F(SdlAudioTest, WavFilesLoadAndMissingFilesLogOneLine) {
     std::filesystem::remove(file);
 }
 
+// The largest block SDL (and the mixer, through it) asked for while watched.
+struct SdlAllocations {
+    static inline std::size_t largest = 0;
+    static inline SDL_malloc_func malloc_ = nullptr;
+    static inline SDL_calloc_func calloc_ = nullptr;
+    static inline SDL_realloc_func realloc_ = nullptr;
+    static inline SDL_free_func free_ = nullptr;
+    SdlAllocations() {
+        SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
+        largest = 0;
+        SDL_SetMemoryFunctions(
+            [](size_t n) { largest = std::max(largest, n); return malloc_(n); },
+            [](size_t count, size_t n) { largest = std::max(largest, count * n); return calloc_(count, n); },
+            [](void* p, size_t n) { largest = std::max(largest, n); return realloc_(p, n); }, free_);
+    }
+    ~SdlAllocations() { SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_); }
+};
+
+TEST_F(SdlAudioTest, AWavWhoseDataChunkClaimsMoreThanItHoldsPlaysWhatItHolds) {
+    // 8 kHz 8-bit mono, 400 bytes of sound under a "data" chunk claiming 2.9 GB.
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "arrowduel-audio-claims.wav";
+    {
+        std::ofstream out(file, std::ios::binary);
+        auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        out.write("RIFF", 4); u32(0xb1000320u); out.write("WAVE", 4);
+        out.write("fmt ", 4); u32(16); u16(1); u16(1); u32(8000); u32(8000); u16(1); u16(8);
+        out.write("data", 4); u32(0xb1000320u);
+        for (int i = 0; i < 400; ++i) out.put(static_cast<char>(static_cast<unsigned char>(128 + std::lround(60 * std::sin(i * 0.3)))));
+    }
+    sdl::SdlAudio audio(&log);
+    std::shared_ptr<platform::SoundClip> clip;
+    {
+        SdlAllocations watched;
+        clip = audio.LoadClip(file.string());
+        EXPECT_LT(SdlAllocations::largest, std::size_t(64) << 20) << "memory asked for what the header claims";
+    }
+    ASSERT_NE(clip, nullptr) << (log.lines.empty() ? "" : log.lines.back());
+    EXPECT_NEAR(clip->Length(), 0.05, 2e-3);
+    std::filesystem::remove(file);
+}
+
 // A player's own tracks, in the formats a song folder may hold them in.
 TEST_F(SdlAudioTest, PlayersTracksInEachFormatLoadWithTheirLengthAndPlay) {
     struct Case {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -213,6 +214,22 @@ TEST(SdlRenderer, PicturesLoadFromPngAndMissingOnesLogOneLine) {
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_NE(log.lines[0].find("/no/such/picture.png"), std::string::npos);
         EXPECT_EQ(renderer.CreateTexture(0, 4, nullptr), nullptr);
+
+        // A BMP header saved as .png, claiming 16384 x 1 073 741 824 pixels:
+        // refused from its header, never handed to the decoder.
+        const std::filesystem::path bmp = std::filesystem::temp_directory_path() / "arrowduel-picture-bmp.png";
+        {
+            std::ofstream out(bmp, std::ios::binary);
+            auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+            auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+            out.write("BM", 2); u32(70); u32(0); u32(54);
+            u32(40); u32(16384); u32(1u << 30); u16(1); u16(32); u32(0); u32(0); u32(2835); u32(2835); u32(0); u32(0);
+            u32(0xffffffffu); u32(0xffffffffu); u32(0xffffffffu); u32(0xffffffffu);
+        }
+        EXPECT_EQ(renderer.LoadTexture(bmp.string()), nullptr);
+        ASSERT_EQ(log.lines.size(), 2u);
+        EXPECT_NE(log.lines[1].find("not a PNG or JPEG picture"), std::string::npos) << log.lines[1];
+        std::filesystem::remove(bmp);
     }
     SDL_DestroyRenderer(sdlRenderer);
     SDL_FreeSurface(target);

@@ -1,7 +1,10 @@
 // The web backends: picture headers and decoding, addresses, and the curl
 // service against a local server that plays hostile, and the scripted
 // service keeping to the same rules; the libraries they open on demand.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -172,12 +175,36 @@ protected:
     }
 };
 
+// A FIFO in place of a file, opened for writing when the test ends: a reader
+// still waiting in open() for a writer is let go, so that a failing test ends.
+class Fifo {
+public:
+    explicit Fifo(std::filesystem::path path) : path_(std::move(path)) { made_ = ::mkfifo(path_.c_str(), 0644) == 0; }
+    ~Fifo() {
+        const int writer = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) ::close(writer);
+    }
+    bool Made() const { return made_; }
+
+private:
+    std::filesystem::path path_;
+    bool made_ = false;
+};
+
 TEST_F(CurlWebTest, TextAnswersEndSoundlyWithinTheirBounds) {
     const std::string list = R"([{"Name":"Lane Runner","IconUrl":"a.png","Link":"https://example.com/"}])";
     const std::string listUrl = server.Serve("games.json", "application/json", list);
     auto dir = std::filesystem::temp_directory_path() / "arrowduel-web-test";
-    std::filesystem::create_directories(dir);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "a folder");
     std::ofstream(dir / "games.json") << list;
+    std::ofstream(dir / "two words.json") << list;
+    std::ofstream(dir / "large.json") << std::string(TestLimits().maxBytes + 1, ' ');
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.json");
+    std::filesystem::create_symlink("games.json", dir / "link.json");
+    Fifo fifo(dir / "fifo.json");
+    ASSERT_TRUE(fifo.Made());
+    const std::string fileList = web::FileAddress(dir / "games.json");
 
     struct Case {
         std::string name, url;
@@ -187,8 +214,16 @@ TEST_F(CurlWebTest, TextAnswersEndSoundlyWithinTheirBounds) {
     const size_t cap = TestLimits().maxBytes;
     const Case cases[] = {
         {"a list", listUrl, WebResult::Success, list.size()},
-        {"a list in a file", web::FileAddress(dir / "games.json"), WebResult::Success, list.size()},
+        {"a list in a file", fileList, WebResult::Success, list.size()},
         {"a file that is not there", web::FileAddress(dir / "none.json"), WebResult::NetworkError, 0},
+        {"a file with an escaped name", web::FileAddress(dir / "two words.json"), WebResult::Success, list.size()},
+        {"a link to the list", web::FileAddress(dir / "link.json"), WebResult::Success, list.size()},
+        {"the list at localhost", "file://localhost" + fileList.substr(7), WebResult::Success, list.size()},
+        {"a FIFO no one writes to", web::FileAddress(dir / "fifo.json"), WebResult::BadAnswer, 0},
+        {"a link to /dev/zero", web::FileAddress(dir / "zero.json"), WebResult::BadAnswer, 0},
+        {"a folder", web::FileAddress(dir / "a folder"), WebResult::BadAnswer, 0},
+        {"a file over the cap", web::FileAddress(dir / "large.json"), WebResult::BadAnswer, 0},
+        {"a file on another machine", "file://elsewhere.example" + fileList.substr(7), WebResult::BadAnswer, 0},
         {"a 404 whose body is a list", server.Url("/error-list"), WebResult::BadAnswer, 0},
         {"a missing page", server.Url("/files/none.json"), WebResult::BadAnswer, 0},
         {"100 MB announced", server.Url("/huge"), WebResult::BadAnswer, 0},

@@ -1,8 +1,15 @@
 #include "backends/web/CurlWeb.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "backends/web/Addresses.h"
@@ -30,6 +37,8 @@ struct CurlWeb::Shared {
 };
 
 namespace {
+
+void NoteLargest(std::atomic<std::size_t>& largest, std::size_t size);
 
 // What the write callback of one transfer keeps.
 struct Receiver {
@@ -71,13 +80,96 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     }
     r.body.append(data, n);
     r.job->accepted = r.body.size();
-    std::size_t seen = r.largest->load();
-    while (r.body.size() > seen && !r.largest->compare_exchange_weak(seen, r.body.size())) {
-    }
+    NoteLargest(*r.largest, r.body.size());
     return n;
 }
 
+void NoteLargest(std::atomic<std::size_t>& largest, std::size_t size) {
+    std::size_t seen = largest.load();
+    while (size > seen && !largest.compare_exchange_weak(seen, size)) {
+    }
+}
+
+// The local path of a file:// address ("" with `why` when it names none);
+// std::nullopt when the address is of another scheme.
+std::optional<std::string> LocalPath(const std::string& url, std::string& why) {
+    static constexpr char kFile[] = "file:";
+    if (url.size() < sizeof kFile - 1) return std::nullopt;
+    for (std::size_t i = 0; i + 1 < sizeof kFile; ++i)
+        if ((url[i] | 0x20) != kFile[i]) return std::nullopt;
+    CURLU* u = Curl().url();
+    std::string path;
+    char* host = nullptr;
+    char* decoded = nullptr;
+    if (!u) {
+        why = "the web is not available";
+    } else if (CURLUcode code = Curl().url_set(u, CURLUPART_URL, url.c_str(), 0); code != CURLUE_OK) {
+        why = "not a file's address";
+    } else if (Curl().url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host &&
+               std::strcmp(host, "localhost") != 0) {
+        why = "a file on another machine";
+    } else if (Curl().url_get(u, CURLUPART_PATH, &decoded, CURLU_URLDECODE) != CURLUE_OK || !decoded) {
+        why = "not a file's address";
+    } else {
+        path = decoded;
+    }
+    if (host) Curl().free(host);
+    if (decoded) Curl().free(decoded);
+    if (u) Curl().url_cleanup(u);
+    return path;
+}
+
+// A file:// address is read here rather than by libcurl, which opens the
+// file as it stands and would wait for ever in open() on a FIFO (the worker
+// could then never be joined, and quitting would hang): opened without
+// waiting, refused unless it is a regular file, and read up to the cap.
+void ReadLocalFile(CurlWeb::Shared& s, WebJob& job, const std::string& path) {
+    const std::size_t cap = job.limits.maxBytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        job.Fail(WebResult::NetworkError, "cannot open " + path + " (" + std::strerror(errno) + ")");
+        return;
+    }
+    struct stat info {};
+    std::string body, why;
+    if (::fstat(fd, &info) != 0) {
+        why = std::string("cannot read it (") + std::strerror(errno) + ")";
+    } else if (!S_ISREG(info.st_mode)) {
+        why = "not a regular file";
+    } else if (static_cast<std::uintmax_t>(info.st_size) > cap) {
+        why = "answer larger than " + std::to_string(cap) + " bytes";
+    } else {
+        char buffer[16 * 1024];
+        for (;;) {
+            if (job.cancelled || s.stopping) break;
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                why = std::string("cannot read it (") + std::strerror(errno) + ")";
+                break;
+            }
+            if (n == 0) break;
+            if (static_cast<std::size_t>(n) > cap - body.size()) {  // it grew while read
+                why = "answer larger than " + std::to_string(cap) + " bytes";
+                break;
+            }
+            body.append(buffer, static_cast<std::size_t>(n));
+            job.accepted = body.size();
+            NoteLargest(s.largest, body.size());
+        }
+    }
+    ::close(fd);
+    if (job.cancelled || s.stopping) return;
+    if (!why.empty()) return job.Fail(WebResult::BadAnswer, path + ": " + why);
+    job.FinishAnswer(0, false, std::move(body));
+}
+
 void Carry(CurlWeb::Shared& s, WebJob& job) {
+    std::string notLocal;
+    if (std::optional<std::string> path = LocalPath(job.url, notLocal)) {
+        if (path->empty()) return job.Fail(WebResult::BadAnswer, job.url + ": " + notLocal);
+        return ReadLocalFile(s, job, *path);
+    }
     CURL* easy = Curl().easy_init();
     if (!easy) {
         job.Fail(WebResult::NetworkError, "no transfer could be started");
@@ -91,7 +183,7 @@ void Carry(CurlWeb::Shared& s, WebJob& job) {
     const auto& l = job.limits;
     Curl().easy_setopt(easy, CURLOPT_URL, job.url.c_str());
     Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");  // file:// is read above
     Curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, l.connectTimeoutMs > 0 ? l.connectTimeoutMs : 1L);
     Curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, l.totalTimeoutMs > 0 ? l.totalTimeoutMs : 1L);
     Curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, l.maxRedirects > 0 ? 1L : 0L);

@@ -8,7 +8,10 @@
 // Every transfer keeps to its WebLimits: connect and total time-outs, a cap
 // on the bytes of body accepted (larger answers are cut off and refused),
 // redirects limited in number and to http(s) only, no compressed encodings
-// asked for. Schemes: http, https and file. libcurl is opened by the first
+// asked for. Schemes: http, https and file (a file is read by the worker
+// itself: only a regular file, opened without waiting, up to the same cap,
+// so that a FIFO or a device in its place cannot hold the worker, and with it
+// the game's quit, for ever). libcurl is opened by the first
 // service made (CurlCalls.h); without it every request fails at once.
 #include <memory>
 #include <string>
