@@ -10,7 +10,7 @@
 //   FrameLoad    the same frame at 100 and 200 chart entries per second (the
 //                most a chart may hold), the bot hitting what it can: load
 //                cases, with their hits reported, not expected
-//   LongSong     the same frame 10 s and 30 minutes into a song
+//   LongSong     the same frame 10 s and 19 minutes into a song
 //   NoteMemory   the heap in use while a song of 1k or 28k notes is played
 //                whole: at its start, at its peak, and per note played
 //   Simulate     `arrowduel simulate --autoplay` on the densest shipped
@@ -404,6 +404,8 @@ void BM_NoteMemory(benchmark::State& state) {
     for (auto _ : state) {
         const double before = HeapInUse();
         auto t0 = Clock::now();
+        // The time of this benchmark is mostly the allocator counting its
+        // heap every frame; only its counters are its figures.
         BotGame game(SyntheticChart(perSecond, seconds + 2), seconds + 8);
         const double atStart = HeapInUse();
         double peak = atStart, early = 0, late = 0;
@@ -438,11 +440,11 @@ BENCHMARK(BM_NoteMemory)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
-// Frames of 10 s and of 30 minutes into a song of 8 notes per second, every
+// Frames of 10 s and of 19 minutes into a song of 8 notes per second, every
 // one of which the bot hits (one lane takes a note every 0.5 s).
 void BM_LongSong(benchmark::State& state) {
     for (auto _ : state) {
-        const double minutes = 30;
+        const double minutes = 19;  // a track may last 20 minutes at most
         BotGame game(SyntheticChart(8, minutes * 60 + 20), minutes * 60 + 30);
         auto window = [&](double from) {
             game.RunTo(from);
@@ -455,7 +457,7 @@ void BM_LongSong(benchmark::State& state) {
         std::vector<double> late = window(minutes * 60);
         state.SetIterationTime(Seconds(Clock::now() - t0));
         state.counters["at10s_p50_us"] = Percentile(early, 0.5) * 1e6;
-        state.counters["at30min_p50_us"] = Percentile(late, 0.5) * 1e6;
+        state.counters["at19min_p50_us"] = Percentile(late, 0.5) * 1e6;
         state.counters["late/early"] = Percentile(late, 0.5) / Percentile(early, 0.5);  // goal: <= 1.2
         state.counters["hits"] = game.Hits();
     }
