@@ -344,7 +344,7 @@ private:
 // second, all of them the player's notes over the lanes in turn; then the
 // song runs on unmeasured to its end, and its notes are set against the
 // bot's hits.
-void FrameCost(benchmark::State& state, double perSecond) {
+void FrameCost(benchmark::State& state, double perSecond, bool playedWhole) {
     for (auto _ : state) {
         BotGame game(SyntheticChart(perSecond, 30), 32);
         game.RunTo(4);
@@ -364,19 +364,21 @@ void FrameCost(benchmark::State& state, double perSecond) {
         state.counters["hits"] = game.Hits();
         state.counters["unhit"] = due - game.Hits();
         state.counters["song_s"] = measuredTo;
+        if (playedWhole && (due == 0 || due != game.Hits()))
+            state.SkipWithError("the bot was meant to hit every note of this chart");
     }
 }
 
 // 8 notes a second: each lane takes a note every 0.5 s, more than the
 // 450 ms one lane needs between two notes, so the bot hits every one
 // (unhit 0); the cost of a song as a player plays it.
-void BM_FramePlayable(benchmark::State& state) { FrameCost(state, 8); }
+void BM_FramePlayable(benchmark::State& state) { FrameCost(state, 8, true); }
 BENCHMARK(BM_FramePlayable)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // range(0): entries per second, up to the most a chart may hold in a second.
 // Far more notes than anyone can play: the bot hits what it can, and the
 // frame carries every note falling.
-void BM_FrameLoad(benchmark::State& state) { FrameCost(state, static_cast<double>(state.range(0))); }
+void BM_FrameLoad(benchmark::State& state) { FrameCost(state, static_cast<double>(state.range(0)), false); }
 BENCHMARK(BM_FrameLoad)->Arg(100)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- Memory per note --------------------------------------------------------------
