@@ -3,16 +3,23 @@
 //
 //   ChartLoad    data::ReadChart against a bare simdjson DOM parse of the
 //                same bytes (the shipped charts, and a 100k-note chart)
-//   FrameCost    the game scene with a bot pressing every note, headless:
-//                host frame plus draw list, p50 and p99, at 10, 100 and 300
-//                notes per second
-//   LongSong     the same frame 10 s and 30 minutes into a song
+//   FramePlayable  the game scene with a bot pressing every note, headless:
+//                host frame plus draw list, p50 and p99, at 8 notes per
+//                second over the lanes in turn, a chart the bot plays whole
+//                (its notes and hits counted beside the figures)
+//   FrameLoad    the same frame at 100 and 200 chart entries per second (the
+//                most a chart may hold), the bot hitting what it can: load
+//                cases, with their hits reported, not expected
+//   LongSong     the same frame 10 s and 19 minutes into a song
+//   NoteMemory   the heap in use while a song of 1k or 28k notes is played
+//                whole: at its start, at its peak, and per note played
 //   Simulate     `arrowduel simulate --autoplay` on the densest shipped
 //                chart, in multiples of real time (in this process, and as
 //                its own process with its start-up)
 //   SongStart    the longest main-thread stretch, and the memory peak, while
 //                a song starts with the window's sound device (SDL's dummy
-//                driver), frames paced at 60 Hz
+//                driver), frames paced at 60 Hz, in a fresh process of its
+//                own (this program started again)
 //
 // Only the game's public entry points are used, so the same file measures
 // any version of the game.
@@ -243,6 +250,7 @@ public:
         // player can play keeps its other notes falling past (a note nobody
         // presses costs nothing), and the song runs to its end.
         game::ArrowSpawner::onNoteSpawned = [this](int lane, float holdMs, double arrival) {
+            arrivals_.push_back(arrival);
             if (lane < 0 || lane > 3 || arrival < lastPress_[lane] + 0.02) return;
             const double release = arrival + (holdMs > 0 ? holdMs * 0.001 : 0.004);
             lastPress_[lane] = release;
@@ -305,12 +313,20 @@ public:
         auto* gm = game::GameManager::instance.get();
         return gm ? gm->totalClicked : 0;
     }
+    // Notes made so far, and of them those that reached their receptor by a
+    // song time.
+    int NotesMade() const { return static_cast<int>(arrivals_.size()); }
+    int NotesDueBy(double songSeconds) const {
+        return static_cast<int>(std::count_if(arrivals_.begin(), arrivals_.end(),
+                                              [&](double a) { return a <= start_ + songSeconds; }));
+    }
 
 private:
     fs::path folder_;
     std::unique_ptr<headless::HeadlessRunner> run_;
     std::multimap<double, std::pair<int, bool>> keys_;
     platform::DrawList list_;
+    std::vector<double> arrivals_;  // real times the notes reach their receptors
     double lastPress_[4] = {-1, -1, -1, -1};
     bool held_[4] = {false, false, false, false};
 
@@ -324,30 +340,113 @@ private:
     double now_ = 0, start_ = 0;
 };
 
-// range(0): notes per second. Frames of song seconds 4 to 24.
-void BM_FrameCost(benchmark::State& state) {
-    const double perSecond = static_cast<double>(state.range(0));
+// Frames of song seconds 4 to 24 of a 30 s chart of `perSecond` entries a
+// second, all of them the player's notes over the lanes in turn; then the
+// song runs on unmeasured to its end, and its notes are set against the
+// bot's hits.
+void FrameCost(benchmark::State& state, double perSecond, bool playedWhole) {
     for (auto _ : state) {
         BotGame game(SyntheticChart(perSecond, 30), 32);
         game.RunTo(4);
         std::vector<double> frames;
         while (game.SongTime() < 24 && !game.Ended()) frames.push_back(game.Frame(true));
+        const double measuredTo = game.SongTime();
+        // The rest of the song, unmeasured: every note of it played.
+        game.RunTo(31);
+        const int due = game.NotesMade();
         double total = 0;
         for (double f : frames) total += f;
         state.SetIterationTime(total);
         state.counters["p50_us"] = Percentile(frames, 0.5) * 1e6;
         state.counters["p99_us"] = Percentile(frames, 0.99) * 1e6;
+        state.counters["entries_per_s"] = perSecond;
+        state.counters["notes"] = due;
         state.counters["hits"] = game.Hits();
-        state.counters["song_s"] = game.SongTime();
+        state.counters["unhit"] = due - game.Hits();
+        state.counters["song_s"] = measuredTo;
+        if (playedWhole && (due == 0 || due != game.Hits()))
+            state.SkipWithError("the bot was meant to hit every note of this chart");
     }
 }
-BENCHMARK(BM_FrameCost)->Arg(8)->Arg(10)->Arg(100)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Frames of 10 s and of 30 minutes into a song of 8 notes per second, every
+// 8 notes a second: each lane takes a note every 0.5 s, more than the
+// 450 ms one lane needs between two notes, so the bot hits every one
+// (unhit 0); the cost of a song as a player plays it.
+void BM_FramePlayable(benchmark::State& state) { FrameCost(state, 8, true); }
+BENCHMARK(BM_FramePlayable)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// range(0): entries per second, up to the most a chart may hold in a second.
+// Far more notes than anyone can play: the bot hits what it can, and the
+// frame carries every note falling.
+void BM_FrameLoad(benchmark::State& state) { FrameCost(state, static_cast<double>(state.range(0)), false); }
+BENCHMARK(BM_FrameLoad)->Arg(100)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- Memory per note --------------------------------------------------------------
+
+// The heap in use (bytes), counted by the allocator: the same on any machine.
+double HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd);
+}
+
+// range(0): notes, range(1): notes a second. A song of that many notes over
+// the lanes in turn, without drawing; at 8 a second the bot plays it whole,
+// denser it hits what it can (a track is at most 20 minutes long, so 28k
+// notes come 24 a second). The heap in use over the heap before the game
+// scene: when the song has started (every entry's wait pending), its peak,
+// and when the last note is done; and the heap's change per note played
+// (hit or passed) between a tenth and nine tenths of the song (the waits of
+// the notes made meanwhile are freed, so a song that keeps nothing per note
+// reads a little below zero here; a hit note kept until the end reads as
+// its size).
+void BM_NoteMemory(benchmark::State& state) {
+    const int notes = static_cast<int>(state.range(0));
+    const double perSecond = static_cast<double>(state.range(1));
+    const double seconds = notes / perSecond;
+    for (auto _ : state) {
+        const double before = HeapInUse();
+        auto t0 = Clock::now();
+        // The time of this benchmark is mostly the allocator counting its
+        // heap every frame; only its counters are its figures.
+        BotGame game(SyntheticChart(perSecond, seconds + 2), seconds + 8);
+        const double atStart = HeapInUse();
+        double peak = atStart, early = 0, late = 0;
+        int playedEarly = -1, playedLate = -1;
+        const double earlyAt = 2 + seconds * 0.1, lateAt = 2 + seconds * 0.9;
+        while (!game.Ended() && game.SongTime() < seconds + 5) {
+            game.Frame(false);
+            const double heap = HeapInUse();
+            peak = std::max(peak, heap);
+            // Played: reached the receptor a window's length ago.
+            if (playedEarly < 0 && game.SongTime() >= earlyAt)
+                early = heap, playedEarly = game.NotesDueBy(game.SongTime() - 0.5);
+            if (playedLate < 0 && game.SongTime() >= lateAt)
+                late = heap, playedLate = game.NotesDueBy(game.SongTime() - 0.5);
+        }
+        const double atEnd = HeapInUse();
+        state.SetIterationTime(Seconds(Clock::now() - t0));
+        state.counters["notes"] = game.NotesMade();
+        state.counters["hits"] = game.Hits();
+        state.counters["start_MB"] = (atStart - before) / 1e6;
+        state.counters["peak_MB"] = (peak - before) / 1e6;
+        state.counters["end_MB"] = (atEnd - before) / 1e6;
+        state.counters["start_B_per_note"] = (atStart - before) / notes;
+        state.counters["B_per_note_played"] = playedLate > playedEarly ? (late - early) / (playedLate - playedEarly) : 0;
+    }
+}
+BENCHMARK(BM_NoteMemory)
+    ->Args({1000, 8})
+    ->Args({9000, 8})
+    ->Args({28000, 24})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+// Frames of 10 s and of 19 minutes into a song of 8 notes per second, every
 // one of which the bot hits (one lane takes a note every 0.5 s).
 void BM_LongSong(benchmark::State& state) {
     for (auto _ : state) {
-        const double minutes = 30;
+        const double minutes = 19;  // a track may last 20 minutes at most
         BotGame game(SyntheticChart(8, minutes * 60 + 20), minutes * 60 + 30);
         auto window = [&](double from) {
             game.RunTo(from);
@@ -360,7 +459,7 @@ void BM_LongSong(benchmark::State& state) {
         std::vector<double> late = window(minutes * 60);
         state.SetIterationTime(Seconds(Clock::now() - t0));
         state.counters["at10s_p50_us"] = Percentile(early, 0.5) * 1e6;
-        state.counters["at30min_p50_us"] = Percentile(late, 0.5) * 1e6;
+        state.counters["at19min_p50_us"] = Percentile(late, 0.5) * 1e6;
         state.counters["late/early"] = Percentile(late, 0.5) / Percentile(early, 0.5);  // goal: <= 1.2
         state.counters["hits"] = game.Hits();
     }
@@ -462,6 +561,19 @@ struct SongStartFigures {
     double startedAfter = 0;  // seconds of frames until the song started
 };
 
+// The peak resident memory of this process's own address space (VmHWM): a
+// program started afresh counts only what it touched itself, which
+// getrusage's figure does not promise after a fork.
+double PeakRssMb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 // Week 1's first song with its real (synthesised) tracks on the SDL sound
 // device; frames of 1/60 s paced in real time, to 1.5 s after the start.
 SongStartFigures MeasureSongStart() {
@@ -504,13 +616,16 @@ SongStartFigures MeasureSongStart() {
         if (Clock::now() > next) next = Clock::now();
     }
     out.startedAfter = started;
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    out.maxRssMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    out.maxRssMb = PeakRssMb();
     return out;
 }
 
-// In a child process of its own, so that its memory peak is its own.
+constexpr const char* kSongStartChild = "--song-start-child-fd=";
+
+// In a fresh process: this program started again with the flag above, which
+// measures the song start and writes the figures to the given pipe. A forked
+// child would share the parent's heap (every earlier benchmark's) and count
+// it in its peak.
 void BM_SongStart(benchmark::State& state) {
     for (auto _ : state) {
         int pipeFds[2];
@@ -518,13 +633,16 @@ void BM_SongStart(benchmark::State& state) {
             state.SkipWithError("no pipe");
             return;
         }
+        std::fflush(stdout);
+        std::fflush(stderr);
         pid_t child = fork();
         if (child == 0) {
             close(pipeFds[0]);
-            SongStartFigures f = MeasureSongStart();
-            ssize_t w = write(pipeFds[1], &f, sizeof f);
-            (void)w;
-            _exit(0);
+            std::string flag = kSongStartChild + std::to_string(pipeFds[1]);
+            std::string self = "/proc/self/exe";
+            char* argv[] = {self.data(), flag.data(), nullptr};
+            execv(self.c_str(), argv);
+            _exit(127);
         }
         close(pipeFds[1]);
         SongStartFigures f{};
@@ -547,4 +665,16 @@ BENCHMARK(BM_SongStart)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillis
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The song-start measurement's own process (see BM_SongStart).
+    if (argc == 2 && std::string(argv[1]).rfind(kSongStartChild, 0) == 0) {
+        const int fd = std::atoi(argv[1] + std::string(kSongStartChild).size());
+        SongStartFigures f = MeasureSongStart();
+        return write(fd, &f, sizeof f) == static_cast<ssize_t>(sizeof f) ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

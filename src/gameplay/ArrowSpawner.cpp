@@ -148,14 +148,20 @@ engine::Routine ArrowSpawner::waitThenSpawnAnArrow(float afterDuration, float ar
         co_await engine::wait_seconds(left > 1 ? left * 0.98 : left);
         if (!(clock = SongClock::Current())) co_return;
     } while (clock->SecondsUntil(due) > 0);
-    if (diff == 1 && engine::Random::Range(1, 3) == 1) co_return;
+    SpawnDue(*clock, due, arrowId, holdDuration);
+}
+
+// Outside the routine, so that the routine's frame (one per chart entry,
+// waiting from the song's start) holds only what its waits need.
+void ArrowSpawner::SpawnDue(SongClock& clock, double due, float arrowId, float holdDuration) {
+    if (diff == 1 && engine::Random::Range(1, 3) == 1) return;
 
     // It starts where it stands by the last physics step's note time: a
     // note that fell due between two frames is already on its way.
-    const double leaves = std::max(due, clock->AtBegin());
-    spawnLead_ = clock->AtStep() - leaves;
-    spawnNoteClock_ = clock->FollowsMusic() ? clock->AtStep() : std::numeric_limits<double>::quiet_NaN();
-    const double arrival = clock->RealTimeAt(leaves + dur);
+    const double leaves = std::max(due, clock.AtBegin());
+    spawnLead_ = clock.AtStep() - leaves;
+    spawnNoteClock_ = clock.FollowsMusic() ? clock.AtStep() : std::numeric_limits<double>::quiet_NaN();
+    const double arrival = clock.RealTimeAt(leaves + dur);
     const int lane = SpawnOnLane(arrowId, holdDuration);
     spawnLead_ = 0;
     spawnNoteClock_ = std::numeric_limits<double>::quiet_NaN();
@@ -189,7 +195,11 @@ engine::Routine ArrowSpawner::waitThenSpawnByGameTime(float afterDuration, float
     const double wait = afterDuration * 0.001 - dur;
     const double begin = engine::Time::GameTime();
     const float late = co_await engine::wait_seconds(wait);
-    if (diff == 1 && engine::Random::Range(1, 3) == 1) co_return;
+    SpawnDueByGameTime(begin, late, arrowId, holdDuration);
+}
+
+void ArrowSpawner::SpawnDueByGameTime(double begin, float late, float arrowId, float holdDuration) {
+    if (diff == 1 && engine::Random::Range(1, 3) == 1) return;
 
     // The note fell due `late` seconds ago (a note due before the lead time
     // falls due at the start of the song): it starts where it would be by

@@ -10,6 +10,8 @@
 
 namespace game {
 
+class SongClock;
+
 class ArrowSpawner : public engine::Component {
 public:
     // Spawn row (notes are copied from these) and receptor row, per lane.
@@ -61,6 +63,9 @@ private:
     engine::Routine waitThenSpawnAnArrow(float afterDuration, float arrowId, float holdDuration);
     // Without a notes' clock: waits the chart time less the lead in game time.
     engine::Routine waitThenSpawnByGameTime(float afterDuration, float arrowId, float holdDuration);
+    // The note of a wait that is over: made, unless the easy draw drops it.
+    void SpawnDue(SongClock& clock, double due, float arrowId, float holdDuration);
+    void SpawnDueByGameTime(double begin, float late, float arrowId, float holdDuration);
     // By lane: 0 left ... 3 right (exact equality); the lane made, or -1.
     int SpawnOnLane(float arrowId, float holdDuration);
     engine::Routine waitThenPlaySingerAnimation(float afterDuration, float arrowId, float holdDuration);

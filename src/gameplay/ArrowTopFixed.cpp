@@ -119,7 +119,12 @@ void ArrowTopFixed::HitAfterClose() {
 }
 
 void ArrowTopFixed::HideObject() {
-    if (!needToHold && IsObjActive()) obj->SetActive(false);
+    if (needToHold || !IsObjActive()) return;
+    // A hit tap note is done: hidden at once (the rest of this frame sees
+    // it gone), then released at the end of the frame, so hit notes cost
+    // nothing however long the song.
+    obj->SetActive(false);
+    engine::Destroy(*obj);
 }
 
 bool ArrowTopFixed::IsObjActive() const { return obj.get() != nullptr; }

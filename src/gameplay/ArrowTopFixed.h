@@ -53,6 +53,8 @@ public:
     // A press made before the window closed, read after: the note counted
     // as passed unplayed is hit after all.
     void HitAfterClose();
+    // After a hit: the tap note in the window is hidden and released (a
+    // hold note is left to its hold).
     void HideObject();
     bool IsObjActive() const;
     // A press hit the note in the window (for the song's summary).

@@ -63,7 +63,7 @@ TEST(Press, OnTimeIsAHitWithPoseBurstAndPopup) {
     EXPECT_EQ(rig.PopupsShown(), 1);
     EXPECT_EQ(rig.lanes.popupDisplay->sprite, rig.lanes.popup->perfect);
     ASSERT_EQ(rig.Notes(true).size(), 0u) << "the hit note is hidden";
-    ASSERT_EQ(rig.Notes().size(), 1u) << "hidden, not destroyed";
+    ASSERT_EQ(rig.Notes().size(), 0u) << "and released at the end of its frame";
 
     rig.KeyUp(1, 2.6);
     rig.RunTo(2.62);
@@ -94,13 +94,12 @@ TEST(Press, TwoNotesThreeTenthsApartShareTheFirstNotesWindow) {
     rig.Press(0, 3.15);  // after the second contact (3.1), before the first reset (3.2)
     rig.Press(0, 3.30);  // the second note's beat: the window closed at 3.2
     rig.RunTo(3.25);
-    ASSERT_EQ(rig.Notes().size(), 2u);
+    // Only the second note is hit (hidden and released); the first falls on
+    // below its receptor.
     auto notes = rig.Notes();
-    // Only the second note is hidden; the first falls on.
-    engine::GameObject* first = notes[0]->Position().y < notes[1]->Position().y ? notes[0] : notes[1];
-    engine::GameObject* second = first == notes[0] ? notes[1] : notes[0];
-    EXPECT_TRUE(first->ActiveSelf());
-    EXPECT_FALSE(second->ActiveSelf());
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_TRUE(notes[0]->ActiveSelf());
+    EXPECT_LT(notes[0]->Position().y, lanetest::kReceptorY);
     rig.RunTo(3.4);
     ASSERT_EQ(rig.judged.size(), 2u);
     EXPECT_TRUE(rig.judged[0].hit);
@@ -292,9 +291,9 @@ TEST(Notes, TapAfterAHoldInTheSameLaneIsHiddenOnAHit) {
     rig.Press(2, 3.8);
     rig.RunTo(3.85);
     EXPECT_EQ(rig.gm->totalClicked, 2);
-    engine::GameObject* tap = rig.Receptor(2).LastNote();
-    ASSERT_NE(tap, nullptr);
-    EXPECT_FALSE(tap->ActiveSelf()) << "the hold no longer keeps the lane's taps on screen";
+    EXPECT_EQ(rig.Receptor(2).LastNote(), nullptr)
+        << "the hold no longer keeps the lane's taps on screen: the hit tap is released";
+    EXPECT_EQ(rig.Notes().size(), 1u) << "only the hold note is left, frozen to its end";
 }
 
 TEST(Notes, HoldingTheLaneKeepsTheReceptorLitUntilRelease) {
