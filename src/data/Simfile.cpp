@@ -434,13 +434,15 @@ bool ReadNotes(std::string_view data, const Timing& timing, SimfileChart& chart,
         ++i;  // the ','
     }
     for (const Open& o : open) unclosed += o.open ? 1 : 0;
+    auto count = [](int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); };
     if (chart.leftOut.unknown > 0)
-        chart.warnings.push_back(std::to_string(chart.leftOut.unknown) +
-                                 " characters that are no note were left out");
+        chart.warnings.push_back(count(chart.leftOut.unknown, "character that is no note was", "characters that are no note were") +
+                                 " left out");
     if (unknownRows > 0)
-        chart.warnings.push_back(std::to_string(unknownRows) + " rows do not have four columns");
-    if (unclosed > 0) chart.warnings.push_back(std::to_string(unclosed) + " holds have no end: they play as taps");
-    if (strayTails > 0) chart.warnings.push_back(std::to_string(strayTails) + " hold ends have no hold");
+        chart.warnings.push_back(count(unknownRows, "row does", "rows do") + " not have four columns");
+    if (unclosed > 0)
+        chart.warnings.push_back(count(unclosed, "hold has no end: it plays as a tap", "holds have no end: they play as taps"));
+    if (strayTails > 0) chart.warnings.push_back(count(strayTails, "hold end has", "hold ends have") + " no hold");
 
     // Play only what can be hit: in each lane, a note too soon after the
     // lane's note before it (or after the end of a hold) is left out.
@@ -458,8 +460,12 @@ bool ReadNotes(std::string_view data, const Timing& timing, SimfileChart& chart,
             if (afterHold || ms - b->first < kSameLaneGapMs) {
                 ++chart.leftOut.sameLane;
                 if (firstDrops++ < 3)
-                    chart.warnings.push_back(std::string(kLaneNames[note.lane]) + " note at " + Ms(ms) +
-                                             " left out: too soon after the lane's note at " + Ms(b->first));
+                    chart.warnings.push_back(
+                        std::string(kLaneNames[note.lane]) + " note at " + Ms(ms) + " left out: " +
+                        (afterHold ? "it comes during or right after the hold at " + Ms(b->first) + " (the lane needs " +
+                                         Ms(kAfterHoldMs) + " after a hold)"
+                                   : "it is " + Ms(ms - b->first) + " after the one before it, too close to hit both (" +
+                                         Ms(kSameLaneGapMs) + " needed)"));
                 continue;
             }
         }
@@ -666,6 +672,47 @@ std::optional<Simfile> ReadSimfile(std::string_view bytes, SimfileKind kind, std
         out.byDiff[diff] = pick;
     }
     return out;
+}
+
+std::filesystem::path FindSimfileMusic(const std::filesystem::path& folder, std::string_view music, std::string& why) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto findIn = [&](const fs::path& dir, const std::string& part) -> fs::path {
+        if (part == "." || part == "..") return {};
+        const std::string want = Lower(part);
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+            if (Lower(it->path().filename().string()) == want) return it->path();
+        return {};
+    };
+    std::string named = Trim(music);
+    std::replace(named.begin(), named.end(), '\\', '/');
+    if (!named.empty()) {
+        fs::path at = folder;
+        for (const fs::path& part : fs::path(named).relative_path()) {
+            at = findIn(at, part.string());
+            if (at.empty()) break;
+        }
+        if (!at.empty() && fs::is_regular_file(at, ec)) return at;
+    }
+    std::vector<fs::path> audio;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string ext = Lower(it->path().extension().string());
+        if ((ext == ".ogg" || ext == ".mp3" || ext == ".flac" || ext == ".wav") && it->is_regular_file(ec))
+            audio.push_back(it->path());
+    }
+    if (audio.size() == 1) return audio.front();
+    const std::string missing = named.empty() ? "it names no music" : "its music " + named + " is not in its folder";
+    why = audio.empty() ? missing + ", and the folder holds no audio file"
+                        : missing + ", and the folder holds " + std::to_string(audio.size()) + " audio files";
+    return {};
+}
+
+double SimfileLeadInMs(const Song& song) {
+    double first = kNoteLeadMs;
+    for (const Note& section : song.notes)
+        for (const auto& e : section.sectionNotes)
+            if (!e.empty()) first = std::min(first, static_cast<double>(e[0]));
+    return kNoteLeadMs - first;
 }
 
 }  // namespace data

@@ -7,6 +7,7 @@
 // every note lands in a player section; times are in ms against the music's
 // own position (a note can be due before 0 when the music starts with it).
 #include <array>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,5 +66,16 @@ int SimfileDifficultyRank(std::string_view name);
 // Reads simfile bytes. Fails, with one line in `error`, when no
 // dance-single chart can be played.
 std::optional<Simfile> ReadSimfile(std::string_view bytes, SimfileKind kind, std::string* error = nullptr);
+
+// The audio file a simfile's #MUSIC names inside its folder, its name's
+// parts matched case-blind; when it names none that is there, the one audio
+// file (.ogg, .mp3, .flac, .wav) of the folder. Empty, with the reason in
+// `why`, when there is none. Only a path: read it through the bounded reader
+// held to `folder`.
+std::filesystem::path FindSimfileMusic(const std::filesystem::path& folder, std::string_view music, std::string& why);
+
+// How late the music starts so that the first note can fall from the top:
+// kNoteLeadMs less the first note's time, or 0.
+double SimfileLeadInMs(const Song& song);
 
 }  // namespace data
