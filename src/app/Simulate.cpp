@@ -35,10 +35,14 @@
 #include "app/GameSetup.h"
 #include "app/Numbers.h"
 #include "app/PlayRunner.h"
+#include "app/ScriptEvents.h"
 #include "app/TempFolder.h"
 #include "backends/headless/HeadlessRunner.h"
 #include "data/Catalogue.h"
 #include "data/Chart.h"
+#include "data/Simfile.h"
+#include "backends/media/MediaProbe.h"
+#include "platform/FileLimits.h"
 #include "data/SceneNames.h"
 #include "data/StoreKeys.h"
 #include "engine/Host.h"
@@ -92,6 +96,10 @@ const char* kUsage =
     "  week's own tracks, and writes one JSON object per line:\n"
     "  {\"event\":\"hit\",...} and {\"event\":\"miss\",...} as they happen, then\n"
     "  {\"event\":\"end\",...}. Times are ms since the instrumental started.\n"
+    "  A simfile (FILE.sm, FILE.ssc) plays its chart of that difficulty whole over\n"
+    "  its own music (#MUSIC beside it), and times are the music's position: when\n"
+    "  the first note comes sooner than a note falls, the music starts that much\n"
+    "  late.\n"
     "  --press 2@1500:80  presses lane 2 (0 left, 1 down, 2 up, 3 right) at 1500 ms\n"
     "                     and releases it 80 ms later (default 50)\n"
     "  --autoplay         presses every note when it reaches its receptor\n"
@@ -300,7 +308,14 @@ public:
 
     int Run() {
         std::string chartText;
-        if (!config_.chartFile.empty()) {
+        if (!config_.chartFile.empty() && data::SimfileKindOf(config_.chartFile)) {
+            std::string error;
+            if (!LoadSimfile(chartText, error)) {
+                std::fprintf(stderr, "simulate: simfile %s cannot be played: %s\n", config_.chartFile.c_str(),
+                             error.c_str());
+                return 2;
+            }
+        } else if (!config_.chartFile.empty()) {
             std::string error;
             if (!engine::ReadTextFile(config_.chartFile, engine::kChartFile, chartText, error)) {
                 std::fprintf(stderr, "simulate: cannot read chart %s: %s\n", config_.chartFile.c_str(), error.c_str());
@@ -330,7 +345,10 @@ public:
         auto& store = play.headless().store();
         store.SetString(data::keys::gamemode.name, std::string(data::gamemodes::storyMode));
         store.SetInt(data::keys::week.name, config_.week);
-        store.SetInt(data::keys::diff.name, config_.diff);
+        // A simfile's chart is the one chosen above, played whole: the game
+        // loads it in the NORMAL slot, which it plays as written.
+        const int gameDiff = simfile_ ? 0 : config_.diff;
+        store.SetInt(data::keys::diff.name, gameDiff);
 
         TempFolder temp("arrowduel-simulate");
         if (!config_.chartFile.empty() || config_.audioSeconds > 0) {
@@ -345,9 +363,9 @@ public:
                 return 2;
             }
             const size_t song = size_t(std::max(0, game::GameManager::actualSong));
-            const std::vector<data::ChartRef>* list = config_.diff == 1 ? &week->easy
-                                                      : config_.diff == 2 ? &week->hard
-                                                                          : &week->normal;
+            const std::vector<data::ChartRef>* list = gameDiff == 1 ? &week->easy
+                                                      : gameDiff == 2 ? &week->hard
+                                                                      : &week->normal;
             std::string chartPath;
             if (song < list->size()) chartPath = (*list)[song].Path();
             if (!config_.chartFile.empty()) {
@@ -356,7 +374,21 @@ public:
                     return 2;
                 }
             }
-            if (config_.audioSeconds > 0) {
+            if (simfile_) {
+                // The headless player needs only a track's length: the music
+                // as a silent clip of its own length after the lead-in. A
+                // simfile has no voices; the week's voices track, which ends
+                // the song on a week's stage, is silent and as long.
+                const double seconds = leadInMs_ / 1000 + musicSeconds_;
+                const bool written = song < week->insts.size() && !week->insts[song].Empty() &&
+                                     WriteSilentWav(temp.Path() / (week->insts[song].Path() + ".wav"), seconds);
+                if (song < week->voices.size() && !week->voices[song].Empty())
+                    WriteSilentWav(temp.Path() / (week->voices[song].Path() + ".wav"), seconds);
+                if (!written) {
+                    std::fprintf(stderr, "simulate: week %d has no track to replace\n", config_.week);
+                    return 2;
+                }
+            } else if (config_.audioSeconds > 0) {
                 for (const auto* clips : {&week->insts, &week->voices})
                     if (song < clips->size() && !(*clips)[song].Empty())
                         WriteSilentWav(temp.Path() / ((*clips)[song].Path() + ".wav"), config_.audioSeconds);
@@ -383,7 +415,7 @@ public:
             }
             play.Step();
         }
-        start_ = spawner_->songStartRealTime;
+        start_ = spawner_->songStartRealTime + leadInMs_ / 1000;  // times count from the music's start
 
         double songSeconds = 0;
         if (auto* gm = game::GameManager::instance.get()) {
@@ -391,9 +423,9 @@ public:
                 if (src && src->clip) songSeconds = std::max(songSeconds, src->clip->Length());
         }
         for (const ScriptedPress& p : config_.presses) {
-            if (p.ms > songSeconds * 1000) {
+            if (p.ms > songSeconds * 1000 - leadInMs_) {
                 std::fprintf(stderr, "simulate: --press %d@%g comes after the end of the song (%ld ms)\n", p.lane, p.ms,
-                             Ms(songSeconds));
+                             Ms(songSeconds - leadInMs_ / 1000));
                 return 2;
             }
             play.ScheduleKey(start_ + p.ms * 0.001, KeyOf(p.lane), true);
@@ -423,6 +455,67 @@ private:
     PlayRunner* play_ = nullptr;
     game::ArrowSpawner* spawner_ = nullptr;
     double start_ = 0;
+    bool simfile_ = false;
+    double leadInMs_ = 0;      // how late a simfile's music starts
+    double musicSeconds_ = 0;  // the length of a simfile's music
+
+    // Reads the simfile, picks its chart of the difficulty and finds its
+    // music; the chart goes to the game as a chart text whose times are on
+    // the game's clock (the lead-in added).
+    bool LoadSimfile(std::string& chartText, std::string& error) {
+        const fs::path file = config_.chartFile;
+        const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+        std::string bytes;
+        if (!platform::ReadBoundedFile(file, {"a simfile", engine::kChartFile.maxBytes}, bytes, error)) return false;
+        auto sim = data::ReadSimfile(bytes, *data::SimfileKindOf(config_.chartFile), &error);
+        if (!sim) return false;
+        const data::SimfileChart* chart = sim->ChartFor(config_.diff);
+        if (!chart) {
+            error = "it has no chart of that difficulty";
+            return false;
+        }
+        const fs::path music = data::FindSimfileMusic(folder, sim->music, error);
+        if (music.empty()) return false;
+        std::string track;
+        constexpr platform::FileCap kTrack{"a track", std::uintmax_t(256) << 20};
+        if (!platform::ReadBoundedFile(music, kTrack, track, error, folder)) {
+            error = "its music " + music.string() + " cannot be read: " + error;
+            return false;
+        }
+        auto info = media::ProbeTrackBytes(track.data(), track.size(), error);
+        if (!info) {
+            error = "its music " + music.string() + " cannot be read: " + error;
+            return false;
+        }
+        simfile_ = true;
+        musicSeconds_ = info->seconds;
+        leadInMs_ = std::max(0.0, data::SimfileLeadInMs(chart->song));
+        chartText = ChartText(chart->song, leadInMs_);
+        if (!data::ReadChart(chartText, &error)) return false;
+        return true;
+    }
+
+    static std::string ChartText(const data::Song& song, double shiftMs) {
+        std::string out = "{\"song\": {\"song\": " + JsonString(song.song) + ", \"bpm\": " + std::to_string(song.bpm) +
+                          ", \"speed\": " + Number(song.speed) + ", \"needsVoices\": false, \"player1\": " +
+                          JsonString(song.player1) + ", \"player2\": " + JsonString(song.player2) +
+                          ", \"validScore\": true, \"notes\": [";
+        char buf[96];
+        for (std::size_t i = 0; i < song.notes.size(); ++i) {
+            const data::Note& section = song.notes[i];
+            out += i ? ",\n" : "\n";
+            out += "{\"mustHitSection\": true, \"lengthInSteps\": 16, \"sectionNotes\": [";
+            for (std::size_t k = 0; k < section.sectionNotes.size(); ++k) {
+                const auto& e = section.sectionNotes[k];
+                std::snprintf(buf, sizeof buf, "%s[%.9g, %d, %.9g]", k ? ", " : "", double(e[0]) + shiftMs, int(e[1]),
+                              double(e[2]));
+                out += buf;
+            }
+            out += "]}";
+        }
+        out += "]}}\n";
+        return out;
+    }
 
     static engine::Key KeyOf(int lane) {
         constexpr engine::Key keys[4] = {engine::Key::Left, engine::Key::Down, engine::Key::Up, engine::Key::Right};

@@ -115,4 +115,52 @@ TEST_F(Chartcheck, GoodChartFigures) {
     EXPECT_NE(both.output.find("\"tiny\""), std::string::npos);
 }
 
+TEST_F(Chartcheck, SimfilesPerDifficulty) {
+    // 120 BPM: a beat is 500 ms. Easy: taps on beats 4..7 (2000..3500 ms).
+    // Challenge, sixteen rows a measure: a hold from 0 to 1000 ms, a tap in
+    // its lane at 1125 ms (left out: right after the hold), a mine, a fake,
+    // an unknown 'X', and a tap at 2000 ms.
+    const std::string text =
+        "#TITLE:Checked;\n#ARTIST:Us;\n#MUSIC:song.wav;\n#BPMS:0=120;\n"
+        "#NOTES:dance-single::Easy:2::0000\n0000\n0000\n0000\n,\n1000\n0100\n0010\n0001\n;\n"
+        "#NOTES:dance-single::Challenge:11::2000\n0000\n0000\n0000\n0000\n0000\n0000\n0000\n"
+        "3000\n1M00\n0F0X\n0000\n0000\n0000\n0000\n0000\n,\n1000\n0000\n0000\n0000\n;\n"
+        "#NOTES:pump-single::Hard:11::00000\n;\n";
+    testwav::WriteSilence(dir / "Song.WAV", 5);  // #MUSIC is found case-blind
+    std::string file = Write("song.sm", text);
+    Result run = RunChartcheck(file);
+    EXPECT_EQ(run.status, 0) << run.output;
+    for (const char* line : {
+             "warning: 1 pump-single chart left out (only dance-single charts play)",
+             "\"Checked\" by Us, 2 dance-single charts, music 5.0 s",
+             "  EASY: Easy (meter 2), notes 4 (left 1, down 1, up 1, right 1), holds 0, 2.0 s to 3.5 s\n",
+             "    left out 0: 0 too close in their lane, 0 mines, 0 fakes, 0 in warps, 0 unknown",
+             "  NORMAL: Easy (meter 2)",  // the nearest filled, the easier on a tie
+             "warning: HARD: left note at 1125 ms left out: it comes during or right after the hold at 0 ms (the lane needs "
+             "150 ms after a hold)",
+             "warning: HARD: 1 character that is no note was left out",
+             "  HARD: Challenge (meter 11), notes 2 (left 2, down 0, up 0, right 0), holds 1, 0.0 s to 2.0 s, "
+             "music starts 1960 ms late",
+             "    left out 4: 1 too close in their lane, 1 mines, 1 fakes, 0 in warps, 1 unknown",
+         })
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+
+    // Without the named music the folder's one audio file is the music;
+    // with none, a warning.
+    Result other = RunChartcheck(Write("other.sm", "#MUSIC:gone.ogg;\n" + text.substr(text.find("#BPMS"))));
+    EXPECT_NE(other.output.find("music 5.0 s"), std::string::npos) << other.output;
+    std::filesystem::remove(dir / "Song.WAV");
+    Result none = RunChartcheck(file);
+    EXPECT_EQ(none.status, 0);
+    EXPECT_NE(none.output.find("warning: its music song.wav is not in its folder, and the folder holds no audio file"),
+              std::string::npos)
+        << none.output;
+
+    // No dance-single chart: one line and a failing exit.
+    Result refused = RunChartcheck(Write("double.ssc", "#BPMS:0=60;\n#NOTEDATA:;\n#STEPSTYPE:dance-double;\n#NOTES:00000000;\n"));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(std::count(refused.output.begin(), refused.output.end(), '\n'), 1) << refused.output;
+    EXPECT_NE(refused.output.find("no dance-single chart"), std::string::npos) << refused.output;
+}
+
 }  // namespace

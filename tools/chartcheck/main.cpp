@@ -5,6 +5,10 @@
 // longer than the song, same-lane notes too close to hit, notes after the
 // end of the tracks found beside the chart), is a warning line in the game's
 // own words, followed by the chart's figures.
+//
+// A simfile (.sm, .ssc) is read as the game reads it too: the file's and
+// each chart's warnings, then per difficulty (NORMAL, EASY, HARD) the chart
+// it plays, its notes, holds and length, and what was left out.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +19,8 @@
 #include "backends/media/MediaProbe.h"
 #include "data/Chart.h"
 #include "data/ChartCheck.h"
+#include "data/Simfile.h"
+#include "platform/FileLimits.h"
 #include "engine/Resources.h"
 
 namespace {
@@ -48,7 +54,80 @@ double TracksBeside(const std::filesystem::path& chart) {
     return longest;
 }
 
+void Warn(const char* file, const std::string& line) { std::printf("%s: warning: %s\n", file, line.c_str()); }
+
+int CheckSimfile(const char* file, data::SimfileKind kind) {
+    std::string text, error;
+    if (!engine::ReadTextFile(file, engine::kChartFile, text, error)) {
+        std::printf("%s: cannot be read: %s\n", file, error.c_str());
+        return 1;
+    }
+    auto sim = data::ReadSimfile(text, kind, &error);
+    if (!sim) {
+        std::printf("%s: %s\n", file, error.c_str());
+        return 1;
+    }
+    for (const std::string& line : sim->warnings) Warn(file, line);
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path().empty()
+                                             ? std::filesystem::path(".")
+                                             : std::filesystem::path(file).parent_path();
+    std::string why;
+    double trackMs = -1;
+    const std::filesystem::path music = data::FindSimfileMusic(folder, sim->music, why);
+    if (music.empty()) {
+        Warn(file, why);
+    } else {
+        std::string bytes;
+        constexpr platform::FileCap kTrack{"a track", std::uintmax_t(256) << 20};
+        if (!platform::ReadBoundedFile(music, kTrack, bytes, error, folder)) {
+            Warn(file, "the music " + music.string() + " cannot be read (" + error + ")");
+        } else if (auto info = media::ProbeTrackFile(music.string(), error)) {
+            trackMs = info->seconds * 1000;
+        } else {
+            Warn(file, "the music " + music.string() + " cannot be read (" + error + ")");
+        }
+    }
+    std::printf("%s: \"%s\"%s%s, %zu dance-single chart%s", file, sim->title.c_str(), sim->artist.empty() ? "" : " by ",
+                sim->artist.c_str(), sim->charts.size(), sim->charts.size() == 1 ? "" : "s");
+    if (trackMs >= 0) std::printf(", music %.1f s", trackMs / 1000);
+    std::printf("\n");
+    static const char* kDiffNames[3] = {"NORMAL", "EASY", "HARD"};
+    for (int diff : {1, 0, 2}) {
+        const data::SimfileChart& chart = *sim->ChartFor(diff);
+        const double leadIn = data::SimfileLeadInMs(chart.song);
+        // Played as the game plays it: the music (and every note with it)
+        // starts late when the first note is due sooner than a note falls.
+        data::Song played = chart.song;
+        float first = 0, last = 0;
+        bool any = false;
+        Counts c;
+        for (data::Note& section : played.notes)
+            for (auto& e : section.sectionNotes) {
+                first = any ? std::min(first, e[0]) : e[0];
+                last = std::max(last, e[0] + std::max(e[2], 0.0f));
+                any = true;
+                ++c.notes[int(e[1])];
+                if (leadIn > 0) e[0] += float(leadIn);
+            }
+        const data::PlayWarnings play = data::CheckPlay(played, trackMs >= 0 ? trackMs + std::max(leadIn, 0.0) : -1);
+        for (const std::string& line : chart.warnings) Warn(file, std::string(kDiffNames[diff]) + ": " + line);
+        for (const std::vector<std::string>* lines : {&play.clamped, &play.badly})
+            for (const std::string& line : *lines) Warn(file, std::string(kDiffNames[diff]) + ": " + line);
+        std::printf("  %s: %s (meter %d)", kDiffNames[diff], chart.difficulty.empty() ? "unnamed" : chart.difficulty.c_str(),
+                    chart.meter);
+        std::printf(", notes %d (left %d, down %d, up %d, right %d), holds %d, %.1f s to %.1f s", chart.notes, c.notes[0],
+                    c.notes[1], c.notes[2], c.notes[3], chart.holds, first / 1000.0, last / 1000.0);
+        if (leadIn > 0) std::printf(", music starts %.0f ms late", leadIn);
+        std::printf("\n");
+        const data::SimfileLeftOut& out = chart.leftOut;
+        std::printf("    left out %d: %d too close in their lane, %d mines, %d fakes, %d in warps, %d unknown\n",
+                    out.total(), out.sameLane, out.mines, out.fakes, out.warped, out.unknown);
+    }
+    return 0;
+}
+
 int Check(const char* file) {
+    if (auto kind = data::SimfileKindOf(file)) return CheckSimfile(file, *kind);
     std::string text, error;
     if (!engine::ReadTextFile(file, engine::kChartFile, text, error)) {
         std::printf("%s: cannot be read: %s\n", file, error.c_str());
@@ -102,7 +181,7 @@ int Check(const char* file) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: chartcheck CHART.json...\n");
+        std::fprintf(stderr, "usage: chartcheck CHART.json|SIMFILE.sm|SIMFILE.ssc...\n");
         return 2;
     }
     int failed = 0;
