@@ -419,6 +419,13 @@ public:
         options.log = &log;
         PlayRunner play(options);
         play_ = &play;
+        // The services made before the runner outlive it and may still log
+        // as they close (the attribution's last write): the clock of those
+        // lines must not read the runner once it is gone.
+        struct ForgetRunner {
+            PlayRunner*& play;
+            ~ForgetRunner() { play = nullptr; }
+        } forgetRunner{play_};
         sqlite_ = &sqlite;
         // What the game does while it is taken down after the last command is not reported.
         struct CloseOutput {
