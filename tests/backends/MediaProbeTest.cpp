@@ -90,6 +90,7 @@ TEST_F(MediaProbeTest, TracksThatClaimTooMuchOrAreNoFilesAreRefusedWithAReason) 
     const Case cases[] = {
         {Write("liar.wav", Wav(44100, 0xFFFFFFFFu, 0)), "holds no sound"},
         {Write("slow-liar.wav", Wav(1, 0xFFFFFFF0u, 100)), ""},
+        {Write("too-fast.wav", Wav(1296257088u, 400, 400)), "more than a sound file may (384000 Hz)"},
         {tooLong, "more than a track may (" + media::TrackLimitText() + ")"},
         {huge, "more than a track may"},
         {Write("noise.ogg", "OggS but nothing after"), "not a sound file"},

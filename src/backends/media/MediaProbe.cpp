@@ -18,6 +18,8 @@
 namespace media {
 namespace {
 
+constexpr int kMaxSampleRate = 384000;  // Hz
+
 // Bytes per sample of the uncompressed encodings; 0 for compressed ones.
 int BytesPerSample(int format) {
     switch (format & SF_FORMAT_TYPEMASK) {
@@ -78,6 +80,14 @@ std::optional<TrackInfo> CheckHeader(SNDFILE* file, const SF_INFO& info, std::ui
     if (info.samplerate <= 0 || info.channels <= 0 || info.channels > 64) {
         error = "its header names " + std::to_string(info.channels) + " channels at " +
                 std::to_string(info.samplerate) + " Hz";
+        return std::nullopt;
+    }
+    // Sound files are recorded at up to a few hundred kHz; a header that names
+    // more is refused, not converted (the converter to the device's rate sizes
+    // its buffers by the ratio: 1.3 GHz asked it for a size that overflows).
+    if (info.samplerate > kMaxSampleRate) {
+        error = "its header names a rate of " + std::to_string(info.samplerate) + " Hz, more than a sound file may (" +
+                std::to_string(kMaxSampleRate) + " Hz)";
         return std::nullopt;
     }
     if (info.frames <= 0 || info.frames == SF_COUNT_MAX) {
