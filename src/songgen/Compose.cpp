@@ -84,8 +84,9 @@ public:
     Composition Run() {
         Composition song;
         song.desc = desc_;
-        song.bars = std::max(desc_.bars, 8);
         const int P = style_.phraseBars;
+        // Room for the intro bar, one call and its answer, and the outro bar.
+        song.bars = std::max({desc_.bars, 8, 2 * P + 2});
         const int intro = song.bars >= 24 ? 2 : 1;
         const int pairs = std::max(1, (song.bars - intro - 1) / (2 * P));
         song.playerBar.assign(song.bars, false);

@@ -2,6 +2,7 @@
 // makes, and each chart is playable and fits its difficulty.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "SongList.h"
@@ -62,6 +63,21 @@ TEST(Songs, SameDescriptionSameSong) {
     auto other = first.desc;
     other.seed += 1;
     EXPECT_NE(songgen::WriteChart(songgen::Compose(other), Difficulty::Hard), songgen::WriteChart(first, Difficulty::Hard));
+}
+
+// The shortest song a description may ask for still holds its intro, one
+// call and its answer, and an outro, in every style: no part of it lies
+// beyond its last bar.
+TEST(Songs, TheShortestSongOfEveryStyleHoldsACallAndItsAnswer) {
+    for (const char* style : {"tutorial", "bounce", "funk", "spooky", "drive", "storm"}) {
+        songgen::SongDescription d;
+        d.bars = 8;
+        d.style = style;
+        const auto song = songgen::Compose(d);
+        ASSERT_EQ(song.playerBar.size(), static_cast<size_t>(song.bars)) << style;
+        EXPECT_NE(std::count(song.playerBar.begin(), song.playerBar.end(), true), 0) << style;
+        for (const auto& note : song.melody) EXPECT_LT(note.beat, song.bars * 4.0) << style;
+    }
 }
 
 TEST(Songs, LengthsAndCallAndAnswer) {
