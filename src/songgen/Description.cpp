@@ -1,6 +1,7 @@
 // Reading a song description (content/songs/<id>.json).
 #include <simdjson.h>
 
+#include "platform/AudioDevice.h"
 #include "songgen/Song.h"
 #include "songgen/Style.h"
 
@@ -44,6 +45,13 @@ std::optional<SongDescription> ParseDescription(std::string_view json, std::stri
     if (d.bars < 8 || d.bars > 400) return fail("\"bars\" must be between 8 and 400");
     if (d.week < 0 || d.week > 5) return fail("\"week\" must be between 0 and 5");
     if (!HasStyle(d.style)) return fail("unknown \"style\": " + d.style);
+    // The tracks are made to the song's length, which may not pass what a
+    // track may last (a slow song of many bars would).
+    const double seconds = d.bars * 4 * 60.0 / d.tempo + 1.0;
+    if (seconds > platform::kMaxTrackSeconds)
+        return fail(std::to_string(d.bars) + " bars at " + std::to_string(d.tempo) + " beats a minute last " +
+                    std::to_string(static_cast<int>(seconds / 60)) + " minutes, more than a track may (" +
+                    std::to_string(static_cast<int>(platform::kMaxTrackSeconds / 60)) + " minutes)");
     return d;
 }
 

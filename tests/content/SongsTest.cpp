@@ -171,6 +171,7 @@ TEST(Songs, DescriptionFaultsAreNamed) {
         {R"({"id":"../x","name":"A","week":1,"tempo":120,"bars":32})", "plain folder name"},
         {R"({"id":"a","name":"A","week":9,"tempo":120,"bars":32})", "\"week\""},
         {R"({"id":"a","name":"A","week":1,"tempo":120,"bars":32,"style":"polka"})", "unknown \"style\""},
+        {R"({"id":"a","name":"A","week":0,"tempo":41,"bars":231})", "more than a track may (20 minutes)"},
     };
     for (const auto& c : cases) {
         std::string error;
