@@ -18,6 +18,12 @@
 namespace media {
 namespace {
 
+// "its header names 1 channel at 0 Hz": what a sound file's header claims.
+std::string HeaderNames(long long channels, long long rate) {
+    return "its header names " + std::to_string(channels) + (channels == 1 ? " channel" : " channels") + " at " +
+           std::to_string(rate) + " Hz";
+}
+
 // Bytes per sample of the uncompressed encodings; 0 for compressed ones.
 int BytesPerSample(int format) {
     switch (format & SF_FORMAT_TYPEMASK) {
@@ -63,7 +69,7 @@ std::optional<TrackInfo> CheckHeader(SNDFILE* file, const SF_INFO& info, std::ui
             const std::uint32_t rate = p[24] | (p[25] << 8) | (p[26] << 16) | (std::uint32_t(p[27]) << 24);
             const int channels = p[22] | (p[23] << 8);
             if (rate == 0 || channels == 0) {
-                error = "its header names " + std::to_string(channels) + " channels at " + std::to_string(rate) + " Hz";
+                error = HeaderNames(channels, rate);
                 return std::nullopt;
             }
         }
@@ -76,8 +82,7 @@ std::optional<TrackInfo> CheckHeader(SNDFILE* file, const SF_INFO& info, std::ui
         ~Closer() { sf_close(f); }
     } closer{file};
     if (info.samplerate <= 0 || info.channels <= 0 || info.channels > 64) {
-        error = "its header names " + std::to_string(info.channels) + " channels at " +
-                std::to_string(info.samplerate) + " Hz";
+        error = HeaderNames(info.channels, info.samplerate);
         return std::nullopt;
     }
     if (info.frames <= 0 || info.frames == SF_COUNT_MAX) {
