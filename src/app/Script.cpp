@@ -242,6 +242,9 @@ std::optional<platform::AdUnit> UnitNamed(const std::string& word) {
 
 // Reads one line; "" when fine, else what is wrong with it.
 std::string ParseCommand(const std::string& raw, Command& c) {
+    // The longest a script waits in one line (a day of game time): wait and
+    // until-scene alike.
+    constexpr double kLongestWait = 86400;
     std::string line = Trim(raw);
     auto space = line.find_first_of(" \t");
     c.verb = line.substr(0, space);
@@ -252,7 +255,7 @@ std::string ParseCommand(const std::string& raw, Command& c) {
         if (v == "real" && (words.size() != 1 || !ParseDouble(words[0], c.seconds) || c.seconds < 0 || c.seconds > 600))
             return "real needs a number of seconds, at most 600";
         if (v == "real") return "";
-        if (words.size() != 1 || !ParseDouble(words[0], c.seconds) || c.seconds < 0 || c.seconds > 86400)
+        if (words.size() != 1 || !ParseDouble(words[0], c.seconds) || c.seconds < 0 || c.seconds > kLongestWait)
             return "wait needs a number of seconds";
     } else if (v == "tap" || v == "text") {
         c.name = rest;
@@ -281,6 +284,8 @@ std::string ParseCommand(const std::string& raw, Command& c) {
         double limit = 0;
         if (TakeTrailingNumber(name, limit)) {
             if (limit < 0) return "until-scene: the limit must not be negative";
+            if (!(limit <= kLongestWait))
+                return "until-scene: the limit must be at most " + std::to_string(int(kLongestWait)) + " seconds, as for wait";
             c.seconds = limit;
         } else if (words.size() > 1 && LooksNumeric(words.back())) {
             return "until-scene: the limit \"" + words.back() + "\" is not a number of seconds";
@@ -360,7 +365,7 @@ public:
         if (flags_.data.empty()) {
             temp.emplace("arrowduel-script");
             if (!temp->Ok()) {
-                std::fprintf(stderr, "script: no temporary data folder can be made\n");
+                std::fprintf(stderr, "script: no temporary data folder can be made (%s)\n", temp->Error().c_str());
                 return kExitBadInput;
             }
             folder = temp->Path();

@@ -250,12 +250,19 @@ bool WriteSilentWav(const fs::path& file, double seconds) {
     return bool(out);
 }
 
-bool WriteText(const fs::path& file, const std::string& text) {
+// Writes `text` to `file`, making its folders; "" once written, else why not.
+std::string WriteText(const fs::path& file, const std::string& text) {
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-    return bool(out);
+    if (ec) return ec.message();
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) return std::strerror(errno);
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
+    const int writeError = errno;
+    const bool closed = std::fclose(out) == 0;
+    if (written && closed) return "";
+    return std::strerror(writeError ? writeError : errno ? errno : EIO);
 }
 
 // SIGINT and SIGTERM end a run between two frames, so that what the run
@@ -369,8 +376,14 @@ public:
             std::string chartPath;
             if (song < list->size()) chartPath = (*list)[song].Path();
             if (!config_.chartFile.empty()) {
-                if (chartPath.empty() || !WriteText(temp.Path() / (chartPath + ".json"), chartText)) {
+                if (chartPath.empty()) {
                     std::fprintf(stderr, "simulate: week %d has no chart to replace\n", config_.week);
+                    return 2;
+                }
+                const std::string why = WriteText(temp.Path() / (chartPath + ".json"), chartText);
+                if (!why.empty()) {
+                    std::fprintf(stderr, "simulate: the temporary folder %s cannot be written (%s)\n",
+                                 temp.Path().c_str(), why.c_str());
                     return 2;
                 }
             }

@@ -316,6 +316,37 @@ TEST(DisplayCheck, BothProgramsRunTheHeadlessDemoWhenTheDisplayIsSilent) {
     }
 }
 
+// Without a runtime folder no Wayland display can be found; the window
+// program says in its own one line that no display can be reached, with no
+// line of a display library's ahead of it.
+TEST(DisplayCheck, TheWindowProgramSaysInOneLineThatNoDisplayCanBeReached) {
+    app::TempFolder folder("arrowduel-display-none");
+    ASSERT_TRUE(folder.Ok());
+    const std::string nowhere = (folder.Path() / "no-such-display").string();
+    struct Case {
+        std::string variable, says;
+    };
+    const Case cases[] = {
+        {"DISPLAY=" + nowhere, "DISPLAY=" + nowhere},
+        {"WAYLAND_DISPLAY=wayland-0", "WAYLAND_DISPLAY=wayland-0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        std::vector<std::string> env;
+        for (const std::string& entry : Environment({c.variable, "SDL_AUDIODRIVER=dummy"}))
+            if (entry.rfind("XDG_RUNTIME_DIR=", 0) != 0) env.push_back(entry);
+        Started run(ARROWDUEL_WINDOW_BINARY, {"--data", (folder.Path() / "data").string()}, env, folder.Path());
+        ASSERT_TRUE(run.Ended(kHang));
+        EXPECT_TRUE(WIFEXITED(run.Status()) && WEXITSTATUS(run.Status()) == 0) << run.Errors();
+        EXPECT_EQ(run.Errors(), "");
+        EXPECT_EQ(run.Output().rfind("No window can be opened (no display can be reached at " + c.says +
+                                         "): running the headless demo instead.\n",
+                                     0),
+                  0u)
+            << run.Output();
+    }
+}
+
 TEST(DisplayCheck, CtrlCEndsTheWindowProgramWhileItsDisplayConnectWaits) {
     app::TempFolder folder("arrowduel-display-stop");
     ASSERT_TRUE(folder.Ok());

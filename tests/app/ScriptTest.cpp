@@ -2,11 +2,19 @@
 // command files, reported as JSON lines.
 #include <gtest/gtest.h>
 
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -367,6 +375,9 @@ INSTANTIATE_TEST_SUITE_P(
                             "line 1: ad next: CREDITS and TOTAL"},
                     BadCase{"hex delay", "ad next reward 0x1\n", {}, 2, "line 1: ad next: the delay"},
                     BadCase{"hex limit", "until-scene Main 0x10\n", {}, 2, "line 1: until-scene: the limit"},
+                    BadCase{"wait past a day", "wait 86401\n", {}, 2, "line 1: wait needs a number"},
+                    BadCase{"limit past the longest wait", "until-scene Main 86400.5\n", {}, 2,
+                            "line 1: until-scene: the limit must be at most 86400 seconds"},
                     BadCase{"unknown scene", "wait 1\n", {"--scene", "Moon"}, 2, "no scene called \"Moon\""},
                     BadCase{"nothing to tap", "wait 0.1\ntap StartGame\n", {}, 3, "tap StartGame"},
                     BadCase{"no such text", "wait 0.1\ntext Score_txt\n", {}, 3, "text Score_txt"},
@@ -493,6 +504,51 @@ TEST_F(Script, ASignalStopsTheRunAndRemovesItsDataFolder) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
     EXPECT_FALSE(TempFoldersLeft());
+}
+
+// No folder can be made anywhere (a read-only TMPDIR and /tmp; for root too,
+// the run is kept from making folders): the one line says where and why.
+TEST_F(Script, WithoutATemporaryFolderSaysWhereItCouldNotBeMade) {
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the filter that refuses folders is written for x86-64";
+#endif
+    const std::string file = File("wait 1\n");
+    int err[2];
+    ASSERT_EQ(::pipe(err), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(err[1], STDERR_FILENO);
+        ::close(err[0]);
+        std::freopen("/dev/null", "w", stdout);
+        sock_filter refuseFolders[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_mkdir, 2, 0),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_mkdirat, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EROFS),
+        };
+        sock_fprog program{static_cast<unsigned short>(std::size(refuseFolders)), refuseFolders};
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            ::_exit(126);
+        ::execl(ARROWDUEL_BINARY, ARROWDUEL_BINARY, "script", file.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(err[1]);
+    std::string said;
+    char buf[512];
+    for (ssize_t n; (n = ::read(err[0], buf, sizeof buf)) > 0;) said.append(buf, size_t(n));
+    ::close(err[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2) << said;
+    EXPECT_EQ(said, "script: no temporary data folder can be made (" + (tmp / "tmp").string() +
+                        ": Read-only file system; /tmp: Read-only file system)\n");
 }
 #endif
 

@@ -1,12 +1,15 @@
 // `arrowduel simulate` stopped by SIGINT or SIGTERM removes its temporary
-// folder, as it does on a normal exit, and then ends by the signal.
+// folder, as it does on a normal exit, and then ends by the signal; one that
+// cannot write its temporary folder says so.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -87,3 +90,48 @@ TEST_P(SimulateInterrupt, RemovesItsTemporaryFolderAndEndsByTheSignal) {
 INSTANTIATE_TEST_SUITE_P(Signals, SimulateInterrupt, ::testing::Values(SIGINT, SIGTERM));
 
 }  // namespace
+
+// A temporary folder that takes no more bytes (a full disk; a file size limit
+// of 0 fails every write, for root too) is named as such, in one line, not
+// taken for a week without a chart.
+TEST(SimulateTemporaryFolder, ThatCannotBeWrittenIsNamedInOneLine) {
+    const fs::path tmp = fs::temp_directory_path() / ("arrowduel-full-" + std::to_string(::getpid()));
+    fs::remove_all(tmp);
+    fs::create_directories(tmp);
+    const fs::path chart = tmp / "chart.json";
+    std::ofstream(chart) << ManyNotes();
+
+    int err[2];
+    ASSERT_EQ(::pipe(err), 0);
+    const std::string tmpdir = "TMPDIR=" + tmp.string();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(err[1], STDERR_FILENO);
+        ::close(err[0]);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails, not kills
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+        ::putenv(const_cast<char*>(tmpdir.c_str()));
+        ::execl(ARROWDUEL_BINARY, ARROWDUEL_BINARY, "simulate", "--chart", chart.c_str(), "--autoplay",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(err[1]);
+    std::string said;
+    char buf[512];
+    for (ssize_t n; (n = ::read(err[0], buf, sizeof buf)) > 0;) said.append(buf, size_t(n));
+    ::close(err[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "status " << status << ": " << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("simulate: the temporary folder " + (tmp / "arrowduel-simulate-").string()), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("cannot be written (File too large)"), std::string::npos) << said;
+    for (auto& entry : fs::directory_iterator(tmp))
+        EXPECT_NE(entry.path().filename().string().rfind("arrowduel-simulate-", 0), 0u) << entry.path() << " stayed";
+    fs::remove_all(tmp);
+}

@@ -374,9 +374,13 @@ TEST_F(SdlAudioTest, ATrackIsTheLengthItIsHeadlessAndIsRefusedInOneLineThatSaysW
         std::ofstream(folder / name, std::ios::binary) << bytes;
         return (folder / name).string();
     };
-    // A WAV header at 0 Hz: RIFF, fmt with rate 0, an empty data chunk.
+    // A WAV header at 0 Hz: RIFF, fmt with rate 0, an empty data chunk,
     std::string zeroHz = std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0", 22);
     zeroHz += std::string("\0\0\0\0\0\0\0\0\x02\0\x10\0data\0\0\0\0", 20);
+    // ... naming no channel, one or two.
+    std::string zeroHzMono = zeroHz, zeroHzStereo = zeroHz;
+    zeroHzMono[22] = '\x01';
+    zeroHzStereo[22] = '\x02';
     struct Case {
         std::string path;
         const char* says;
@@ -384,7 +388,9 @@ TEST_F(SdlAudioTest, ATrackIsTheLengthItIsHeadlessAndIsRefusedInOneLineThatSaysW
     const Case cases[] = {
         {write("empty.mp3", ""), "the file is empty"},
         {write("ten.mp3", "0123456789"), "not a sound file"},
-        {write("zero.wav", zeroHz), "0 Hz"},
+        {write("zero.wav", zeroHz), "its header names 0 channels at 0 Hz"},
+        {write("zero-mono.wav", zeroHzMono), "its header names 1 channel at 0 Hz"},
+        {write("zero-stereo.wav", zeroHzStereo), "its header names 2 channels at 0 Hz"},
     };
     for (const Case& c : cases) {
         log.lines.clear();

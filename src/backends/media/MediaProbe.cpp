@@ -20,6 +20,12 @@ namespace {
 
 constexpr int kMaxSampleRate = 384000;  // Hz
 
+// "its header names 1 channel at 0 Hz": what a sound file's header claims.
+std::string HeaderNames(long long channels, long long rate) {
+    return "its header names " + std::to_string(channels) + (channels == 1 ? " channel" : " channels") + " at " +
+           std::to_string(rate) + " Hz";
+}
+
 // Bytes per sample of the uncompressed encodings; 0 for compressed ones.
 int BytesPerSample(int format) {
     switch (format & SF_FORMAT_TYPEMASK) {
@@ -65,7 +71,7 @@ std::optional<TrackInfo> CheckHeader(SNDFILE* file, const SF_INFO& info, std::ui
             const std::uint32_t rate = p[24] | (p[25] << 8) | (p[26] << 16) | (std::uint32_t(p[27]) << 24);
             const int channels = p[22] | (p[23] << 8);
             if (rate == 0 || channels == 0) {
-                error = "its header names " + std::to_string(channels) + " channels at " + std::to_string(rate) + " Hz";
+                error = HeaderNames(channels, rate);
                 return std::nullopt;
             }
         }
@@ -78,8 +84,7 @@ std::optional<TrackInfo> CheckHeader(SNDFILE* file, const SF_INFO& info, std::ui
         ~Closer() { sf_close(f); }
     } closer{file};
     if (info.samplerate <= 0 || info.channels <= 0 || info.channels > 64) {
-        error = "its header names " + std::to_string(info.channels) + " channels at " +
-                std::to_string(info.samplerate) + " Hz";
+        error = HeaderNames(info.channels, info.samplerate);
         return std::nullopt;
     }
     // Sound files are recorded at up to a few hundred kHz; a header that names

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -79,9 +80,7 @@ private:
 bool IsInvisibleDriver(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
 
 // Whether SDL_VIDEODRIVER (a name or a comma-separated list) names the driver.
-bool DriverAskedFor(std::string_view driver) {
-    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if (!asked) return false;
+bool DriverAskedFor(std::string_view driver, std::string_view asked) {
     std::string_view list = asked;
     while (!list.empty()) {
         const auto comma = list.find(',');
@@ -91,6 +90,28 @@ bool DriverAskedFor(std::string_view driver) {
         list.remove_prefix(comma + 1);
     }
     return false;
+}
+
+// libwayland, which SDL tries first, finds its socket in XDG_RUNTIME_DIR
+// unless WAYLAND_DISPLAY is a path or WAYLAND_SOCKET hands one over; without
+// it the connect cannot succeed, and libwayland says so on stderr in a line
+// of its own, ahead of the game's. Wayland is then left out of the drivers
+// tried (unless SDL_VIDEODRIVER names the drivers itself).
+void LeaveOutAWaylandThatCannotBeFound(std::string_view asked) {
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!asked.empty() || set("XDG_RUNTIME_DIR") || set("WAYLAND_SOCKET") || (wayland && wayland[0] == '/')) return;
+    std::string others;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (!name || SDL_strcasecmp(name, "wayland") == 0) continue;
+        if (!others.empty()) others += ',';
+        others += name;
+    }
+    if (!others.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
 }
 
 std::string DisplayNames() {
@@ -111,6 +132,9 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const DesktopOptions& options
     std::unique_ptr<DesktopWindow> w(new DesktopWindow());
     w->options_ = options;
     w->log_ = log;
+    const char* askedHint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const std::string asked = askedHint ? askedHint : "";
+    LeaveOutAWaylandThatCannotBeFound(asked);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return nullptr;
@@ -120,7 +144,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const DesktopOptions& options
     // nowhere: the game would run unseen for ever. Those drivers are used
     // only when asked for by name (tests and screenshots ask for them).
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && IsInvisibleDriver(driver) && !DriverAskedFor(driver)) {
+    if (driver && IsInvisibleDriver(driver) && !DriverAskedFor(driver, asked)) {
         error = "no display can be reached at " + DisplayNames();
         return nullptr;
     }
