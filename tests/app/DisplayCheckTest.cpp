@@ -3,6 +3,7 @@
 // the check's wait, and the game then runs its headless demo instead of
 // hanging in SDL's connect; Ctrl-C ends the window program at any moment of
 // its start-up.
+#include "../support/ChildEnvironment.h"
 #include "app/DisplayCheck.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,8 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using testchild::Environment;
+using testchild::ReadFile;
 using namespace std::chrono_literals;
 using app::DisplayAnswer;
 
@@ -202,27 +205,6 @@ TEST(DisplayCheck, TellsADisplayThatAnswersFromOneThatIsSilentOrNotThere) {
 }
 
 // ---- The programs ----------------------------------------------------------------------------
-
-// The machine's environment without a display, plus `extra`.
-std::vector<std::string> Environment(const std::vector<std::string>& extra) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        bool display = false;
-        for (const char* name : {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="})
-            display = display || entry.rfind(name, 0) == 0;
-        if (!display) env.push_back(entry);
-    }
-    env.insert(env.end(), extra.begin(), extra.end());
-    return env;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class Started {
 public:

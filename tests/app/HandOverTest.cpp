@@ -17,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "../support/ChildEnvironment.h"
 #include "app/TempFolder.h"
 
 extern char** environ;
@@ -24,27 +25,8 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The machine's environment without a display, plus `extra`.
-std::vector<std::string> Environment(const std::vector<std::string>& extra) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        bool display = false;
-        for (const char* name : {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="})
-            display = display || entry.rfind(name, 0) == 0;
-        if (!display) env.push_back(entry);
-    }
-    env.insert(env.end(), extra.begin(), extra.end());
-    return env;
-}
+using testchild::Environment;
+using testchild::ReadFile;
 
 struct Finished {
     int status = -1;     // the exit status, -1 when it did not exit

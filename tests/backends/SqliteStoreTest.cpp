@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/HeldLock.h"
+
 namespace {
 
 using sqlite_store::SqliteStore;
@@ -292,30 +294,6 @@ TEST_F(SqliteStoreTest, AnUpdateThatCannotTakeTheLockSavesNoneOfItAndSaysSoOnce)
     ASSERT_EQ(log.lines.size(), 2u);
     EXPECT_NE(log.lines[1].find("saved the"), std::string::npos) << log.lines[1];
 }
-
-// Another program holds the write lock (as a second copy of the game in the
-// middle of a long change would).
-class HeldLock {
-public:
-    explicit HeldLock(const std::filesystem::path& file) {
-        sqlite3_open(file.c_str(), &db_);
-        ok_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~HeldLock() { Release(); }
-    bool Ok() const { return ok_; }
-    // Writes inside the held transaction, as the other program.
-    void Set(const std::string& sql) { sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
-    void Release() {
-        if (!db_) return;
-        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-    bool ok_ = false;
-};
 
 TEST_F(SqliteStoreTest, AFileLockedAtStartStillGivesTheProgressAndTakesTheChangesLater) {
     {

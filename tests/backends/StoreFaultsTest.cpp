@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/HeldLock.h"
 #include "FaultVfs.h"
 #include "app/Script.h"
 #include "app/ScriptEvents.h"
@@ -42,28 +43,6 @@ struct LinesLog : platform::LogSink {
         for (const auto& line : lines) all += line + "\n";
         return all;
     }
-};
-
-// Another program holds the file's write lock until released.
-class HeldLock {
-public:
-    explicit HeldLock(const fs::path& file) {
-        sqlite3_open(file.c_str(), &db_);
-        ok_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~HeldLock() { Release(); }
-    bool Ok() const { return ok_; }
-    void Set(const std::string& sql) { sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
-    void Release() {
-        if (!db_) return;
-        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-    bool ok_ = false;
 };
 
 // What the database file itself holds, read without the store (and so
