@@ -4,6 +4,8 @@
 // bytes on every run, which is what picture tests compare.
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "backends/sdl/SdlRenderer.h"
@@ -27,6 +29,24 @@ inline std::vector<unsigned char> SoftwarePixels(const platform::DrawList& list,
     SDL_DestroyRenderer(sdlRenderer);
     SDL_FreeSurface(target);
     return pixels;
+}
+
+// How far two pictures of the same size (RGBA bytes) are apart: the pixels
+// that differ in any channel, and the largest difference of one channel.
+struct PixelDifference {
+    long pixels = 0;
+    int most = 0;
+};
+
+inline PixelDifference ComparePixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    PixelDifference d;
+    for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
+        int worst = 0;
+        for (std::size_t c = 0; c < 4; ++c) worst = std::max(worst, std::abs(int(a[i + c]) - int(b[i + c])));
+        if (worst > 0) ++d.pixels;
+        d.most = std::max(d.most, worst);
+    }
+    return d;
 }
 
 }  // namespace apptest

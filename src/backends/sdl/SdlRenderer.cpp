@@ -20,6 +20,27 @@ namespace {
 
 static_assert(sizeof(engine::Color) == 4, "colours are passed to SDL as they are");
 
+// The art cache. A picture is drawn once into a texture for each size and
+// turn it is shown at, with its origin at the sub-pixel place it first
+// stood at, and copied whole pixel for whole pixel from then on: a picture
+// standing still shows the very pixels drawing its shapes would. One that
+// moves takes the texture of the nearest place within half this step (its
+// edges land within that much of where they would).
+constexpr float kPhaseStep = 1.0f / 32;
+// A picture whose size or turn changes from frame to frame (a pulse, a
+// spin) would need a texture a frame: once this many of its textures at
+// other sizes or turns were made in the last kRecentFrames frames, it is
+// drawn shape by shape while that lasts.
+constexpr int kMostRecentSizes = 4;
+constexpr std::uint64_t kRecentFrames = 30;
+// Textures made in one frame at most (the rest of the frame's pictures are
+// drawn shape by shape and get theirs in the next frames).
+constexpr long kMostMadePerFrame = 16;
+constexpr std::uint64_t kUnusedFrames = 120;  // a texture not drawn for this many frames goes
+constexpr std::size_t kMostArtBytes = std::size_t{96} << 20;
+constexpr int kLargestArtSide = 4096;
+constexpr int kArtMargin = 1;  // pixels around a picture's bounds
+
 std::string MatchFont(const char* family, bool bold) {
     std::string file;
 #ifdef ARROWDUEL_HAS_FONTCONFIG
@@ -83,6 +104,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, platform::LogSink* log, FontFil
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [key, cached] : textCache_) SDL_DestroyTexture(cached.texture);
+    for (auto& [art, textures] : art_)
+        for (ArtTexture& t : textures) SDL_DestroyTexture(t.texture);
     for (auto& [key, font] : fontCache_) TTF_CloseFont(font);
     *alive_ = false;  // textures still held elsewhere free nothing from now on
     if (ttfStarted_) TTF_Quit();
@@ -156,6 +179,10 @@ void SdlRenderer::Present(const platform::DrawList& list) {
 
 void SdlRenderer::Draw(const platform::DrawList& list) {
     ++frame_;
+    artCopied_ = artDrawn_ = 0;
+    madeThisFrame_ = 0;
+    listWidth_ = list.width;
+    listHeight_ = list.height;
     if (list.width > 0 && list.height > 0) {
         int w = 0, h = 0;
         SDL_RenderGetLogicalSize(renderer_, &w, &h);
@@ -177,9 +204,14 @@ void SdlRenderer::Draw(const platform::DrawList& list) {
             DrawTextItem(std::get<platform::DrawText>(item));
     }
     DropUnusedText();
+    DropUnusedArt();
 }
 
 void SdlRenderer::DrawGeometry(const platform::DrawGeometry& geometry) {
+    if (geometry.art) {
+        DrawArt(geometry);
+        return;
+    }
     const auto& v = geometry.vertices;
     if (v.empty()) return;
     SDL_Texture* texture = nullptr;
@@ -197,6 +229,198 @@ void SdlRenderer::DrawGeometry(const platform::DrawGeometry& geometry) {
     SDL_RenderGeometryRaw(renderer_, texture, xy, stride, color, stride, texture ? uv : nullptr,
                           texture ? stride : 0, static_cast<int>(v.size()), indices,
                           static_cast<int>(geometry.indices.size()), sizeof(int));
+}
+
+void SdlRenderer::DrawArt(const platform::DrawGeometry& item) {
+    if (item.art->vertices.empty() || item.vertices.size() != 4) return;
+    const engine::Color tint = item.vertices[0].color;
+    // Wholly off the screen: nothing of it would show.
+    float x0 = item.vertices[0].x, x1 = x0, y0 = item.vertices[0].y, y1 = y0;
+    for (const platform::Vertex& v : item.vertices) {
+        x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+    }
+    if (listWidth_ > 0 && (x1 < -1 || y1 < -1 || x0 > listWidth_ + 1 || y0 > listHeight_ + 1)) return;
+    const float tx = item.place.tx, ty = item.place.ty;
+    ArtTexture* t = nullptr;
+    if (std::fabs(tx) < 1e6f && std::fabs(ty) < 1e6f) {
+        const int wholeX = static_cast<int>(std::floor(tx)), wholeY = static_cast<int>(std::floor(ty));
+        t = FindArtTexture(item, tx - std::floor(tx), ty - std::floor(ty), x0 < 0 ? wholeX : kNotAnchored,
+                           y0 < 0 ? wholeY : kNotAnchored);
+    }
+    if (!t) {
+        DrawArtTriangles(item);
+        ++artDrawn_;
+        return;
+    }
+    t->lastFrame = frame_;
+    const SDL_Rect dest{static_cast<int>(std::floor(tx)) + t->left, static_cast<int>(std::floor(ty)) + t->top,
+                        t->width, t->height};
+    if (t->premultiplied) {
+        // Colours already carry their coverage: a fade scales them too.
+        auto faded = [&](std::uint8_t c) { return static_cast<std::uint8_t>((c * tint.a + 127) / 255); };
+        SDL_SetTextureColorMod(t->texture, faded(tint.r), faded(tint.g), faded(tint.b));
+    } else {
+        SDL_SetTextureColorMod(t->texture, tint.r, tint.g, tint.b);
+    }
+    SDL_SetTextureAlphaMod(t->texture, tint.a);
+    SDL_RenderCopy(renderer_, t->texture, nullptr, &dest);
+    ++artCopied_;
+}
+
+void SdlRenderer::DrawArtTriangles(const platform::DrawGeometry& item) {
+    platform::ArtTriangles(item, artScratch_);
+    if (artScratch_.empty()) return;
+    constexpr int stride = sizeof(platform::Vertex);
+    const auto* base = reinterpret_cast<const char*>(artScratch_.data());
+    const auto& indices = item.art->indices;
+    SDL_RenderGeometryRaw(renderer_, nullptr, reinterpret_cast<const float*>(base + offsetof(platform::Vertex, x)),
+                          stride, reinterpret_cast<const SDL_Color*>(base + offsetof(platform::Vertex, color)), stride,
+                          nullptr, 0, static_cast<int>(artScratch_.size()), indices.empty() ? nullptr : indices.data(),
+                          static_cast<int>(indices.size()), sizeof(int));
+}
+
+SdlRenderer::ArtTexture* SdlRenderer::FindArtTexture(const platform::DrawGeometry& item, float phaseX, float phaseY,
+                                                     int anchorX, int anchorY) {
+    if (artTargets_ < 0) artTargets_ = SDL_RenderTargetSupported(renderer_) ? 1 : 0;
+    if (artTargets_ == 0) return nullptr;
+    std::vector<ArtTexture>& textures = art_[item.art.get()];
+    const platform::ArtPlace& p = item.place;
+    ArtTexture* nearest = nullptr;
+    float nearestDistance = kPhaseStep;
+    int otherSizes = 0;
+    for (ArtTexture& t : textures) {
+        if (t.a == p.a && t.b == p.b && t.c == p.c && t.d == p.d && t.anchorX == anchorX && t.anchorY == anchorY) {
+            const float distance = std::max(std::fabs(t.phaseX - phaseX), std::fabs(t.phaseY - phaseY));
+            if (distance == 0) return &t;
+            if (distance <= kPhaseStep / 2 && distance < nearestDistance) {
+                nearest = &t;
+                nearestDistance = distance;
+            }
+        } else if (frame_ - t.madeFrame < kRecentFrames) {
+            ++otherSizes;
+        }
+    }
+    if (nearest) return nearest;
+    if (otherSizes >= kMostRecentSizes || madeThisFrame_ >= kMostMadePerFrame) return nullptr;
+    ArtTexture made;
+    if (!MakeArtTexture(item, phaseX, phaseY, anchorX, anchorY, made)) return nullptr;
+    ++madeThisFrame_;
+    textures.push_back(std::move(made));
+    return &textures.back();
+}
+
+bool SdlRenderer::MakeArtTexture(const platform::DrawGeometry& item, float phaseX, float phaseY, int anchorX,
+                                 int anchorY, ArtTexture& out) {
+    const platform::ArtPlace& p = item.place;
+    // The picture turned and sized as on screen, at its phase.
+    const platform::ArtPlace at{p.a, p.b, p.c, p.d, phaseX, phaseY};
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const platform::Vertex& v : item.art->vertices) {
+        const platform::Vertex s = at.Map(v);
+        x0 = std::min(x0, s.x), x1 = std::max(x1, s.x);
+        y0 = std::min(y0, s.y), y1 = std::max(y1, s.y);
+    }
+    if (!(x0 <= x1 && y0 <= y1)) return false;
+    // Cut at the screen's edge (whole pixel -anchor from the origin's).
+    const int left = anchorX != kNotAnchored ? -anchorX : static_cast<int>(std::floor(x0)) - kArtMargin;
+    const int top = anchorY != kNotAnchored ? -anchorY : static_cast<int>(std::floor(y0)) - kArtMargin;
+    const int width = static_cast<int>(std::ceil(x1)) + kArtMargin - left;
+    const int height = static_cast<int>(std::ceil(y1)) + kArtMargin - top;
+    if (width <= 0 || height <= 0 || width > kLargestArtSide || height > kLargestArtSide) return false;
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    if (artBytes_ + bytes > kMostArtBytes) return false;
+
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!target) return false;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, target) != 0) {
+        SDL_DestroyTexture(target);
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // The shapes blended one over the other onto clear pixels leave colours
+    // that carry their coverage (a half-clear shape over nothing keeps half
+    // its colour and half its cover): the texture is copied to the screen
+    // as such where the renderer can, else turned back to plain colours.
+    platform::DrawGeometry shifted;
+    shifted.art = item.art;
+    shifted.place = {p.a, p.b, p.c, p.d, phaseX - static_cast<float>(left), phaseY - static_cast<float>(top)};
+    shifted.vertices.push_back({0, 0, engine::Color{}, 0, 0});  // no tint
+    DrawArtTriangles(shifted);
+
+    const SDL_BlendMode premultiplied =
+        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                   SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    SDL_Texture* texture = nullptr;
+    bool isPremultiplied = false;
+    if (SDL_SetTextureBlendMode(target, premultiplied) == 0) {
+        texture = target;
+        isPremultiplied = true;
+    } else {
+        pixelScratch_.resize(bytes);
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixelScratch_.data(), width * 4) == 0) {
+            for (std::size_t i = 0; i < bytes; i += 4) {
+                const unsigned alpha = pixelScratch_[i + 3];
+                if (alpha == 0 || alpha == 255) continue;
+                for (int c = 0; c < 3; ++c)
+                    pixelScratch_[i + c] = static_cast<unsigned char>(
+                        std::min(255u, (pixelScratch_[i + c] * 255u + alpha / 2) / alpha));
+            }
+            texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+            if (texture) {
+                SDL_UpdateTexture(texture, nullptr, pixelScratch_.data(), width * 4);
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            }
+        }
+        SDL_DestroyTexture(target);
+    }
+    SDL_SetRenderTarget(renderer_, previous);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (!texture) return false;
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    out.art = item.art;
+    out.a = p.a, out.b = p.b, out.c = p.c, out.d = p.d;
+    out.phaseX = phaseX, out.phaseY = phaseY;
+    out.anchorX = anchorX, out.anchorY = anchorY;
+    out.texture = texture;
+    out.premultiplied = isPremultiplied;
+    out.left = left, out.top = top, out.width = width, out.height = height;
+    out.madeFrame = out.lastFrame = frame_;
+    artBytes_ += bytes;
+    ++artMade_;
+    return true;
+}
+
+void SdlRenderer::DropUnusedArt() {
+    for (auto it = art_.begin(); it != art_.end();) {
+        std::vector<ArtTexture>& textures = it->second;
+        for (std::size_t i = 0; i < textures.size();) {
+            if (frame_ - textures[i].lastFrame > kUnusedFrames) {
+                SDL_DestroyTexture(textures[i].texture);
+                artBytes_ -= static_cast<std::size_t>(textures[i].width) * static_cast<std::size_t>(textures[i].height) * 4;
+                textures[i] = std::move(textures.back());
+                textures.pop_back();
+            } else {
+                ++i;
+            }
+        }
+        it = textures.empty() ? art_.erase(it) : std::next(it);
+    }
+}
+
+SdlRenderer::ArtFigures SdlRenderer::ArtStats() const {
+    ArtFigures f;
+    for (const auto& [art, textures] : art_) f.textures += textures.size();
+    f.bytes = artBytes_;
+    f.made = artMade_;
+    f.copied = artCopied_;
+    f.drawn = artDrawn_;
+    return f;
 }
 
 TTF_Font* SdlRenderer::Font(int pixelSize, bool bold) {

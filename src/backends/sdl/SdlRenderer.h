@@ -1,7 +1,9 @@
 #pragma once
 // Draws the engine's DrawList with an SDL_Renderer: triangles through
 // SDL_RenderGeometry, text through SDL2_ttf with DejaVu Sans, pictures
-// through SDL2_image. Works on a window's renderer and on a software
+// through SDL2_image. A vector picture that stands still or only moves is
+// drawn once into a texture at its size and turn on screen and from then on
+// copied (see ArtCache). Works on a window's renderer and on a software
 // renderer drawing into a surface (screenshots, golden-image tests).
 #include <cstdint>
 #include <map>
@@ -68,6 +70,15 @@ public:
 
     SDL_Renderer* Handle() const { return renderer_; }
 
+    // What the art cache holds and did (for tests and tools).
+    struct ArtFigures {
+        std::size_t textures = 0;       // held now
+        std::size_t bytes = 0;          // their pixels
+        long made = 0;                  // made since the start
+        long copied = 0, drawn = 0;     // art items of the last frame: from a texture, shape by shape
+    };
+    ArtFigures ArtStats() const;
+
 private:
     struct CachedText {
         SDL_Texture* texture = nullptr;
@@ -76,7 +87,30 @@ private:
     };
     using TextKey = std::tuple<std::string, int, bool, int, int>;  // text, size, bold, wrap width, align
 
+    // A picture's texture at one size and turn on screen: the picture drawn
+    // with its origin `phaseX`, `phaseY` pixels (0..1) past a pixel's
+    // corner; texture pixel (0, 0) lies `left`, `top` whole pixels from that
+    // corner. A picture reaching past the screen's left or top edge is cut
+    // there, as drawing it on the screen cuts it: its texture is for that
+    // whole-pixel place only (`anchorX`, `anchorY`; else kNotAnchored).
+    static constexpr int kNotAnchored = -2147483647 - 1;
+    struct ArtTexture {
+        std::shared_ptr<const platform::Art> art;
+        float a, b, c, d, phaseX, phaseY;
+        int anchorX = kNotAnchored, anchorY = kNotAnchored;
+        SDL_Texture* texture = nullptr;
+        bool premultiplied = false;  // colours carry their coverage
+        int left = 0, top = 0, width = 0, height = 0;
+        std::uint64_t madeFrame = 0, lastFrame = 0;
+    };
+
     void DrawGeometry(const platform::DrawGeometry& geometry);
+    void DrawArt(const platform::DrawGeometry& item);
+    void DrawArtTriangles(const platform::DrawGeometry& item);
+    ArtTexture* FindArtTexture(const platform::DrawGeometry& item, float phaseX, float phaseY, int anchorX, int anchorY);
+    bool MakeArtTexture(const platform::DrawGeometry& item, float phaseX, float phaseY, int anchorX, int anchorY,
+                        ArtTexture& out);
+    void DropUnusedArt();
     void DrawTextItem(const platform::DrawText& text);
     TTF_Font* Font(int pixelSize, bool bold);
     CachedText* TextTexture(const platform::DrawText& text, int pixelSize);
@@ -95,6 +129,14 @@ private:
     std::map<std::pair<int, bool>, TTF_Font*> fontCache_;
     std::map<TextKey, CachedText> textCache_;
     std::uint64_t frame_ = 0;
+    // Art textures by picture (a few each: its sizes, turns and phases).
+    std::map<const platform::Art*, std::vector<ArtTexture>> art_;
+    std::size_t artBytes_ = 0;
+    long artMade_ = 0, artCopied_ = 0, artDrawn_ = 0, madeThisFrame_ = 0;
+    int listWidth_ = 0, listHeight_ = 0;
+    int artTargets_ = -1;  // -1 not asked yet; 0 the renderer draws into no textures
+    std::vector<platform::Vertex> artScratch_;
+    std::vector<unsigned char> pixelScratch_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
