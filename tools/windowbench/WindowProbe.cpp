@@ -18,6 +18,11 @@
 //   textured_p50   of those, the vertices of textured geometry and copies
 //   calls_*        draw calls per frame (geometry, copies, rectangle fills)
 //   offscreen      vertices drawn into render targets over the whole run
+//   present_cpu_*  processor time the whole process spent during the
+//                  present (the software GL's threads draw then), p50 and
+//                  p95, ms: unlike the wall-clock times it hardly moves with
+//                  the machine's other load
+//   cpu_per_frame  processor time of the whole process per shown frame, ms
 #include <SDL.h>
 #include <dlfcn.h>
 #include <time.h>
@@ -36,13 +41,19 @@ double Now() {
     return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
+double ProcessCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
 template <class F>
 F Next(const char* name) {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
 struct Frame {
-    double shownAt = 0, present = 0, draw = 0;
+    double shownAt = 0, present = 0, draw = 0, presentCpu = 0, cpuAt = 0;
     long vertices = 0, textured = 0, calls = 0;
 };
 
@@ -73,11 +84,12 @@ struct Probe {
     ~Probe() {
         const char* skipText = std::getenv("ARROWDUEL_PROBE_SKIP");
         const std::size_t skip = skipText ? static_cast<std::size_t>(std::atol(skipText)) : 120;
-        std::vector<double> gaps, present, draw, vertices, textured, calls;
+        std::vector<double> gaps, present, draw, vertices, textured, calls, presentCpu;
         for (std::size_t i = skip; i < frames.size(); ++i) {
             const Frame& f = frames[i];
             if (i > skip) gaps.push_back(f.shownAt - frames[i - 1].shownAt);
             present.push_back(f.present * 1000);
+            presentCpu.push_back(f.presentCpu * 1000);
             draw.push_back(f.draw * 1000);
             vertices.push_back(static_cast<double>(f.vertices));
             textured.push_back(static_cast<double>(f.textured));
@@ -87,6 +99,8 @@ struct Probe {
         long longGaps = 0;
         for (double g : gaps) longGaps += g > 1.5 / 60;
         double span = gaps.empty() ? 0 : frames.back().shownAt - frames[skip].shownAt;
+        const double cpuPerFrame =
+            gaps.empty() ? 0 : (frames.back().cpuAt - frames[skip].cpuAt) * 1000 / static_cast<double>(gaps.size());
         const char* outName = std::getenv("ARROWDUEL_PROBE_OUT");
         FILE* out = outName && *outName ? std::fopen(outName, "a") : stderr;
         if (!out) out = stderr;
@@ -94,12 +108,14 @@ struct Probe {
                      "{\"frames\":%zu,\"seconds\":%.2f,\"fps\":%.1f,\"mean_fps\":%.1f,\"long_gaps\":%ld,"
                      "\"present_p50\":%.2f,\"present_p95\":%.2f,\"draw_p50\":%.2f,\"draw_p95\":%.2f,"
                      "\"vertices_p50\":%.0f,\"vertices_max\":%.0f,\"textured_p50\":%.0f,\"calls_p50\":%.0f,"
-                     "\"calls_max\":%.0f,\"offscreen\":%ld}\n",
+                     "\"calls_max\":%.0f,\"offscreen\":%ld,\"present_cpu_p50\":%.2f,\"present_cpu_p95\":%.2f,"
+                     "\"cpu_per_frame\":%.2f}\n",
                      gaps.size(), span, medianGap > 0 ? 1 / medianGap : 0,
                      span > 0 ? static_cast<double>(gaps.size()) / span : 0, longGaps, Percentile(present, 0.5),
                      Percentile(present, 0.95), Percentile(draw, 0.5), Percentile(draw, 0.95),
                      Percentile(vertices, 0.5), Percentile(vertices, 1), Percentile(textured, 0.5),
-                     Percentile(calls, 0.5), Percentile(calls, 1), offscreen);
+                     Percentile(calls, 0.5), Percentile(calls, 1), offscreen, Percentile(presentCpu, 0.5),
+                     Percentile(presentCpu, 0.95), cpuPerFrame);
         if (out != stderr) std::fclose(out);
     }
 };
@@ -118,9 +134,11 @@ int SDL_RenderClear(SDL_Renderer* r) {
 
 void SDL_RenderPresent(SDL_Renderer* r) {
     static auto next = Next<void (*)(SDL_Renderer*)>("SDL_RenderPresent");
-    const double start = Now();
+    const double start = Now(), startCpu = ProcessCpu();
     next(r);
-    const double end = Now();
+    const double end = Now(), endCpu = ProcessCpu();
+    probe.current.presentCpu = endCpu - startCpu;
+    probe.current.cpuAt = endCpu;
     probe.current.shownAt = end;
     probe.current.present = end - start;
     probe.current.draw = probe.clearAt > 0 ? end - probe.clearAt : end - start;

@@ -7,7 +7,8 @@
 # Runs each case once and prints one JSON line per case (see
 # WindowProbe.cpp for the figures). PROBE_LIB defaults to the build's own
 # probe, so an older build (which has none) can be measured with this one's.
-# Run under `taskset -c N,M` to hold it to two cores.
+# WINDOWBENCH_CASES="title list song" picks the cases (all by default). Run
+# under `taskset -c N,M` to hold it to two cores.
 set -euo pipefail
 build=${1:?usage: windowbench.sh BUILD_DIR [SECONDS] [PROBE_LIB]}
 seconds=${2:-20}
@@ -38,6 +39,7 @@ prepare() {
 
 run() {
     local name=$1 scene=$2 autoplay=$3
+    case " ${WINDOWBENCH_CASES:-title list song} " in *" $name "*) ;; *) return 0 ;; esac
     local folder=$work/$name
     prepare "$folder"
     : > "$work/$name.json"

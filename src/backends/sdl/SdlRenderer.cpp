@@ -29,8 +29,9 @@ static_assert(sizeof(engine::Color) == 4, "colours are passed to SDL as they are
 constexpr float kPhaseStep = 1.0f / 32;
 // A picture whose size or turn changes from frame to frame (a pulse, a
 // spin) would need a texture a frame: once this many of its textures at
-// other sizes or turns were made in the last kRecentFrames frames, it is
-// drawn shape by shape while that lasts.
+// other sizes or turns were made in the last kRecentFrames frames, the one
+// nearest in size and turn is drawn sized and turned to fit (a picture cut
+// at the screen's edge is drawn shape by shape instead).
 constexpr int kMostRecentSizes = 4;
 constexpr std::uint64_t kRecentFrames = 30;
 // Textures made in one frame at most (the rest of the frame's pictures are
@@ -40,6 +41,13 @@ constexpr std::uint64_t kUnusedFrames = 120;  // a texture not drawn for this ma
 constexpr std::size_t kMostArtBytes = std::size_t{96} << 20;
 constexpr int kLargestArtSide = 4096;
 constexpr int kArtMargin = 1;  // pixels around a picture's bounds
+// Pictures share pages (an atlas) where the renderer can copy colours that
+// carry their coverage: the pictures of a frame one after another then come
+// from one texture, which the renderer draws in one go. Art textures are
+// read nearest-pixel: copied whole pixel for whole pixel that is exact, and
+// a software renderer fills it faster than a filtered read; a picture
+// sized or turned to fit keeps the hard edges its shapes have.
+constexpr std::size_t kMostPages = 4;
 
 std::string MatchFont(const char* family, bool bold) {
     std::string file;
@@ -104,8 +112,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, platform::LogSink* log, FontFil
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [key, cached] : textCache_) SDL_DestroyTexture(cached.texture);
-    for (auto& [art, textures] : art_)
-        for (ArtTexture& t : textures) SDL_DestroyTexture(t.texture);
+    for (auto& [art, held] : art_)
+        for (ArtTexture& t : held.textures)
+            if (t.page < 0) SDL_DestroyTexture(t.texture);
+    for (ArtPage& page : pages_) SDL_DestroyTexture(page.texture);
     for (auto& [key, font] : fontCache_) TTF_CloseFont(font);
     *alive_ = false;  // textures still held elsewhere free nothing from now on
     if (ttfStarted_) TTF_Quit();
@@ -233,7 +243,6 @@ void SdlRenderer::DrawGeometry(const platform::DrawGeometry& geometry) {
 
 void SdlRenderer::DrawArt(const platform::DrawGeometry& item) {
     if (item.art->vertices.empty() || item.vertices.size() != 4) return;
-    const engine::Color tint = item.vertices[0].color;
     // Wholly off the screen: nothing of it would show.
     float x0 = item.vertices[0].x, x1 = x0, y0 = item.vertices[0].y, y1 = y0;
     for (const platform::Vertex& v : item.vertices) {
@@ -254,18 +263,26 @@ void SdlRenderer::DrawArt(const platform::DrawGeometry& item) {
         return;
     }
     t->lastFrame = frame_;
-    const SDL_Rect dest{static_cast<int>(std::floor(tx)) + t->left, static_cast<int>(std::floor(ty)) + t->top,
-                        t->width, t->height};
-    if (t->premultiplied) {
-        // Colours already carry their coverage: a fade scales them too.
-        auto faded = [&](std::uint8_t c) { return static_cast<std::uint8_t>((c * tint.a + 127) / 255); };
-        SDL_SetTextureColorMod(t->texture, faded(tint.r), faded(tint.g), faded(tint.b));
-    } else {
-        SDL_SetTextureColorMod(t->texture, tint.r, tint.g, tint.b);
-    }
-    SDL_SetTextureAlphaMod(t->texture, tint.a);
-    SDL_RenderCopy(renderer_, t->texture, nullptr, &dest);
     ++artCopied_;
+    const bool sameSize = t->a == item.place.a && t->b == item.place.b && t->c == item.place.c && t->d == item.place.d;
+    if (sameSize && t->page < 0) {
+        // Its own texture, whole pixel for whole pixel.
+        const engine::Color tint = item.vertices[0].color;
+        const SDL_Rect dest{static_cast<int>(std::floor(tx)) + t->left, static_cast<int>(std::floor(ty)) + t->top,
+                            t->width, t->height};
+        const engine::Color mod = t->premultiplied ? Faded(tint) : tint;
+        SDL_SetTextureColorMod(t->texture, mod.r, mod.g, mod.b);
+        SDL_SetTextureAlphaMod(t->texture, tint.a);
+        SDL_RenderCopy(renderer_, t->texture, nullptr, &dest);
+        return;
+    }
+    DrawArtQuad(item, *t, sameSize);
+}
+
+engine::Color SdlRenderer::Faded(engine::Color tint) {
+    // Colours that carry their coverage fade with it.
+    auto faded = [&](std::uint8_t c) { return static_cast<std::uint8_t>((c * tint.a + 127) / 255); };
+    return {faded(tint.r), faded(tint.g), faded(tint.b), tint.a};
 }
 
 void SdlRenderer::DrawArtTriangles(const platform::DrawGeometry& item) {
@@ -280,11 +297,60 @@ void SdlRenderer::DrawArtTriangles(const platform::DrawGeometry& item) {
                           static_cast<int>(indices.size()), sizeof(int));
 }
 
+void SdlRenderer::DrawArtQuad(const platform::DrawGeometry& item, const ArtTexture& t, bool sameSize) {
+    // Texture pixel u holds picture point P = L0^-1 (u + corner - phase) (L0
+    // the texture's size and turn); on screen that point is L P + origin.
+    // At the texture's own size and turn that is a whole-pixel move.
+    const platform::ArtPlace& p = item.place;
+    float ma = 1, mb = 0, mc = 0, md = 1;
+    if (!sameSize) {
+        const float det = t.a * t.d - t.b * t.c;
+        if (std::fabs(det) < 1e-12f) {
+            DrawArtTriangles(item);
+            return;
+        }
+        const float ia = t.d / det, ib = -t.b / det, ic = -t.c / det, id = t.a / det;
+        ma = p.a * ia + p.b * ic, mb = p.a * ib + p.b * id;
+        mc = p.c * ia + p.d * ic, md = p.c * ib + p.d * id;
+    }
+    const engine::Color tint = item.vertices[0].color;
+    const engine::Color color = t.premultiplied ? Faded(tint) : tint;
+    const float ox = sameSize ? std::floor(p.tx) : p.tx, oy = sameSize ? std::floor(p.ty) : p.ty;
+    const float phaseX = sameSize ? 0 : t.phaseX, phaseY = sameSize ? 0 : t.phaseY;
+    int textureWidth = t.width, textureHeight = t.height;
+    SDL_Rect from{0, 0, t.width, t.height};
+    if (t.page >= 0) {
+        from = t.place;
+        textureWidth = textureHeight = kPageSide;
+    }
+    platform::Vertex corners[4];
+    const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+        const float ux = us[i] * static_cast<float>(t.width) + static_cast<float>(t.left) - phaseX;
+        const float uy = vs[i] * static_cast<float>(t.height) + static_cast<float>(t.top) - phaseY;
+        corners[i] = {ma * ux + mb * uy + ox, mc * ux + md * uy + oy, color,
+                      (static_cast<float>(from.x) + us[i] * static_cast<float>(from.w)) / static_cast<float>(textureWidth),
+                      (static_cast<float>(from.y) + vs[i] * static_cast<float>(from.h)) / static_cast<float>(textureHeight)};
+    }
+    static const int quad[6] = {0, 1, 2, 0, 2, 3};
+    if (t.page < 0) {
+        SDL_SetTextureColorMod(t.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t.texture, 255);
+    }
+    constexpr int stride = sizeof(platform::Vertex);
+    const auto* base = reinterpret_cast<const char*>(corners);
+    SDL_RenderGeometryRaw(renderer_, t.texture, reinterpret_cast<const float*>(base + offsetof(platform::Vertex, x)),
+                          stride, reinterpret_cast<const SDL_Color*>(base + offsetof(platform::Vertex, color)), stride,
+                          reinterpret_cast<const float*>(base + offsetof(platform::Vertex, u)), stride, 4, quad, 6,
+                          sizeof(int));
+}
+
 SdlRenderer::ArtTexture* SdlRenderer::FindArtTexture(const platform::DrawGeometry& item, float phaseX, float phaseY,
                                                      int anchorX, int anchorY) {
     if (artTargets_ < 0) artTargets_ = SDL_RenderTargetSupported(renderer_) ? 1 : 0;
     if (artTargets_ == 0) return nullptr;
-    std::vector<ArtTexture>& textures = art_[item.art.get()];
+    ArtTextures& held = art_[item.art.get()];
+    std::vector<ArtTexture>& textures = held.textures;
     const platform::ArtPlace& p = item.place;
     ArtTexture* nearest = nullptr;
     float nearestDistance = kPhaseStep;
@@ -302,12 +368,81 @@ SdlRenderer::ArtTexture* SdlRenderer::FindArtTexture(const platform::DrawGeometr
         }
     }
     if (nearest) return nearest;
-    if (otherSizes >= kMostRecentSizes || madeThisFrame_ >= kMostMadePerFrame) return nullptr;
+    if (otherSizes >= kMostRecentSizes || frame_ <= held.changingUntil) {
+        held.changingUntil = frame_ + kRecentFrames;
+        // Changing size or turn: the whole texture nearest in both.
+        if (anchorX != kNotAnchored || anchorY != kNotAnchored) return nullptr;
+        ArtTexture* closest = nullptr;
+        float closestDistance = 0;
+        for (ArtTexture& t : textures) {
+            if (t.anchorX != kNotAnchored || t.anchorY != kNotAnchored) continue;
+            const float distance =
+                std::fabs(t.a - p.a) + std::fabs(t.b - p.b) + std::fabs(t.c - p.c) + std::fabs(t.d - p.d);
+            if (!closest || distance < closestDistance) {
+                closest = &t;
+                closestDistance = distance;
+            }
+        }
+        return closest;
+    }
+    if (madeThisFrame_ >= kMostMadePerFrame) return nullptr;
     ArtTexture made;
     if (!MakeArtTexture(item, phaseX, phaseY, anchorX, anchorY, made)) return nullptr;
     ++madeThisFrame_;
     textures.push_back(std::move(made));
     return &textures.back();
+}
+
+bool SdlRenderer::PlaceOnPage(int width, int height, int& page, SDL_Rect& place) {
+    if (width > kPageSide || height > kPageSide) return false;
+    auto fits = [&](ArtPage& p) {
+        if (p.x + width > kPageSide) {  // the next shelf
+            p.y += p.shelf;
+            p.x = 0;
+            p.shelf = 0;
+        }
+        if (p.y + height > kPageSide) return false;
+        place = {p.x, p.y, width, height};
+        p.x += width + 1;  // a clear pixel between pictures, for filtering
+        p.shelf = std::max(p.shelf, height + 1);
+        ++p.live;
+        return true;
+    };
+    for (std::size_t i = 0; i < pages_.size(); ++i)
+        if (pages_[i].texture && fits(pages_[i])) {
+            page = static_cast<int>(i);
+            return true;
+        }
+    if (pageSupport_ == 0) return false;
+    const std::size_t pageBytes = std::size_t{kPageSide} * kPageSide * 4;
+    if (pages_.size() >= kMostPages || artBytes_ + pageBytes > kMostArtBytes) return false;
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, kPageSide, kPageSide);
+    if (!texture || SDL_SetTextureBlendMode(texture, PremultipliedBlend()) != 0) {
+        // Pages hold colours that carry their coverage: without a way to
+        // copy those, pictures get textures of their own.
+        if (texture) SDL_DestroyTexture(texture);
+        pageSupport_ = 0;
+        return false;
+    }
+    pageSupport_ = 1;
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, texture);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderTarget(renderer_, previous);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    pages_.push_back({texture});
+    artBytes_ += pageBytes;
+    page = static_cast<int>(pages_.size() - 1);
+    return fits(pages_.back());
+}
+
+SDL_BlendMode SdlRenderer::PremultipliedBlend() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                      SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
 }
 
 bool SdlRenderer::MakeArtTexture(const platform::DrawGeometry& item, float phaseX, float phaseY, int anchorX,
@@ -329,81 +464,107 @@ bool SdlRenderer::MakeArtTexture(const platform::DrawGeometry& item, float phase
     const int height = static_cast<int>(std::ceil(y1)) + kArtMargin - top;
     if (width <= 0 || height <= 0 || width > kLargestArtSide || height > kLargestArtSide) return false;
     const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    if (artBytes_ + bytes > kMostArtBytes) return false;
 
-    SDL_Texture* target =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!target) return false;
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    if (SDL_SetRenderTarget(renderer_, target) != 0) {
-        SDL_DestroyTexture(target);
-        return false;
-    }
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     // The shapes blended one over the other onto clear pixels leave colours
     // that carry their coverage (a half-clear shape over nothing keeps half
-    // its colour and half its cover): the texture is copied to the screen
-    // as such where the renderer can, else turned back to plain colours.
+    // its colour and half its cover): they are copied to the screen as such
+    // where the renderer can (on a shared page, or a texture of its own),
+    // else turned back to plain colours first.
     platform::DrawGeometry shifted;
     shifted.art = item.art;
-    shifted.place = {p.a, p.b, p.c, p.d, phaseX - static_cast<float>(left), phaseY - static_cast<float>(top)};
     shifted.vertices.push_back({0, 0, engine::Color{}, 0, 0});  // no tint
-    DrawArtTriangles(shifted);
-
-    const SDL_BlendMode premultiplied =
-        SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-                                   SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-    SDL_Texture* texture = nullptr;
-    bool isPremultiplied = false;
-    if (SDL_SetTextureBlendMode(target, premultiplied) == 0) {
-        texture = target;
-        isPremultiplied = true;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    int page = -1;
+    SDL_Rect place{};
+    if (anchorX == kNotAnchored && anchorY == kNotAnchored && PlaceOnPage(width, height, page, place)) {
+        SDL_SetRenderTarget(renderer_, pages_[static_cast<std::size_t>(page)].texture);
+        SDL_RenderSetClipRect(renderer_, &place);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderFillRect(renderer_, &place);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        shifted.place = {p.a, p.b, p.c, p.d, phaseX - static_cast<float>(left - place.x),
+                         phaseY - static_cast<float>(top - place.y)};
+        DrawArtTriangles(shifted);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderTarget(renderer_, previous);
+        out.texture = pages_[static_cast<std::size_t>(page)].texture;
+        out.page = page;
+        out.place = place;
+        out.premultiplied = true;
     } else {
-        pixelScratch_.resize(bytes);
-        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixelScratch_.data(), width * 4) == 0) {
-            for (std::size_t i = 0; i < bytes; i += 4) {
-                const unsigned alpha = pixelScratch_[i + 3];
-                if (alpha == 0 || alpha == 255) continue;
-                for (int c = 0; c < 3; ++c)
-                    pixelScratch_[i + c] = static_cast<unsigned char>(
-                        std::min(255u, (pixelScratch_[i + c] * 255u + alpha / 2) / alpha));
-            }
-            texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
-            if (texture) {
-                SDL_UpdateTexture(texture, nullptr, pixelScratch_.data(), width * 4);
-                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-            }
+        if (artBytes_ + bytes > kMostArtBytes) return false;
+        SDL_Texture* target =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (!target) return false;
+        if (SDL_SetRenderTarget(renderer_, target) != 0) {
+            SDL_DestroyTexture(target);
+            return false;
         }
-        SDL_DestroyTexture(target);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        shifted.place = {p.a, p.b, p.c, p.d, phaseX - static_cast<float>(left), phaseY - static_cast<float>(top)};
+        DrawArtTriangles(shifted);
+        SDL_Texture* texture = nullptr;
+        bool isPremultiplied = false;
+        if (SDL_SetTextureBlendMode(target, PremultipliedBlend()) == 0) {
+            texture = target;
+            isPremultiplied = true;
+        } else {
+            pixelScratch_.resize(bytes);
+            if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixelScratch_.data(), width * 4) ==
+                0) {
+                for (std::size_t i = 0; i < bytes; i += 4) {
+                    const unsigned alpha = pixelScratch_[i + 3];
+                    if (alpha == 0 || alpha == 255) continue;
+                    for (int c = 0; c < 3; ++c)
+                        pixelScratch_[i + c] = static_cast<unsigned char>(
+                            std::min(255u, (pixelScratch_[i + c] * 255u + alpha / 2) / alpha));
+                }
+                texture =
+                    SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+                if (texture) {
+                    SDL_UpdateTexture(texture, nullptr, pixelScratch_.data(), width * 4);
+                    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+                }
+            }
+            SDL_DestroyTexture(target);
+        }
+        SDL_SetRenderTarget(renderer_, previous);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        if (!texture) return false;
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+        out.texture = texture;
+        out.premultiplied = isPremultiplied;
+        artBytes_ += bytes;
     }
-    SDL_SetRenderTarget(renderer_, previous);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    if (!texture) return false;
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     out.art = item.art;
     out.a = p.a, out.b = p.b, out.c = p.c, out.d = p.d;
     out.phaseX = phaseX, out.phaseY = phaseY;
     out.anchorX = anchorX, out.anchorY = anchorY;
-    out.texture = texture;
-    out.premultiplied = isPremultiplied;
     out.left = left, out.top = top, out.width = width, out.height = height;
     out.madeFrame = out.lastFrame = frame_;
-    artBytes_ += bytes;
     ++artMade_;
     return true;
 }
 
 void SdlRenderer::DropUnusedArt() {
     for (auto it = art_.begin(); it != art_.end();) {
-        std::vector<ArtTexture>& textures = it->second;
+        std::vector<ArtTexture>& textures = it->second.textures;
         for (std::size_t i = 0; i < textures.size();) {
-            if (frame_ - textures[i].lastFrame > kUnusedFrames) {
-                SDL_DestroyTexture(textures[i].texture);
-                artBytes_ -= static_cast<std::size_t>(textures[i].width) * static_cast<std::size_t>(textures[i].height) * 4;
-                textures[i] = std::move(textures.back());
+            ArtTexture& t = textures[i];
+            if (frame_ - t.lastFrame > kUnusedFrames) {
+                if (t.page >= 0) {
+                    // A page is used afresh once none of its pictures is left.
+                    ArtPage& page = pages_[static_cast<std::size_t>(t.page)];
+                    if (--page.live == 0) page.x = page.y = page.shelf = 0;
+                } else {
+                    SDL_DestroyTexture(t.texture);
+                    artBytes_ -= static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4;
+                }
+                t = std::move(textures.back());
                 textures.pop_back();
             } else {
                 ++i;
@@ -415,7 +576,7 @@ void SdlRenderer::DropUnusedArt() {
 
 SdlRenderer::ArtFigures SdlRenderer::ArtStats() const {
     ArtFigures f;
-    for (const auto& [art, textures] : art_) f.textures += textures.size();
+    for (const auto& [art, held] : art_) f.textures += held.textures.size();
     f.bytes = artBytes_;
     f.made = artMade_;
     f.copied = artCopied_;

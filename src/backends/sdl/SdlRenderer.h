@@ -12,6 +12,9 @@
 #include <tuple>
 #include <vector>
 
+#include <SDL_blendmode.h>
+#include <SDL_rect.h>
+
 #include "platform/LogSink.h"
 #include "platform/Renderer.h"
 
@@ -98,8 +101,10 @@ private:
         std::shared_ptr<const platform::Art> art;
         float a, b, c, d, phaseX, phaseY;
         int anchorX = kNotAnchored, anchorY = kNotAnchored;
-        SDL_Texture* texture = nullptr;
-        bool premultiplied = false;  // colours carry their coverage
+        SDL_Texture* texture = nullptr;  // its own, or its page's
+        int page = -1;                   // on a shared page: which, and where
+        SDL_Rect place{};
+        bool premultiplied = false;      // colours carry their coverage
         int left = 0, top = 0, width = 0, height = 0;
         std::uint64_t madeFrame = 0, lastFrame = 0;
     };
@@ -107,6 +112,10 @@ private:
     void DrawGeometry(const platform::DrawGeometry& geometry);
     void DrawArt(const platform::DrawGeometry& item);
     void DrawArtTriangles(const platform::DrawGeometry& item);
+    void DrawArtQuad(const platform::DrawGeometry& item, const ArtTexture& texture, bool sameSize);
+    static engine::Color Faded(engine::Color tint);
+    static SDL_BlendMode PremultipliedBlend();
+    bool PlaceOnPage(int width, int height, int& page, SDL_Rect& place);
     ArtTexture* FindArtTexture(const platform::DrawGeometry& item, float phaseX, float phaseY, int anchorX, int anchorY);
     bool MakeArtTexture(const platform::DrawGeometry& item, float phaseX, float phaseY, int anchorX, int anchorY,
                         ArtTexture& out);
@@ -130,7 +139,19 @@ private:
     std::map<TextKey, CachedText> textCache_;
     std::uint64_t frame_ = 0;
     // Art textures by picture (a few each: its sizes, turns and phases).
-    std::map<const platform::Art*, std::vector<ArtTexture>> art_;
+    struct ArtTextures {
+        std::vector<ArtTexture> textures;
+        std::uint64_t changingUntil = 0;  // up to this frame its size or turn keeps changing
+    };
+    std::map<const platform::Art*, ArtTextures> art_;
+    static constexpr int kPageSide = 2048;
+    struct ArtPage {
+        SDL_Texture* texture = nullptr;
+        int x = 0, y = 0, shelf = 0;  // where the next picture goes: shelves filled left to right
+        int live = 0;                 // pictures on it
+    };
+    std::vector<ArtPage> pages_;
+    int pageSupport_ = -1;  // -1 not tried yet
     std::size_t artBytes_ = 0;
     long artMade_ = 0, artCopied_ = 0, artDrawn_ = 0, madeThisFrame_ = 0;
     int listWidth_ = 0, listHeight_ = 0;
