@@ -48,6 +48,11 @@ constexpr int kArtMargin = 1;  // pixels around a picture's bounds
 // a software renderer fills it faster than a filtered read; a picture
 // sized or turned to fit keeps the hard edges its shapes have.
 constexpr std::size_t kMostPages = 4;
+// A big, simple picture (a backdrop's bands, a plain panel) is filled
+// straight from its few triangles: a software renderer fills flat colour
+// faster than it reads a texture, which outweighs so few vertices. Below
+// this many screen pixels per vertex a picture is worth a texture.
+constexpr float kPixelsPerVertexForTriangles = 2000;
 
 std::string MatchFont(const char* family, bool bold) {
     std::string file;
@@ -250,12 +255,29 @@ void SdlRenderer::DrawArt(const platform::DrawGeometry& item) {
         y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
     }
     if (listWidth_ > 0 && (x1 < -1 || y1 < -1 || x0 > listWidth_ + 1 || y0 > listHeight_ + 1)) return;
+    // A big, simple picture is worth a texture only where that texture
+    // needs no blending (an opaque backdrop).
+    const bool simple =
+        (x1 - x0) * (y1 - y0) > kPixelsPerVertexForTriangles * static_cast<float>(item.art->vertices.size());
+    if (simple && art_[item.art.get()].seeThrough) {
+        DrawArtTriangles(item);
+        ++artDrawn_;
+        return;
+    }
     const float tx = item.place.tx, ty = item.place.ty;
     ArtTexture* t = nullptr;
+    int wholeX = 0, wholeY = 0;
     if (std::fabs(tx) < 1e6f && std::fabs(ty) < 1e6f) {
-        const int wholeX = static_cast<int>(std::floor(tx)), wholeY = static_cast<int>(std::floor(ty));
-        t = FindArtTexture(item, tx - std::floor(tx), ty - std::floor(ty), x0 < 0 ? wholeX : kNotAnchored,
-                           y0 < 0 ? wholeY : kNotAnchored);
+        wholeX = static_cast<int>(std::floor(tx)), wholeY = static_cast<int>(std::floor(ty));
+        const ArtRequest request{tx - std::floor(tx), ty - std::floor(ty),   x0 < 0 ? wholeX : kNotAnchored,
+                                 y0 < 0 ? wholeY : kNotAnchored,        wholeX, wholeY, simple};
+        t = FindArtTexture(item, request);
+    }
+    const engine::Color tint = item.vertices[0].color;
+    const bool unblended = t && t->opaqueThere && t->opaqueX == wholeX && t->opaqueY == wholeY && tint.a == 255;
+    if (t && simple && !unblended) {
+        art_[item.art.get()].seeThrough = true;
+        t = nullptr;
     }
     if (!t) {
         DrawArtTriangles(item);
@@ -267,10 +289,11 @@ void SdlRenderer::DrawArt(const platform::DrawGeometry& item) {
     const bool sameSize = t->a == item.place.a && t->b == item.place.b && t->c == item.place.c && t->d == item.place.d;
     if (sameSize && t->page < 0) {
         // Its own texture, whole pixel for whole pixel.
-        const engine::Color tint = item.vertices[0].color;
-        const SDL_Rect dest{static_cast<int>(std::floor(tx)) + t->left, static_cast<int>(std::floor(ty)) + t->top,
-                            t->width, t->height};
+        const SDL_Rect dest{wholeX + t->left, wholeY + t->top, t->width, t->height};
         const engine::Color mod = t->premultiplied ? Faded(tint) : tint;
+        SDL_SetTextureBlendMode(t->texture, unblended        ? SDL_BLENDMODE_NONE
+                                            : t->premultiplied ? PremultipliedBlend()
+                                                               : SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(t->texture, mod.r, mod.g, mod.b);
         SDL_SetTextureAlphaMod(t->texture, tint.a);
         SDL_RenderCopy(renderer_, t->texture, nullptr, &dest);
@@ -336,6 +359,7 @@ void SdlRenderer::DrawArtQuad(const platform::DrawGeometry& item, const ArtTextu
     if (t.page < 0) {
         SDL_SetTextureColorMod(t.texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(t.texture, 255);
+        SDL_SetTextureBlendMode(t.texture, t.premultiplied ? PremultipliedBlend() : SDL_BLENDMODE_BLEND);
     }
     constexpr int stride = sizeof(platform::Vertex);
     const auto* base = reinterpret_cast<const char*>(corners);
@@ -345,8 +369,9 @@ void SdlRenderer::DrawArtQuad(const platform::DrawGeometry& item, const ArtTextu
                           sizeof(int));
 }
 
-SdlRenderer::ArtTexture* SdlRenderer::FindArtTexture(const platform::DrawGeometry& item, float phaseX, float phaseY,
-                                                     int anchorX, int anchorY) {
+SdlRenderer::ArtTexture* SdlRenderer::FindArtTexture(const platform::DrawGeometry& item, const ArtRequest& request) {
+    const float phaseX = request.phaseX, phaseY = request.phaseY;
+    const int anchorX = request.anchorX, anchorY = request.anchorY;
     if (artTargets_ < 0) artTargets_ = SDL_RenderTargetSupported(renderer_) ? 1 : 0;
     if (artTargets_ == 0) return nullptr;
     ArtTextures& held = art_[item.art.get()];
@@ -387,7 +412,7 @@ SdlRenderer::ArtTexture* SdlRenderer::FindArtTexture(const platform::DrawGeometr
     }
     if (madeThisFrame_ >= kMostMadePerFrame) return nullptr;
     ArtTexture made;
-    if (!MakeArtTexture(item, phaseX, phaseY, anchorX, anchorY, made)) return nullptr;
+    if (!MakeArtTexture(item, request, made)) return nullptr;
     ++madeThisFrame_;
     textures.push_back(std::move(made));
     return &textures.back();
@@ -445,8 +470,24 @@ SDL_BlendMode SdlRenderer::PremultipliedBlend() {
                                       SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
 }
 
-bool SdlRenderer::MakeArtTexture(const platform::DrawGeometry& item, float phaseX, float phaseY, int anchorX,
-                                 int anchorY, ArtTexture& out) {
+bool SdlRenderer::OpaqueOnScreen(const unsigned char* rgba, int width, int left, int top, int height,
+                                 const ArtRequest& request) const {
+    // The texture's pixels that land inside the screen at the place asked.
+    const int x0 = std::max(0, -(request.wholeX + left)), y0 = std::max(0, -(request.wholeY + top));
+    const int x1 = std::min(width, listWidth_ - (request.wholeX + left));
+    const int y1 = std::min(height, listHeight_ - (request.wholeY + top));
+    if (x0 >= x1 || y0 >= y1) return false;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4 +
+                     3] != 255)
+                return false;
+    return true;
+}
+
+bool SdlRenderer::MakeArtTexture(const platform::DrawGeometry& item, const ArtRequest& request, ArtTexture& out) {
+    const float phaseX = request.phaseX, phaseY = request.phaseY;
+    const int anchorX = request.anchorX, anchorY = request.anchorY;
     const platform::ArtPlace& p = item.place;
     // The picture turned and sized as on screen, at its phase.
     const platform::ArtPlace at{p.a, p.b, p.c, p.d, phaseX, phaseY};
@@ -476,7 +517,9 @@ bool SdlRenderer::MakeArtTexture(const platform::DrawGeometry& item, float phase
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     int page = -1;
     SDL_Rect place{};
-    if (anchorX == kNotAnchored && anchorY == kNotAnchored && PlaceOnPage(width, height, page, place)) {
+    bool opaque = false;
+    if (!request.checkOpaque && anchorX == kNotAnchored && anchorY == kNotAnchored &&
+        PlaceOnPage(width, height, page, place)) {
         SDL_SetRenderTarget(renderer_, pages_[static_cast<std::size_t>(page)].texture);
         SDL_RenderSetClipRect(renderer_, &place);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -512,10 +555,17 @@ bool SdlRenderer::MakeArtTexture(const platform::DrawGeometry& item, float phase
         if (SDL_SetTextureBlendMode(target, PremultipliedBlend()) == 0) {
             texture = target;
             isPremultiplied = true;
+            if (request.checkOpaque) {
+                pixelScratch_.resize(bytes);
+                opaque = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixelScratch_.data(),
+                                              width * 4) == 0 &&
+                         OpaqueOnScreen(pixelScratch_.data(), width, left, top, height, request);
+            }
         } else {
             pixelScratch_.resize(bytes);
             if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixelScratch_.data(), width * 4) ==
                 0) {
+                opaque = request.checkOpaque && OpaqueOnScreen(pixelScratch_.data(), width, left, top, height, request);
                 for (std::size_t i = 0; i < bytes; i += 4) {
                     const unsigned alpha = pixelScratch_[i + 3];
                     if (alpha == 0 || alpha == 255) continue;
@@ -545,6 +595,8 @@ bool SdlRenderer::MakeArtTexture(const platform::DrawGeometry& item, float phase
     out.phaseX = phaseX, out.phaseY = phaseY;
     out.anchorX = anchorX, out.anchorY = anchorY;
     out.left = left, out.top = top, out.width = width, out.height = height;
+    out.opaqueThere = opaque;
+    out.opaqueX = request.wholeX, out.opaqueY = request.wholeY;
     out.madeFrame = out.lastFrame = frame_;
     ++artMade_;
     return true;
@@ -637,7 +689,9 @@ SdlRenderer::CachedText* SdlRenderer::TextTexture(const platform::DrawText& text
             SDL_FreeSurface(surface);
             if (cached.texture) {
                 SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
-                SDL_SetTextureScaleMode(cached.texture, SDL_ScaleModeLinear);
+                // Drawn at its own size on whole pixels: a nearest-pixel
+                // read gives the same pixels as a filtered one, for less.
+                SDL_SetTextureScaleMode(cached.texture, SDL_ScaleModeNearest);
             }
         }
         it = textCache_.emplace(std::move(key), cached).first;

@@ -105,6 +105,10 @@ private:
         int page = -1;                   // on a shared page: which, and where
         SDL_Rect place{};
         bool premultiplied = false;      // colours carry their coverage
+        // Every pixel of it that lands on the screen at whole-pixel place
+        // opaqueX, opaqueY is opaque: drawn there, it needs no blending.
+        bool opaqueThere = false;
+        int opaqueX = 0, opaqueY = 0;
         int left = 0, top = 0, width = 0, height = 0;
         std::uint64_t madeFrame = 0, lastFrame = 0;
     };
@@ -116,9 +120,16 @@ private:
     static engine::Color Faded(engine::Color tint);
     static SDL_BlendMode PremultipliedBlend();
     bool PlaceOnPage(int width, int height, int& page, SDL_Rect& place);
-    ArtTexture* FindArtTexture(const platform::DrawGeometry& item, float phaseX, float phaseY, int anchorX, int anchorY);
-    bool MakeArtTexture(const platform::DrawGeometry& item, float phaseX, float phaseY, int anchorX, int anchorY,
-                        ArtTexture& out);
+    // `checkOpaque`: a texture of its own, told whether it is opaque where
+    // it lands at whole-pixel place wholeX, wholeY.
+    struct ArtRequest {
+        float phaseX, phaseY;
+        int anchorX, anchorY, wholeX, wholeY;
+        bool checkOpaque;
+    };
+    ArtTexture* FindArtTexture(const platform::DrawGeometry& item, const ArtRequest& request);
+    bool MakeArtTexture(const platform::DrawGeometry& item, const ArtRequest& request, ArtTexture& out);
+    bool OpaqueOnScreen(const unsigned char* rgba, int width, int left, int top, int height, const ArtRequest& request) const;
     void DropUnusedArt();
     void DrawTextItem(const platform::DrawText& text);
     TTF_Font* Font(int pixelSize, bool bold);
@@ -142,6 +153,7 @@ private:
     struct ArtTextures {
         std::vector<ArtTexture> textures;
         std::uint64_t changingUntil = 0;  // up to this frame its size or turn keeps changing
+        bool seeThrough = false;          // a big, simple picture found not to be opaque
     };
     std::map<const platform::Art*, ArtTextures> art_;
     static constexpr int kPageSide = 2048;
