@@ -255,6 +255,15 @@ void SdlRenderer::DrawArt(const platform::DrawGeometry& item) {
         y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
     }
     if (listWidth_ > 0 && (x1 < -1 || y1 < -1 || x0 > listWidth_ + 1 || y0 > listHeight_ + 1)) return;
+    // A window sized away from the game's own size draws the shapes at its
+    // own pixels, as sharp as ever (textures are made at the game's size).
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    if (scaleX != 1 || scaleY != 1) {
+        DrawArtTriangles(item);
+        ++artDrawn_;
+        return;
+    }
     // A big, simple picture is worth a texture only where that texture
     // needs no blending (an opaque backdrop).
     const bool simple =
