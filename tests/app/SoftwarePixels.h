@@ -1,7 +1,8 @@
 #pragma once
 // A draw list drawn by SDL's software renderer into a surface of the given
-// size: RGBA bytes, row by row from the top. The same list gives the same
-// bytes on every run, which is what picture tests compare.
+// size (its second frame): RGBA bytes, row by row from the top. The same
+// list gives the same bytes on every run, which is what picture tests
+// compare.
 #include <SDL.h>
 
 #include <algorithm>
@@ -18,7 +19,10 @@ inline std::vector<unsigned char> SoftwarePixels(const platform::DrawList& list,
     SDL_Renderer* sdlRenderer = SDL_CreateSoftwareRenderer(target);
     std::vector<unsigned char> pixels;
     {
+        // Drawn twice, the way a window shows a scene that stands still:
+        // from the second frame on, pictures come from their textures.
         sdl::SdlRenderer renderer(sdlRenderer);
+        renderer.Draw(list);
         renderer.Draw(list);
         SDL_Surface* read = renderer.ReadPixels();
         auto* bytes = static_cast<unsigned char*>(read->pixels);

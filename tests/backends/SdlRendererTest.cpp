@@ -419,10 +419,21 @@ TEST(SdlRendererArt, APictureCopiedFromItsTextureShowsThePixelsOfItsShapes) {
         SCOPED_TRACE(c.what);
         DrawList list = OneItem(ArtItem(art, c.place, c.tint));
         SoftwareTarget cached(135, 240), direct(135, 240);
+        cached.Draw(list);  // a picture that stands still gets its texture
         const Picture fromTexture = cached.Draw(list);
         EXPECT_EQ(cached.renderer().ArtStats().copied, 1) << "drawn from a texture";
         const Picture fromShapes = direct.Draw(ShapeByShape(list));
         EXPECT_LE(LargestDifference(fromTexture, fromShapes), c.most);
+    }
+}
+
+// A picture falling steadily for `frames` frames from `place`.
+void Fall(sdl::SdlRenderer& renderer, const std::shared_ptr<platform::Art>& art, platform::ArtPlace place, int frames,
+          long copiedEachFrame) {
+    for (int frame = 0; frame < frames; ++frame) {
+        place.ty = 20 + static_cast<float>(frame) * 0.913f;
+        renderer.Draw(OneItem(ArtItem(art, place, Color{})));
+        EXPECT_EQ(renderer.ArtStats().copied, copiedEachFrame) << "frame " << frame;
     }
 }
 
@@ -434,28 +445,15 @@ TEST(SdlRendererArt, TexturesAreMadeOncePerSizeAndKeptWhileInUse) {
     for (int frame = 0; frame < 5; ++frame) renderer.Draw(OneItem(ArtItem(art, still, Color{})));
     EXPECT_EQ(renderer.ArtStats().made, 1) << "a picture standing still";
 
-    // Moved by whole pixels: the same texture, as are sub-pixel places
-    // within a step of one another; a picture falling steadily needs a few.
+    // Moved by whole pixels: the same texture.
     platform::ArtPlace moved = still;
     moved.tx += 7, moved.ty -= 3;
     renderer.Draw(OneItem(ArtItem(art, moved, Color{})));
+    EXPECT_EQ(renderer.ArtStats().copied, 1);
     EXPECT_EQ(renderer.ArtStats().made, 1);
-    platform::ArtPlace falling = still;
-    for (int frame = 0; frame < 200; ++frame) {
-        falling.ty = 20 + frame * 0.913f;
-        renderer.Draw(OneItem(ArtItem(art, falling, Color{})));
-        EXPECT_EQ(renderer.ArtStats().copied, 1);
-    }
-    EXPECT_LE(renderer.ArtStats().made, 1 + 33) << "one texture per thirty-second of a pixel at most";
-
-    // Pulsing: after a few sizes it is drawn from the nearest one, sized.
-    const long before = renderer.ArtStats().made;
-    for (int frame = 0; frame < 120; ++frame) {
-        const float k = 1 + 0.06f * std::sin(frame * 0.2f);
-        renderer.Draw(OneItem(ArtItem(art, {k, 0, 0, -k, 60.5f, 100.25f}, Color{})));
-        EXPECT_EQ(renderer.ArtStats().copied, 1);
-    }
-    EXPECT_LE(renderer.ArtStats().made - before, 5);
+    // Falling, on the software renderer: shape by shape, at its exact places.
+    Fall(renderer, art, still, 40, 0);
+    EXPECT_EQ(renderer.ArtStats().made, 1);
 
     // Not drawn for a while, its textures go.
     DrawList empty = OneItem(ArtItem(art, still, Color{}));
@@ -463,6 +461,25 @@ TEST(SdlRendererArt, TexturesAreMadeOncePerSizeAndKeptWhileInUse) {
     for (int frame = 0; frame < 130; ++frame) renderer.Draw(empty);
     EXPECT_EQ(renderer.ArtStats().textures, 0u);
     EXPECT_EQ(renderer.ArtStats().bytes, 0u);
+}
+
+TEST(SdlRendererArt, AMovingOrPulsingPictureComesFromAFewTexturesWhereNearIsGoodEnough) {
+    const auto art = SamplePicture();
+    SoftwareTarget target(135, 240);
+    sdl::SdlRenderer& renderer = target.renderer();
+    renderer.SetArtExactOnly(false);  // as on a GL renderer
+    // Sub-pixel places within a step of one another share a texture.
+    Fall(renderer, art, {1, 0, 0, -1, 60.5f, 0}, 200, 1);
+    EXPECT_LE(renderer.ArtStats().made, 33) << "one texture per thirty-second of a pixel at most";
+
+    // Pulsing: after a few sizes it is drawn from the nearest one, sized.
+    const long before = renderer.ArtStats().made;
+    for (int frame = 0; frame < 120; ++frame) {
+        const float k = 1 + 0.06f * std::sin(static_cast<float>(frame) * 0.2f);
+        renderer.Draw(OneItem(ArtItem(art, {k, 0, 0, -k, 60.5f, 100.25f}, Color{})));
+        EXPECT_EQ(renderer.ArtStats().copied, 1);
+    }
+    EXPECT_LE(renderer.ArtStats().made - before, 5);
 }
 
 TEST(SdlRendererArt, APictureOffTheScreenOrFullyClearDrawsNothing) {

@@ -21,11 +21,12 @@ namespace {
 static_assert(sizeof(engine::Color) == 4, "colours are passed to SDL as they are");
 
 // The art cache. A picture is drawn once into a texture for each size and
-// turn it is shown at, with its origin at the sub-pixel place it first
-// stood at, and copied whole pixel for whole pixel from then on: a picture
-// standing still shows the very pixels drawing its shapes would. One that
-// moves takes the texture of the nearest place within half this step (its
-// edges land within that much of where they would).
+// turn it is shown at, with its origin at the sub-pixel place it stood at,
+// and copied whole pixel for whole pixel from then on: a picture standing
+// still shows the very pixels drawing its shapes would. One that moves
+// takes the texture of the nearest place within half this step (its edges
+// land within that much of where they would); once it stands still again
+// it gets one of its exact place.
 constexpr float kPhaseStep = 1.0f / 32;
 // A picture whose size or turn changes from frame to frame (a pulse, a
 // spin) would need a texture a frame: once this many of its textures at
@@ -268,7 +269,8 @@ void SdlRenderer::DrawArt(const platform::DrawGeometry& item) {
     // needs no blending (an opaque backdrop).
     const bool simple =
         (x1 - x0) * (y1 - y0) > kPixelsPerVertexForTriangles * static_cast<float>(item.art->vertices.size());
-    if (simple && art_[item.art.get()].seeThrough) {
+    if (ArtTextures& held = art_[item.art.get()]; simple && held.seeThrough) {
+        held.askedFrame = frame_;  // still in use: keep knowing it
         DrawArtTriangles(item);
         ++artDrawn_;
         return;
@@ -378,6 +380,14 @@ void SdlRenderer::DrawArtQuad(const platform::DrawGeometry& item, const ArtTextu
                           sizeof(int));
 }
 
+bool SdlRenderer::ExactOnly() {
+    if (exactOnly_ < 0) {
+        SDL_RendererInfo info{};
+        exactOnly_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name && std::string(info.name) == "software";
+    }
+    return exactOnly_ == 1;
+}
+
 SdlRenderer::ArtTexture* SdlRenderer::FindArtTexture(const platform::DrawGeometry& item, const ArtRequest& request) {
     const float phaseX = request.phaseX, phaseY = request.phaseY;
     const int anchorX = request.anchorX, anchorY = request.anchorY;
@@ -386,6 +396,15 @@ SdlRenderer::ArtTexture* SdlRenderer::FindArtTexture(const platform::DrawGeometr
     ArtTextures& held = art_[item.art.get()];
     std::vector<ArtTexture>& textures = held.textures;
     const platform::ArtPlace& p = item.place;
+    if (held.askedFrame != frame_) {
+        held.askedBefore.swap(held.askedNow);
+        if (held.askedFrame + 1 != frame_) held.askedBefore.clear();
+        held.askedNow.clear();
+        held.askedFrame = frame_;
+    }
+    const std::array<float, 6> asked{p.a, p.b, p.c, p.d, phaseX, phaseY};
+    held.askedNow.push_back(asked);
+    const bool standing = std::find(held.askedBefore.begin(), held.askedBefore.end(), asked) != held.askedBefore.end();
     ArtTexture* nearest = nullptr;
     float nearestDistance = kPhaseStep;
     int otherSizes = 0;
@@ -401,8 +420,20 @@ SdlRenderer::ArtTexture* SdlRenderer::FindArtTexture(const platform::DrawGeometr
             ++otherSizes;
         }
     }
-    if (nearest) return nearest;
-    if (otherSizes >= kMostRecentSizes || frame_ <= held.changingUntil) {
+    if (ExactOnly()) {
+        // A renderer that snaps shapes to its own coarse grid (SDL's
+        // software one) would show a near place's edges a pixel off: only
+        // a picture standing still, or one at its texture's very size and
+        // place, comes from a texture; the rest is drawn shape by shape.
+        if (!standing || madeThisFrame_ >= kMostMadePerFrame) return nullptr;
+        ArtTexture made;
+        if (!MakeArtTexture(item, request, made)) return nullptr;
+        ++madeThisFrame_;
+        textures.push_back(std::move(made));
+        return &textures.back();
+    }
+    if (nearest && (!standing || madeThisFrame_ >= kMostMadePerFrame)) return nearest;
+    if (!nearest && (otherSizes >= kMostRecentSizes || frame_ <= held.changingUntil)) {
         held.changingUntil = frame_ + kRecentFrames;
         // Changing size or turn: the whole texture nearest in both.
         if (anchorX != kNotAnchored || anchorY != kNotAnchored) return nullptr;
@@ -421,7 +452,7 @@ SdlRenderer::ArtTexture* SdlRenderer::FindArtTexture(const platform::DrawGeometr
     }
     if (madeThisFrame_ >= kMostMadePerFrame) return nullptr;
     ArtTexture made;
-    if (!MakeArtTexture(item, request, made)) return nullptr;
+    if (!MakeArtTexture(item, request, made)) return nearest;
     ++madeThisFrame_;
     textures.push_back(std::move(made));
     return &textures.back();
@@ -631,7 +662,9 @@ void SdlRenderer::DropUnusedArt() {
                 ++i;
             }
         }
-        it = textures.empty() ? art_.erase(it) : std::next(it);
+        // A picture's record (what it was asked for, whether it is
+        // see-through) goes once it has not been drawn for a while.
+        it = textures.empty() && frame_ - it->second.askedFrame > kUnusedFrames ? art_.erase(it) : std::next(it);
     }
 }
 

@@ -5,6 +5,7 @@
 // drawn once into a texture at its size and turn on screen and from then on
 // copied (see ArtCache). Works on a window's renderer and on a software
 // renderer drawing into a surface (screenshots, golden-image tests).
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -81,6 +82,10 @@ public:
         long copied = 0, drawn = 0;     // art items of the last frame: from a texture, shape by shape
     };
     ArtFigures ArtStats() const;
+    // Whether only pictures standing still come from textures (at their
+    // exact place): by default on SDL's software renderer, whose coarse
+    // grid would show a near place a pixel off, and not on others.
+    void SetArtExactOnly(bool exact) { exactOnly_ = exact ? 1 : 0; }
 
 private:
     struct CachedText {
@@ -120,6 +125,7 @@ private:
     static engine::Color Faded(engine::Color tint);
     static SDL_BlendMode PremultipliedBlend();
     bool PlaceOnPage(int width, int height, int& page, SDL_Rect& place);
+    bool ExactOnly();
     // `checkOpaque`: a texture of its own, told whether it is opaque where
     // it lands at whole-pixel place wholeX, wholeY.
     struct ArtRequest {
@@ -154,6 +160,11 @@ private:
         std::vector<ArtTexture> textures;
         std::uint64_t changingUntil = 0;  // up to this frame its size or turn keeps changing
         bool seeThrough = false;          // a big, simple picture found not to be opaque
+        // The places it was asked for in the last frame drawn and in this
+        // one: a picture asked for at the very place of the last frame
+        // stands still, and gets a texture of its own exact place.
+        std::vector<std::array<float, 6>> askedBefore, askedNow;
+        std::uint64_t askedFrame = 0;
     };
     std::map<const platform::Art*, ArtTextures> art_;
     static constexpr int kPageSide = 2048;
@@ -164,6 +175,7 @@ private:
     };
     std::vector<ArtPage> pages_;
     int pageSupport_ = -1;  // -1 not tried yet
+    int exactOnly_ = -1;    // -1 not asked yet
     std::size_t artBytes_ = 0;
     long artMade_ = 0, artCopied_ = 0, artDrawn_ = 0, madeThisFrame_ = 0;
     int listWidth_ = 0, listHeight_ = 0;
