@@ -23,18 +23,18 @@ protected:
 TEST_F(FreePlayList, FirstVisitBeforeTheStoryShowsNoCoinsAndEverySongOutOfCoins) {
     Open();
     auto& list = h.List();
-    ASSERT_EQ(list.Rows().size(), 18u);
+    ASSERT_EQ(list.RowCount(), 18);
     EXPECT_EQ(h.Coins(), 0);
     EXPECT_EQ(h.Text("CoinsPill/Coins_txt"), "0");
     EXPECT_EQ(h.store().GetInt("runForFirstTime"), 1);
+    EXPECT_EQ(h.Text("0/OUT OF COINS/Price_txt"), "100");
     for (int i = 0; i < 18; ++i) {
         const std::string name = "Song " + std::to_string(i + 1);
         EXPECT_EQ(h.store().GetInt(name + "_price"), 100);
         EXPECT_EQ(h.store().GetInt(name), 0);
         EXPECT_EQ(h.RowSet(i), "lock out-of-coins try") << name;
-        EXPECT_EQ(list.Rows()[static_cast<size_t>(i)]->songName->text, name);
+        EXPECT_EQ(list.ShowRowAt(static_cast<size_t>(i))->songName->text, name);
     }
-    EXPECT_EQ(h.Text("0/OUT OF COINS/Price_txt"), "100");
     // Each row is named after its free-play index and carries its markers.
     EXPECT_TRUE(h.Path("17/Try 1 Time"));
     EXPECT_FALSE(h.Shown("SongRow")) << "the template is hidden";
@@ -62,7 +62,7 @@ TEST_F(FreePlayList, UnlockPaysAtThePressAndEveryRowIsBroughtUpToDate) {
     EXPECT_EQ(h.RowSet(0), "play") << "a bought row shows the bought set only";
     for (int i = 1; i < 18; ++i) EXPECT_EQ(h.RowSet(i), "lock out-of-coins try") << i;
     // A press on a button built before the balance dropped changes nothing.
-    h.List().UnlockSong(*h.List().Rows()[1]->songName);
+    h.List().UnlockSong(*h.List().ShowRowAt(1)->songName);
     EXPECT_EQ(h.Coins(), 50);
     EXPECT_EQ(h.store().GetInt("Song 2"), 0);
     h.RunFor(0.6);
@@ -85,8 +85,9 @@ TEST_F(FreePlayList, ASongAddedAfterTheFirstRunCostsItsCataloguePrice) {
     h.store().SetInt("Song 18_price", 0);  // listed after the first run: no stored price
     h.Record("Freeplay/18", R"({"songNames": "Song 18", "price": 300, "week": 2, "playerLogos": ""})");
     Open();
+    h.List().ShowRowAt(17);
     EXPECT_EQ(h.Text("17/Unlock/Price_txt"), "300");
-    h.List().UnlockSong(*h.List().Rows()[17]->songName);
+    h.List().UnlockSong(*h.List().ShowRowAt(17)->songName);
     EXPECT_EQ(h.Coins(), 700);
     EXPECT_EQ(h.store().GetInt("Song 18_price"), 300);
     EXPECT_EQ(h.store().GetInt("Song 18"), 1);
@@ -99,8 +100,8 @@ TEST_F(FreePlayList, ASongNamedLikeASavedKeyIsLeftOutAndTheOthersKeepTheirPlaces
     Open();
     EXPECT_EQ(h.Coins(), 5000) << "the first run wrote no price or lock over the balance";
     auto& list = h.List();
-    ASSERT_EQ(list.Rows().size(), 16u);
-    EXPECT_EQ(list.Rows()[2]->songName->text, "Song 4");
+    ASSERT_EQ(list.RowCount(), 16);
+    EXPECT_EQ(list.ShowRowAt(2)->songName->text, "Song 4");
     EXPECT_TRUE(h.Path("3/Try 1 Time")) << "a row keeps the free-play index of its record";
     EXPECT_FALSE(h.Path("2/Try 1 Time"));
     EXPECT_EQ(h.LogContaining("\"coins\" is left out"), 1);
@@ -112,8 +113,9 @@ TEST_F(FreePlayList, AStoredPriceBelowZeroIsTheCataloguePrice) {
     h.store().SetInt("Song 18_price", -500);
     h.Record("Freeplay/18", R"({"songNames": "Song 18", "price": 300, "week": 2, "playerLogos": ""})");
     Open();
+    h.List().ShowRowAt(17);
     EXPECT_EQ(h.Text("17/Unlock/Price_txt"), "300");
-    h.List().UnlockSong(*h.List().Rows()[17]->songName);
+    h.List().UnlockSong(*h.List().ShowRowAt(17)->songName);
     EXPECT_EQ(h.Coins(), 700) << "an unlock never adds coins";
     EXPECT_EQ(h.store().GetInt("Song 18_price"), 300);
 }
@@ -190,12 +192,21 @@ TEST_F(FreePlayList, ScrollsByDragWheelAndFocus) {
     h.runner->WheelAt(-100, {area.x + 20, area.y + area.h / 2}, h.runner->Now() + 0.01);
     h.RunFor(0.1);
     EXPECT_EQ(scroll.Offset(), scroll.MaxOffset()) << "clamped at the end";
-    // The keyboard's focus brings a row into view.
+    // The keyboard's focus moving down the list brings each row into view,
+    // down to the last one.
     h.List().list->SetOffset(0);
-    h.Nav().Focus(*h.Path("17/Try 1 Time"));
-    engine::Rect last = h.Path("17/Try 1 Time")->Get<engine::UiRect>()->ScreenRect();
-    EXPECT_GE(last.y, area.y);
-    EXPECT_LE(last.y + last.h, area.y + area.h);
+    engine::GameObject* last = nullptr;
+    for (int press = 0; press < 60 && !last; ++press) {
+        h.Key(engine::Key::Down);
+        engine::GameObject* f = h.Nav().Focused();
+        if (f && f == h.Path("17/Try 1 Time")) last = f;
+    }
+    ASSERT_NE(last, nullptr) << "the focus reached the last row";
+    const float rowSpacing = h.List().rowSpacing;
+    engine::Rect r = last->Get<engine::UiRect>()->ScreenRect();
+    EXPECT_GE(r.y, area.y);
+    EXPECT_LE(r.y + r.h, area.y + area.h);
+    EXPECT_GT(scroll.Offset(), scroll.MaxOffset() - rowSpacing);
 }
 
 TEST_F(FreePlayList, APlayedSongsRowShowsItsBestOfTheNormalChart) {
@@ -218,7 +229,8 @@ TEST_F(FreePlayList, APlayedSongsRowShowsItsBestOfTheNormalChart) {
 TEST_F(FreePlayList, AnEmptyCatalogueBuildsNoRows) {
     h.Record("Freeplay/AllFreePlaySongs", R"({"listSongData": [], "listInst": [], "listVoices": []})");
     Open();
-    EXPECT_TRUE(h.List().Rows().empty());
+    EXPECT_EQ(h.List().RowCount(), 0);
+    EXPECT_EQ(h.List().RowObjects(), 0u);
     EXPECT_FALSE(h.Shown("SongRow"));
 }
 

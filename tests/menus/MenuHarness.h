@@ -142,8 +142,10 @@ public:
         return SetOf(s.lockImg->ActiveSelf(), s.playBnt->ActiveSelf(), s.unlockBtn->ActiveSelf(),
                      s.outofcoinsBtn->ActiveSelf(), s.tryOneTimeBtn->ActiveSelf());
     }
+    // The button set of the free-play row at `index` (in list order), scrolled into view.
     std::string RowSet(int index) {
-        game::FreePlaySongContainer* r = List().Rows().at(static_cast<size_t>(index)).get();
+        game::FreePlaySongContainer* r = List().ShowRowAt(static_cast<size_t>(index));
+        if (!r) return "<no row>";
         return SetOf(r->lockImg->ActiveSelf(), r->playBnt->ActiveSelf(), r->unlockBtn->ActiveSelf(),
                      r->outofcoinsBtn->ActiveSelf(), r->tryOneTimeBtn->ActiveSelf());
     }
