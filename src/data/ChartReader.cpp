@@ -86,6 +86,8 @@ public:
     }
     // Entries read so far, against the cap.
     std::size_t entriesRead = 0;
+    // Every entry of the chart, section after section.
+    std::shared_ptr<EntryBuffer> buffer = std::make_shared<EntryBuffer>();
     std::size_t unsaidWarnings = 0;
     static constexpr std::size_t kMostWarnings = 100;
 
@@ -146,7 +148,7 @@ public:
     }
 
     // Most entries hold three numbers; an entry of up to this many is
-    // gathered on the stack and kept in one allocation of its exact size.
+    // gathered on the stack and then added to the chart's buffer.
     static constexpr std::size_t kGatheredNumbers = 8;
 
     // Gathers the numbers of an entry that holds only numbers that fit a
@@ -173,10 +175,18 @@ public:
         return true;
     }
 
-    bool ReadEntries(element v, const Where& where, std::vector<std::vector<float>>& out) {
+    // Adds a section's entries to the chart's buffer: `out` is the run of them.
+    bool ReadEntries(element v, const Where& where, SectionEntries& out) {
         if (!v.is_array()) return WrongKind(where, v, "an array of entries");
         simdjson::dom::array entries = AsArray(v);
-        out.reserve(entries.size());
+        EntryBuffer& into = *buffer;
+        const std::size_t first = into.Entries();
+        // Room for the section's entries, growing as a vector would.
+        const std::size_t more = entries.size();
+        if (into.ends.capacity() < first + more) {
+            into.ends.reserve(std::max(2 * into.ends.capacity(), first + more));
+            into.numbers.reserve(std::max(2 * into.numbers.capacity(), into.numbers.size() + 3 * more));
+        }
         std::size_t index = 0;
         for (element entry : entries) {
             const std::size_t position = index++;
@@ -195,7 +205,7 @@ public:
             std::size_t count = 0;
             if (GatherNumbers(items, gathered, count)) {
                 if (count >= 3) {
-                    out.emplace_back(gathered, gathered + count);
+                    into.Add(gathered, count);
                     continue;
                 }
             } else {
@@ -203,13 +213,14 @@ public:
                 if (!ReadNumbers(items, where.At(position), numbers)) return false;
                 count = numbers.size();
                 if (count >= 3) {
-                    out.push_back(std::move(numbers));
+                    into.Add(numbers.data(), count);
                     continue;
                 }
             }
             Warn("entry " + where.At(position).Text() + " has " + std::to_string(count) +
                  " numbers (time, lane and hold length are needed), skipped");
         }
+        out = SectionEntries(buffer, first, into.Entries() - first);
         return true;
     }
 
@@ -321,17 +332,65 @@ public:
 
 }  // namespace
 
+namespace {
+
+// True when a look along the entries in their order finds the song no
+// crowded chart: its entries in time order, section after section, their
+// lanes a few small whole numbers, no 201 of them within a second and no two
+// of one side and lane within kMinSameLaneGapMs. False says only that the
+// full look (which sorts, and names the fault) is needed.
+bool PlainlyUncrowded(const Song& song) {
+    constexpr std::size_t kWindow = kMaxEntriesPerSecond + 1;
+    double recent[kWindow];  // the times of the last kWindow entries, round
+    std::size_t seen = 0, slot = 0;  // entries seen; the slot of the next one
+    constexpr int kLanes = 16;
+    double last[2][kLanes];
+    bool laneSeen[2][kLanes] = {};
+    double before = -std::numeric_limits<double>::infinity();
+    for (const Note& section : song.notes) {
+        const int side = section.mustHitSection ? 1 : 0;
+        for (const Entry entry : section.sectionNotes) {
+            if (entry.size() < 2) continue;
+            const double ms = entry[0];
+            const float lane = entry[1];
+            if (ms < before || !(lane >= 0 && lane < kLanes) || lane != std::floor(lane)) return false;
+            before = ms;
+            // Sorted: more than kMaxEntriesPerSecond in [t, t + 1000 ms) is
+            // an entry less than 1000 ms after the one kWindow - 1 before it,
+            // which is the oldest time kept, in the slot after this one's.
+            const std::size_t oldest = slot + 1 == kWindow ? 0 : slot + 1;
+            if (seen >= kWindow - 1 && ms < recent[oldest] + 1000) return false;
+            recent[slot] = ms;
+            slot = oldest;
+            ++seen;
+            const int l = static_cast<int>(lane);
+            if (laneSeen[side][l] && ms - last[side][l] < kMinSameLaneGapMs) return false;
+            laneSeen[side][l] = true;
+            last[side][l] = ms;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string CrowdedChart(const Song& song) {
+    if (PlainlyUncrowded(song)) return "";
     struct Entry {
         double ms;
         float lane;
         bool player;
     };
     std::vector<Entry> entries;
+    std::size_t total = 0;
+    for (const Note& section : song.notes) total += section.sectionNotes.size();
+    entries.reserve(total);
     for (const Note& section : song.notes)
-        for (const auto& entry : section.sectionNotes)
+        for (const data::Entry entry : section.sectionNotes)
             if (entry.size() >= 2) entries.push_back({entry[0], entry[1], section.mustHitSection});
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.ms < b.ms; });
+    auto byTime = [](const Entry& a, const Entry& b) { return a.ms < b.ms; };
+    // A chart is written in time order, mostly: then it needs no sorting.
+    if (!std::is_sorted(entries.begin(), entries.end(), byTime)) std::sort(entries.begin(), entries.end(), byTime);
     auto ms = [](double v) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%g ms", v);
