@@ -162,6 +162,8 @@ double Percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
+double HeapInUse();
+
 // ---- Chart loading ------------------------------------------------------------------
 
 // Both sides as the game reads a chart: a new parser and a padded copy of
@@ -215,7 +217,19 @@ void ChartLoad(benchmark::State& state, const std::vector<std::string>& texts) {
     }
     state.counters["parse_MBps"] = static_cast<double>(bytes) / Percentile(parseTimes, 0.5) / 1e6;
     state.counters["read_MBps"] = static_cast<double>(bytes) / Percentile(readTimes, 0.5) / 1e6;
-    state.counters["read/parse"] = Percentile(ratios, 0.5);  // goal: >= 0.5
+    state.counters["read/parse"] = Percentile(ratios, 0.5);  // goal: >= 0.6
+    // The heap the read charts hold, per entry.
+    {
+        const double before = HeapInUse();
+        std::vector<std::optional<data::Root>> roots;
+        for (auto& t : texts) roots.push_back(data::ReadChart(t));
+        const double held = HeapInUse() - before;
+        size_t entries = 0;
+        for (auto& r : roots)
+            if (r && r->song)
+                for (auto& section : r->song->notes) entries += section.sectionNotes.size();
+        state.counters["heap_B_per_entry"] = entries ? held / static_cast<double>(entries) : 0;
+    }
     state.SetBytesProcessed(static_cast<int64_t>(bytes * state.iterations()));
 }
 

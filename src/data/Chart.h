@@ -60,10 +60,8 @@ struct EntryBuffer {
         return {numbers.data() + from, ends[i] - from};
     }
     void Add(const float* entry, std::size_t count) {
-        const std::size_t at = numbers.size();
-        numbers.resize(at + count);
-        std::copy(entry, entry + count, numbers.data() + at);
-        ends.push_back(static_cast<std::uint32_t>(at + count));
+        numbers.insert(numbers.end(), entry, entry + count);
+        ends.push_back(static_cast<std::uint32_t>(numbers.size()));
     }
 };
 
@@ -116,6 +114,10 @@ public:
     std::size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
     Entry operator[](std::size_t i) const { return buffer_->At(first_ + i); }
+    // The buffer the run lies in (null when empty and never given one), and
+    // where in it the run starts.
+    const EntryBuffer* Buffer() const { return buffer_.get(); }
+    std::size_t First() const { return first_; }
     iterator begin() const { return iterator(buffer_.get(), first_); }
     iterator end() const { return iterator(buffer_.get(), first_ + count_); }
     void clear() { count_ = 0; }

@@ -88,6 +88,11 @@ public:
     std::size_t entriesRead = 0;
     // Every entry of the chart, section after section.
     std::shared_ptr<EntryBuffer> buffer = std::make_shared<EntryBuffer>();
+    // Room made for this many entries at the first section that has any:
+    // at first a guess from the length of the text (an entry takes some 16
+    // bytes of it, or more).
+    std::size_t textBytes = 0, expectedEntries = 0;
+    static constexpr std::size_t kCountedChartBytes = 64 * 1024;
     std::size_t unsaidWarnings = 0;
     static constexpr std::size_t kMostWarnings = 100;
 
@@ -147,23 +152,6 @@ public:
         return true;
     }
 
-    // Most entries hold three numbers; an entry of up to this many is
-    // gathered on the stack and then added to the chart's buffer.
-    static constexpr std::size_t kGatheredNumbers = 8;
-
-    // Gathers the numbers of an entry that holds only numbers that fit a
-    // float, at most kGatheredNumbers; false for any other entry.
-    static bool GatherNumbers(simdjson::dom::array items, float (&numbers)[kGatheredNumbers], std::size_t& count) {
-        count = 0;
-        for (element n : items) {
-            double d = 0;
-            if (count == kGatheredNumbers || n.get_double().get(d) != simdjson::SUCCESS || !FitsFloat(d))
-                return false;
-            numbers[count++] = static_cast<float>(d);
-        }
-        return true;
-    }
-
     // Reads any entry's numbers, or says what is wrong with one.
     bool ReadNumbers(simdjson::dom::array items, const Where& at, std::vector<float>& numbers) {
         numbers.reserve(items.size());
@@ -184,8 +172,9 @@ public:
         // Room for the section's entries, growing as a vector would.
         const std::size_t more = entries.size();
         if (into.ends.capacity() < first + more) {
-            into.ends.reserve(std::max(2 * into.ends.capacity(), first + more));
-            into.numbers.reserve(std::max(2 * into.numbers.capacity(), into.numbers.size() + 3 * more));
+            const std::size_t room = std::max({2 * into.ends.capacity(), first + more, expectedEntries});
+            into.ends.reserve(room);
+            into.numbers.reserve(std::max(2 * into.numbers.capacity(), 3 * room));  // most entries hold 3
         }
         std::size_t index = 0;
         for (element entry : entries) {
@@ -201,14 +190,25 @@ public:
                         " entries, more than a chart may";
                 return false;
             }
-            float gathered[kGatheredNumbers];
-            std::size_t count = 0;
-            if (GatherNumbers(items, gathered, count)) {
-                if (count >= 3) {
-                    into.Add(gathered, count);
-                    continue;
+            // Numbers that fit a float go straight into the buffer; any
+            // other entry is taken back and read again to say what it is.
+            const std::size_t at = into.numbers.size();
+            bool plain = true;
+            for (element n : items) {
+                double d = 0;
+                if (n.get_double().get(d) != simdjson::SUCCESS || !FitsFloat(d)) {
+                    plain = false;
+                    break;
                 }
-            } else {
+                into.numbers.push_back(static_cast<float>(d));
+            }
+            std::size_t count = into.numbers.size() - at;
+            if (plain && count >= 3) {
+                into.ends.push_back(static_cast<std::uint32_t>(into.numbers.size()));
+                continue;
+            }
+            into.numbers.resize(at);
+            if (!plain) {
                 std::vector<float> numbers;
                 if (!ReadNumbers(items, where.At(position), numbers)) return false;
                 count = numbers.size();
@@ -285,6 +285,24 @@ public:
                     if (ok) {
                         simdjson::dom::array sections = AsArray(value);
                         out.notes.reserve(sections.size());
+                        // Room for every entry at once. A big chart counts
+                        // its entries first (the lengths of the sections'
+                        // entry lists, read without the entries); a small one
+                        // takes the guess made from its length, which wastes
+                        // at most about as much as its text.
+                        if (textBytes >= kCountedChartBytes) expectedEntries = 0;
+                        for (element section : sections) {
+                            if (textBytes < kCountedChartBytes) break;
+                            simdjson::dom::object fields;
+                            if (section.get_object().get(fields) != simdjson::SUCCESS) continue;
+                            for (auto field : fields) {
+                                simdjson::dom::array entries;
+                                if (SameKey(field.key, "sectionNotes") &&
+                                    field.value.get_array().get(entries) == simdjson::SUCCESS)
+                                    expectedEntries += entries.size();
+                            }
+                        }
+                        expectedEntries = std::min(expectedEntries, kMaxChartEntries + 1);
                         std::size_t index = 0;
                         for (element section : sections) {
                             // Read in place; a section left out is taken back.
@@ -349,11 +367,19 @@ bool PlainlyUncrowded(const Song& song) {
     double before = -std::numeric_limits<double>::infinity();
     for (const Note& section : song.notes) {
         const int side = section.mustHitSection ? 1 : 0;
-        for (const Entry entry : section.sectionNotes) {
-            if (entry.size() < 2) continue;
-            const double ms = entry[0];
-            const float lane = entry[1];
-            if (ms < before || !(lane >= 0 && lane < kLanes) || lane != std::floor(lane)) return false;
+        const EntryBuffer* buffer = section.sectionNotes.Buffer();
+        if (!buffer) continue;
+        const float* numbers = buffer->numbers.data();
+        const std::uint32_t* ends = buffer->ends.data();
+        const std::size_t first = section.sectionNotes.First(), end = first + section.sectionNotes.size();
+        for (std::size_t i = first; i < end; ++i) {
+            const std::uint32_t from = i ? ends[i - 1] : 0;
+            if (ends[i] - from < 2) continue;
+            const double ms = numbers[from];
+            const float lane = numbers[from + 1];
+            if (ms < before || !(lane >= 0 && lane < kLanes)) return false;
+            const int l = static_cast<int>(lane);
+            if (static_cast<float>(l) != lane) return false;
             before = ms;
             // Sorted: more than kMaxEntriesPerSecond in [t, t + 1000 ms) is
             // an entry less than 1000 ms after the one kWindow - 1 before it,
@@ -363,7 +389,6 @@ bool PlainlyUncrowded(const Song& song) {
             recent[slot] = ms;
             slot = oldest;
             ++seen;
-            const int l = static_cast<int>(lane);
             if (laneSeen[side][l] && ms - last[side][l] < kMinSameLaneGapMs) return false;
             laneSeen[side][l] = true;
             last[side][l] = ms;
@@ -434,6 +459,8 @@ std::optional<Root> ReadChart(std::string_view text, std::string* error, std::ve
         return std::nullopt;
     }
     Reader reader;
+    reader.textBytes = text.size();
+    reader.expectedEntries = std::min(text.size() / 16, kMaxChartEntries);
     std::vector<std::string> found;
     reader.warnings = &found;
     Root root;
