@@ -1,4 +1,5 @@
 #include "menus/MenuNote.h"
+#include "engine/Object.h"
 
 namespace game {
 
@@ -8,6 +9,8 @@ void MenuNote::Show(const std::string& text) {
     if (hide_) StopRoutine(hide_);
     hide_ = StartRoutine(waitThenHide());
 }
+
+bool MenuNote::Showing() const { return panel && panel->ActiveSelf(); }
 
 engine::Routine MenuNote::waitThenHide() {
     co_await engine::wait_seconds_realtime(seconds);

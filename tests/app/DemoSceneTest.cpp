@@ -10,6 +10,7 @@
 #include "SoftwarePixels.h"
 #include "backends/headless/HeadlessRunner.h"
 #include "backends/sdl/SdlRenderer.h"
+#include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
 

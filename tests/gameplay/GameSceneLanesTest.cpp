@@ -12,6 +12,7 @@
 #include "app/GameSetup.h"
 #include "backends/headless/HeadlessRunner.h"
 #include "data/SceneNames.h"
+#include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
 #include "gameplay/ArrowButtonController.h"

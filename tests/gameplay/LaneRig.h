@@ -25,6 +25,7 @@
 #include "engine/Animator.h"
 #include "engine/Audio.h"
 #include "engine/Host.h"
+#include "engine/Object.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"

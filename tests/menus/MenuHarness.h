@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GameHarness.h"
+#include "engine/Object.h"
 #include "engine/Scene.h"
 #include "scenes/ConsentScene.h"
 #include "services/SdkInitializer.h"

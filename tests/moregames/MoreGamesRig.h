@@ -7,6 +7,7 @@
 
 #include "backends/headless/HeadlessRunner.h"
 #include "data/MoreGamesSettings.h"
+#include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Ui.h"

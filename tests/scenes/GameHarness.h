@@ -20,6 +20,7 @@
 #include "engine/Animator.h"
 #include "engine/AudioClip.h"
 #include "engine/Host.h"
+#include "engine/Object.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
