@@ -8,7 +8,7 @@
 #include "engine/Object.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "gameplay/SpriteScaler.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "LaneRig.h"
+#include "engine/Object.h"
 
 namespace {
 
