@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "LaneRig.h"
-#include "engine/Object.h"
 
 namespace {
 
