@@ -1,4 +1,5 @@
 #include "menus/MenuNote.h"
+
 #include "engine/Object.h"
 
 namespace game {
