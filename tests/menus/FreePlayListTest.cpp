@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "MenuHarness.h"
+#include "engine/Object.h"
 #include "menus/ScrollList.h"
 
 namespace {
