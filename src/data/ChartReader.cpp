@@ -358,15 +358,19 @@ namespace {
 // of one side and lane within kMinSameLaneGapMs. False says only that the
 // full look (which sorts, and names the fault) is needed.
 bool PlainlyUncrowded(const Song& song) {
-    constexpr std::size_t kWindow = kMaxEntriesPerSecond + 1;
-    double recent[kWindow];  // the times of the last kWindow entries, round
-    std::size_t seen = 0, slot = 0;  // entries seen; the slot of the next one
+    // The times of the latest entries, by entry number modulo 256 (more than
+    // kMaxEntriesPerSecond + 1 of them).
+    constexpr std::size_t kRing = 256;
+    static_assert(kRing > kMaxEntriesPerSecond);
+    double recent[kRing];
+    std::size_t seen = 0;
     constexpr int kLanes = 16;
-    double last[2][kLanes];
-    bool laneSeen[2][kLanes] = {};
-    double before = -std::numeric_limits<double>::infinity();
+    constexpr double kNever = -std::numeric_limits<double>::infinity();
+    double last[2][kLanes];  // the latest time of each side and lane
+    for (auto& side : last) std::fill(std::begin(side), std::end(side), kNever);
+    double before = kNever;
     for (const Note& section : song.notes) {
-        const int side = section.mustHitSection ? 1 : 0;
+        double* lastOfSide = last[section.mustHitSection ? 1 : 0];
         const EntryBuffer* buffer = section.sectionNotes.Buffer();
         if (!buffer) continue;
         const float* numbers = buffer->numbers.data();
@@ -382,16 +386,13 @@ bool PlainlyUncrowded(const Song& song) {
             if (static_cast<float>(l) != lane) return false;
             before = ms;
             // Sorted: more than kMaxEntriesPerSecond in [t, t + 1000 ms) is
-            // an entry less than 1000 ms after the one kWindow - 1 before it,
-            // which is the oldest time kept, in the slot after this one's.
-            const std::size_t oldest = slot + 1 == kWindow ? 0 : slot + 1;
-            if (seen >= kWindow - 1 && ms < recent[oldest] + 1000) return false;
-            recent[slot] = ms;
-            slot = oldest;
+            // an entry less than 1000 ms after the one kMaxEntriesPerSecond
+            // entries before it.
+            if (seen >= kMaxEntriesPerSecond && ms < recent[(seen - kMaxEntriesPerSecond) % kRing] + 1000) return false;
+            recent[seen % kRing] = ms;
             ++seen;
-            if (laneSeen[side][l] && ms - last[side][l] < kMinSameLaneGapMs) return false;
-            laneSeen[side][l] = true;
-            last[side][l] = ms;
+            if (ms - lastOfSide[l] < kMinSameLaneGapMs) return false;
+            lastOfSide[l] = ms;
         }
     }
     return true;
