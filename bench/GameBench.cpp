@@ -58,6 +58,7 @@
 #include "backends/headless/MemoryLog.h"
 #include "backends/headless/MemoryStore.h"
 #include "backends/sdl/SdlAudio.h"
+#include "backends/sqlite/SqliteStore.h"
 #include "data/Chart.h"
 #include "data/SceneNames.h"
 #include "engine/Host.h"
@@ -491,35 +492,41 @@ BENCHMARK(BM_LongSong)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond)
 
 // ---- The free-play list at scale ------------------------------------------------------
 
-// A memory store that counts its changes: each outermost Update, and each
-// write made outside any (a single write of its own on disk).
-class CountingStore : public headless::MemoryStore {
+// A store passed through that counts its changes: each outermost Update,
+// and each write made outside any (a single write of its own on disk).
+class CountingStore : public platform::KeyValueStore {
 public:
+    explicit CountingStore(platform::KeyValueStore& inner) : inner_(inner) {}
     long updates = 0, writesInUpdates = 0, writesAlone = 0;
+    std::int32_t GetInt(const std::string& key) override { return inner_.GetInt(key); }
+    std::string GetString(const std::string& key) override { return inner_.GetString(key); }
     void SetInt(const std::string& key, std::int32_t value) override {
         Count();
-        MemoryStore::SetInt(key, value);
+        inner_.SetInt(key, value);
     }
     void SetString(const std::string& key, const std::string& value) override {
         Count();
-        MemoryStore::SetString(key, value);
+        inner_.SetString(key, value);
     }
     bool Update(const std::function<void(KeyValueStore& keys)>& change) override {
         if (nesting_++ == 0) ++updates;
-        const bool saved = MemoryStore::Update(change);
+        // The change writes through this store, so that its writes count.
+        const bool saved = inner_.Update([&](KeyValueStore&) { change(*this); });
         --nesting_;
         return saved;
     }
 
 private:
+    platform::KeyValueStore& inner_;
     int nesting_ = 0;
     void Count() { ++(nesting_ > 0 ? writesInUpdates : writesAlone); }
 };
 
 // range(0): songs in the content folder, made from the shipped ones by
-// tools/freeplayfixture. The list opened for the first time, on a memory
-// store, headless at 540x960, after one open of it unmeasured (on another
-// store) that draws the menus' pictures:
+// tools/freeplayfixture; range(1): 0 on a store in memory, 1 on the progress
+// file on disk as the game keeps it. The list opened for the first time,
+// headless at 540x960, after one open of it unmeasured (on another store)
+// that draws the menus' pictures:
 //   records_MB      the heap the catalogue's records take (the list's rows as
 //                   read, before any list is built)
 //   load_ms, start_ms  the frame that builds the scene and the one that starts
@@ -554,7 +561,11 @@ void BM_FreePlayList(benchmark::State& state) {
             warmUp.LoadScene(game::kFreePlaySceneName);
             warmUp.RunFrames(3);
         }
-        CountingStore store;
+        // range(1): 1 for the progress file the game keeps on disk, 0 for a store in memory.
+        std::unique_ptr<platform::KeyValueStore> inner;
+        if (state.range(1)) inner = std::make_unique<sqlite_store::SqliteStore>(folder / "progress.sqlite");
+        else inner = std::make_unique<headless::MemoryStore>();
+        CountingStore store(*inner);
         headless::HeadlessOptions options;
         options.settings.randomSeed = 1;
         options.store = &store;
@@ -622,13 +633,17 @@ void BM_FreePlayList(benchmark::State& state) {
         state.counters["updates"] = static_cast<double>(store.updates - updatesBefore);
         state.counters["writes_alone"] = static_cast<double>(store.writesAlone - aloneBefore);
         run.reset();
+        inner.reset();
         fs::remove_all(folder);
     }
 }
 BENCHMARK(BM_FreePlayList)
     ->Name("FreePlayList")
-    ->Arg(18)
-    ->Arg(5000)
+    ->ArgNames({"", "sqlite"})
+    ->Args({18, 0})
+    ->Args({5000, 0})
+    ->Args({18, 1})
+    ->Args({5000, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
