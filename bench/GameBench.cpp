@@ -535,6 +535,8 @@ private:
 //   idle_p50_us     a frame of the list standing still (host frame plus draw list)
 //   scroll_p50_us, scroll_p99_us  frames with a wheel step in each, down the
 //                   list and back up within its first 12 rows
+//   refresh_ms, refresh_again_ms  the rows brought up to date (after an
+//                   unlock or a reward), the first time and the next
 //   draw_items, vertices, objects  of a frame
 //   updates, writes_alone  the store changes of the first open: Updates,
 //                   and writes outside any
@@ -610,6 +612,16 @@ void BM_FreePlayList(benchmark::State& state) {
             run->WheelAt(step, over, run->Now() + 0.001);
             scroll.push_back(timed([&] { run->RunFrame(); }));
         }
+        // The rows brought up to date, as after an unlock or a coin-shop reward.
+        double refresh = 0, refreshAgain = 0;
+        if (auto* manager = engine::FindObjectOfType<game::FreePlayMenuManager>()) {
+            auto t0 = Clock::now();
+            manager->RefreshRows();
+            refresh = Seconds(Clock::now() - t0);
+            auto t1 = Clock::now();
+            manager->RefreshRows();
+            refreshAgain = Seconds(Clock::now() - t1);
+        }
         long vertices = 0;
         for (const auto& item : list.items)
             if (const auto* geometry = std::get_if<platform::DrawGeometry>(&item))
@@ -627,6 +639,8 @@ void BM_FreePlayList(benchmark::State& state) {
         state.counters["idle_p50_us"] = Percentile(idle, 0.5) * 1e6;
         state.counters["scroll_p50_us"] = Percentile(scroll, 0.5) * 1e6;
         state.counters["scroll_p99_us"] = Percentile(scroll, 0.99) * 1e6;
+        state.counters["refresh_ms"] = refresh * 1000;
+        state.counters["refresh_again_ms"] = refreshAgain * 1000;
         state.counters["draw_items"] = static_cast<double>(list.items.size());
         state.counters["vertices"] = static_cast<double>(vertices);
         state.counters["objects"] = static_cast<double>(counts.objects);

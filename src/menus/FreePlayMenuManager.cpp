@@ -334,18 +334,32 @@ const data::FreePlaySong* FreePlayMenuManager::SongNamed(const std::string& name
     return nullptr;
 }
 
+// The rows out of view take the new balance against the prices they were
+// given; the rows with objects, and the song just bought, are read again.
+// (Thousands of rows read from the progress file would cost a frame.)
 void FreePlayMenuManager::RefreshRows() {
     const std::int32_t balance = menus::Balance();
     if (coins_txt && !CountingDown()) coins_txt->text = std::to_string(balance);
-    for (size_t i = 0; i < states_.size() && i < listSongs.size(); ++i) states_[i] = StateFor(listSongs[i], balance);
+    for (RowState& state : states_)
+        if (state.set != RowSet::Bought) state.set = state.price < balance ? RowSet::Affordable : RowSet::NotAffordable;
     for (RowObject& row : pool_)
-        if (row.position >= 0 && static_cast<size_t>(row.position) < listSongs.size()) Bind(row, row.position);
+        if (row.position >= 0 && static_cast<size_t>(row.position) < listSongs.size()) {
+            const size_t p = static_cast<size_t>(row.position);
+            states_[p] = StateFor(listSongs[p], balance);
+            Bind(row, row.position);
+        }
+}
+
+void FreePlayMenuManager::RereadRow(const data::FreePlaySong& song) {
+    const size_t p = static_cast<size_t>(&song - listSongs.data());
+    if (p < states_.size()) states_[p] = StateFor(song, menus::Balance());
 }
 
 void FreePlayMenuManager::UnlockSong(engine::UiText& name) {
     const std::string key = name.text;
     const data::FreePlaySong* song = SongNamed(key);
     if (!song || engine::Store::GetInt(data::keys::SongUnlocked(key)) == 1) {
+        if (song) RereadRow(*song);
         RefreshRows();
         return;
     }
@@ -359,6 +373,7 @@ void FreePlayMenuManager::UnlockSong(engine::UiText& name) {
         if (countDown_) StopRoutine(countDown_);
         countDown_ = StartRoutine(waitThenDecreaseCoin(purchase.before, price));
     }
+    RereadRow(*song);
     RefreshRows();
 }
 
@@ -379,6 +394,7 @@ void FreePlayMenuManager::WatchOnetimeToUnlockSong(engine::UiText& name) {
 void FreePlayMenuManager::TryOneTimeCallback(const std::string& songName, bool val) {
     if (!val) return;
     menus::UnlockForFree(data::keys::SongUnlocked(songName));
+    if (const data::FreePlaySong* song = SongNamed(songName)) RereadRow(*song);
     RefreshRows();
 }
 

@@ -75,7 +75,8 @@ public:
 
     // The result of a "Try 1 Time" offer started for the song `songName`.
     void TryOneTimeCallback(const std::string& songName, bool val);
-    // Brings every row's button set and the shown balance up to date.
+    // Brings every row's button set and the shown balance up to date: the
+    // rows in view as the store has them, the others by the new balance.
     void RefreshRows();
 
     // The button set a row shows.
@@ -124,6 +125,7 @@ private:
     bool loading_ = false;
     const data::FreePlaySong* SongNamed(const std::string& name) const;
     RowState StateFor(const data::FreePlaySong& song, std::int32_t balance);
+    void RereadRow(const data::FreePlaySong& song);  // `song` is an element of listSongs
     void ShowState(FreePlaySongContainer& row, const RowState& state);
     RowObject* MakeRowObject();
     void Bind(RowObject& row, long position);
