@@ -49,6 +49,8 @@ constexpr int kArtMargin = 1;  // pixels around a picture's bounds
 // a software renderer fills it faster than a filtered read; a picture
 // sized or turned to fit keeps the hard edges its shapes have.
 constexpr std::size_t kMostPages = 4;
+// The most texture bytes one picture at one size has of its sub-pixel places.
+constexpr std::size_t kMostPhaseBytes = std::size_t{2} << 20;
 // A big, simple picture (a backdrop's bands, a plain panel) is filled
 // straight from its few triangles: a software renderer fills flat colour
 // faster than it reads a texture, which outweighs so few vertices. Below
@@ -280,8 +282,11 @@ void SdlRenderer::DrawArt(const platform::DrawGeometry& item) {
     int wholeX = 0, wholeY = 0;
     if (std::fabs(tx) < 1e6f && std::fabs(ty) < 1e6f) {
         wholeX = static_cast<int>(std::floor(tx)), wholeY = static_cast<int>(std::floor(ty));
-        const ArtRequest request{tx - std::floor(tx), ty - std::floor(ty),   x0 < 0 ? wholeX : kNotAnchored,
-                                 y0 < 0 ? wholeY : kNotAnchored,        wholeX, wholeY, simple};
+        // Only a renderer that snaps to its own grid cuts differently at
+        // the screen's edge than inside a texture.
+        const bool cut = ExactOnly();
+        const ArtRequest request{tx - std::floor(tx), ty - std::floor(ty),   cut && x0 < 0 ? wholeX : kNotAnchored,
+                                 cut && y0 < 0 ? wholeY : kNotAnchored, wholeX, wholeY, simple};
         t = FindArtTexture(item, request);
     }
     const engine::Color tint = item.vertices[0].color;
@@ -406,12 +411,19 @@ SdlRenderer::ArtTexture* SdlRenderer::FindArtTexture(const platform::DrawGeometr
     held.askedNow.push_back(asked);
     const bool standing = std::find(held.askedBefore.begin(), held.askedBefore.end(), asked) != held.askedBefore.end();
     ArtTexture* nearest = nullptr;
-    float nearestDistance = kPhaseStep;
+    ArtTexture* closestPhase = nullptr;
+    float nearestDistance = kPhaseStep, closestPhaseDistance = 0;
+    std::size_t phaseBytes = 0;
     int otherSizes = 0;
     for (ArtTexture& t : textures) {
         if (t.a == p.a && t.b == p.b && t.c == p.c && t.d == p.d && t.anchorX == anchorX && t.anchorY == anchorY) {
             const float distance = std::max(std::fabs(t.phaseX - phaseX), std::fabs(t.phaseY - phaseY));
             if (distance == 0) return &t;
+            phaseBytes += static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4;
+            if (!closestPhase || distance < closestPhaseDistance) {
+                closestPhase = &t;
+                closestPhaseDistance = distance;
+            }
             if (distance <= kPhaseStep / 2 && distance < nearestDistance) {
                 nearest = &t;
                 nearestDistance = distance;
@@ -433,6 +445,10 @@ SdlRenderer::ArtTexture* SdlRenderer::FindArtTexture(const platform::DrawGeometr
         return &textures.back();
     }
     if (nearest && (!standing || madeThisFrame_ >= kMostMadePerFrame)) return nearest;
+    // A big picture on the move (the stage as the camera pans) keeps to the
+    // places it has textures of, the nearest within half a pixel, until it
+    // stands still again.
+    if (!nearest && !standing && closestPhase && phaseBytes >= kMostPhaseBytes) return closestPhase;
     if (!nearest && (otherSizes >= kMostRecentSizes || frame_ <= held.changingUntil)) {
         held.changingUntil = frame_ + kRecentFrames;
         // Changing size or turn: the whole texture nearest in both.
