@@ -21,7 +21,9 @@ const Canvas* CanvasOf(const GameObject& o) {
 
 float Canvas::ScaleFactor() const {
     if (referenceResolution.y <= 0) return 1;
-    return static_cast<float>(Screen::Height()) / referenceResolution.y;
+    const float byHeight = static_cast<float>(Screen::Height()) / referenceResolution.y;
+    if (!fitInside || referenceResolution.x <= 0) return byHeight;
+    return std::min(byHeight, static_cast<float>(Screen::Width()) / referenceResolution.x);
 }
 
 Rect UiRect::ScreenRect() const {

@@ -29,7 +29,12 @@ class Canvas : public Component {
 public:
     Vec2 referenceResolution{540, 960};
     int sortingOrder = 0;
-    // Screen pixels per reference pixel: screen height / reference height.
+    // The whole reference area stays on screen: the scale is the smaller of
+    // height / reference height and width / reference width, so on a screen
+    // narrower than 9:16 (a tall phone) widgets keep to its width and the
+    // anchors spread them over its height. Otherwise the height alone sets it.
+    bool fitInside = true;
+    // Screen pixels per reference pixel.
     float ScaleFactor() const;
 };
 
