@@ -46,6 +46,17 @@ var ArrowDuelPage = {
     return height;
   },
 
+  // Where the named control lies on the game's screen (see arrowduel_box).
+  box: function (name) {
+    var text = ArrowDuelStore.newString(name);
+    try {
+      _arrowduel_box(text);
+    } finally {
+      _free(text);
+    }
+    return ArrowDuelPage.signals.box;
+  },
+
   // ?scene=Main&autoplay&week=1&diff=2&probe=write&moreGames=URL&web=off  ->  game arguments.
   argumentsFromAddress: function () {
     var p = ArrowDuelPage.params, args = [];
@@ -57,6 +68,7 @@ var ArrowDuelPage = {
     if (p.get("week")) args.push("--week", p.get("week"));
     if (p.get("diff")) args.push("--diff", p.get("diff"));
     if (p.get("probe")) args.push("--probe", p.get("probe"));
+    if (p.get("advert")) args.push("--advert", p.get("advert"));
     return args;
   },
 };

@@ -19,7 +19,11 @@ DevTools protocol over a pipe. Every wait is on the page's own signals
     the page; its first link opens in a new tab; a missing list, a server
     that does not answer and a page without the web leave the panel in its
     own state while the page runs on;
-  - two fingers on two lanes at once are two presses.
+  - two fingers on two lanes at once are two presses;
+  - every box of each house advert lies inside the viewport of phones from
+    9:19.5 to 9:21 and of a tablet (?advert=KIND);
+  - the consent screen's privacy policy opens in a new tab, served beside
+    the page.
 
 The figures measured on the way (time to the first frame, how long a write
 takes to reach the browser's disk, the download's size) are printed and,
@@ -78,7 +82,8 @@ class Browser:
     messages, each ended by a NUL byte, on file descriptors 3 (to the
     browser) and 4 (from it)."""
 
-    def __init__(self, profile):
+    def __init__(self, profile, size=None):
+        self.size = size or PHONE
         # Pipe ends above 3 and 4, so that wiring them there cannot clobber one.
         def high(fd):
             moved = fcntl.fcntl(fd, fcntl.F_DUPFD_CLOEXEC, 10)
@@ -90,7 +95,7 @@ class Browser:
         args = [chromium_binary(), "--headless=new", "--no-sandbox", "--remote-debugging-pipe",
                 "--user-data-dir=" + profile, "--no-first-run", "--no-default-browser-check",
                 "--autoplay-policy=no-user-gesture-required", "--hide-scrollbars", "--mute-audio",
-                "--window-size=%d,%d" % (PHONE["width"], PHONE["height"]), "about:blank"]
+                "--window-size=%d,%d" % (self.size["width"], self.size["height"]), "about:blank"]
 
         def wire():
             os.dup2(to_browser_r, 3)
@@ -109,9 +114,14 @@ class Browser:
         page = next(t for t in targets if t["type"] == "page")
         self.session = self.call("Target.attachToTarget", targetId=page["targetId"], flatten=True)["sessionId"]
         self.call("Page.enable")
-        self.call("Emulation.setDeviceMetricsOverride", width=PHONE["width"], height=PHONE["height"],
-                  deviceScaleFactor=1, mobile=True)
+        self.resize(self.size["width"], self.size["height"])
         self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def resize(self, width, height, scale=1):
+        """The emulated screen, in CSS pixels: a page loaded after takes its shape."""
+        self.size = {"width": width, "height": height}
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=scale, mobile=True)
 
     def _read_message(self, deadline):
         while b"\0" not in self.buffer:
@@ -178,6 +188,35 @@ class Browser:
         """One finger down and up at (x, y), in CSS pixels of the page."""
         self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y, "id": 0}])
         self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def canvas_box(self):
+        return json.loads(self.evaluate(
+            "JSON.stringify(document.getElementById('canvas').getBoundingClientRect())"))
+
+    def to_page(self, game_box, game_width):
+        """A box in the game's screen pixels (from the top left) in CSS pixels of the page."""
+        canvas = self.canvas_box()
+        scale = canvas["width"] / game_width
+        x, y, w, h = game_box
+        return [canvas["x"] + x * scale, canvas["y"] + y * scale, w * scale, h * scale]
+
+    def tap_object(self, name):
+        """A finger on the centre of the game's control of that name."""
+        box = json.loads(self.evaluate("JSON.stringify(ArrowDuelPage.box(%s))" % json.dumps(name)))
+        if not box or not box.get("found"):
+            raise AssertionError("no control %r on the screen" % name)
+        x, y, w, h = self.to_page([box["x"], box["y"], box["w"], box["h"]], box["width"])
+        self.tap(x + w / 2, y + h / 2)
+
+    def page_urls(self):
+        return [t["url"] for t in self.call("Target.getTargets")["targetInfos"] if t["type"] == "page"]
+
+    def wait_for_tab(self, url, timeout=30):
+        deadline = time.monotonic() + timeout
+        while url not in self.page_urls():
+            if time.monotonic() > deadline:
+                raise AssertionError("no tab opened at %s (pages: %s)" % (url, self.page_urls()))
+            time.sleep(0.25)
 
     def wait_frames(self, count, timeout=60):
         """Until the page has drawn at least `count` frames more (its "frames" signal)."""
@@ -303,32 +342,19 @@ class PageTest(unittest.TestCase):
         panel = browser.wait_for("more-games", timeout=120)
         self.assertEqual(panel["state"], "shown", panel)
         browser.wait_for("two-seconds", timeout=60)
-        box = json.loads(browser.evaluate(
-            "JSON.stringify(document.getElementById('canvas').getBoundingClientRect())"))
         if SHOT_FILE:
             browser.screenshot(shot_file("how-to-play"))
-        # A first visit opens with how to play: its button, across the middle
-        # at 0.73 of the screen's height, closes it.
-        browser.tap(box["x"] + box["width"] / 2, box["y"] + box["height"] * 0.7346)
+        # A first visit opens with how to play: its button closes it.
+        browser.tap_object("CloseHowToPlay")
         browser.wait_frames(30)
         if SHOT_FILE:
             browser.screenshot(shot_file("title"))
-        # The panel's button, top left of the menu: 14 + 62 logical pixels
-        # across, 14 + 8 + 52 down, on a canvas 540 logical pixels wide.
-        scale = box["width"] / 540.0
-        browser.tap(box["x"] + 76 * scale, box["y"] + 74 * scale)
+        # The panel's button, top left of the menu.
+        browser.tap_object("MoreGamesBtn")
         # The first game's page opens in a new tab, on the page's own origin.
         with open(os.path.join(ROOT, "content", "MoreGames", "games.json"), encoding="utf-8") as f:
             link = json.load(f)[0]["Link"]
-        wanted = self.server.url + "MoreGames/" + link
-        deadline = time.monotonic() + 30
-        while True:
-            urls = [t["url"] for t in browser.call("Target.getTargets")["targetInfos"] if t["type"] == "page"]
-            if wanted in urls:
-                break
-            if time.monotonic() > deadline:
-                self.fail("no tab opened at %s (pages: %s)" % (wanted, urls))
-            time.sleep(0.25)
+        browser.wait_for_tab(self.server.url + "MoreGames/" + link)
 
     def test_more_games_panel_shows_the_shipped_games(self):
         # The list and its icons come from beside the page, on its own origin.
@@ -359,6 +385,45 @@ class PageTest(unittest.TestCase):
                 # The page goes on drawing frames.
                 browser.wait_for("two-seconds", timeout=60)
                 browser.close()
+
+    def test_house_adverts_lie_inside_the_screen(self):
+        # Phones from 9:19.5 to 9:21 and a tablet: every box of every advert
+        # within the page's viewport (a close control cut at the edge cannot
+        # be pressed).
+        browser = self.browser()
+        for width, height in ((390, 844), (390, 900), (390, 910), (1024, 1366)):
+            browser.resize(width, height)
+            for advert in ("interstitial", "video", "offerwall", "banner"):
+                with self.subTest(screen="%dx%d" % (width, height), advert=advert):
+                    browser.open(self.page("?scene=Main&advert=" + advert))
+                    overlay = browser.wait_for("overlay", timeout=120)
+                    self.assertTrue(overlay["layer"].startswith("House"), overlay)
+                    self.assertGreater(len(overlay["boxes"]), 3, overlay)
+                    if SHOT_FILE and (width, height) == (390, 910) and advert == "video":
+                        browser.screenshot(shot_file("advert-9x21"))
+                    for box in overlay["boxes"]:
+                        x, y, w, h = browser.to_page(box, overlay["width"])
+                        self.assertTrue(x >= -1 and y >= -1 and x + w <= width + 1 and y + h <= height + 1,
+                                        "%s box %s lies at %s outside %dx%d" % (advert, box, [x, y, w, h],
+                                                                                width, height))
+
+    def test_privacy_policy_opens_in_a_new_tab(self):
+        # Read before agreeing: the consent screen's button opens the shipped
+        # page, served beside the game on its own origin.
+        browser = self.browser()
+        browser.resize(390, 910)  # 9:21
+        browser.open(self.page("?scene=Consent"))
+        browser.wait_for("two-seconds", timeout=120)
+        if SHOT_FILE:
+            browser.screenshot(shot_file("consent-9x21"))
+        browser.tap_object("PrivacyPolicyBtn")
+        wanted = self.server.url + "Docs/PrivacyPolicy.html"
+        browser.wait_for_tab(wanted)
+        import urllib.request
+        with urllib.request.urlopen(wanted, timeout=10) as answer:
+            self.assertEqual(answer.status, 200)
+            self.assertIn("text/html", answer.headers.get("Content-Type", ""))
+            self.assertIn(b"privacy policy", answer.read())
 
     def test_two_fingers_press_two_lanes_at_once(self):
         browser = self.browser()

@@ -12,6 +12,8 @@
 //                     back (the reload test)
 //   ?moreGames=URL    the more-games list (else the one shipped beside the page)
 //   ?web=off          a page without the web (the more-games panel hides)
+//   ?advert=KIND      put a house advert up at once (interstitial, video,
+//                     offerwall, banner) and report where its boxes lie
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <emscripten.h>
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,6 +80,7 @@ struct BrowserOptions {
     int week = 0;
     int diff = 0;
     std::string probe;  // "write", "read" or ""
+    std::string advert;  // a house advert to put up at once, or ""
 };
 
 // Takes the browser's own arguments out of argv; the rest are the game's flags.
@@ -92,6 +96,7 @@ BrowserOptions TakeBrowserOptions(int argc, char** argv, std::vector<const char*
         else if (arg == "--week") options.week = std::atoi(value().c_str());
         else if (arg == "--diff") options.diff = std::atoi(value().c_str());
         else if (arg == "--probe") options.probe = value();
+        else if (arg == "--advert") options.advert = value();
         else rest.push_back(argv[i]);
     }
     return options;
@@ -103,6 +108,7 @@ struct Page {
     sdl::DesktopWindow* window = nullptr;
     engine::Host* host = nullptr;
     browser::PageAudio* audio = nullptr;
+    ads::LocalAds* ads = nullptr;
     long frames = 0;
     bool resultSent = false;
     bool making = false;  // generated sound is being made
@@ -233,6 +239,48 @@ void WatchMoreGames(Page& page) {
     arrowduel_page_signal("more-games", json);
 }
 
+// The house advert asked for by the address, put up once the first scene
+// has settled, and then where each box of its layer lies: pixels of the
+// game's screen from its top-left corner.
+void ShowAdvert(Page& page) {
+    static const std::pair<const char*, platform::AdUnit> kinds[] = {
+        {"interstitial", platform::AdUnit::Interstitial}, {"video", platform::AdUnit::RewardedVideo},
+        {"offerwall", platform::AdUnit::Offerwall}, {"banner", platform::AdUnit::Banner}};
+    for (auto [name, unit] : kinds)
+        if (page.options.advert == name) page.ads->Preview(unit);
+}
+
+void SignalOverlay(Page& page) {
+    const char* layers[] = {"HouseInterstitial", "HouseVideo", "HouseOfferwall", "HouseBanner"};
+    std::string boxes, layerName;
+    const float height = static_cast<float>(engine::Screen::Height());
+    std::function<void(engine::GameObject&)> gather = [&](engine::GameObject& o) {
+        if (!o.ActiveInHierarchy()) return;
+        if (auto* rect = o.Get<engine::UiRect>(); rect && !o.Get<engine::Canvas>()) {
+            const engine::Rect r = rect->ScreenRect();
+            char box[96];
+            std::snprintf(box, sizeof box, "%s[%.1f,%.1f,%.1f,%.1f]", boxes.empty() ? "" : ",", r.x,
+                          height - (r.y + r.h), r.w, r.h);
+            boxes += box;
+        }
+        for (const auto& child : o.Children()) gather(*child);
+    };
+    for (engine::Scene* scene : page.host->Scenes()) {
+        if (!scene) continue;
+        scene->ForEachObject([&](engine::GameObject& o) {
+            if (!o.Parent() && layerName.empty())
+                for (const char* name : layers)
+                    if (o.Name() == name && o.ActiveInHierarchy()) {
+                        layerName = name;
+                        gather(o);
+                    }
+        });
+    }
+    std::string json = "{\"layer\":\"" + layerName + "\",\"width\":" + std::to_string(engine::Screen::Width()) +
+                       ",\"height\":" + std::to_string(engine::Screen::Height()) + ",\"boxes\":[" + boxes + "]}";
+    arrowduel_page_signal("overlay", json.c_str());
+}
+
 void RunFrame(void* arg) {
     Page& page = *static_cast<Page*>(arg);
     const double frameStart = emscripten_get_now();
@@ -250,6 +298,10 @@ void RunFrame(void* arg) {
         arrowduel_page_signal("first-frame", json);
     }
     if (page.frames == 120) arrowduel_page_signal("two-seconds", "{}");
+    if (!page.options.advert.empty()) {
+        if (page.frames == 60) ShowAdvert(page);
+        if (page.frames == 90) SignalOverlay(page);
+    }
     if (page.frames % 30 == 0) {  // for waits of "a few frames more"
         char json[48];
         std::snprintf(json, sizeof json, "{\"frames\":%ld}", page.frames);
@@ -271,12 +323,40 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* ar
     return EM_TRUE;
 }
 
+Page* thePage = nullptr;
+
 }  // namespace
+
+// Where the first active object of that name lies on the game's screen (its
+// pixels from the top-left corner), as the signal "box": for the browser
+// tests, which press controls by name.
+extern "C" EMSCRIPTEN_KEEPALIVE void arrowduel_box(const char* name) {
+    if (!thePage || !name) return;
+    engine::GameObject* found = nullptr;
+    for (engine::Scene* scene : thePage->host->Scenes()) {
+        if (!scene) continue;
+        scene->ForEachObject([&](engine::GameObject& o) {
+            if (!found && o.ActiveInHierarchy() && o.Get<engine::UiRect>() && o.Name() == name) found = &o;
+        });
+    }
+    char json[256];
+    if (!found) {
+        std::snprintf(json, sizeof json, "{\"found\":false}");
+    } else {
+        const engine::Rect r = found->Get<engine::UiRect>()->ScreenRect();
+        std::snprintf(json, sizeof json,
+                      "{\"found\":true,\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f,\"width\":%d,\"height\":%d}", r.x,
+                      engine::Screen::Height() - (r.y + r.h), r.w, r.h, engine::Screen::Width(),
+                      engine::Screen::Height());
+    }
+    arrowduel_page_signal("box", json);
+}
 
 int main(int argc, char** argv) {
     // Everything lives as long as the page: the browser runs the loop after
     // main returns, so nothing here may be on main's stack.
     auto& page = *new Page();
+    thePage = &page;
     std::vector<const char*> rest;
     page.options = TakeBrowserOptions(argc, argv, rest);
     app::ParseResult parsed = app::ParseFlags(static_cast<int>(rest.size()), rest.data());
@@ -334,15 +414,26 @@ int main(int argc, char** argv) {
         options.moreGamesUrl.empty() ? browser::PageAddress("MoreGames/games.json") : options.moreGamesUrl;
     auto* ads = new ads::LocalAds(app::HousePromos(), app::LocalAdsSettingsOf(gameSettings),
                                   [sdlAudio](bool ducked) { sdlAudio->SetDuck(ducked ? 0.25f : 1.0f); });
+    page.ads = ads;
     auto* attribution = new headless::MemoryAttribution();
     auto* push = new services::MemoryPush();
     std::vector<std::filesystem::path> shipped;
 #ifdef ARROWDUEL_HAS_CONTENT
     shipped.push_back(content::ShippedContentFolder());
 #endif
-    // SDL opens an address in a new tab of the browser.
-    auto* urls = new services::CheckedUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; },
-                                                shipped, log);
+    // SDL opens an address in a new tab of the browser. The shipped pages
+    // (the privacy policy) are served beside the page: a file of the packed
+    // content opens at the page's own origin, where the browser can show it.
+    std::vector<std::string> servedFolders;
+    for (const auto& folder : shipped) servedFolders.push_back("file://" + folder.lexically_normal().string() + "/");
+    auto* urls = new services::CheckedUrlOpener(
+        [servedFolders](const std::string& url) {
+            std::string address = url;
+            for (const std::string& folder : servedFolders)
+                if (address.rfind(folder, 0) == 0) address = browser::PageAddress(address.substr(folder.size()));
+            return !address.empty() && SDL_OpenURL(address.c_str()) == 0;
+        },
+        shipped, log);
     auto* rating = new services::RatingDialog(urls, app::RatingRulesOf(gameSettings));
 
     // The web through the browser's fetch(), answered between frames.
