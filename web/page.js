@@ -283,6 +283,40 @@ var ArrowDuelFetch = {
   },
 };
 
+// When each touch and mouse press on the game happened, on the page's clock
+// (the browser's own stamp of the event): its handler, and SDL's with it, may
+// run long after, and the game reads it at its next frame. The game takes one
+// stamp per finger or press it reads, oldest first (arrowduel_press_age).
+var ArrowDuelPresses = {
+  touch: [],
+  mouse: [],
+  note: function (list, stamp) {
+    list.push(stamp);
+    if (list.length > 32) list.shift();
+  },
+  // Seconds since the oldest press of that kind not yet taken; -1 when there
+  // is none from the last second.
+  take: function (touch) {
+    var list = touch ? ArrowDuelPresses.touch : ArrowDuelPresses.mouse, now = performance.now();
+    while (list.length) {
+      var age = now - list.shift();
+      if (age >= 0 && age <= 1000) return age / 1000;
+    }
+    return -1;
+  },
+};
+(function () {
+  // On the canvas, as SDL's own handlers are, and before them.
+  var canvas = Module["canvas"] || document.getElementById("canvas");
+  if (!canvas) return;
+  canvas.addEventListener("touchstart", function (e) {
+    for (var i = 0; i < e.changedTouches.length; ++i) ArrowDuelPresses.note(ArrowDuelPresses.touch, e.timeStamp);
+  }, { capture: true, passive: true });
+  canvas.addEventListener("mousedown", function (e) {
+    ArrowDuelPresses.note(ArrowDuelPresses.mouse, e.timeStamp);
+  }, { capture: true, passive: true });
+})();
+
 window.addEventListener("beforeunload", function (event) {
   if (ArrowDuelStore.pending > 0) {
     event.preventDefault();

@@ -386,6 +386,23 @@ class PageTest(unittest.TestCase):
                 browser.wait_for("two-seconds", timeout=60)
                 browser.close()
 
+    def test_a_touch_handled_late_counts_from_its_own_stamp(self):
+        # The browser stamps the touch 80 ms before it hands it over (a busy
+        # page): the game takes the touch's age from that stamp.
+        browser = self.browser()
+        browser.open(self.page("?song"))
+        browser.wait_for("song-started", timeout=120)
+        box = browser.canvas_box()
+        finger = {"x": box["x"] + box["width"] * 0.625, "y": box["y"] + box["height"] * 0.85, "id": 0}
+        now_ms = browser.evaluate("performance.timeOrigin + performance.now()")
+        browser.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[finger],
+                     timestamp=(now_ms - 80) / 1000.0)
+        browser.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        presses = browser.wait_for_value("presses", lambda p: p["presses"][2] >= 1, timeout=30)
+        FIGURES["lateTouchAgeMs"] = presses["lastAgeMs"]
+        self.assertGreaterEqual(presses["lastAgeMs"], 79, presses)
+        self.assertLess(presses["lastAgeMs"], 1000, presses)
+
     def test_house_adverts_lie_inside_the_screen(self):
         # Phones from 9:19.5 to 9:21 and a tablet: every box of every advert
         # within the page's viewport (a close control cut at the edge cannot

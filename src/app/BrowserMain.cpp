@@ -71,6 +71,10 @@ EM_JS(int, arrowduel_page_logical_height, (int width, int shortest, int tallest)
     return ArrowDuelPage.logicalHeight(width, shortest, tallest);
 });
 
+// How long ago the oldest touch (or mouse press) not yet taken was made, by
+// the browser's own stamp of it, in seconds; -1 when the page has none.
+EM_JS(double, arrowduel_press_age, (int touch), { return ArrowDuelPresses.take(touch !== 0); });
+
 namespace {
 
 struct BrowserOptions {
@@ -115,6 +119,7 @@ struct Page {
     double makingSince = 0, longestMakingFrameMs = 0;
     bool songStarted = false;
     int presses[4] = {}, hits[4] = {};
+    double lastPressAgeMs = -1;  // of the last touch or click, when it was read
     std::string moreGamesState;
     engine::Ref<game::Demo> demo;  // the panel of the scene on screen
     engine::Scene* watchedScene = nullptr;
@@ -190,10 +195,10 @@ void SignalPress(Page& page, int lane, bool hit) {
     if (lane < 0 || lane > 3) return;
     ++page.presses[lane];
     if (hit) ++page.hits[lane];
-    char json[200];
-    std::snprintf(json, sizeof json, "{\"presses\":[%d,%d,%d,%d],\"hits\":[%d,%d,%d,%d]}", page.presses[0],
-                  page.presses[1], page.presses[2], page.presses[3], page.hits[0], page.hits[1], page.hits[2],
-                  page.hits[3]);
+    char json[240];
+    std::snprintf(json, sizeof json, "{\"presses\":[%d,%d,%d,%d],\"hits\":[%d,%d,%d,%d],\"lastAgeMs\":%.1f}",
+                  page.presses[0], page.presses[1], page.presses[2], page.presses[3], page.hits[0], page.hits[1],
+                  page.hits[2], page.hits[3], page.lastPressAgeMs);
     arrowduel_page_signal("presses", json);
 }
 
@@ -377,6 +382,13 @@ int main(int argc, char** argv) {
     desktop.pauseOnWindowEvents = false;
     desktop.longestFrame = 0.25;
     desktop.vsync = false;  // the browser paces the frames
+    // A touch is judged at the browser's stamp of it, not when its handler ran.
+    desktop.pressAge = [&page](const SDL_Event& event) -> std::optional<double> {
+        const double age = arrowduel_press_age(event.type == SDL_FINGERDOWN ? 1 : 0);
+        page.lastPressAgeMs = age < 0 ? -1 : age * 1000;
+        if (age < 0) return std::nullopt;
+        return age;
+    };
     new app::WindowAutoplay(desktop, page.options.autoplay);  // lives as long as the page
     std::string error;
     auto window = sdl::DesktopWindow::Open(desktop, log, error);

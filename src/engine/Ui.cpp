@@ -55,9 +55,10 @@ Vec3 UiRect::ScreenPosition() const {
 
 void UiSlider::SetValue(float v) { value_ = std::clamp(v, 0.0f, 1.0f); }
 
-void UiButton::OnPointerDown(const PointerEvent&) {
+void UiButton::OnPointerDown(const PointerEvent& e) {
     if (!interactable) return;
     pressedInside_ = true;
+    pressSecondsBefore_ = e.secondsBefore;
     auto calls = onPointerDown;
     for (auto& f : calls)
         if (f) f();

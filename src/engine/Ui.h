@@ -95,9 +95,13 @@ public:
     // starts scrolling under the finger takes the press over).
     void CancelPress() { pressedInside_ = false; }
     bool IsPressed() const { return pressedInside_; }
+    // While onPointerDown runs: how long before the end of this frame the
+    // press was made (PointerEvent::secondsBefore).
+    double PressSecondsBefore() const { return pressSecondsBefore_; }
 
 private:
     bool pressedInside_ = false;
+    double pressSecondsBefore_ = 0;
 };
 
 }  // namespace engine

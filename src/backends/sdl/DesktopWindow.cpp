@@ -76,6 +76,11 @@ private:
     std::FILE* out_ = nullptr;
 };
 
+// A finger or the mouse going down: judged at its own moment, as a key is.
+bool IsPointerPress(const SDL_Event& event) {
+    return event.type == SDL_FINGERDOWN || (event.type == SDL_MOUSEBUTTONDOWN && event.button.which != SDL_TOUCH_MOUSEID);
+}
+
 // SDL's drivers that show nothing on any screen.
 bool IsInvisibleDriver(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
 
@@ -311,7 +316,7 @@ std::optional<int> DesktopWindow::Step() {
             const double age = stamped.at < now ? static_cast<double>(now - stamped.at) / l.frequency : 0.0;
             const double moment = dt - age;  // in this frame's seconds; negative before its start
             at = std::clamp(moment, done, dt);
-            if (event.type == SDL_KEYDOWN) before = std::min(at - moment, kLatestRead);
+            if (event.type == SDL_KEYDOWN || IsPointerPress(event)) before = std::min(at - moment, kLatestRead);
         }
         l.input.pressSecondsBefore = before;
         const EventRouter::Action action = l.router.Handle(event);
@@ -413,7 +418,13 @@ void DesktopWindow::Collect() {
         if (!options_.pauseOnWindowEvents && event.type == SDL_WINDOWEVENT &&
             event.window.event != SDL_WINDOWEVENT_CLOSE)
             continue;
-        l.pending.push_back({event, IsPress(event) ? l.stamps.Stamp(read) : read});
+        Uint64 at = IsPress(event) ? l.stamps.Stamp(read) : read;
+        // A touch carries SDL's stamp of when it came; the page knows better still.
+        if (event.type == SDL_FINGERDOWN || event.type == SDL_FINGERUP)
+            at = std::min(at, FromTicks(event.tfinger.timestamp, SDL_GetTicks(), read, l.frequency));
+        if (IsPointerPress(event) && options_.pressAge)
+            if (std::optional<double> age = options_.pressAge(event)) at = std::min(at, AgedBy(*age, read, l.frequency));
+        l.pending.push_back({event, at});
     }
     const Uint64 polled = SDL_GetPerformanceCounter();
     l.stamps.Polled(polled);

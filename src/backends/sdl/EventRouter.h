@@ -36,12 +36,13 @@ public:
 class HostInput : public InputTarget {
 public:
     explicit HostInput(engine::Host& host) : host_(host) {}
-    // How long before the end of the frame that takes it in the key press
-    // being handled was made (the frame loop sets it around each press).
+    // How long before the end of the frame that takes it in the key, touch
+    // or mouse press being handled was made (the frame loop sets it around
+    // each press).
     double pressSecondsBefore = 0;
     void KeyDown(engine::Key key) override { host_.KeyDown(key, pressSecondsBefore); }
     void KeyUp(engine::Key key) override { host_.KeyUp(key); }
-    void PointerDown(int id, engine::Vec2 p) override { host_.PointerDown(id, p); }
+    void PointerDown(int id, engine::Vec2 p) override { host_.PointerDown(id, p, pressSecondsBefore); }
     void PointerUp(int id, engine::Vec2 p) override { host_.PointerUp(id, p); }
     void ApplicationPause(bool paused) override { host_.ApplicationPause(paused); }
     void PointerMove(int id, engine::Vec2 p) override { host_.PointerMove(id, p); }
