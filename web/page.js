@@ -317,6 +317,40 @@ var ArrowDuelPresses = {
   }, { capture: true, passive: true });
 })();
 
+// The phone's back gesture (and the browser's back button) is the game's
+// Escape: pause, close a panel, go back a screen. An entry of the page's own
+// history, pushed at the first touch (browsers skip entries pushed before
+// the player has touched the page), takes the back step; the game answers it
+// and the entry goes back on. The page is left only when the game quits
+// (the title's quit question), by going back past its entries.
+var ArrowDuelBack = {
+  pushed: false,
+  leaving: false,
+  push: function () {
+    if (ArrowDuelBack.pushed || ArrowDuelBack.leaving) return;
+    ArrowDuelBack.pushed = true;
+    history.pushState({ arrowDuel: "game" }, "");
+  },
+  leave: function () {
+    ArrowDuelBack.leaving = true;
+    var status = document.getElementById("status");
+    if (status) {
+      status.hidden = false;
+      status.textContent = "The game has ended. You can close this page.";
+    }
+    if (history.length > 1) history.go(ArrowDuelBack.pushed ? -2 : -1);
+  },
+};
+window.addEventListener("popstate", function () {
+  if (ArrowDuelBack.leaving || !ArrowDuelBack.pushed) return;
+  ArrowDuelBack.pushed = false;
+  ArrowDuelBack.push();
+  if (ArrowDuelPage.signals["first-frame"]) _arrowduel_back();  // the game is running
+});
+["pointerdown", "touchend", "keydown", "mousedown"].forEach(function (name) {
+  window.addEventListener(name, ArrowDuelBack.push, { capture: true, passive: true });
+});
+
 window.addEventListener("beforeunload", function (event) {
   if (ArrowDuelStore.pending > 0) {
     event.preventDefault();

@@ -403,6 +403,45 @@ class PageTest(unittest.TestCase):
         self.assertGreaterEqual(presses["lastAgeMs"], 79, presses)
         self.assertLess(presses["lastAgeMs"], 1000, presses)
 
+    def shown(self, browser, name):
+        return bool(json.loads(browser.evaluate("JSON.stringify(ArrowDuelPage.box(%s))" % json.dumps(name)))["found"])
+
+    def back(self, browser):
+        """The phone's back gesture (the browser's back), and a few frames for the game to answer."""
+        browser.evaluate("history.back()")
+        browser.wait_frames(30)
+
+    def test_back_gesture_is_the_games_escape(self):
+        browser = self.browser()
+        # In a song: back pauses it, and the page stays.
+        browser.open(self.page("?song"))
+        browser.wait_for("song-started", timeout=120)
+        box = browser.canvas_box()
+        browser.tap(box["x"] + box["width"] / 2, box["y"] + box["height"] * 0.85)  # the first touch
+        self.back(browser)
+        self.assertTrue(self.shown(browser, "PausePanel"))
+        self.assertIn("?song", browser.evaluate("location.href"))
+
+        # On the title: back closes a panel, then asks whether to quit; only
+        # quitting leaves the page (for the one before it).
+        browser.open(self.page("?scene=Main"))
+        browser.wait_for("two-seconds", timeout=120)
+        browser.tap_object("CloseHowToPlay")
+        browser.wait_frames(30)
+        self.back(browser)
+        self.assertTrue(self.shown(browser, "QuitPnl"))
+        self.back(browser)
+        self.assertFalse(self.shown(browser, "QuitPnl"), "back again answers no")
+        self.assertIn("scene=Main", browser.evaluate("location.href"))
+        self.back(browser)
+        browser.tap_object("QuitGame")
+        deadline = time.monotonic() + 30
+        while "scene=Main" in browser.evaluate("location.href"):
+            if time.monotonic() > deadline:
+                self.fail("the page stayed after the quit question was answered")
+            time.sleep(0.25)
+        self.assertIn("?song", browser.evaluate("location.href"))
+
     def test_house_adverts_lie_inside_the_screen(self):
         # Phones from 9:19.5 to 9:21 and a tablet: every box of every advert
         # within the page's viewport (a close control cut at the edge cannot

@@ -75,6 +75,8 @@ EM_JS(int, arrowduel_page_logical_height, (int width, int shortest, int tallest)
 // the browser's own stamp of it, in seconds; -1 when the page has none.
 EM_JS(double, arrowduel_press_age, (int touch), { return ArrowDuelPresses.take(touch !== 0); });
 
+EM_JS(void, arrowduel_page_leave, (), { ArrowDuelBack.leave(); });
+
 namespace {
 
 struct BrowserOptions {
@@ -290,7 +292,11 @@ void RunFrame(void* arg) {
     Page& page = *static_cast<Page*>(arg);
     const double frameStart = emscripten_get_now();
     if (std::optional<int> status = page.window->Step()) {
+        // The game quit (the title's quit question): the page goes back
+        // past its own entries, or says it has ended.
         emscripten_cancel_main_loop();
+        arrowduel_page_signal("quit", "{}");
+        arrowduel_page_leave();
         return;
     }
     WatchTrackMaking(page, emscripten_get_now() - frameStart);
@@ -355,6 +361,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void arrowduel_box(const char* name) {
                       engine::Screen::Height());
     }
     arrowduel_page_signal("box", json);
+}
+
+// The phone's back gesture, from the page (web/page.js): the game's Escape.
+extern "C" EMSCRIPTEN_KEEPALIVE void arrowduel_back() {
+    if (!thePage || !thePage->host) return;
+    thePage->host->KeyDown(engine::Key::Escape);
+    thePage->host->KeyUp(engine::Key::Escape);
 }
 
 int main(int argc, char** argv) {
