@@ -20,6 +20,7 @@ var ArrowDuelPage = {
     data = data || {};
     data.pageMs = Math.round(performance.now());
     ArrowDuelPage.signals[name] = data;
+    if (name === "memory") (ArrowDuelPage.memory = ArrowDuelPage.memory || []).push([data.bytes, data.inUse]);
     window.arrowDuel = ArrowDuelPage.signals;
     if (document.body) document.body.setAttribute("data-" + name, JSON.stringify(data));
     if (name === "result") ArrowDuelPage.showResult(data);
@@ -69,6 +70,7 @@ var ArrowDuelPage = {
     if (p.get("diff")) args.push("--diff", p.get("diff"));
     if (p.get("probe")) args.push("--probe", p.get("probe"));
     if (p.get("advert")) args.push("--advert", p.get("advert"));
+    if (p.get("tour")) args.push("--tour", p.get("tour"));
     return args;
   },
 };

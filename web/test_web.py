@@ -442,6 +442,25 @@ class PageTest(unittest.TestCase):
             time.sleep(0.25)
         self.assertIn("?song", browser.evaluate("location.href"))
 
+    def test_memory_comes_back_after_each_song(self):
+        # Twelve different songs in turn: a song's tracks go with its scene,
+        # so what the page holds after each song stays near what it held after
+        # the first; the WebAssembly memory (which never shrinks) stops
+        # growing once it has room for one song being made.
+        browser = self.browser()
+        browser.open(self.page("?tour=12"))
+        first = browser.wait_for("memory-first", timeout=300)
+        browser.wait_for_value("memory", lambda m: m["songs"] >= 12, timeout=900)
+        after = [[first["bytes"], first["inUse"]]] + json.loads(
+            browser.evaluate("JSON.stringify(ArrowDuelPage.memory || [])"))
+        heap = [a[0] for a in after]
+        in_use = [a[1] for a in after]
+        FIGURES["memoryMBAfterEachSong"] = [round(b / 1048576, 1) for b in heap]
+        FIGURES["memoryInUseMBAfterEachSong"] = [round(b / 1048576, 1) for b in in_use]
+        for song, held in enumerate(in_use):
+            self.assertLessEqual(held, 1.2 * in_use[0], "after song %d: %s" % (song + 1, FIGURES))
+        self.assertLessEqual(heap[-1], 1.2 * heap[6], FIGURES["memoryMBAfterEachSong"])
+
     def test_house_adverts_lie_inside_the_screen(self):
         # Phones from 9:19.5 to 9:21 and a tablet: every box of every advert
         # within the page's viewport (a close control cut at the edge cannot

@@ -12,12 +12,15 @@
 //                     back (the reload test)
 //   ?moreGames=URL    the more-games list (else the one shipped beside the page)
 //   ?web=off          a page without the web (the more-games panel hides)
+//   ?tour=N           with song: N different songs in turn, each left two
+//                     seconds after it starts, and the page's memory after each
 //   ?advert=KIND      put a house advert up at once (interstitial, video,
 //                     offerwall, banner) and report where its boxes lie
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cctype>
@@ -77,6 +80,9 @@ EM_JS(double, arrowduel_press_age, (int touch), { return ArrowDuelPresses.take(t
 
 EM_JS(void, arrowduel_page_leave, (), { ArrowDuelBack.leave(); });
 
+// The page's WebAssembly memory, in bytes: it grows and never shrinks.
+EM_JS(double, arrowduel_memory_bytes, (), { return HEAP8.length; });
+
 namespace {
 
 struct BrowserOptions {
@@ -87,6 +93,7 @@ struct BrowserOptions {
     int diff = 0;
     std::string probe;  // "write", "read" or ""
     std::string advert;  // a house advert to put up at once, or ""
+    int tour = 0;        // > 0: that many different songs in turn
 };
 
 // Takes the browser's own arguments out of argv; the rest are the game's flags.
@@ -103,6 +110,7 @@ BrowserOptions TakeBrowserOptions(int argc, char** argv, std::vector<const char*
         else if (arg == "--diff") options.diff = std::atoi(value().c_str());
         else if (arg == "--probe") options.probe = value();
         else if (arg == "--advert") options.advert = value();
+        else if (arg == "--tour") options.song = true, options.tour = std::atoi(value().c_str());
         else rest.push_back(argv[i]);
     }
     return options;
@@ -122,6 +130,8 @@ struct Page {
     bool songStarted = false;
     int presses[4] = {}, hits[4] = {};
     double lastPressAgeMs = -1;  // of the last touch or click, when it was read
+    int toured = 0;                // songs of the tour started so far
+    long songStartedAtFrame = 0;
     std::string moreGamesState;
     engine::Ref<game::Demo> demo;  // the panel of the scene on screen
     engine::Scene* watchedScene = nullptr;
@@ -185,11 +195,38 @@ void WatchTrackMaking(Page& page, double frameMs) {
     page.making = making;
 }
 
+// The songs of the tour: each week's in turn from week 1 (week 0's one
+// short song would make a poor yardstick).
+std::pair<int, int> TourSong(int index) { return {1 + index / 3, index % 3}; }
+
+void StartSong(Page& page, int week, int song) {
+    game::GameManager::actualSong = song;
+    page.store->SetString("gamemode", "storymode");
+    page.store->SetInt("Week", week);
+    page.store->SetInt("diff", page.options.diff);
+}
+
 void WatchSong(Page& page) {
     auto* gm = game::GameManager::instance.get();
-    if (page.songStarted || !gm || !gm->gameStarted) return;
-    page.songStarted = true;
-    arrowduel_page_signal("song-started", "{}");
+    if (!page.songStarted && gm && gm->gameStarted) {
+        page.songStarted = true;
+        page.songStartedAtFrame = page.frames;
+        arrowduel_page_signal("song-started", "{}");
+    }
+    // The tour: two seconds into each song, the memory, then the next song.
+    if (page.options.tour <= 0 || !page.songStarted || page.frames != page.songStartedAtFrame + 120) return;
+    ++page.toured;
+    char json[200];
+    const struct mallinfo heap = mallinfo();
+    std::snprintf(json, sizeof json, "{\"songs\":%d,\"bytes\":%.0f,\"inUse\":%.0f,\"week\":%d,\"song\":%d}",
+                  page.toured, arrowduel_memory_bytes(), static_cast<double>(heap.uordblks),
+                  TourSong(page.toured - 1).first, TourSong(page.toured - 1).second);
+    arrowduel_page_signal(page.toured == 1 ? "memory-first" : "memory", json);
+    if (page.toured >= page.options.tour) return;
+    auto [week, song] = TourSong(page.toured);
+    StartSong(page, week, song);
+    page.songStarted = false;
+    engine::SceneManager::LoadScene(game::kGameSceneName);
 }
 
 // Every judged press of the player's lanes, counted by lane.
@@ -487,10 +524,8 @@ int main(int argc, char** argv) {
         game::ArrowButtonController::onJudged = [&page](int lane, bool hit, const std::string&) {
             SignalPress(page, lane, hit);
         };
-        game::GameManager::actualSong = 0;
-        page.store->SetString("gamemode", "storymode");
-        page.store->SetInt("Week", page.options.week);
-        page.store->SetInt("diff", page.options.diff);
+        if (page.options.tour > 0) StartSong(page, TourSong(0).first, TourSong(0).second);
+        else StartSong(page, page.options.week, 0);
         scene = game::kGameSceneName;
     }
     if (scene.empty()) scene = app::ChooseStartScene("", [](std::string_view name) {
