@@ -33,6 +33,7 @@
 
 #include "app/Flags.h"
 #include "app/GameSetup.h"
+#include "app/SongTour.h"
 #include "app/WindowAutoplay.h"
 #include "backends/ads/AdNotifier.h"
 #include "backends/ads/LocalAds.h"
@@ -130,8 +131,7 @@ struct Page {
     bool songStarted = false;
     int presses[4] = {}, hits[4] = {};
     double lastPressAgeMs = -1;  // of the last touch or click, when it was read
-    int toured = 0;                // songs of the tour started so far
-    long songStartedAtFrame = 0;
+    app::SongTour* tour = nullptr;  // ?tour=N
     std::string moreGamesState;
     engine::Ref<game::Demo> demo;  // the panel of the scene on screen
     engine::Scene* watchedScene = nullptr;
@@ -195,10 +195,6 @@ void WatchTrackMaking(Page& page, double frameMs) {
     page.making = making;
 }
 
-// The songs of the tour: each week's in turn from week 1 (week 0's one
-// short song would make a poor yardstick).
-std::pair<int, int> TourSong(int index) { return {1 + index / 3, index % 3}; }
-
 void StartSong(Page& page, int week, int song) {
     game::GameManager::actualSong = song;
     page.store->SetString("gamemode", "storymode");
@@ -210,23 +206,18 @@ void WatchSong(Page& page) {
     auto* gm = game::GameManager::instance.get();
     if (!page.songStarted && gm && gm->gameStarted) {
         page.songStarted = true;
-        page.songStartedAtFrame = page.frames;
         arrowduel_page_signal("song-started", "{}");
     }
-    // The tour: two seconds into each song, the memory, then the next song.
-    if (page.options.tour <= 0 || !page.songStarted || page.frames != page.songStartedAtFrame + 120) return;
-    ++page.toured;
+    if (page.tour) page.tour->Frame(*page.store, emscripten_get_now() / 1000.0);
+}
+
+// After each song of the tour: the page's memory, and what of it is in use.
+void SignalMemory(int songsDone, int week, int song) {
     char json[200];
     const struct mallinfo heap = mallinfo();
     std::snprintf(json, sizeof json, "{\"songs\":%d,\"bytes\":%.0f,\"inUse\":%.0f,\"week\":%d,\"song\":%d}",
-                  page.toured, arrowduel_memory_bytes(), static_cast<double>(heap.uordblks),
-                  TourSong(page.toured - 1).first, TourSong(page.toured - 1).second);
-    arrowduel_page_signal(page.toured == 1 ? "memory-first" : "memory", json);
-    if (page.toured >= page.options.tour) return;
-    auto [week, song] = TourSong(page.toured);
-    StartSong(page, week, song);
-    page.songStarted = false;
-    engine::SceneManager::LoadScene(game::kGameSceneName);
+                  songsDone, arrowduel_memory_bytes(), static_cast<double>(heap.uordblks), week, song);
+    arrowduel_page_signal(songsDone == 1 ? "memory-first" : "memory", json);
 }
 
 // Every judged press of the player's lanes, counted by lane.
@@ -524,8 +515,12 @@ int main(int argc, char** argv) {
         game::ArrowButtonController::onJudged = [&page](int lane, bool hit, const std::string&) {
             SignalPress(page, lane, hit);
         };
-        if (page.options.tour > 0) StartSong(page, TourSong(0).first, TourSong(0).second);
-        else StartSong(page, page.options.week, 0);
+        if (page.options.tour > 0) {
+            page.tour = new app::SongTour(page.options.tour, page.options.diff, SignalMemory);
+            page.tour->SetUpFirst(*page.store);
+        } else {
+            StartSong(page, page.options.week, 0);
+        }
         scene = game::kGameSceneName;
     }
     if (scene.empty()) scene = app::ChooseStartScene("", [](std::string_view name) {
