@@ -353,6 +353,23 @@ window.addEventListener("popstate", function () {
   window.addEventListener(name, ArrowDuelBack.push, { capture: true, passive: true });
 });
 
+// The phone turned (or the window changed): the game takes the new shape at
+// once; a phone held sideways shows the "turn your phone" card (shell.html).
+(function () {
+  var due = false;
+  function follow() {
+    due = false;
+    if (ArrowDuelPage.signals["first-frame"]) _arrowduel_resize();
+  }
+  function changed() {
+    if (due) return;
+    due = true;
+    requestAnimationFrame(follow);
+  }
+  window.addEventListener("resize", changed);
+  window.addEventListener("orientationchange", changed);
+})();
+
 window.addEventListener("beforeunload", function (event) {
   if (ArrowDuelStore.pending > 0) {
     event.preventDefault();

@@ -461,6 +461,37 @@ class PageTest(unittest.TestCase):
             self.assertLessEqual(held, 1.2 * in_use[0], "after song %d: %s" % (song + 1, FIGURES))
         self.assertLessEqual(heap[-1], 1.2 * heap[6], FIGURES["memoryMBAfterEachSong"])
 
+    def test_the_game_follows_the_phone_turning(self):
+        browser = self.browser()
+        browser.open(self.page("?scene=Main"))
+        browser.wait_for("two-seconds", timeout=120)
+
+        def card_shown():
+            return browser.evaluate("getComputedStyle(document.getElementById('turn')).display") != "none"
+
+        self.assertFalse(card_shown())
+        # Sideways: the column keeps 9:16, under the card.
+        browser.resize(844, 390)
+        browser.wait_for_value("screen", lambda s: s["logicalHeight"] == 960, timeout=30)
+        self.assertTrue(card_shown())
+        if SHOT_FILE:
+            browser.screenshot(shot_file("landscape"))
+        # Upright again, on a taller phone: the game takes its shape at once.
+        browser.resize(390, 900)
+        browser.wait_for_value("screen", lambda s: s["logicalHeight"] == round(540 * 900 / 390), timeout=30)
+        self.assertFalse(card_shown())
+        box = browser.canvas_box()
+        self.assertAlmostEqual(box["width"], 390, delta=1)
+        self.assertAlmostEqual(box["height"], 900, delta=1)
+        browser.wait_frames(30)
+        browser.tap_object("CloseHowToPlay")  # touches land where the new shape puts the controls
+        browser.wait_frames(30)
+        self.assertFalse(self.shown(browser, "HowToPlayPnl"))
+        # A tablet held sideways keeps its column and no card.
+        browser.resize(1366, 1024)
+        browser.wait_for_value("screen", lambda s: s["logicalHeight"] == 960, timeout=30)
+        self.assertFalse(card_shown())
+
     def test_house_adverts_lie_inside_the_screen(self):
         # Phones from 9:19.5 to 9:21 and a tablet: every box of every advert
         # within the page's viewport (a close control cut at the edge cannot

@@ -391,6 +391,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void arrowduel_box(const char* name) {
     arrowduel_page_signal("box", json);
 }
 
+// The page took another shape (the phone turned): the game takes it too, at
+// once, between 9:16 and 9:21 (a landscape screen keeps 9:16, under the
+// page's "turn your phone" card).
+extern "C" EMSCRIPTEN_KEEPALIVE void arrowduel_resize() {
+    if (!thePage || !thePage->window) return;
+    const int width = engine::Screen::Width();
+    const int height = arrowduel_page_logical_height(width, width * 16 / 9, width * 21 / 9);
+    thePage->window->SetLogicalSize(width, height);
+    char json[64];
+    std::snprintf(json, sizeof json, "{\"logicalHeight\":%d}", height);
+    arrowduel_page_signal("screen", json);
+}
+
 // The phone's back gesture, from the page (web/page.js): the game's Escape.
 extern "C" EMSCRIPTEN_KEEPALIVE void arrowduel_back() {
     if (!thePage || !thePage->host) return;

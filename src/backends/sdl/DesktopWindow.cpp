@@ -258,6 +258,19 @@ void DesktopWindow::Start(engine::Host& host) {
     l.sound = sound_ ? sound_ : dynamic_cast<SdlAudio*>(host.Services().audio);
 }
 
+void DesktopWindow::SetLogicalSize(int width, int height) {
+    if (width <= 0 || height <= 0 || (width == options_.width && height == options_.height)) return;
+    options_.width = width;
+    options_.height = height;
+#if defined(__EMSCRIPTEN__)
+    SDL_SetWindowSize(window_, width, height);  // the page's canvas keeps the game's pixels
+#endif
+    SDL_RenderSetLogicalSize(sdlRenderer_, width, height);
+    if (!loop_) return;
+    loop_->host.SetScreenSize(width, height);
+    loop_->router.SetLogicalSize(width, height);
+}
+
 void DesktopWindow::FrameAt(Uint64 moment, double seconds) {
     Loop& l = *loop_;
     for (double before : l.unloggedPresses) l.pressLog.Write(moment, before, l.frequency);

@@ -74,6 +74,9 @@ public:
     // The SDL sound device behind the host's, when the host's wraps it (the
     // page's): Start finds it by itself otherwise.
     void UseSound(SdlAudio* sound) { sound_ = sound; }
+    // The game's logical screen takes another shape (the page follows the
+    // phone's rotation): the host lays itself out anew, touches map to it.
+    void SetLogicalSize(int width, int height);
 
 private:
     struct Loop;

@@ -62,6 +62,11 @@ public:
         : target_(target), width_(logicalWidth), height_(logicalHeight) {}
 
     Action Handle(const SDL_Event& event);
+    // The game's screen took another shape (the page follows the phone's rotation).
+    void SetLogicalSize(int width, int height) {
+        width_ = width;
+        height_ = height;
+    }
     bool Paused() const { return paused_; }
     int FingersDown() const { return static_cast<int>(fingers_.size()); }
 
