@@ -23,7 +23,13 @@ DevTools protocol over a pipe. Every wait is on the page's own signals
   - every box of each house advert lies inside the viewport of phones from
     9:19.5 to 9:21 and of a tablet (?advert=KIND);
   - the consent screen's privacy policy opens in a new tab, served beside
-    the page.
+    the page;
+  - a touch whose handler ran late counts from the browser's stamp of it;
+  - the back gesture is the game's Escape, and only the quit question leaves;
+  - memory after each of twelve different songs (?tour=12);
+  - the game follows the phone turning, with a card while it is sideways;
+  - the page's files come precompressed (br, gzip), and the first frame
+    with the processor slowed four times is measured.
 
 The figures measured on the way (time to the first frame, how long a write
 takes to reach the browser's disk, the download's size) are printed and,
@@ -491,6 +497,50 @@ class PageTest(unittest.TestCase):
         browser.resize(1366, 1024)
         browser.wait_for_value("screen", lambda s: s["logicalHeight"] == 960, timeout=30)
         self.assertFalse(card_shown())
+
+    def test_the_page_comes_compressed(self):
+        # Each file of the page in the encoding the browser accepts, as the
+        # file itself once decoded.
+        import gzip
+        import urllib.request
+
+        def fetch(name, accept):
+            request = urllib.request.Request(self.server.url + name, headers={"Accept-Encoding": accept})
+            with urllib.request.urlopen(request, timeout=30) as answer:
+                return answer.headers, answer.read()
+
+        for name in ("arrowduel.html", "arrowduel.js", "arrowduel.wasm", "arrowduel.data"):
+            with self.subTest(name):
+                with open(os.path.join(PAGE_DIR, name), "rb") as f:
+                    plain = f.read()
+                headers, body = fetch(name, "identity")
+                self.assertIsNone(headers.get("Content-Encoding"))
+                self.assertEqual(body, plain)
+                headers, body = fetch(name, "gzip, deflate")
+                self.assertEqual(headers.get("Content-Encoding"), "gzip")
+                self.assertEqual(gzip.decompress(body), plain)
+                headers, body = fetch(name, "gzip;q=0.5, br")
+                self.assertEqual(headers.get("Content-Encoding"), "br")
+                self.assertLess(len(body), len(plain) / 2)
+                self.assertEqual(headers.get("Content-Type"), fetch(name, "identity")[0].get("Content-Type"))
+                headers, _ = fetch(name, "br;q=0, gzip")
+                self.assertEqual(headers.get("Content-Encoding"), "gzip", "a refused encoding is not sent")
+        # The page in the browser: what came over the wire, and the first
+        # frame with the processor slowed four times (a middling phone).
+        browser = self.browser()
+        browser.call("Emulation.setCPUThrottlingRate", rate=4)
+        browser.open(self.page())
+        first = browser.wait_for("first-frame", timeout=180)
+        FIGURES["firstFrameMsThrottled4x"] = first["pageMs"]
+        sizes = json.loads(browser.evaluate(
+            "JSON.stringify(performance.getEntriesByType('resource').concat(performance.getEntriesByType('navigation'))"
+            ".filter(function (e) { return /arrowduel\\.(wasm|data|js|html)/.test(e.name); })"
+            ".map(function (e) { return [e.name, e.encodedBodySize, e.decodedBodySize]; }))"))
+        FIGURES["transferBytes"] = {os.path.basename(n.split("?")[0]): encoded for n, encoded, _ in sizes}
+        FIGURES["transferBytes"]["total"] = sum(encoded for _, encoded, _ in sizes)
+        for name, encoded, decoded in sizes:
+            if name.endswith((".wasm", ".data")):
+                self.assertLess(encoded, decoded / 2, name)
 
     def test_house_adverts_lie_inside_the_screen(self):
         # Phones from 9:19.5 to 9:21 and a tablet: every box of every advert
