@@ -388,9 +388,57 @@ window.addEventListener("beforeunload", function (event) {
   });
 })();
 
+// Offline and installable: the service worker keeps the page and its data
+// (web/sw.js), the manifest names its icon and its upright shape.
+if ("serviceWorker" in navigator && /^https?:$/.test(location.protocol)) {
+  window.addEventListener("load", function () {
+    navigator.serviceWorker.register("sw.js").then(function () {
+      return navigator.serviceWorker.ready;
+    }).then(function () {
+      ArrowDuelPage.signal("offline-ready", {});
+    }).catch(function (e) {
+      console.debug("The page cannot be kept for offline play: " + e);
+    });
+  });
+}
+
+// A link straight into a song (?song, ?autoplay) where the browser plays
+// sound only after a touch: "Tap to start" until the first touch, then the
+// game starts, its sound with it.
+ArrowDuelPage.needsTouchToStart = function () {
+  var p = ArrowDuelPage.params;
+  if (!p.has("song") && !p.has("autoplay")) return false;
+  var Context = window.AudioContext || window.webkitAudioContext;
+  if (!Context) return false;
+  try {
+    var probe = new Context();
+    var suspended = probe.state === "suspended";
+    probe.close();
+    return suspended;
+  } catch (e) {
+    return false;
+  }
+};
+
 Module["arguments"] = ArrowDuelPage.argumentsFromAddress();
 Module["preRun"] = Module["preRun"] || [];
 Module["preRun"].push(function () {
   addRunDependency("arrowduel-progress");
   ArrowDuelStore.open().then(function () { removeRunDependency("arrowduel-progress"); });
+  if (ArrowDuelPage.needsTouchToStart()) {
+    var tap = document.getElementById("tap");
+    addRunDependency("arrowduel-touch");
+    tap.hidden = false;
+    ArrowDuelPage.signal("tap-to-start", {});
+    var started = false;
+    var start = function () {
+      if (started) return;
+      started = true;
+      tap.hidden = true;
+      removeRunDependency("arrowduel-touch");
+    };
+    ["pointerdown", "touchend", "keydown", "mousedown"].forEach(function (name) {
+      window.addEventListener(name, start, { capture: true, passive: true });
+    });
+  }
 });

@@ -88,7 +88,7 @@ class Browser:
     messages, each ended by a NUL byte, on file descriptors 3 (to the
     browser) and 4 (from it)."""
 
-    def __init__(self, profile, size=None):
+    def __init__(self, profile, size=None, sound_needs_touch=False):
         self.size = size or PHONE
         # Pipe ends above 3 and 4, so that wiring them there cannot clobber one.
         def high(fd):
@@ -100,7 +100,9 @@ class Browser:
         self.from_browser, from_browser_w = map(high, os.pipe())
         args = [chromium_binary(), "--headless=new", "--no-sandbox", "--remote-debugging-pipe",
                 "--user-data-dir=" + profile, "--no-first-run", "--no-default-browser-check",
-                "--autoplay-policy=no-user-gesture-required", "--hide-scrollbars", "--mute-audio",
+                "--autoplay-policy=" + ("document-user-activation-required" if sound_needs_touch
+                                        else "no-user-gesture-required"),
+                "--hide-scrollbars", "--mute-audio",
                 "--window-size=%d,%d" % (self.size["width"], self.size["height"]), "about:blank"]
 
         def wire():
@@ -541,6 +543,48 @@ class PageTest(unittest.TestCase):
         for name, encoded, decoded in sizes:
             if name.endswith((".wasm", ".data")):
                 self.assertLess(encoded, decoded / 2, name)
+
+    def test_offline_after_the_first_visit_and_installable(self):
+        # A server of its own, stopped after the first visit: the page then
+        # starts from what its service worker kept.
+        server = Server(PAGE_DIR)
+        try:
+            browser = self.browser()
+            address = server.url + "arrowduel.html?scene=Main"
+            browser.open(address)
+            browser.wait_for("first-frame", timeout=120)
+            browser.wait_for("offline-ready", timeout=60)
+            manifest = browser.call("Page.getAppManifest")
+            self.assertEqual(manifest.get("errors"), [], manifest)
+            data = json.loads(manifest["data"])
+            self.assertEqual(data["orientation"], "portrait")
+            icons = {icon["sizes"]: icon["src"] for icon in data["icons"]}
+            self.assertIn("192x192", icons)
+            self.assertIn("512x512", icons)
+            import urllib.request
+            favicon = browser.evaluate("document.querySelector('link[rel=icon]').href")
+            for url in [favicon] + [server.url + src for src in icons.values()]:
+                with urllib.request.urlopen(url, timeout=10) as answer:
+                    self.assertEqual(answer.headers.get("Content-Type"), "image/png", url)
+        finally:
+            server.close()
+        browser.open(address)
+        first = browser.wait_for("first-frame", timeout=120)
+        self.assertGreater(first["logicalHeight"], 0)
+        browser.wait_for("two-seconds", timeout=60)
+
+    def test_a_song_link_waits_for_a_touch_where_sound_needs_one(self):
+        browser = Browser(tempfile.mkdtemp(prefix="arrowduel-chromium-", dir=self.profile), sound_needs_touch=True)
+        self.addCleanup(browser.close)
+        browser.open(self.page("?song"))
+        browser.wait_for("tap-to-start", timeout=120)
+        self.assertFalse(browser.evaluate("document.getElementById('tap').hidden"))
+        self.assertEqual(browser.evaluate("document.getElementById('tap').textContent"), "Tap to start")
+        time.sleep(1)
+        self.assertNotIn("first-frame", browser.signals(), "the song waits for the touch")
+        browser.tap(PHONE["width"] / 2, PHONE["height"] / 2)
+        browser.wait_for("song-started", timeout=120)
+        self.assertTrue(browser.evaluate("document.getElementById('tap').hidden"))
 
     def test_house_adverts_lie_inside_the_screen(self):
         # Phones from 9:19.5 to 9:21 and a tablet: every box of every advert
