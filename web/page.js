@@ -420,6 +420,23 @@ ArrowDuelPage.needsTouchToStart = function () {
   }
 };
 
+// Drawing is the cost on a dense screen (a canvas at a phone's full density
+// of 3 is 3 megapixels): the game draws at most at ?density=N canvas pixels
+// per page pixel (2 unless asked), and the browser scales the canvas up. SDL
+// takes the screen's density from devicePixelRatio when it opens the window.
+(function () {
+  var asked = Number(ArrowDuelPage.params.get("density"));
+  var cap = asked > 0 ? asked : 2;
+  var real = window.devicePixelRatio || 1;
+  ArrowDuelPage.density = Math.min(real, cap);
+  if (real <= cap) return;
+  try {
+    Object.defineProperty(window, "devicePixelRatio", { configurable: true, get: function () { return cap; } });
+  } catch (e) {
+    console.debug("The canvas draws at the screen's full density: " + e);
+  }
+})();
+
 Module["arguments"] = ArrowDuelPage.argumentsFromAddress();
 Module["preRun"] = Module["preRun"] || [];
 Module["preRun"].push(function () {

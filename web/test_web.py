@@ -586,6 +586,19 @@ class PageTest(unittest.TestCase):
         browser.wait_for("song-started", timeout=120)
         self.assertTrue(browser.evaluate("document.getElementById('tap').hidden"))
 
+    def test_the_canvas_draws_at_most_at_twice_the_page_pixels(self):
+        # A phone at device scale 3: the canvas is drawn at 2 (the browser
+        # scales it up) unless ?density asks for more; at scale 1, at 1.
+        browser = self.browser()
+        for scale, query, ratio in ((3, "", 2), (3, "&density=3", 3), (1, "", 1)):
+            with self.subTest(scale=scale, query=query):
+                browser.resize(390, 844, scale)
+                browser.open(self.page("?scene=Main" + query))
+                browser.wait_for("first-frame", timeout=120)
+                width = browser.evaluate("document.getElementById('canvas').width")
+                css = browser.canvas_box()["width"]
+                self.assertAlmostEqual(width / css, ratio, delta=0.02)
+
     def test_house_adverts_lie_inside_the_screen(self):
         # Phones from 9:19.5 to 9:21 and a tablet: every box of every advert
         # within the page's viewport (a close control cut at the edge cannot
