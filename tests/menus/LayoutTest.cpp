@@ -169,6 +169,40 @@ TEST_P(Layout, EveryOverlayFitsTheScreen) {
     }
 }
 
+// The game scene's panels (pause, won, lost, the rating ask) lie whole
+// inside the screen too, on every shape.
+TEST_P(Layout, EveryGamePanelFitsTheScreen) {
+    const Screen screen = GetParam();
+    MenuHarness h(false, screen.w, screen.h);
+    h.StoryMode(0);
+    ASSERT_TRUE(h.StartSong());
+    for (const char* name : {"PausePanel", "WinPanel", "LosePanel", "RateUsPanel"}) {
+        engine::GameObject* panel = nullptr;
+        engine::SceneManager::GetActiveScene().ForEachObject([&](engine::GameObject& o) {
+            if (!panel && o.Name() == name) panel = &o;
+        });
+        ASSERT_NE(panel, nullptr) << name;
+        panel->SetActive(true);
+        int checked = 0;
+        std::function<void(engine::GameObject&)> check = [&](engine::GameObject& o) {
+            if (!o.ActiveInHierarchy()) return;
+            auto* rect = o.Get<engine::UiRect>();
+            // Only what shows: controls and texts, and the panels' cards.
+            if (rect && (o.Get<engine::UiButton>() || (o.Get<engine::UiText>() && !o.Get<engine::UiText>()->text.empty()))) {
+                ++checked;
+                const engine::Rect r = rect->ScreenRect();
+                EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= screen.w + 0.5f && r.y + r.h <= screen.h + 0.5f)
+                    << screen.name << " " << name << ": " << PathOf(o) << " at " << r.x << "," << r.y << " " << r.w
+                    << "x" << r.h;
+            }
+            for (const auto& child : o.Children()) check(*child);
+        };
+        check(*panel);
+        EXPECT_GT(checked, 0) << screen.name << " " << name;
+        panel->SetActive(false);
+    }
+}
+
 // The four lane arrows of the title's logo stand above its name, clear of
 // the letters' box, side by side without touching.
 TEST_P(Layout, TheTitlesArrowsStandClearOfItsName) {
