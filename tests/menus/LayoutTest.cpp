@@ -126,7 +126,9 @@ TEST_P(Layout, EveryOverlayFitsTheScreen) {
                                                         {Overlay::Offerwall, "HouseOfferwall"},
                                                         {Overlay::Banner, "HouseBanner"},
                                                         {Overlay::Rating, "RatingDialog"}};
-    for (auto [overlay, layerName] : overlays) {
+    for (const auto& entry : overlays) {
+        const Overlay overlay = entry.first;
+        const char* layerName = entry.second;  // a plain name: lambdas below capture it
         ads::LocalAds local({{"NEON FUNK", "Story week 2: Odd Friend, Velvet Groove, Bassline Alley",
                               "Pictures/Weeks/Week2"}},
                             ads::LocalAdsSettings{});
