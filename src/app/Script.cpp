@@ -452,6 +452,8 @@ public:
         gameOptions.scene = flags_.scene;
         const std::string first = SetUpGame(gameOptions, settings);
         if (first.empty()) return kExitBadInput;  // SetUpGame said which
+        // The song folders are read within the frames, so runs repeat exactly.
+        ConfigureSongFolders(gameOptions, folder, library::SongCatalogue::Mode::Inline);
         StartIn(first, settings);
 
         // Lines that only write the store or set up the scripted services

@@ -43,6 +43,11 @@ struct FreePlaySong {
     // The free-play index the record was loaded as (Freeplay/<index + 1>);
     // -1 for a record made in code, whose index is its place in the list.
     int index = -1;
+    // A player's own song (free, unlocked, no price): its key,
+    // "@song/<folder>", and its artist. Empty for the shipped songs.
+    std::string songKey;
+    std::string artist;
+    bool PlayersOwn() const { return !songKey.empty(); }
 };
 
 struct AllFreePlaySongs {

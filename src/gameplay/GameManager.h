@@ -77,6 +77,9 @@ public:
     void Starting();
     void SetupWeek();
     void SetupFreePlayMode();
+    // Free play of the player's own song "@freeplay/songKey" names, on week
+    // 0's stage.
+    void SetupPlayerSong();
     void SetupCharacters();
     void SetupCharacters(const std::string& characterName);
     void StartGame();
@@ -105,6 +108,10 @@ public:
     bool SetupFailed() const { return setupFailed; }
     // True once the song has been decided, won or lost.
     bool Ended() const { return ended; }
+    // True while a player's own song plays; its display name.
+    bool PlayingPlayerSong() const { return playerSong_; }
+    // How late the music starts after the song (s).
+    double MusicLeadIn() const { return musicLeadIn_; }
 
 private:
     bool updatedEnabled = false;
@@ -113,6 +120,10 @@ private:
     bool setupFailed = false;
     bool ended = false;
     bool setUp = false;  // Starting has set the song up
+    bool playerSong_ = false;
+    double musicLeadIn_ = 0;
+    bool musicPending_ = false;  // the music starts later than the song
+    engine::Routine waitThenStartMusic();
     void StopAllPendingWork();
     void FailSetup(const std::string& why);
     bool LoadChart();

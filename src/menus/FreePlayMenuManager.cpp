@@ -1,5 +1,6 @@
 #include "menus/FreePlayMenuManager.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "data/PlayerSettings.h"
@@ -9,9 +10,12 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Store.h"
+#include "engine/Time.h"
 #include "gameplay/SongSummary.h"
+#include "library/SongLibrary.h"
 #include "menus/FreePlaySongContainer.h"
 #include "menus/MenuManager.h"
+#include "menus/MenuNavigator.h"
 #include "menus/MenuNote.h"
 #include "menus/MenuProgress.h"
 #include "menus/MenuServices.h"
@@ -74,6 +78,27 @@ void RemapRow(const engine::GameObject& tmpl, engine::GameObject& copy, FreePlay
     Remap(tmpl, copy, row.playerLogo);
     Remap(tmpl, copy, row.weekLabel);
     Remap(tmpl, copy, row.bestLabel);
+    Remap(tmpl, copy, row.diffLeftBtn);
+    Remap(tmpl, copy, row.diffRightBtn);
+    Remap(tmpl, copy, row.diffLabel);
+}
+
+// The difficulties as the arrows lay them out, left to right; the stored
+// value stays 0 normal, 1 easy, 2 hard.
+constexpr int kDiffsLeftToRight[3] = {1, 0, 2};
+constexpr const char* kDiffNames[3] = {"NORMAL", "EASY", "HARD"};
+
+int DiffPlace(int diff) {
+    for (int i = 0; i < 3; ++i)
+        if (kDiffsLeftToRight[i] == diff) return i;
+    return 1;
+}
+
+// The row object a control lies in (a direct child of the list's content).
+engine::GameObject* RowOf(engine::GameObject* control, const engine::GameObject* content) {
+    for (engine::GameObject* o = control; o; o = o->Parent())
+        if (o->Parent() == content) return o;
+    return nullptr;
 }
 
 void OnClick(engine::GameObject* button, const std::string& operation, std::function<void()> call) {
@@ -99,22 +124,58 @@ std::vector<data::FreePlaySong> LoadFreePlaySongs() {
     return songs;
 }
 
-std::string FreePlayBestText(const std::string& songName) {
-    const int best = settings::ReadPersonalBest(songName, kFreePlayDifficulty);
+std::string FreePlayBestText(const std::string& songName, int diff) {
+    const int best = settings::ReadPersonalBest(songName, diff);
     return best < 0 ? "" : "BEST " + AccuracyText(best);
+}
+
+std::vector<data::FreePlaySong> PlayerSongRecords() {
+    std::vector<data::FreePlaySong> out;
+    for (const library::SongRecord& song : library::SongCatalogue::Get().Songs()) {
+        data::FreePlaySong record;
+        record.songNames = library::DisplayTitle(song, library::GameFontShows);
+        record.artist = library::DisplayArtist(song, library::GameFontShows);
+        record.songKey = song.key;
+        record.index = library::kPlayerSongIndex;
+        out.push_back(std::move(record));
+    }
+    return out;
 }
 
 void FreePlayMenuManager::Start() {
     LoadPrices();
     if (coins_txt) coins_txt->text = std::to_string(menus::Balance());
+    // The difficulty of the player's song played last, else NORMAL.
+    const int lastDiff = engine::Store::GetInt(data::keys::diff.name);
+    if (engine::Store::GetInt(data::keys::freeplaysong.name) == library::kPlayerSongIndex && lastDiff >= 0 &&
+        lastDiff <= 2)
+        playerDiff_ = lastDiff;
+    // The player's songs: what the last scan found, and a check now (a
+    // scan within the frame lists them at once).
+    library::SongCatalogue& catalogue = library::SongCatalogue::Get();
+    catalogue.Refresh();
+    catalogue.Poll();
+    std::erase_if(listSongs, [](const data::FreePlaySong& s) { return s.PlayersOwn(); });
+    for (data::FreePlaySong& song : PlayerSongRecords()) listSongs.push_back(std::move(song));
     SetupContent();
+}
+
+void FreePlayMenuManager::Update() {
+    library::SongCatalogue& catalogue = library::SongCatalogue::Get();
+    sinceCheck_ += engine::Time::DeltaTime();
+    if (sinceCheck_ >= folderCheckSeconds) {
+        sinceCheck_ = 0;
+        catalogue.Refresh();
+    }
+    if (catalogue.Poll()) ShowPlayerSongs();
 }
 
 // Only while "runForFirstTime" reads 0: every song's price and lock, then
 // the mark, as one change.
 void FreePlayMenuManager::LoadPrices() {
     std::vector<data::SongPrice> prices;
-    for (const auto& song : listSongs) prices.push_back({song.songNames, song.price});
+    for (const auto& song : listSongs)
+        if (!song.PlayersOwn()) prices.push_back({song.songNames, song.price});
     engine::Store::Update([&](platform::KeyValueStore& keys) { data::RunFreePlayFirstRun(keys, prices); });
 }
 
@@ -125,38 +186,93 @@ std::int32_t FreePlayMenuManager::PriceOf(const data::FreePlaySong& song) {
 
 void FreePlayMenuManager::SetupContent() {
     if (!songContainerTemplate) return;
-    engine::GameObject& tmpl = *songContainerTemplate;
-    const std::int32_t balance = menus::Balance();
-    for (size_t i = 0; i < listSongs.size(); ++i) {
-        const data::FreePlaySong& song = listSongs[i];
-        // Named after its free-play index, which a left-out song does not shift.
-        const int freePlayIndex = song.index >= 0 ? song.index : static_cast<int>(i);
-        engine::GameObject& copy = engine::Instantiate(tmpl, tmpl.Parent());
-        copy.SetName(std::to_string(freePlayIndex));
-        if (auto* rect = copy.Get<engine::UiRect>())
-            rect->anchoredPosition.y -= static_cast<float>(i) * rowSpacing;
-        auto* row = copy.Get<FreePlaySongContainer>();
-        if (!row) continue;
-        RemapRow(tmpl, copy, *row);
-        if (row->songName) row->songName->text = song.songNames;
-        if (row->playerLogo) row->playerLogo->sprite = song.playerLogos.Get();
-        if (row->weekLabel) row->weekLabel->text = "WEEK " + std::to_string(song.week);
-        engine::GameObject* index = copy.Find("index");
-        engine::GameObject* week = copy.Find("week");
-        if (index) index->SetName(std::to_string(freePlayIndex));
-        if (week) week->SetName(std::to_string(song.week));
-        SetupRow(*row, song, balance);
-        BindRow(*row, engine::Ref<engine::GameObject>(week), engine::Ref<engine::GameObject>(index));
-        rows_.emplace_back(*row);
-    }
-    tmpl.SetActive(false);
+    for (size_t i = 0; i < listSongs.size(); ++i) BuildRow(i);
+    songContainerTemplate->SetActive(false);
     if (list) {
         list->contentHeight = static_cast<float>(listSongs.size()) * rowSpacing;
         list->SetOffset(list->Offset());
     }
 }
 
+void FreePlayMenuManager::BuildRow(size_t i) {
+    engine::GameObject& tmpl = *songContainerTemplate;
+    const std::int32_t balance = menus::Balance();
+    const data::FreePlaySong& song = listSongs[i];
+    // Named after its free-play index, which a left-out song does not shift;
+    // a player's song after its key.
+    const int freePlayIndex = song.index >= 0 ? song.index : static_cast<int>(i);
+    engine::GameObject& copy = engine::Instantiate(tmpl, tmpl.Parent());
+    copy.SetName(song.PlayersOwn() ? song.songKey : std::to_string(freePlayIndex));
+    copy.SetActive(true);
+    if (auto* rect = copy.Get<engine::UiRect>()) rect->anchoredPosition.y -= static_cast<float>(i) * rowSpacing;
+    auto* row = copy.Get<FreePlaySongContainer>();
+    if (!row) return;
+    RemapRow(tmpl, copy, *row);
+    if (row->songName) row->songName->text = song.songNames;
+    if (row->playerLogo) row->playerLogo->sprite = song.playerLogos.Get();
+    if (row->weekLabel) row->weekLabel->text = song.PlayersOwn() ? song.artist : "WEEK " + std::to_string(song.week);
+    engine::GameObject* index = copy.Find("index");
+    engine::GameObject* week = copy.Find("week");
+    if (index) index->SetName(std::to_string(freePlayIndex));
+    if (week) week->SetName(std::to_string(song.week));
+    SetupRow(*row, song, balance);
+    BindRow(*row, engine::Ref<engine::GameObject>(week), engine::Ref<engine::GameObject>(index));
+    rows_.emplace_back(*row);
+}
+
+void FreePlayMenuManager::ShowPlayerSongs() {
+    if (!songContainerTemplate) return;
+    const engine::GameObject* content = songContainerTemplate->Parent();
+    // The focus: its row's name (index or key) and the control's name.
+    std::string focusRow, focusControl;
+    if (navigator)
+        if (engine::GameObject* focused = navigator->Focused())
+            if (engine::GameObject* row = RowOf(focused, content)) {
+                focusRow = row->Name();
+                focusControl = focused->Name();
+            }
+    size_t shipped = 0;
+    while (shipped < listSongs.size() && !listSongs[shipped].PlayersOwn()) ++shipped;
+    for (size_t i = shipped; i < rows_.size(); ++i)
+        if (FreePlaySongContainer* row = rows_[i].get()) {
+            row->gameObject().SetActive(false);
+            engine::Destroy(row->gameObject());
+        }
+    if (rows_.size() > shipped) rows_.resize(shipped);
+    listSongs.resize(shipped);
+    for (data::FreePlaySong& song : PlayerSongRecords()) listSongs.push_back(std::move(song));
+    for (size_t i = shipped; i < listSongs.size(); ++i) BuildRow(i);
+    if (list) {
+        list->contentHeight = static_cast<float>(listSongs.size()) * rowSpacing;
+        list->SetOffset(list->Offset());
+    }
+    if (!navigator || focusRow.empty()) return;
+    for (const auto& ref : rows_) {
+        FreePlaySongContainer* row = ref.get();
+        if (!row || row->gameObject().Name() != focusRow) continue;
+        if (engine::GameObject* control = row->gameObject().Find(focusControl)) navigator->Focus(*control);
+        else if (row->playBnt) navigator->Focus(*row->playBnt);
+    }
+}
+
 void FreePlayMenuManager::SetupRow(FreePlaySongContainer& row, const data::FreePlaySong& song, std::int32_t balance) {
+    const bool own = song.PlayersOwn();
+    SetActive(row.diffLeftBtn, own);
+    SetActive(row.diffRightBtn, own);
+    if (row.diffLabel) {
+        row.diffLabel->text = own ? kDiffNames[playerDiff_] : "";
+        row.diffLabel->gameObject().SetActive(own);
+    }
+    if (own) {
+        // The player's own: free and unlocked.
+        if (row.bestLabel) row.bestLabel->text = FreePlayBestText(song.songKey, playerDiff_);
+        SetActive(row.unlockBtn, false);
+        SetActive(row.playBnt, true);
+        SetActive(row.outofcoinsBtn, false);
+        SetActive(row.tryOneTimeBtn, false);
+        SetActive(row.lockImg, false);
+        return;
+    }
     if (row.bestLabel) row.bestLabel->text = FreePlayBestText(song.songNames);
     if (engine::Store::GetInt(data::keys::SongUnlocked(song.songNames)) == 1) {
         SetActive(row.unlockBtn, false);
@@ -182,6 +298,18 @@ void FreePlayMenuManager::BindRow(FreePlaySongContainer& widgets, engine::Ref<en
     engine::Ref<FreePlayMenuManager> self(this);
     engine::Ref<engine::UiText> name = widgets.songName;
     const std::string song = name ? name->text : "";
+    if (const std::string key = widgets.gameObject().Name(); key.rfind(library::kKeyPrefix, 0) == 0) {
+        OnClick(widgets.playBnt.get(), "PlaySong:" + key, [self, key] {
+            if (self) self->PlayPlayerSong(key);
+        });
+        OnClick(widgets.diffLeftBtn.get(), "PreviousDiff:" + key, [self] {
+            if (self) self->StepPlayerDiff(-1);
+        });
+        OnClick(widgets.diffRightBtn.get(), "NextDiff:" + key, [self] {
+            if (self) self->StepPlayerDiff(+1);
+        });
+        return;
+    }
     OnClick(widgets.playBnt.get(), "PlaySong:" + song, [self, weekMarker, indexMarker] {
         FreePlayMenuManager* m = self.get();
         if (!m || !weekMarker || !indexMarker) return;
@@ -201,7 +329,7 @@ void FreePlayMenuManager::BindRow(FreePlaySongContainer& widgets, engine::Ref<en
 
 const data::FreePlaySong* FreePlayMenuManager::SongNamed(const std::string& name) const {
     for (const auto& song : listSongs)
-        if (song.songNames == name) return &song;
+        if (!song.PlayersOwn() && song.songNames == name) return &song;
     return nullptr;
 }
 
@@ -274,6 +402,29 @@ void FreePlayMenuManager::PlaySong(engine::GameObject& obj) {
     engine::Store::SetString(data::keys::gamemode.name, std::string(data::gamemodes::freePlay));
     engine::Store::SetInt(data::keys::freeplaysong.name, index);
     StartRoutine(waitThenLoadScene());
+}
+
+void FreePlayMenuManager::PlayPlayerSong(const std::string& key) {
+    if (loading_) return;
+    loading_ = true;
+    engine::Store::SetInt(data::keys::diff.name, playerDiff_);
+    if (backgroundAnim) backgroundAnim->SetEnabled(true);
+    for (const auto& ref : rows_)
+        if (FreePlaySongContainer* row = ref.get(); row && row->gameObject().Name() == key && row->playBnt)
+            if (auto* anim = row->playBnt->Get<engine::Animator>()) anim->SetEnabled(true);
+    engine::Store::SetInt(data::keys::week.name, 0);
+    engine::Store::SetString(data::keys::gamemode.name, std::string(data::gamemodes::freePlay));
+    engine::Store::SetString(data::keys::freeplaySongKey.name, key);
+    engine::Store::SetInt(data::keys::freeplaysong.name, library::kPlayerSongIndex);
+    StartRoutine(waitThenLoadScene());
+}
+
+void FreePlayMenuManager::StepPlayerDiff(int step) {
+    // Right goes EASY, NORMAL, HARD and stops there; left goes back to EASY.
+    const int place = std::clamp(DiffPlace(playerDiff_) + step, 0, 2);
+    if (kDiffsLeftToRight[place] == playerDiff_) return;
+    playerDiff_ = kDiffsLeftToRight[place];
+    RefreshRows();
 }
 
 engine::Routine FreePlayMenuManager::waitThenLoadScene() {

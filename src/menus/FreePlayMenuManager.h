@@ -7,6 +7,12 @@
 // A played song's row shows its personal best (free play plays the
 // "normal" chart).
 //
+// After the shipped songs come the player's own (library::SongCatalogue):
+// free, unlocked, with the difficulty they play at between two arrows (right
+// harder, left easier, stopping at the ends) and their best at it. While the
+// list is open the song folders are checked once a second of game time: a
+// new song is listed, a removed one leaves, and the focus stays where it was.
+//
 // Every unlock is judged by the balance stored at the press and writes its
 // flag and deduction together; after any change of the balance every row is
 // brought up to date. A song without a stored price (added after the first
@@ -30,6 +36,7 @@ inline constexpr int kFreePlayDifficulty = 0;
 
 class FreePlaySongContainer;
 class MenuManager;
+class MenuNavigator;
 class MenuNote;
 class ScrollList;
 
@@ -46,9 +53,12 @@ public:
     engine::Ref<MenuManager> menuManager;  // its coin shop
     engine::Ref<MenuNote> note;
     engine::Ref<ScrollList> list;
+    engine::Ref<MenuNavigator> navigator;  // kept on its row when the list changes
     float rowSpacing = 150;  // reference pixels from one row to the next
+    float folderCheckSeconds = 1;  // game time between checks of the song folders
 
     void Start() override;
+    void Update() override;
 
     void SetupContent();
     void LoadPrices();
@@ -60,7 +70,14 @@ public:
     void OutOfCoins();
     void SaveWeek(engine::GameObject& obj);
     void PlaySong(engine::GameObject& obj);
+    // Plays the player's own song of that key at the difficulty chosen.
+    void PlayPlayerSong(const std::string& key);
+    // The player's songs' difficulty: one step harder (+1) or easier (-1).
+    void StepPlayerDiff(int step);
+    int PlayerDiff() const { return playerDiff_; }
     void BackButton();
+    // Lists the player's songs anew from the catalogue (the shipped rows stay).
+    void ShowPlayerSongs();
 
     // The result of a "Try 1 Time" offer started for the song `songName`.
     void TryOneTimeCallback(const std::string& songName, bool val);
@@ -78,6 +95,9 @@ private:
     std::vector<engine::Ref<FreePlaySongContainer>> rows_;
     engine::RoutineId countDown_;
     bool loading_ = false;
+    int playerDiff_ = 0;  // 0 normal, 1 easy, 2 hard
+    double sinceCheck_ = 0;
+    void BuildRow(size_t i);
     const data::FreePlaySong* SongNamed(const std::string& name) const;
     void SetupRow(FreePlaySongContainer& row, const data::FreePlaySong& song, std::int32_t balance);
     void BindRow(FreePlaySongContainer& widgets, engine::Ref<engine::GameObject> weekMarker,
@@ -93,7 +113,10 @@ private:
 std::vector<data::FreePlaySong> LoadFreePlaySongs();
 
 // A row's best line: "BEST 97.50 %", or "" when the song has not been played
-// in free play's difficulty.
-std::string FreePlayBestText(const std::string& songName);
+// at that difficulty (free play's, unless said).
+std::string FreePlayBestText(const std::string& songName, int diff = kFreePlayDifficulty);
+
+// The player's own songs of the catalogue as free-play records.
+std::vector<data::FreePlaySong> PlayerSongRecords();
 
 }  // namespace game

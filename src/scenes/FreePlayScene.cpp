@@ -9,10 +9,12 @@
 //     List                 the viewport (ScrollList)
 //       Content            moved up by the scroll offset
 //         SongRow          the row template (FreePlaySongContainer): copied
-//                          once per song as "0", "1", ... and then hidden
+//                          once per song as "0", "1", ... ("@song/<folder>"
+//                          for a player's own song) and then hidden
 //           index, week    markers renamed to the song's index and week
 //           Card, Logo, LockImg, Name_txt, Week_txt, Best_txt
-//           Play, Unlock (Price_txt), OUT OF COINS (Price_txt), Try 1 Time
+//           Play, Unlock (Price_txt), OUT OF COINS (Price_txt), Try 1 Time,
+//           DiffLeft, Diff_txt, DiffRight (a player's own song)
 //     Header               covers the rows scrolled above the list:
 //                          BackButton, Title_txt, CoinsPill (coins_txt)
 //     Footer               covers the rows below it: a hint, above the
@@ -114,6 +116,17 @@ GameObject& SongRowTemplate(engine::Scene& scene, GameObject& content) {
     GameObject& tryOnce = RowButton(scene, "Try 1 Time", row, {-72, -34}, {124, 44}, "", palette::kPink, nullptr);
     Label(scene, "Caption_txt", tryOnce, {0.5f, 0.5f}, {116, 24}, "TRY 1 TIME", 16, palette::kText, true);
     widgets.tryOneTimeBtn = tryOnce;
+    // A player's own song: the difficulty under Play, between its arrows.
+    GameObject& easier = RowButton(scene, "DiffLeft", row, {-118, -48}, {34, 28}, "\xe2\x97\x80", palette::kBlue, nullptr);
+    GameObject& harder = RowButton(scene, "DiffRight", row, {-26, -48}, {34, 28}, "\xe2\x96\xb6", palette::kBlue, nullptr);
+    auto& diff = Label(scene, "Diff_txt", row, {1, 0.5f}, {60, 24}, "", 14, palette::kText, true);
+    diff.gameObject().Get<engine::UiRect>()->anchoredPosition = {-72, -48};
+    easier.SetActive(false);
+    harder.SetActive(false);
+    diff.gameObject().SetActive(false);
+    widgets.diffLeftBtn = easier;
+    widgets.diffRightBtn = harder;
+    widgets.diffLabel = diff;
     return row;
 }
 
@@ -147,6 +160,7 @@ void BuildFreePlayScene(engine::Scene& scene, const data::Settings& settings) {
     scroll.content = content;
     list.list = scroll;
     nav.list = scroll;
+    list.navigator = nav;
     list.songContainerTemplate = SongRowTemplate(scene, content);
 
     GameObject& header = scene.Create("Header", &canvas);
