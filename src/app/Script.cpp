@@ -502,7 +502,9 @@ private:
     static long SongMs() {
         const game::SongClock* clock = game::SongClock::Current();
         if (!clock || !clock->Running()) return 0;
-        return std::lround((clock->Now() + clock->Offset()) * 1000);
+        // The music's own position: a song whose music starts late (a
+        // player's simfile song) reads below 0 before it.
+        return std::lround((clock->Now() + clock->Offset() - clock->musicStartsAt) * 1000);
     }
 
     // One frame, with the script's keys that are due fed first; then what
