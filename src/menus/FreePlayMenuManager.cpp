@@ -199,10 +199,14 @@ void FreePlayMenuManager::BuildRow(size_t i) {
     const std::int32_t balance = menus::Balance();
     const data::FreePlaySong& song = listSongs[i];
     // Named after its free-play index, which a left-out song does not shift;
-    // a player's song after its key.
-    const int freePlayIndex = song.index >= 0 ? song.index : static_cast<int>(i);
+    // the player's songs from 18 on, in their order.
+    size_t shipped = 0;
+    while (shipped < listSongs.size() && !listSongs[shipped].PlayersOwn()) ++shipped;
+    const int freePlayIndex = song.PlayersOwn() ? library::kPlayerSongIndex + static_cast<int>(i - shipped)
+                              : song.index >= 0 ? song.index
+                                                : static_cast<int>(i);
     engine::GameObject& copy = engine::Instantiate(tmpl, tmpl.Parent());
-    copy.SetName(song.PlayersOwn() ? song.songKey : std::to_string(freePlayIndex));
+    copy.SetName(std::to_string(freePlayIndex));
     copy.SetActive(true);
     if (auto* rect = copy.Get<engine::UiRect>()) rect->anchoredPosition.y -= static_cast<float>(i) * rowSpacing;
     auto* row = copy.Get<FreePlaySongContainer>();
@@ -216,21 +220,23 @@ void FreePlayMenuManager::BuildRow(size_t i) {
     if (index) index->SetName(std::to_string(freePlayIndex));
     if (week) week->SetName(std::to_string(song.week));
     SetupRow(*row, song, balance);
-    BindRow(*row, engine::Ref<engine::GameObject>(week), engine::Ref<engine::GameObject>(index));
+    BindRow(*row, song, engine::Ref<engine::GameObject>(week), engine::Ref<engine::GameObject>(index));
     rows_.emplace_back(*row);
 }
 
 void FreePlayMenuManager::ShowPlayerSongs() {
     if (!songContainerTemplate) return;
     const engine::GameObject* content = songContainerTemplate->Parent();
-    // The focus: its row's name (index or key) and the control's name.
-    std::string focusRow, focusControl;
+    // The focus: the song of its row and the control's name.
+    std::string focusSong, focusControl;
     if (navigator)
         if (engine::GameObject* focused = navigator->Focused())
-            if (engine::GameObject* row = RowOf(focused, content)) {
-                focusRow = row->Name();
-                focusControl = focused->Name();
-            }
+            if (engine::GameObject* row = RowOf(focused, content))
+                for (size_t i = 0; i < rows_.size() && i < listSongs.size(); ++i)
+                    if (rows_[i].get() && &rows_[i]->gameObject() == row && listSongs[i].PlayersOwn()) {
+                        focusSong = listSongs[i].songKey;
+                        focusControl = focused->Name();
+                    }
     size_t shipped = 0;
     while (shipped < listSongs.size() && !listSongs[shipped].PlayersOwn()) ++shipped;
     for (size_t i = shipped; i < rows_.size(); ++i)
@@ -246,10 +252,10 @@ void FreePlayMenuManager::ShowPlayerSongs() {
         list->contentHeight = static_cast<float>(listSongs.size()) * rowSpacing;
         list->SetOffset(list->Offset());
     }
-    if (!navigator || focusRow.empty()) return;
-    for (const auto& ref : rows_) {
-        FreePlaySongContainer* row = ref.get();
-        if (!row || row->gameObject().Name() != focusRow) continue;
+    if (!navigator || focusSong.empty()) return;
+    for (size_t i = shipped; i < rows_.size() && i < listSongs.size(); ++i) {
+        FreePlaySongContainer* row = rows_[i].get();
+        if (!row || listSongs[i].songKey != focusSong) continue;
         if (engine::GameObject* control = row->gameObject().Find(focusControl)) navigator->Focus(*control);
         else if (row->playBnt) navigator->Focus(*row->playBnt);
     }
@@ -293,12 +299,13 @@ void FreePlayMenuManager::SetupRow(FreePlaySongContainer& row, const data::FreeP
     SetActive(row.tryOneTimeBtn, true);
 }
 
-void FreePlayMenuManager::BindRow(FreePlaySongContainer& widgets, engine::Ref<engine::GameObject> weekMarker,
-                                  engine::Ref<engine::GameObject> indexMarker) {
+void FreePlayMenuManager::BindRow(FreePlaySongContainer& widgets, const data::FreePlaySong& record,
+                                  engine::Ref<engine::GameObject> weekMarker, engine::Ref<engine::GameObject> indexMarker) {
     engine::Ref<FreePlayMenuManager> self(this);
     engine::Ref<engine::UiText> name = widgets.songName;
     const std::string song = name ? name->text : "";
-    if (const std::string key = widgets.gameObject().Name(); key.rfind(library::kKeyPrefix, 0) == 0) {
+    if (record.PlayersOwn()) {
+        const std::string key = record.songKey;
         OnClick(widgets.playBnt.get(), "PlaySong:" + key, [self, key] {
             if (self) self->PlayPlayerSong(key);
         });
@@ -409,8 +416,8 @@ void FreePlayMenuManager::PlayPlayerSong(const std::string& key) {
     loading_ = true;
     engine::Store::SetInt(data::keys::diff.name, playerDiff_);
     if (backgroundAnim) backgroundAnim->SetEnabled(true);
-    for (const auto& ref : rows_)
-        if (FreePlaySongContainer* row = ref.get(); row && row->gameObject().Name() == key && row->playBnt)
+    for (size_t i = 0; i < rows_.size() && i < listSongs.size(); ++i)
+        if (FreePlaySongContainer* row = rows_[i].get(); row && listSongs[i].songKey == key && row->playBnt)
             if (auto* anim = row->playBnt->Get<engine::Animator>()) anim->SetEnabled(true);
     engine::Store::SetInt(data::keys::week.name, 0);
     engine::Store::SetString(data::keys::gamemode.name, std::string(data::gamemodes::freePlay));

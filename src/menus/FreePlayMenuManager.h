@@ -100,8 +100,8 @@ private:
     void BuildRow(size_t i);
     const data::FreePlaySong* SongNamed(const std::string& name) const;
     void SetupRow(FreePlaySongContainer& row, const data::FreePlaySong& song, std::int32_t balance);
-    void BindRow(FreePlaySongContainer& widgets, engine::Ref<engine::GameObject> weekMarker,
-                 engine::Ref<engine::GameObject> indexMarker);
+    void BindRow(FreePlaySongContainer& widgets, const data::FreePlaySong& record,
+                 engine::Ref<engine::GameObject> weekMarker, engine::Ref<engine::GameObject> indexMarker);
     void load_();
     engine::Routine waitThenLoadScene();
     engine::Routine waitThenDecreaseCoin(std::int32_t start, std::int32_t price);

@@ -1,0 +1,92 @@
+// The player's own songs in the free-play list: listed after the shipped
+// rows, free, with their difficulty between two arrows, played by their
+// key, and kept up to date with the song folders while the list is open.
+#include <filesystem>
+
+#include "MenuHarness.h"
+#include "SongFolders.h"
+#include "library/SongLibrary.h"
+#include "menus/ScrollList.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using library::SongCatalogue;
+using testing_menus::MenuHarness;
+
+class PlayerSongsList : public testing::Test {
+protected:
+    MenuHarness h;
+    fs::path songs;
+    void SetUp() override {
+        h.store().SetInt("runForFirstTime", 1);
+        songs = h.folder / "Songs";
+        testsongs::SimpleSong(songs / "Early", "Early");
+        testsongs::SimpleSong(songs / "Second", "\xe5\xa4\x9c\xe6\x98\x8e\xe3\x81\x91");  // a title the font lacks
+        SongCatalogue::Config config;
+        config.roots = {songs};
+        SongCatalogue::Get().Configure(config);
+    }
+    void TearDown() override { SongCatalogue::Get().Configure({}); }
+    std::vector<std::string> PlayerTitles() {
+        std::vector<std::string> out;
+        const auto& list = h.List();
+        for (size_t i = 18; i < list.Rows().size(); ++i)
+            if (auto* row = list.Rows()[i].get()) out.push_back(row->songName->text);
+        return out;
+    }
+};
+
+TEST_F(PlayerSongsList, ThePlayersSongsFollowTheShippedRowsFreeAndUnlocked) {
+    h.Open("FreePlayMode");
+    ASSERT_EQ(h.List().Rows().size(), 20u);
+    EXPECT_EQ(PlayerTitles(), (std::vector<std::string>{"Early", "Second"})) << "a title the font lacks: the folder";
+    EXPECT_EQ(h.RowSet(18), "play");
+    EXPECT_EQ(h.Text("18/Week_txt"), "Tester") << "the artist under the title";
+    EXPECT_EQ(h.Text("18/Diff_txt"), "NORMAL");
+    EXPECT_EQ(h.Text("0/Diff_txt"), "<none>") << "a shipped row plays NORMAL only";
+    EXPECT_EQ(h.counting.WritesTo("@song"), 0) << "no price or lock is written for them";
+}
+
+TEST_F(PlayerSongsList, TheArrowsStepTheDifficultyStoppingAtTheEndsAndTheBestFollows) {
+    h.store().SetInt("@best/@song/Early/1", 9751);  // 97.50 %, kept one above
+    h.Open("FreePlayMode");
+    EXPECT_EQ(h.Text("18/Best_txt"), "");
+    h.Tap("18/DiffRight");
+    EXPECT_EQ(h.Text("18/Diff_txt"), "HARD");
+    h.Tap("18/DiffRight");
+    EXPECT_EQ(h.Text("18/Diff_txt"), "HARD") << "stops at the end";
+    h.Tap("18/DiffLeft");
+    h.Tap("19/DiffLeft");
+    EXPECT_EQ(h.Text("18/Diff_txt"), "EASY");
+    EXPECT_EQ(h.Text("19/Diff_txt"), "EASY") << "one choice for every player's song";
+    EXPECT_EQ(h.Text("18/Best_txt"), "BEST 97.50 %");
+    h.Tap("18/DiffLeft");
+    EXPECT_EQ(h.Text("18/Diff_txt"), "EASY");
+
+    // Play hands the key and the difficulty over.
+    h.Tap("18/Play");
+    EXPECT_EQ(h.store().GetInt("diff"), 1);
+    EXPECT_EQ(h.store().GetString("gamemode"), "freeplay");
+    EXPECT_EQ(h.store().GetInt("freeplaysong"), 18);
+    EXPECT_EQ(h.store().GetString("@freeplay/songKey"), "@song/Early");
+    EXPECT_EQ(h.store().GetInt("Week"), 0);
+    ASSERT_TRUE(h.RunUntil([&] { return h.Scene() == "Prototype_Protrait"; }, 2));
+}
+
+TEST_F(PlayerSongsList, AFolderAddedWhileTheListIsOpenIsListedWithinTwoSecondsAndTheFocusStays) {
+    h.Open("FreePlayMode");
+    h.Nav().Focus(*h.Path("19/Play"));  // Second
+    testsongs::SimpleSong(songs / "Middle", "Middle");
+    ASSERT_TRUE(h.RunUntil([&] { return PlayerTitles().size() == 3; }, 2));
+    EXPECT_EQ(PlayerTitles(), (std::vector<std::string>{"Early", "Middle", "Second"}));
+    EXPECT_EQ(h.Nav().Focused(), h.Path("20/Play")) << "the focus stays on its song";
+
+    fs::remove_all(songs / "Early");
+    ASSERT_TRUE(h.RunUntil([&] { return PlayerTitles().size() == 2; }, 2));
+    EXPECT_EQ(PlayerTitles(), (std::vector<std::string>{"Middle", "Second"}));
+    EXPECT_EQ(h.Nav().Focused(), h.Path("19/Play"));
+    EXPECT_EQ(h.List().list->contentHeight, 20 * h.List().rowSpacing);
+}
+
+}  // namespace
