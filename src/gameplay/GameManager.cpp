@@ -236,7 +236,7 @@ void GameManager::SetupPlayerSong() {
     double leadInMs = 0;
     std::string why;
     std::vector<std::string> lines;
-    auto chart = library::LoadSongChart(*song, diff, leadInMs, why, &lines);
+    auto chart = library::LoadSongChart(*song, diff, leadInMs, why, &lines, &danceBeatsMs_);
     for (const std::string& line : lines) engine::Log::Write(line);
     if (!chart) {
         FailSetup("the chart cannot be read (" + why + ")");
@@ -336,6 +336,7 @@ void GameManager::StartGame() {
     }
     customEvents->CustomEventStart();
     arrowSpawner->SpawnArrows2();
+    if (!danceBeatsMs_.empty()) StartRoutine(waitThenDanceOnTheBeat());
     if (voices) voices->Play();
     gameStarted = true;
     updatedEnabled = true;
@@ -345,6 +346,24 @@ engine::Routine GameManager::waitThenStartMusic() {
     co_await engine::wait_seconds(musicLeadIn_);
     instMusic->Play();
     musicPending_ = false;
+}
+
+// The opponent of a song without one: the four poses in turn, on the beat,
+// back to its idle between them; the stage does not turn to it.
+engine::Routine GameManager::waitThenDanceOnTheBeat() {
+    const double begin = engine::Time::GameTime();
+    for (std::size_t k = 0; k < danceBeatsMs_.size(); ++k) {
+        const double wait = danceBeatsMs_[k] * 0.001 - (engine::Time::GameTime() - begin);
+        if (wait > 0) co_await engine::wait_seconds(wait);
+        Player2* singer = player2.get();
+        if (!singer) continue;
+        switch (k % 4) {
+            case 0: singer->SingLeft(0); break;
+            case 1: singer->SingDown(0); break;
+            case 2: singer->SingUp(0); break;
+            default: singer->SingRight(0); break;
+        }
+    }
 }
 
 void GameManager::Update() {

@@ -112,6 +112,9 @@ public:
     bool PlayingPlayerSong() const { return playerSong_; }
     // How late the music starts after the song (s).
     double MusicLeadIn() const { return musicLeadIn_; }
+    // The song times (ms) the opponent dances at, a pose a beat in turn,
+    // when the song has no opponent of its own (a simfile).
+    const std::vector<float>& DanceBeats() const { return danceBeatsMs_; }
 
 private:
     bool updatedEnabled = false;
@@ -123,7 +126,9 @@ private:
     bool playerSong_ = false;
     double musicLeadIn_ = 0;
     bool musicPending_ = false;  // the music starts later than the song
+    std::vector<float> danceBeatsMs_;  // a simfile song: the opponent's beats
     engine::Routine waitThenStartMusic();
+    engine::Routine waitThenDanceOnTheBeat();
     void StopAllPendingWork();
     void FailSetup(const std::string& why);
     bool LoadChart();

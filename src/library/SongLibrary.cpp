@@ -400,8 +400,9 @@ std::optional<SongRecord> ReadSongFolder(const fs::path& dir, std::string& why) 
 }
 
 std::optional<data::Song> LoadSongChart(const SongRecord& song, int diff, double& leadInMs, std::string& why,
-                                        std::vector<std::string>* log) {
+                                        std::vector<std::string>* log, std::vector<float>* beatsMs) {
     leadInMs = 0;
+    if (beatsMs) beatsMs->clear();
     if (diff < 0 || diff > 2) diff = 0;
     if (song.kind == ChartKind::Own) {
         // The nearest chart there is: NORMAL, then the neighbours.
@@ -463,17 +464,10 @@ std::optional<data::Song> LoadSongChart(const SongRecord& song, int diff, double
     for (data::Note& section : out.notes)
         for (auto& e : section.sectionNotes)
             if (!e.empty()) e[0] += shift;
-    // The opponent has no notes: it dances on the beat, a pose a beat in
-    // turn (left, down, up, right).
-    data::Note dance;
-    dance.mustHitSection = false;
-    dance.lengthInSteps = 16;
-    dance.bpm = out.bpm;
-    for (std::size_t k = 0; k < chart->beatMs.size(); ++k)
-        dance.sectionNotes.push_back({chart->beatMs[k] + shift, static_cast<float>(k % 4), 0.0f});
-    if (!dance.sectionNotes.empty()) {
-        out.notes.push_back(std::move(dance));
-        out.sections = static_cast<int>(out.notes.size());
+    // The opponent has no notes: it dances on the beat.
+    if (beatsMs) {
+        beatsMs->clear();
+        for (float b : chart->beatMs) beatsMs->push_back(b + shift);
     }
     out.song = song.key;
     out.needsVoices = false;

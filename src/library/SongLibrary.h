@@ -79,9 +79,13 @@ std::optional<SongRecord> ReadSongFolder(const std::filesystem::path& dir, std::
 // nearest there is when the folder has none of it), its times on the
 // game's clock: `leadInMs` is how late the music starts so that no note is
 // due before it can fall (simfiles; 0 for our own charts). Null with the
-// reason in `why`. Lines worth a log (notes left out) go to `log`.
+// reason in `why`. Lines worth a log (notes left out) go to `log`. A
+// simfile holds only the player's part: the chart has no opponent cues, and
+// `beatsMs` gets the times of its beats (on the game's clock) for the
+// opponent to dance to; our own charts keep their cues and give no beats.
 std::optional<data::Song> LoadSongChart(const SongRecord& song, int diff, double& leadInMs, std::string& why,
-                                        std::vector<std::string>* log = nullptr);
+                                        std::vector<std::string>* log = nullptr,
+                                        std::vector<float>* beatsMs = nullptr);
 
 // The library of the running game.
 class SongCatalogue {

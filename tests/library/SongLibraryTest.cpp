@@ -149,14 +149,15 @@ std::vector<std::vector<float>> Entries(const data::Song& song, bool player) {
     return out;
 }
 
-TEST_F(Folders, ASimfileSongsMusicStartsLateByWhatItsFirstNoteNeedsAndTheOpponentDancesOnTheBeat) {
+TEST_F(Folders, ASimfileSongsMusicStartsLateByWhatItsFirstNoteNeedsAndItsOpponentDancesOnTheBeat) {
     const fs::path dir = root / "Early";
     testsongs::SimpleSong(dir, "Early", 1);  // notes at 0, 500, 1000, 1500 ms of the music
     std::string why;
     auto song = library::ReadSongFolder(dir, why);
     ASSERT_TRUE(song) << why;
     double leadIn = -1;
-    auto chart = library::LoadSongChart(*song, 0, leadIn, why);
+    std::vector<float> beats;
+    auto chart = library::LoadSongChart(*song, 0, leadIn, why, nullptr, &beats);
     ASSERT_TRUE(chart) << why;
     EXPECT_DOUBLE_EQ(leadIn, 1960);
     EXPECT_EQ(chart->song, "@song/Early") << "bests are kept under the song's key";
@@ -166,13 +167,11 @@ TEST_F(Folders, ASimfileSongsMusicStartsLateByWhatItsFirstNoteNeedsAndTheOpponen
         EXPECT_FLOAT_EQ(notes[i][0], 1960 + 500 * i);  // on the game's clock: the music's position + the lead-in
         EXPECT_EQ(notes[i][1], i);
     }
-    // A pose a beat in turn, from beat 0 to past the last note.
-    const auto dance = Entries(*chart, false);
-    ASSERT_GE(dance.size(), 4u);
-    for (std::size_t k = 0; k < dance.size(); ++k) {
-        EXPECT_FLOAT_EQ(dance[k][0], 1960 + 500 * static_cast<float>(k));
-        EXPECT_EQ(dance[k][1], static_cast<float>(k % 4));
-    }
+    // The opponent has no notes of its own: it dances on every beat, from
+    // beat 0 to past the last note.
+    EXPECT_TRUE(Entries(*chart, false).empty());
+    ASSERT_GE(beats.size(), 4u);
+    for (std::size_t k = 0; k < beats.size(); ++k) EXPECT_FLOAT_EQ(beats[k], 1960 + 500 * static_cast<float>(k));
 
     // A first note late enough to fall from the top: no lead-in.
     const fs::path later = root / "Later";

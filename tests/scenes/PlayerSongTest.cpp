@@ -9,7 +9,9 @@
 
 #include "GameHarness.h"
 #include "SongFolders.h"
+#include "engine/Animator.h"
 #include "gameplay/ArrowSpawner.h"
+#include "gameplay/Player2.h"
 #include "gameplay/SongClock.h"
 #include "gameplay/UiManager.h"
 #include "library/SongLibrary.h"
@@ -63,6 +65,16 @@ TEST_F(PlayerSong, PlaysByItsKeyOnWeekZerosStageWithItsMusicLateUntilItsTrackEnd
     EXPECT_TRUE(gm->instMusic->IsPlaying());
     // The notes keep to the music: note time is its position plus the lead-in.
     EXPECT_NEAR(gm->songClock->Now(), gm->instMusic->Time() + 1.96, 0.02);
+    // The opponent dances a pose a beat in turn: beat k at 1.96 + 0.5 k s
+    // of the song (k = 0 at its music's start).
+    ASSERT_TRUE(gm->player2 && gm->player2->animC);
+    const std::string poses[4] = {"LEFT", "DOWN", "UP", "RIGHT"};
+    h.RunFor(0.1);  // 2.16 s: beat 0 danced
+    EXPECT_EQ(gm->player2->animC->CurrentState(), "LEFT");
+    for (int k = 1; k <= 4; ++k) {
+        h.RunFor(0.5);
+        EXPECT_EQ(gm->player2->animC->CurrentState(), poses[k % 4]) << "beat " << k;
+    }
     // It ends when its 6 s track ends.
     EXPECT_TRUE(h.RunUntil([this] { return h.Ended(); }, 6.5));
     EXPECT_NEAR(gm->instMusic->Time(), 6, 0.1);
