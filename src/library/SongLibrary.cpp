@@ -485,6 +485,7 @@ struct SongCatalogue::Scan {
     int read = 0;
     std::thread worker;
     std::atomic<bool> done{false};
+    std::atomic<bool> stop{false};  // the game is closing: read no further
 
     void List(const Config& config) {
         for (const fs::path& root : config.roots) {
@@ -506,7 +507,7 @@ struct SongCatalogue::Scan {
     // Reads up to `count` more folders (all when count is 0); true when
     // every folder has been looked at.
     bool Step(std::size_t count) {
-        for (std::size_t k = 0; next < dirs.size() && (count == 0 || k < count); ++k, ++next) {
+        for (std::size_t k = 0; next < dirs.size() && (count == 0 || k < count) && !stop; ++k, ++next) {
             const fs::path& dir = dirs[next];
             const std::vector<FolderFile> files = FilesOf(dir);
             CacheEntry entry;
@@ -530,7 +531,10 @@ SongCatalogue& SongCatalogue::Get() {
 }
 
 SongCatalogue::~SongCatalogue() {
-    if (scan_ && scan_->worker.joinable()) scan_->worker.join();
+    if (scan_ && scan_->worker.joinable()) {
+        scan_->stop = true;
+        scan_->worker.join();
+    }
 }
 
 namespace {
