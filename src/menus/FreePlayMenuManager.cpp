@@ -129,6 +129,10 @@ std::string FreePlayBestText(const std::string& songName, int diff) {
     return best < 0 ? "" : "BEST " + AccuracyText(best);
 }
 
+// The picture of a player's song row (the shipped content has it; a
+// content without it shows the row without a picture).
+constexpr std::string_view kPlayerSongPicture = "Pictures/Weeks/Emblem0";
+
 std::vector<data::FreePlaySong> PlayerSongRecords() {
     std::vector<data::FreePlaySong> out;
     for (const library::SongRecord& song : library::SongCatalogue::Get().Songs()) {
@@ -137,6 +141,8 @@ std::vector<data::FreePlaySong> PlayerSongRecords() {
         record.artist = library::DisplayArtist(song, library::GameFontShows);
         record.songKey = song.key;
         record.index = library::kPlayerSongIndex;
+        // Played on week 0's stage: its emblem is the song's picture.
+        record.playerLogos = data::PictureRef(std::string(kPlayerSongPicture));
         out.push_back(std::move(record));
     }
     return out;
@@ -213,7 +219,15 @@ void FreePlayMenuManager::BuildRow(size_t i) {
     if (!row) return;
     RemapRow(tmpl, copy, *row);
     if (row->songName) row->songName->text = song.songNames;
-    if (row->playerLogo) row->playerLogo->sprite = song.playerLogos.Get();
+    if (row->playerLogo) {
+        // A player's song without a picture shows none (not an empty frame),
+        // and says nothing of it.
+        row->playerLogo->sprite = !song.PlayersOwn() ? song.playerLogos.Get()
+                                  : song.playerLogos.Empty()
+                                      ? nullptr
+                                      : engine::Resources::Preload<engine::Sprite>(song.playerLogos.Path());
+        if (song.PlayersOwn()) row->playerLogo->gameObject().SetActive(row->playerLogo->sprite != nullptr);
+    }
     if (row->weekLabel) row->weekLabel->text = song.PlayersOwn() ? song.artist : "WEEK " + std::to_string(song.week);
     engine::GameObject* index = copy.Find("index");
     engine::GameObject* week = copy.Find("week");

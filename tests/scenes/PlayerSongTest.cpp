@@ -83,12 +83,17 @@ TEST_F(PlayerSong, PlaysByItsKeyOnWeekZerosStageWithItsMusicLateUntilItsTrackEnd
 TEST_F(PlayerSong, NextPlaysTheNextFolderAndAfterTheLastTheFirstShippedSongAtNormal) {
     Play("@song/Early", 2);
     ASSERT_TRUE(h.StartSong());
+    // The next-song panel names what NEXT plays.
+    h.gm()->uiManager->LoadNextSongData();
+    EXPECT_EQ(h.gm()->uiManager->nextSongName->text, "NEXT SONG : SECOND");
     h.gm()->NextLevelForFreePlayCallBack(true);
     EXPECT_EQ(h.store().GetString("@freeplay/songKey"), "@song/Second");
     EXPECT_EQ(h.store().GetInt("freeplaysong"), library::kPlayerSongIndex);
     EXPECT_EQ(h.store().GetInt("diff"), 2) << "the player's songs keep the difficulty chosen";
     ASSERT_TRUE(h.RunToTheNextSong());
     EXPECT_TRUE(h.gm()->PlayingPlayerSong());
+    h.gm()->uiManager->LoadNextSongData();
+    EXPECT_EQ(h.gm()->uiManager->nextSongName->text, "NEXT SONG : SONG 1") << "the first shipped song";
     h.gm()->NextLevelForFreePlayCallBack(true);
     EXPECT_EQ(h.store().GetInt("freeplaysong"), 0);
     EXPECT_EQ(h.store().GetInt("Week"), 0);
