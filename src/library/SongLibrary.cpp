@@ -572,6 +572,8 @@ void SongCatalogue::Refresh() {
     if (!KnownLoaded()) {
         KnownFolders() = ReadCache(config_.cacheFile);
         KnownLoaded() = true;
+        // Until the first scan is done, the songs the last run listed.
+        if (songs_.empty()) ListFromCache();
     }
     scan_ = std::make_unique<Scan>();
     scan_->cache = KnownFolders();
@@ -652,6 +654,23 @@ void SongCatalogue::Finish() {
     KnownFolders() = std::move(known);
     if (changed) WriteCache(config_.cacheFile, KnownFolders());
     songs_ = std::move(songs);
+}
+
+void SongCatalogue::ListFromCache() {
+    std::set<std::string> names;
+    for (const fs::path& root : config_.roots) {
+        std::vector<const SongRecord*> in;
+        for (const auto& [dir, entry] : KnownFolders())
+            if (entry.song && fs::path(dir).parent_path() == root &&
+                !config_.shippedIds.count(Lower(entry.song->folder)))
+                in.push_back(&*entry.song);
+        std::sort(in.begin(), in.end(), [](const SongRecord* a, const SongRecord* b) {
+            const std::string la = Lower(a->folder), lb = Lower(b->folder);
+            return la != lb ? la < lb : a->folder < b->folder;
+        });
+        for (const SongRecord* song : in)
+            if (names.insert(Lower(song->folder)).second) songs_.push_back(*song);
+    }
 }
 
 const SongRecord* SongCatalogue::Find(std::string_view key) const {

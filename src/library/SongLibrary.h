@@ -108,7 +108,8 @@ public:
     const Config& Settings() const { return config_; }
 
     // Asks for a scan (at once in Worker mode, at the next Poll inline); a
-    // scan already running is left to finish.
+    // scan already running is left to finish. The first one lists at once
+    // what the cache of an earlier run holds, until the scan says more.
     void Refresh();
     // Takes what a scan has found; true when the list changed.
     bool Poll();
@@ -136,6 +137,7 @@ private:
     bool wanted_ = false;
     int foldersRead_ = 0;
     void Finish();
+    void ListFromCache();
 };
 
 // Registers the "@song/<folder>/Inst" and ".../Voices" tracks with the

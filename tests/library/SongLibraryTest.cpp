@@ -310,6 +310,7 @@ TEST_F(Catalogue, AScanOnAWorkerFindsWhatAScanWithinTheFramesFinds) {
     SongCatalogue& catalogue = SongCatalogue::Get();
     catalogue.Refresh();
     EXPECT_TRUE(catalogue.Scanning());
+    EXPECT_TRUE(catalogue.Songs().empty()) << "no cache yet: nothing to show before the scan";
     bool changed = false;
     while (catalogue.Scanning()) {
         changed = catalogue.Poll() || changed;
@@ -327,6 +328,20 @@ TEST_F(Catalogue, ALookupReadsAFolderNotListedYetByItsNameInAnyCase) {
     EXPECT_FALSE(SongCatalogue::Get().Lookup("@song/sunny-loop")) << "a shipped song's folder is not a song of its own";
     EXPECT_FALSE(SongCatalogue::Get().Lookup("@song/nothing"));
     EXPECT_FALSE(SongCatalogue::Get().Lookup("sunny-loop"));
+}
+
+TEST_F(Catalogue, ALaterRunListsTheSongsItsCacheHoldsBeforeItsWorkerHasLookedAtAFolder) {
+    Configure();
+    SongCatalogue::Get().ScanNow();
+    Configure(SongCatalogue::Mode::Worker);
+    SongCatalogue& catalogue = SongCatalogue::Get();
+    catalogue.Refresh();
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"@song/Alpha", "@song/beta", "@song/gamma"}));
+    while (catalogue.Scanning()) {
+        EXPECT_FALSE(catalogue.Poll()) << "the scan finds what the cache said";
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"@song/Alpha", "@song/beta", "@song/gamma"}));
 }
 
 }  // namespace
