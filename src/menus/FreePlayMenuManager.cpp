@@ -190,8 +190,16 @@ std::int32_t FreePlayMenuManager::PriceOf(const data::FreePlaySong& song) {
     return stored > 0 ? stored : song.price;  // none stored, or one below 0: the catalogue's
 }
 
+size_t FreePlayMenuManager::ShippedRows() const {
+    // The shipped songs come first, the player's after them.
+    const auto first = std::find_if(listSongs.begin(), listSongs.end(),
+                                    [](const data::FreePlaySong& s) { return s.PlayersOwn(); });
+    return static_cast<size_t>(first - listSongs.begin());
+}
+
 void FreePlayMenuManager::SetupContent() {
     if (!songContainerTemplate) return;
+    shippedRows_ = ShippedRows();
     for (size_t i = 0; i < listSongs.size(); ++i) BuildRow(i);
     songContainerTemplate->SetActive(false);
     if (list) {
@@ -206,9 +214,7 @@ void FreePlayMenuManager::BuildRow(size_t i) {
     const data::FreePlaySong& song = listSongs[i];
     // Named after its free-play index, which a left-out song does not shift;
     // the player's songs from 18 on, in their order.
-    size_t shipped = 0;
-    while (shipped < listSongs.size() && !listSongs[shipped].PlayersOwn()) ++shipped;
-    const int freePlayIndex = song.PlayersOwn() ? library::kPlayerSongIndex + static_cast<int>(i - shipped)
+    const int freePlayIndex = song.PlayersOwn() ? library::kPlayerSongIndex + static_cast<int>(i - shippedRows_)
                               : song.index >= 0 ? song.index
                                                 : static_cast<int>(i);
     engine::GameObject& copy = engine::Instantiate(tmpl, tmpl.Parent());
@@ -251,8 +257,7 @@ void FreePlayMenuManager::ShowPlayerSongs() {
                         focusSong = listSongs[i].songKey;
                         focusControl = focused->Name();
                     }
-    size_t shipped = 0;
-    while (shipped < listSongs.size() && !listSongs[shipped].PlayersOwn()) ++shipped;
+    const size_t shipped = shippedRows_ = ShippedRows();
     for (size_t i = shipped; i < rows_.size(); ++i)
         if (FreePlaySongContainer* row = rows_[i].get()) {
             row->gameObject().SetActive(false);

@@ -97,6 +97,8 @@ private:
     bool loading_ = false;
     int playerDiff_ = 0;  // 0 normal, 1 easy, 2 hard
     double sinceCheck_ = 0;
+    size_t shippedRows_ = 0;  // rows before the player's songs
+    size_t ShippedRows() const;
     void BuildRow(size_t i);
     const data::FreePlaySong* SongNamed(const std::string& name) const;
     void SetupRow(FreePlaySongContainer& row, const data::FreePlaySong& song, std::int32_t balance);
