@@ -139,12 +139,15 @@ bool ReadOwnSong(const fs::path& dir, const std::vector<FolderFile>& files, Song
         const FolderFile* chart = Named(files, kCharts[diff]);
         if (!chart) continue;
         std::string text, error;
+        std::optional<data::Root> root;
         if (!engine::ReadTextFile(chart->path, engine::kChartFile, text, error) ||
-            !data::ReadChart(text, &error)) {
+            !(root = data::ReadChart(text, &error))) {
             why = chart->path.filename().string() + ": " + error;
             return false;
         }
         song.charts[diff] = chart->path;
+        // The tempo the list shows: the first chart's (NORMAL's when there is one).
+        if (!any && root->song && root->song->bpm > 0) song.bpmLow = song.bpmHigh = root->song->bpm;
         any = true;
     }
     if (!any) return false;
@@ -381,6 +384,13 @@ std::string DisplayTitle(const SongRecord& song, bool (*shows)(std::string_view)
 
 std::string DisplayArtist(const SongRecord& song, bool (*shows)(std::string_view)) {
     return Showable(song.artist, song.artistTranslit, "", shows);
+}
+
+std::string TempoText(const SongRecord& song) {
+    if (song.bpmHigh <= 0) return "";
+    auto whole = [](double v) { return std::to_string(static_cast<long>(std::lround(v))); };
+    const std::string low = whole(song.bpmLow), high = whole(song.bpmHigh);
+    return (low == high ? low : low + "-" + high) + " BPM";
 }
 
 bool GameFontShows(std::string_view text) {

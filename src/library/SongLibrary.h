@@ -71,6 +71,10 @@ bool GameFontShows(std::string_view text);
 std::string DisplayTitle(const SongRecord& song, bool (*shows)(std::string_view) = nullptr);
 std::string DisplayArtist(const SongRecord& song, bool (*shows)(std::string_view) = nullptr);
 
+// The tempo a row shows: "120 BPM", or its range "120-180 BPM" when it
+// changes; "" when it is not known.
+std::string TempoText(const SongRecord& song);
+
 // Reads one folder. Null with one line naming the file and the reason in
 // `why` when it holds no song that plays.
 std::optional<SongRecord> ReadSongFolder(const std::filesystem::path& dir, std::string& why);

@@ -138,7 +138,10 @@ std::vector<data::FreePlaySong> PlayerSongRecords() {
     for (const library::SongRecord& song : library::SongCatalogue::Get().Songs()) {
         data::FreePlaySong record;
         record.songNames = library::DisplayTitle(song, library::GameFontShows);
-        record.artist = library::DisplayArtist(song, library::GameFontShows);
+        // Under the title: the artist and the tempo.
+        const std::string artist = library::DisplayArtist(song, library::GameFontShows);
+        const std::string tempo = library::TempoText(song);
+        record.artist = artist.empty() ? tempo : tempo.empty() ? artist : artist + " \xc2\xb7 " + tempo;
         record.songKey = song.key;
         record.index = library::kPlayerSongIndex;
         // Played on week 0's stage: its emblem is the song's picture.

@@ -141,6 +141,15 @@ TEST(SongNames, ATitleTheFontCannotDrawShowsItsTransliterationOrElseTheFolderNam
     EXPECT_FALSE(library::GameFontShows("\xff"));
 }
 
+TEST(SongNames, TheTempoIsOneFigureOrItsRange) {
+    SongRecord song;
+    EXPECT_EQ(library::TempoText(song), "") << "not known";
+    song.bpmLow = song.bpmHigh = 120;
+    EXPECT_EQ(library::TempoText(song), "120 BPM");
+    song.bpmHigh = 180.4;
+    EXPECT_EQ(library::TempoText(song), "120-180 BPM");
+}
+
 std::vector<std::vector<float>> Entries(const data::Song& song, bool player) {
     std::vector<std::vector<float>> out;
     for (const data::Note& section : song.notes)
