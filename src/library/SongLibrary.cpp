@@ -496,6 +496,12 @@ struct SongCatalogue::Scan {
     std::thread worker;
     std::atomic<bool> done{false};
     std::atomic<bool> stop{false};  // the game is closing: read no further
+    std::mutex foundLock;             // `found` grows on the worker while the game reads it
+    // A first listing grows as folders are found: how far it has taken
+    // `found`, and the names it lists.
+    bool growing = false;
+    std::size_t published = 0;
+    std::set<std::string> publishedNames;
 
     void List(const Config& config) {
         for (const fs::path& root : config.roots) {
@@ -524,11 +530,13 @@ struct SongCatalogue::Scan {
             entry.signature = Signature(files);
             auto it = cache.find(dir.string());
             if (it != cache.end() && it->second.signature == entry.signature) {
+                std::lock_guard<std::mutex> lock(foundLock);
                 found.emplace_back(dir.string(), it->second);
                 continue;
             }
             ++read;
             entry.song = ReadFolderFiles(dir, files, entry.why);
+            std::lock_guard<std::mutex> lock(foundLock);
             found.emplace_back(dir.string(), std::move(entry));
         }
         return next >= dirs.size();
@@ -587,6 +595,8 @@ void SongCatalogue::Refresh() {
     }
     scan_ = std::make_unique<Scan>();
     scan_->cache = KnownFolders();
+    // Nothing listed yet: the rows come as their folders are found.
+    scan_->growing = songs_.empty();
     if (config_.mode == Mode::Worker) {
         Scan* scan = scan_.get();
         const Config config = config_;
@@ -606,10 +616,10 @@ bool SongCatalogue::Scanning() const { return scan_ != nullptr; }
 bool SongCatalogue::Poll() {
     if (!scan_) return false;
     if (config_.mode == Mode::Worker) {
-        if (!scan_->done) return false;
+        if (!scan_->done) return Grow();
         scan_->worker.join();
     } else if (!scan_->Step(static_cast<std::size_t>(std::max(0, config_.foldersPerPoll)))) {
-        return false;
+        return Grow();
     }
     const std::vector<SongRecord> before = songs_;
     Finish();
@@ -664,6 +674,18 @@ void SongCatalogue::Finish() {
     KnownFolders() = std::move(known);
     if (changed) WriteCache(config_.cacheFile, KnownFolders());
     songs_ = std::move(songs);
+}
+
+bool SongCatalogue::Grow() {
+    Scan& scan = *scan_;
+    if (!scan.growing) return false;
+    const std::size_t before = songs_.size();
+    std::lock_guard<std::mutex> lock(scan.foundLock);
+    for (; scan.published < scan.found.size(); ++scan.published) {
+        const CacheEntry& entry = scan.found[scan.published].second;
+        if (entry.song && scan.publishedNames.insert(Lower(entry.song->folder)).second) songs_.push_back(*entry.song);
+    }
+    return songs_.size() != before;
 }
 
 void SongCatalogue::ListFromCache() {

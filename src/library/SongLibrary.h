@@ -115,7 +115,9 @@ public:
     // scan already running is left to finish. The first one lists at once
     // what the cache of an earlier run holds, until the scan says more.
     void Refresh();
-    // Takes what a scan has found; true when the list changed.
+    // Takes what a scan has found; true when the list changed. The first
+    // listing of a run with no cache grows as folders are found; later
+    // scans change the list when they are done.
     bool Poll();
     bool Scanning() const;
     // Runs a whole scan now (tests, the game scene when nothing is listed).
@@ -142,6 +144,7 @@ private:
     int foldersRead_ = 0;
     void Finish();
     void ListFromCache();
+    bool Grow();
 };
 
 // Registers the "@song/<folder>/Inst" and ".../Voices" tracks with the

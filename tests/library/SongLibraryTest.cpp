@@ -353,4 +353,21 @@ TEST_F(Catalogue, ALaterRunListsTheSongsItsCacheHoldsBeforeItsWorkerHasLookedAtA
     EXPECT_EQ(Keys(), (std::vector<std::string>{"@song/Alpha", "@song/beta", "@song/gamma"}));
 }
 
+TEST_F(Catalogue, AFirstListingReadAFewFoldersAFrameGrowsAsTheyAreFound) {
+    SongCatalogue::Config config;
+    config.roots = {a, b};
+    config.shippedIds = {"sunny-loop"};
+    config.foldersPerPoll = 2;  // as the browser page reads them
+    SongCatalogue::Get().Configure(config);
+    SongCatalogue& catalogue = SongCatalogue::Get();
+    catalogue.Refresh();
+    EXPECT_TRUE(catalogue.Poll());  // Alpha, bad
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"@song/Alpha"}));
+    EXPECT_TRUE(catalogue.Poll());  // beta, ALPHA (a second name)
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"@song/Alpha", "@song/beta"}));
+    EXPECT_TRUE(catalogue.Poll());  // gamma: done
+    EXPECT_FALSE(catalogue.Scanning());
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"@song/Alpha", "@song/beta", "@song/gamma"}));
+}
+
 }  // namespace
