@@ -148,6 +148,10 @@ std::vector<data::FreePlaySong> PlayerSongRecords() {
         record.playerLogos = data::PictureRef(std::string(kPlayerSongPicture));
         out.push_back(std::move(record));
     }
+    // By title, case-blind (the folders' order among equal titles).
+    std::stable_sort(out.begin(), out.end(), [](const data::FreePlaySong& a, const data::FreePlaySong& b) {
+        return library::Lower(a.songNames) < library::Lower(b.songNames);
+    });
     return out;
 }
 

@@ -7,7 +7,7 @@
 // A played song's row shows its personal best (free play plays the
 // "normal" chart).
 //
-// After the shipped songs come the player's own (library::SongCatalogue):
+// After the shipped songs come the player's own (library::SongCatalogue), by title:
 // free, unlocked, with the difficulty they play at between two arrows (right
 // harder, left easier, stopping at the ends) and their best at it. While the
 // list is open the song folders are checked once a second of game time: a
@@ -118,7 +118,7 @@ std::vector<data::FreePlaySong> LoadFreePlaySongs();
 // at that difficulty (free play's, unless said).
 std::string FreePlayBestText(const std::string& songName, int diff = kFreePlayDifficulty);
 
-// The player's own songs of the catalogue as free-play records.
+// The player's own songs of the catalogue as free-play records, by title.
 std::vector<data::FreePlaySong> PlayerSongRecords();
 
 }  // namespace game

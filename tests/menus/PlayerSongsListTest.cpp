@@ -23,6 +23,7 @@ protected:
         songs = h.folder / "Songs";
         testsongs::SimpleSong(songs / "Early", "Early");
         testsongs::SimpleSong(songs / "Second", "\xe5\xa4\x9c\xe6\x98\x8e\xe3\x81\x91");  // a title the font lacks
+        testsongs::SimpleSong(songs / "a-last", "Zebra");
         SongCatalogue::Config config;
         config.roots = {songs};
         SongCatalogue::Get().Configure(config);
@@ -39,8 +40,9 @@ protected:
 
 TEST_F(PlayerSongsList, ThePlayersSongsFollowTheShippedRowsFreeAndUnlocked) {
     h.Open("FreePlayMode");
-    ASSERT_EQ(h.List().Rows().size(), 20u);
-    EXPECT_EQ(PlayerTitles(), (std::vector<std::string>{"Early", "Second"})) << "a title the font lacks: the folder";
+    ASSERT_EQ(h.List().Rows().size(), 21u);
+    EXPECT_EQ(PlayerTitles(), (std::vector<std::string>{"Early", "Second", "Zebra"}))
+        << "by title; a title the font lacks shows its folder's name";
     EXPECT_EQ(h.RowSet(18), "play");
     EXPECT_EQ(h.Text("18/Week_txt"), "Tester \xc2\xb7 120 BPM") << "the artist and the tempo under the title";
     EXPECT_EQ(h.Text("18/Diff_txt"), "NORMAL");
@@ -78,15 +80,15 @@ TEST_F(PlayerSongsList, AFolderAddedWhileTheListIsOpenIsListedWithinTwoSecondsAn
     h.Open("FreePlayMode");
     h.Nav().Focus(*h.Path("19/Play"));  // Second
     testsongs::SimpleSong(songs / "Middle", "Middle");
-    ASSERT_TRUE(h.RunUntil([&] { return PlayerTitles().size() == 3; }, 2));
-    EXPECT_EQ(PlayerTitles(), (std::vector<std::string>{"Early", "Middle", "Second"}));
+    ASSERT_TRUE(h.RunUntil([&] { return PlayerTitles().size() == 4; }, 2));
+    EXPECT_EQ(PlayerTitles(), (std::vector<std::string>{"Early", "Middle", "Second", "Zebra"}));
     EXPECT_EQ(h.Nav().Focused(), h.Path("20/Play")) << "the focus stays on its song";
 
     fs::remove_all(songs / "Early");
-    ASSERT_TRUE(h.RunUntil([&] { return PlayerTitles().size() == 2; }, 2));
-    EXPECT_EQ(PlayerTitles(), (std::vector<std::string>{"Middle", "Second"}));
+    ASSERT_TRUE(h.RunUntil([&] { return PlayerTitles().size() == 3; }, 2));
+    EXPECT_EQ(PlayerTitles(), (std::vector<std::string>{"Middle", "Second", "Zebra"}));
     EXPECT_EQ(h.Nav().Focused(), h.Path("19/Play"));
-    EXPECT_EQ(h.List().list->contentHeight, 20 * h.List().rowSpacing);
+    EXPECT_EQ(h.List().list->contentHeight, 21 * h.List().rowSpacing);
 }
 
 }  // namespace
