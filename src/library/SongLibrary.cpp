@@ -573,11 +573,13 @@ std::set<std::string>& Reported() {
 }  // namespace
 
 void SongCatalogue::Configure(Config config) {
-    if (scan_ && scan_->worker.joinable()) scan_->worker.join();
+    if (scan_ && scan_->worker.joinable()) {
+        scan_->stop = true;
+        scan_->worker.join();
+    }
     scan_.reset();
     config_ = std::move(config);
     songs_.clear();
-    wanted_ = false;
     foldersRead_ = 0;
     KnownFolders().clear();
     KnownLoaded() = false;
@@ -607,7 +609,6 @@ void SongCatalogue::Refresh() {
         });
     } else {
         scan_->List(config_);
-        wanted_ = true;
     }
 }
 
@@ -623,12 +624,13 @@ bool SongCatalogue::Poll() {
     }
     const std::vector<SongRecord> before = songs_;
     Finish();
-    if (before.size() != songs_.size()) return true;
-    for (std::size_t i = 0; i < songs_.size(); ++i)
-        if (before[i].key != songs_[i].key || before[i].title != songs_[i].title ||
-            before[i].music != songs_[i].music || before[i].simfile != songs_[i].simfile)
-            return true;
-    return false;
+    // What a row shows or plays.
+    auto same = [](const SongRecord& a, const SongRecord& b) {
+        return a.key == b.key && a.title == b.title && a.artist == b.artist && a.titleTranslit == b.titleTranslit &&
+               a.artistTranslit == b.artistTranslit && a.bpmLow == b.bpmLow && a.bpmHigh == b.bpmHigh &&
+               a.music == b.music && a.simfile == b.simfile && a.charts == b.charts && a.voices == b.voices;
+    };
+    return !std::equal(before.begin(), before.end(), songs_.begin(), songs_.end(), same);
 }
 
 void SongCatalogue::ScanNow() {
@@ -648,7 +650,6 @@ void SongCatalogue::ScanNow() {
 
 void SongCatalogue::Finish() {
     std::unique_ptr<Scan> scan = std::move(scan_);
-    wanted_ = false;
     foldersRead_ = scan->read;
     std::map<std::string, CacheEntry> known;
     std::vector<SongRecord> songs;

@@ -140,7 +140,6 @@ private:
     Config config_;
     std::vector<SongRecord> songs_;
     std::unique_ptr<Scan> scan_;
-    bool wanted_ = false;
     int foldersRead_ = 0;
     void Finish();
     void ListFromCache();
