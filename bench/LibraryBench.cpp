@@ -1,6 +1,6 @@
-// The player's song folders at scale: 500 generated simfile songs of our
-// own (tools/simfilegen), scanned without a cache and with one, and the
-// free-play list opened and scrolled through with them.
+// The player's song folders at scale: 500 and 5000 generated simfile songs
+// of our own (tools/simfilegen), scanned without a cache and with one, and
+// the free-play list opened and scrolled through with 500 of them.
 //
 //   build/bench/library_bench
 #include <benchmark/benchmark.h>
@@ -29,16 +29,20 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 constexpr int kSongs = 500;
 
-// The 500 song folders, made once for the whole run.
+// The song folders, made once for the whole run: gen-0001 to gen-5000
+// under Songs, the first 500 of them also under Songs500.
 const fs::path& Folders() {
     static const fs::path root = [] {
         fs::path r = fs::temp_directory_path() / ("arrowduel-library-bench-" + std::to_string(::getpid()));
         fs::remove_all(r);
         simfilegen::Options options;
-        options.count = kSongs;
+        options.count = 5000;
         options.silentSeconds = 1;  // only listed here, never played
         std::string error;
         if (!simfilegen::WriteSongs(r / "content" / "Songs", options, error)) std::fprintf(stderr, "%s\n", error.c_str());
+        options.count = kSongs;
+        if (!simfilegen::WriteSongs(r / "content500" / "Songs", options, error))
+            std::fprintf(stderr, "%s\n", error.c_str());
         return r;
     }();
     return root;
@@ -51,41 +55,46 @@ struct RemoveFolders {
     }
 };
 
-void Configure(const fs::path& cache) {
+fs::path SongsOf(int count) { return Folders() / (count == 5000 ? "content" : "content500") / "Songs"; }
+
+void Configure(const fs::path& cache, int count) {
     library::SongCatalogue::Config config;
-    config.roots = {Folders() / "content" / "Songs"};
+    config.roots = {SongsOf(count)};
     config.cacheFile = cache;
     library::SongCatalogue::Get().Configure(config);
 }
 
 void BM_SongFoldersFirstScan(benchmark::State& state) {
-    const fs::path cache = Folders() / "first.cache";
+    const int count = static_cast<int>(state.range(0));
+    const fs::path cache = Folders() / ("first" + std::to_string(count) + ".cache");
     for (auto _ : state) {
         fs::remove(cache);
-        Configure(cache);
+        Configure(cache, count);
         const auto start = Clock::now();
         library::SongCatalogue::Get().ScanNow();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
     state.counters["songs"] = static_cast<double>(library::SongCatalogue::Get().Songs().size());
-    if (library::SongCatalogue::Get().Songs().size() != kSongs) state.SkipWithError("not every song was listed");
+    if (library::SongCatalogue::Get().Songs().size() != static_cast<std::size_t>(count))
+        state.SkipWithError("not every song was listed");
 }
-BENCHMARK(BM_SongFoldersFirstScan)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongFoldersFirstScan)->Arg(kSongs)->Arg(5000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A later open: every folder's signature checked, none read.
 void BM_SongFoldersCachedScan(benchmark::State& state) {
-    const fs::path cache = Folders() / "later.cache";
-    Configure(cache);
+    const int count = static_cast<int>(state.range(0));
+    const fs::path cache = Folders() / ("later" + std::to_string(count) + ".cache");
+    Configure(cache, count);
     library::SongCatalogue::Get().ScanNow();
     for (auto _ : state) {
-        Configure(cache);
+        Configure(cache, count);
         const auto start = Clock::now();
         library::SongCatalogue::Get().ScanNow();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         if (library::SongCatalogue::Get().FoldersRead() != 0) state.SkipWithError("the cache was not used");
     }
 }
-BENCHMARK(BM_SongFoldersCachedScan)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongFoldersCachedScan)->Arg(kSongs)->Arg(5000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Free play opened with the 500 songs listed (from the cache), then
 // scrolled from top to bottom: the frame that builds the list, and the
@@ -99,7 +108,7 @@ void BM_FreePlayOpensAndScrollsWith500Songs(benchmark::State& state) {
         options.settings.randomSeed = 1;
         auto run = std::make_unique<headless::HeadlessRunner>(options);
         app::Options appOptions;
-        appOptions.content = (Folders() / "content").string();
+        appOptions.content = (Folders() / "content500").string();
         app::SetUpGame(appOptions);
         app::ConfigureSongFolders(appOptions, Folders() / "data", library::SongCatalogue::Mode::Inline);
         engine::Store::SetInt("runForFirstTime", 1);
