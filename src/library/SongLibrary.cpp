@@ -125,7 +125,7 @@ bool ReadSimfileSong(const fs::path& dir, const FolderFile& file, SongRecord& so
     song.sampleStart = sim->sampleStart;
     song.sampleLength = sim->sampleLength;
     if (const data::SimfileChart* normal = sim->ChartFor(0)) {
-        song.meter = normal->meter;
+        song.difficulty = normal->meter;
         song.bpmLow = normal->bpmLow;
         song.bpmHigh = normal->bpmHigh;
     }
@@ -146,8 +146,12 @@ bool ReadOwnSong(const fs::path& dir, const std::vector<FolderFile>& files, Song
             return false;
         }
         song.charts[diff] = chart->path;
-        // The tempo the list shows: the first chart's (NORMAL's when there is one).
-        if (!any && root->song && root->song->bpm > 0) song.bpmLow = song.bpmHigh = root->song->bpm;
+        // The tempo and difficulty the list shows: the first chart's (NORMAL's
+        // when there is one); the difficulty in player notes a second.
+        if (!any && root->song) {
+            if (root->song->bpm > 0) song.bpmLow = song.bpmHigh = root->song->bpm;
+            song.difficulty = NotesPerSecond(*root->song);
+        }
         any = true;
     }
     if (!any) return false;
@@ -238,7 +242,7 @@ struct CacheEntry {
     std::string why;
 };
 
-constexpr const char* kCacheHeader = "arrowduel song folders 1";
+constexpr const char* kCacheHeader = "arrowduel song folders 2";
 
 std::string Num(double v) {
     char buf[40];
@@ -257,8 +261,7 @@ std::string CacheLine(const std::string& dir, const CacheEntry& e) {
         for (const fs::path* p : {&s.simfile, &s.charts[0], &s.charts[1], &s.charts[2], &s.music, &s.voices})
             f.push_back(p->string());
         for (const std::string* t : {&s.title, &s.artist, &s.titleTranslit, &s.artistTranslit}) f.push_back(*t);
-        for (double v : {s.sampleStart, s.sampleLength, s.bpmLow, s.bpmHigh}) f.push_back(Num(v));
-        f.push_back(std::to_string(s.meter));
+        for (double v : {s.sampleStart, s.sampleLength, s.bpmLow, s.bpmHigh, s.difficulty}) f.push_back(Num(v));
     }
     std::string line;
     for (std::size_t i = 0; i < f.size(); ++i) line += (i ? "\t" : "") + Escape(f[i]);
@@ -288,9 +291,8 @@ std::optional<std::pair<std::string, CacheEntry>> ParseCacheLine(const std::stri
     s.artist = f[10];
     s.titleTranslit = f[11];
     s.artistTranslit = f[12];
-    double* nums[4] = {&s.sampleStart, &s.sampleLength, &s.bpmLow, &s.bpmHigh};
-    for (int i = 0; i < 4; ++i) *nums[i] = std::strtod(f[13 + i].c_str(), nullptr);
-    s.meter = std::atoi(f[17].c_str());
+    double* nums[5] = {&s.sampleStart, &s.sampleLength, &s.bpmLow, &s.bpmHigh, &s.difficulty};
+    for (int i = 0; i < 5; ++i) *nums[i] = std::strtod(f[13 + i].c_str(), nullptr);
     e.song = std::move(s);
     return std::make_pair(f[0], std::move(e));
 }
@@ -384,6 +386,20 @@ std::string DisplayTitle(const SongRecord& song, bool (*shows)(std::string_view)
 
 std::string DisplayArtist(const SongRecord& song, bool (*shows)(std::string_view)) {
     return Showable(song.artist, song.artistTranslit, "", shows);
+}
+
+double NotesPerSecond(const data::Song& song) {
+    double first = 0, last = 0;
+    int notes = 0;
+    for (const data::Note& section : song.notes)
+        if (section.mustHitSection)
+            for (const auto& e : section.sectionNotes) {
+                if (e.empty()) continue;
+                first = notes ? std::min(first, double(e[0])) : double(e[0]);
+                last = notes ? std::max(last, double(e[0])) : double(e[0]);
+                ++notes;
+            }
+    return notes > 1 && last > first ? notes / ((last - first) / 1000) : 0;
 }
 
 std::string TempoText(const SongRecord& song) {

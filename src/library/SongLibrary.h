@@ -55,7 +55,9 @@ struct SongRecord {
     std::string title, artist, titleTranslit, artistTranslit;
     double sampleStart = -1, sampleLength = -1;  // seconds, below 0 when not given
     double bpmLow = 0, bpmHigh = 0;
-    int meter = 0;  // the NORMAL chart's meter (simfiles)
+    // How hard the NORMAL chart is: a simfile's #METER, our own chart's
+    // notes a second.
+    double difficulty = 0;
 };
 
 // The text a row shows for a title or artist: the text itself when `shows`
@@ -74,6 +76,10 @@ std::string DisplayArtist(const SongRecord& song, bool (*shows)(std::string_view
 // The tempo a row shows: "120 BPM", or its range "120-180 BPM" when it
 // changes; "" when it is not known.
 std::string TempoText(const SongRecord& song);
+
+// The player's notes a second of a chart, from its first to its last (0
+// with fewer than two).
+double NotesPerSecond(const data::Song& song);
 
 // Reads one folder. Null with one line naming the file and the reason in
 // `why` when it holds no song that plays.

@@ -143,7 +143,9 @@ std::vector<data::FreePlaySong> PlayerSongRecords() {
         const std::string tempo = library::TempoText(song);
         record.artist = artist.empty() ? tempo : tempo.empty() ? artist : artist + " \xc2\xb7 " + tempo;
         record.songKey = song.key;
-        record.index = library::kPlayerSongIndex;
+        record.sortArtist = artist;
+        record.tempo = song.bpmLow;
+        record.difficulty = song.difficulty;
         // Played on week 0's stage: its emblem is the song's picture.
         record.playerLogos = data::PictureRef(std::string(kPlayerSongPicture));
         out.push_back(std::move(record));
@@ -152,6 +154,8 @@ std::vector<data::FreePlaySong> PlayerSongRecords() {
     std::stable_sort(out.begin(), out.end(), [](const data::FreePlaySong& a, const data::FreePlaySong& b) {
         return library::Lower(a.songNames) < library::Lower(b.songNames);
     });
+    // Their rows are named 18, 19, ... in that order.
+    for (size_t k = 0; k < out.size(); ++k) out[k].index = library::kPlayerSongIndex + static_cast<int>(k);
     return out;
 }
 
@@ -197,16 +201,8 @@ std::int32_t FreePlayMenuManager::PriceOf(const data::FreePlaySong& song) {
     return stored > 0 ? stored : song.price;  // none stored, or one below 0: the catalogue's
 }
 
-size_t FreePlayMenuManager::ShippedRows() const {
-    // The shipped songs come first, the player's after them.
-    const auto first = std::find_if(listSongs.begin(), listSongs.end(),
-                                    [](const data::FreePlaySong& s) { return s.PlayersOwn(); });
-    return static_cast<size_t>(first - listSongs.begin());
-}
-
 void FreePlayMenuManager::SetupContent() {
     if (!songContainerTemplate) return;
-    shippedRows_ = ShippedRows();
     for (size_t i = 0; i < listSongs.size(); ++i) BuildRow(i);
     songContainerTemplate->SetActive(false);
     if (list) {
@@ -220,10 +216,8 @@ void FreePlayMenuManager::BuildRow(size_t i) {
     const std::int32_t balance = menus::Balance();
     const data::FreePlaySong& song = listSongs[i];
     // Named after its free-play index, which a left-out song does not shift;
-    // the player's songs from 18 on, in their order.
-    const int freePlayIndex = song.PlayersOwn() ? library::kPlayerSongIndex + static_cast<int>(i - shippedRows_)
-                              : song.index >= 0 ? song.index
-                                                : static_cast<int>(i);
+    // the player's songs from 18 on, by title.
+    const int freePlayIndex = song.index >= 0 ? song.index : static_cast<int>(i);
     engine::GameObject& copy = engine::Instantiate(tmpl, tmpl.Parent());
     copy.SetName(std::to_string(freePlayIndex));
     copy.SetActive(true);
@@ -254,36 +248,90 @@ void FreePlayMenuManager::BuildRow(size_t i) {
 void FreePlayMenuManager::ShowPlayerSongs() {
     if (!songContainerTemplate) return;
     const engine::GameObject* content = songContainerTemplate->Parent();
-    // The focus: the song of its row and the control's name.
+    // The focus: the song of its row (its key, or a shipped song's name) and the control's name.
+    auto songId = [](const data::FreePlaySong& song) { return song.PlayersOwn() ? song.songKey : "=" + song.songNames; };
     std::string focusSong, focusControl;
     if (navigator)
         if (engine::GameObject* focused = navigator->Focused())
             if (engine::GameObject* row = RowOf(focused, content))
                 for (size_t i = 0; i < rows_.size() && i < listSongs.size(); ++i)
-                    if (rows_[i].get() && &rows_[i]->gameObject() == row && listSongs[i].PlayersOwn()) {
-                        focusSong = listSongs[i].songKey;
+                    if (rows_[i].get() && &rows_[i]->gameObject() == row) {
+                        focusSong = songId(listSongs[i]);
                         focusControl = focused->Name();
                     }
-    const size_t shipped = shippedRows_ = ShippedRows();
-    for (size_t i = shipped; i < rows_.size(); ++i)
-        if (FreePlaySongContainer* row = rows_[i].get()) {
+    for (const auto& ref : rows_)
+        if (FreePlaySongContainer* row = ref.get()) {
             row->gameObject().SetActive(false);
             engine::Destroy(row->gameObject());
         }
-    if (rows_.size() > shipped) rows_.resize(shipped);
-    listSongs.resize(shipped);
-    for (data::FreePlaySong& song : PlayerSongRecords()) listSongs.push_back(std::move(song));
-    for (size_t i = shipped; i < listSongs.size(); ++i) BuildRow(i);
+    rows_.clear();
+    std::vector<data::FreePlaySong> songs;
+    for (const data::FreePlaySong& song : listSongs)
+        if (!song.PlayersOwn()) songs.push_back(song);
+    for (data::FreePlaySong& song : PlayerSongRecords()) songs.push_back(std::move(song));
+    listSongs = std::move(songs);
+    SortSongs();
+    for (size_t i = 0; i < listSongs.size(); ++i) BuildRow(i);
     if (list) {
         list->contentHeight = static_cast<float>(listSongs.size()) * rowSpacing;
         list->SetOffset(list->Offset());
     }
     if (!navigator || focusSong.empty()) return;
-    for (size_t i = shipped; i < rows_.size() && i < listSongs.size(); ++i) {
+    for (size_t i = 0; i < rows_.size() && i < listSongs.size(); ++i) {
         FreePlaySongContainer* row = rows_[i].get();
-        if (!row || listSongs[i].songKey != focusSong) continue;
+        if (!row || songId(listSongs[i]) != focusSong) continue;
         if (engine::GameObject* control = row->gameObject().Find(focusControl)) navigator->Focus(*control);
         else if (row->playBnt) navigator->Focus(*row->playBnt);
+    }
+}
+
+namespace {
+const char* const kOrderNames[] = {"SORT", "TITLE", "ARTIST", "TEMPO", "DIFFICULTY"};
+}
+
+void FreePlayMenuManager::SortButton() {
+    // Title, artist, tempo, difficulty, and round again.
+    order_ = order_ == SongOrder::Difficulty ? SongOrder::Title : static_cast<SongOrder>(static_cast<int>(order_) + 1);
+    if (sort_txt) sort_txt->text = kOrderNames[static_cast<int>(order_)];
+    ShowPlayerSongs();
+}
+
+// The listed order (the shipped songs by index, then the player's by
+// title), or every row by the key chosen, the listed order among equals.
+void FreePlayMenuManager::SortSongs() {
+    auto listed = [](const data::FreePlaySong& a, const data::FreePlaySong& b) {
+        if (a.PlayersOwn() != b.PlayersOwn()) return !a.PlayersOwn();
+        if (!a.PlayersOwn()) return a.index < b.index;
+        return library::Lower(a.songNames) < library::Lower(b.songNames);
+    };
+    std::stable_sort(listSongs.begin(), listSongs.end(), listed);
+    if (order_ == SongOrder::Listed) return;
+    if (order_ == SongOrder::Tempo || order_ == SongOrder::Difficulty) ReadShippedCharts();
+    const SongOrder order = order_;
+    std::stable_sort(listSongs.begin(), listSongs.end(), [order](const data::FreePlaySong& a, const data::FreePlaySong& b) {
+        switch (order) {
+            case SongOrder::Title: return library::Lower(a.songNames) < library::Lower(b.songNames);
+            case SongOrder::Artist: return library::Lower(a.sortArtist) < library::Lower(b.sortArtist);
+            case SongOrder::Tempo: return a.tempo < b.tempo;
+            default: return a.difficulty < b.difficulty;
+        }
+    });
+}
+
+// The shipped songs' tempo and difficulty, from their NORMAL charts, read
+// the first time a sort needs them.
+void FreePlayMenuManager::ReadShippedCharts() {
+    if (shippedChartsRead_) return;
+    shippedChartsRead_ = true;
+    auto all = engine::Resources::Load<data::AllFreePlaySongs>("Freeplay/AllFreePlaySongs");
+    for (data::FreePlaySong& song : listSongs) {
+        if (song.PlayersOwn() || !all || song.index < 0 || static_cast<size_t>(song.index) >= all->listSongData.size())
+            continue;
+        auto text = all->listSongData[static_cast<size_t>(song.index)].Get();
+        auto root = text ? data::ReadChart(text->text) : std::nullopt;
+        if (!root || !root->song) continue;
+        song.tempo = root->song->bpm;
+        song.difficulty = library::NotesPerSecond(*root->song);
     }
 }
 

@@ -54,6 +54,7 @@ public:
     engine::Ref<MenuNote> note;
     engine::Ref<ScrollList> list;
     engine::Ref<MenuNavigator> navigator;  // kept on its row when the list changes
+    engine::Ref<engine::UiText> sort_txt;  // the order chosen, on SortButton
     float rowSpacing = 150;  // reference pixels from one row to the next
     float folderCheckSeconds = 1;  // game time between checks of the song folders
 
@@ -76,8 +77,16 @@ public:
     void StepPlayerDiff(int step);
     int PlayerDiff() const { return playerDiff_; }
     void BackButton();
-    // Lists the player's songs anew from the catalogue (the shipped rows stay).
+    // Lists every row anew: the shipped songs and the catalogue's, in the
+    // order chosen, the focus kept on its song.
     void ShowPlayerSongs();
+    // The order of the rows: listed (the shipped songs by index, then the
+    // player's by title), or every row by title, artist, tempo or
+    // difficulty (the NORMAL chart's meter; our own charts: notes a second).
+    enum class SongOrder { Listed, Title, Artist, Tempo, Difficulty };
+    // Title, artist, tempo, difficulty, and round again.
+    void SortButton();
+    SongOrder Order() const { return order_; }
 
     // The result of a "Try 1 Time" offer started for the song `songName`.
     void TryOneTimeCallback(const std::string& songName, bool val);
@@ -96,9 +105,11 @@ private:
     engine::RoutineId countDown_;
     bool loading_ = false;
     int playerDiff_ = 0;  // 0 normal, 1 easy, 2 hard
+    SongOrder order_ = SongOrder::Listed;
     double sinceCheck_ = 0;
-    size_t shippedRows_ = 0;  // rows before the player's songs
-    size_t ShippedRows() const;
+    bool shippedChartsRead_ = false;
+    void SortSongs();
+    void ReadShippedCharts();
     void BuildRow(size_t i);
     const data::FreePlaySong* SongNamed(const std::string& name) const;
     void SetupRow(FreePlaySongContainer& row, const data::FreePlaySong& song, std::int32_t balance);

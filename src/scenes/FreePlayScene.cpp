@@ -17,8 +17,8 @@
 //           DiffLeft, Diff_txt, DiffRight (a player's own song)
 //     Header               covers the rows scrolled above the list:
 //                          BackButton, Title_txt, CoinsPill (coins_txt)
-//     Footer               covers the rows below it: a hint, above the
-//                          banner strip
+//     Footer               covers the rows below it: SortButton (Sort_txt)
+//                          and a hint, above the banner strip
 //     LoadingPnl, CoinShopPnl, Note, NotePnl, FocusFrame
 //   ClickAudio, MenuMusic, Ads (the reward managers)
 #include <memory>
@@ -189,8 +189,14 @@ void BuildFreePlayScene(engine::Scene& scene, const data::Settings& settings) {
     footerImage.raycastTarget = true;
     // The hint stands between the banner strip (the lower 86 of the 960)
     // and the list.
-    Label(scene, "Hint_txt", footer, {0.5f, 0.8f}, {440, 30}, "Drag, scroll or use \xe2\x86\x91 \xe2\x86\x93 to browse", 17,
-          palette::kSoftText);
+    // The order of the rows on the left, the hint beside it.
+    GameObject& sort = Button(scene, "SortButton", footer, {0, 0.8f}, {112, 34}, "", palette::kBlue,
+                              [f] { if (f) f->SortButton(); }, "SortButton", 16);
+    sort.Get<engine::UiRect>()->anchoredPosition = {66, 0};
+    list.sort_txt = Label(scene, "Sort_txt", sort, {0.5f, 0.5f}, {106, 30}, "SORT", 15, palette::kText, true);
+    auto& hint = Label(scene, "Hint_txt", footer, {1, 0.8f}, {296, 30},
+                       "Drag, scroll or use \xe2\x86\x91 \xe2\x86\x93 to browse", 16, palette::kSoftText);
+    hint.gameObject().Get<engine::UiRect>()->anchoredPosition = {-158, 0};
 
     ChooserEnd(scene, settings, canvas, menu, nav,
                {list.loadingPnl, list.note, [f] { if (f) f->BackButton(); }, [f] { if (f) f->RefreshRows(); }});

@@ -91,4 +91,41 @@ TEST_F(PlayerSongsList, AFolderAddedWhileTheListIsOpenIsListedWithinTwoSecondsAn
     EXPECT_EQ(h.List().list->contentHeight, 21 * h.List().rowSpacing);
 }
 
+TEST_F(PlayerSongsList, SortOrdersEveryRowByTitleArtistTempoAndDifficultyInTurnAndKeepsTheFocus) {
+    h.Open("FreePlayMode");
+    auto titles = [&] {
+        std::vector<std::string> out;
+        for (const auto& row : h.List().Rows()) out.push_back(row->songName->text);
+        return out;
+    };
+    EXPECT_EQ(h.Text("SortButton/Sort_txt"), "SORT");
+    EXPECT_EQ(titles().front(), "Song 1") << "listed: the shipped songs first, by index";
+    h.Nav().Focus(*h.Path("18/Play"));  // Early
+    h.Tap("SortButton");
+    EXPECT_EQ(h.Text("SortButton/Sort_txt"), "TITLE");
+    std::vector<std::string> byTitle = titles();
+    ASSERT_EQ(byTitle.size(), 21u);
+    EXPECT_EQ(byTitle[0], "Early");
+    EXPECT_EQ(byTitle[1], "Second");
+    EXPECT_EQ(byTitle[2], "Song 1");
+    EXPECT_EQ(byTitle.back(), "Zebra");
+    EXPECT_EQ(h.Nav().Focused(), h.Path("18/Play")) << "the focus stays on its song";
+    h.Tap("SortButton");
+    EXPECT_EQ(h.Text("SortButton/Sort_txt"), "ARTIST");
+    EXPECT_EQ(titles().front(), "Song 1") << "no artist before Tester";
+    EXPECT_EQ(titles()[18], "Early");
+    h.Tap("SortButton");
+    EXPECT_EQ(h.Text("SortButton/Sort_txt"), "TEMPO");
+    h.Tap("SortButton");
+    EXPECT_EQ(h.Text("SortButton/Sort_txt"), "DIFFICULTY");
+    EXPECT_EQ(titles().back(), "Zebra") << "the fixture's shipped charts have no player notes";
+    h.Tap("SortButton");
+    EXPECT_EQ(h.Text("SortButton/Sort_txt"), "TITLE") << "round again";
+    EXPECT_EQ(titles(), byTitle);
+    // A folder added keeps the order chosen.
+    testsongs::SimpleSong(songs / "Aaa", "Aardvark");
+    ASSERT_TRUE(h.RunUntil([&] { return titles().size() == 22; }, 2));
+    EXPECT_EQ(titles().front(), "Aardvark");
+}
+
 }  // namespace
