@@ -1,6 +1,7 @@
 #include "menus/FreePlayMenuManager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 #include "data/PlayerSettings.h"
@@ -10,6 +11,7 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Store.h"
+#include "engine/Input.h"
 #include "engine/Time.h"
 #include "gameplay/SongSummary.h"
 #include "library/SongLibrary.h"
@@ -173,11 +175,13 @@ void FreePlayMenuManager::Start() {
     catalogue.Refresh();
     catalogue.Poll();
     std::erase_if(listSongs, [](const data::FreePlaySong& s) { return s.PlayersOwn(); });
+    shippedSongs_ = listSongs;
     for (data::FreePlaySong& song : PlayerSongRecords()) listSongs.push_back(std::move(song));
     SetupContent();
 }
 
 void FreePlayMenuManager::Update() {
+    ReadFilterKeys();
     library::SongCatalogue& catalogue = library::SongCatalogue::Get();
     sinceCheck_ += engine::Time::DeltaTime();
     if (sinceCheck_ >= folderCheckSeconds) {
@@ -265,10 +269,15 @@ void FreePlayMenuManager::ShowPlayerSongs() {
             engine::Destroy(row->gameObject());
         }
     rows_.clear();
-    std::vector<data::FreePlaySong> songs;
-    for (const data::FreePlaySong& song : listSongs)
-        if (!song.PlayersOwn()) songs.push_back(song);
+    if (order_ == SongOrder::Tempo || order_ == SongOrder::Difficulty) ReadShippedCharts();
+    std::vector<data::FreePlaySong> songs = shippedSongs_;
     for (data::FreePlaySong& song : PlayerSongRecords()) songs.push_back(std::move(song));
+    // Only what the filter finds, in its title or artist.
+    const std::string want = library::Lower(filter_);
+    std::erase_if(songs, [&want](const data::FreePlaySong& song) {
+        return !want.empty() && library::Lower(song.songNames).find(want) == std::string::npos &&
+               library::Lower(song.sortArtist).find(want) == std::string::npos;
+    });
     listSongs = std::move(songs);
     SortSongs();
     for (size_t i = 0; i < listSongs.size(); ++i) BuildRow(i);
@@ -289,6 +298,45 @@ namespace {
 const char* const kOrderNames[] = {"SORT", "TITLE", "ARTIST", "TEMPO", "DIFFICULTY"};
 }
 
+// Letters and digits typed narrow the list by title and artist; while a
+// filter is on, Backspace takes its last character back and Escape clears
+// it (and neither goes back). Read once a frame, by whichever asks first.
+void FreePlayMenuManager::ReadFilterKeys() {
+    using engine::Key;
+    const long frame = engine::Time::FrameCount();
+    if (filterFrame_ == frame) return;
+    filterFrame_ = frame;
+    filterWasOn_ = !filter_.empty();
+    if (loading_) return;
+    const std::string before = filter_;
+    for (int k = static_cast<int>(Key::A); k <= static_cast<int>(Key::Num9); ++k) {
+        const Key key = static_cast<Key>(k);
+        if (!engine::Input::GetKeyDown(key)) continue;
+        const std::string_view name = engine::KeyName(key);
+        if (name.size() == 1) filter_ += static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+    }
+    if (engine::Input::GetKeyDown(Key::P)) filter_ += 'p';  // P sits apart from the other letters
+    if (filterWasOn_ && engine::Input::GetKeyDown(Key::Backspace) && !filter_.empty()) filter_.pop_back();
+    if (filterWasOn_ && engine::Input::GetKeyDown(Key::Escape)) filter_.clear();
+    if (filter_ != before) SetFilter(filter_);
+}
+
+void FreePlayMenuManager::SetFilter(const std::string& text) {
+    filter_ = library::Lower(text);
+    if (search_txt) {
+        search_txt->text = "FIND: " + filter_;
+        search_txt->gameObject().SetActive(!filter_.empty());
+    }
+    if (hint_txt) hint_txt->gameObject().SetActive(filter_.empty());
+    ShowPlayerSongs();
+}
+
+void FreePlayMenuManager::BackOrClearFilter() {
+    ReadFilterKeys();
+    if (filterWasOn_) return;  // the key changed the filter
+    BackButton();
+}
+
 void FreePlayMenuManager::SortButton() {
     // Title, artist, tempo, difficulty, and round again.
     order_ = order_ == SongOrder::Difficulty ? SongOrder::Title : static_cast<SongOrder>(static_cast<int>(order_) + 1);
@@ -306,7 +354,6 @@ void FreePlayMenuManager::SortSongs() {
     };
     std::stable_sort(listSongs.begin(), listSongs.end(), listed);
     if (order_ == SongOrder::Listed) return;
-    if (order_ == SongOrder::Tempo || order_ == SongOrder::Difficulty) ReadShippedCharts();
     const SongOrder order = order_;
     std::stable_sort(listSongs.begin(), listSongs.end(), [order](const data::FreePlaySong& a, const data::FreePlaySong& b) {
         switch (order) {
@@ -324,8 +371,8 @@ void FreePlayMenuManager::ReadShippedCharts() {
     if (shippedChartsRead_) return;
     shippedChartsRead_ = true;
     auto all = engine::Resources::Load<data::AllFreePlaySongs>("Freeplay/AllFreePlaySongs");
-    for (data::FreePlaySong& song : listSongs) {
-        if (song.PlayersOwn() || !all || song.index < 0 || static_cast<size_t>(song.index) >= all->listSongData.size())
+    for (data::FreePlaySong& song : shippedSongs_) {
+        if (!all || song.index < 0 || static_cast<size_t>(song.index) >= all->listSongData.size())
             continue;
         auto text = all->listSongData[static_cast<size_t>(song.index)].Get();
         auto root = text ? data::ReadChart(text->text) : std::nullopt;

@@ -54,7 +54,9 @@ public:
     engine::Ref<MenuNote> note;
     engine::Ref<ScrollList> list;
     engine::Ref<MenuNavigator> navigator;  // kept on its row when the list changes
-    engine::Ref<engine::UiText> sort_txt;  // the order chosen, on SortButton
+    engine::Ref<engine::UiText> sort_txt;    // the order chosen, on SortButton
+    engine::Ref<engine::UiText> search_txt;  // the filter typed, shown in place of the hint
+    engine::Ref<engine::UiText> hint_txt;
     float rowSpacing = 150;  // reference pixels from one row to the next
     float folderCheckSeconds = 1;  // game time between checks of the song folders
 
@@ -87,6 +89,12 @@ public:
     // Title, artist, tempo, difficulty, and round again.
     void SortButton();
     SongOrder Order() const { return order_; }
+    // Shows only the songs whose title or artist holds `text` (case-blind;
+    // "" shows all).
+    void SetFilter(const std::string& text);
+    const std::string& Filter() const { return filter_; }
+    // Escape and the back key: they clear a filter that is on, else go back.
+    void BackOrClearFilter();
 
     // The result of a "Try 1 Time" offer started for the song `songName`.
     void TryOneTimeCallback(const std::string& songName, bool val);
@@ -108,6 +116,11 @@ private:
     SongOrder order_ = SongOrder::Listed;
     double sinceCheck_ = 0;
     bool shippedChartsRead_ = false;
+    std::vector<data::FreePlaySong> shippedSongs_;  // every shipped row, in index order
+    std::string filter_;
+    long filterFrame_ = -1;
+    bool filterWasOn_ = false;
+    void ReadFilterKeys();
     void SortSongs();
     void ReadShippedCharts();
     void BuildRow(size_t i);

@@ -18,7 +18,8 @@
 //     Header               covers the rows scrolled above the list:
 //                          BackButton, Title_txt, CoinsPill (coins_txt)
 //     Footer               covers the rows below it: SortButton (Sort_txt)
-//                          and a hint, above the banner strip
+//                          and a hint, or the filter typed (Search_txt),
+//                          above the banner strip
 //     LoadingPnl, CoinShopPnl, Note, NotePnl, FocusFrame
 //   ClickAudio, MenuMusic, Ads (the reward managers)
 #include <memory>
@@ -197,9 +198,15 @@ void BuildFreePlayScene(engine::Scene& scene, const data::Settings& settings) {
     auto& hint = Label(scene, "Hint_txt", footer, {1, 0.8f}, {296, 30},
                        "Drag, scroll or use \xe2\x86\x91 \xe2\x86\x93 to browse", 16, palette::kSoftText);
     hint.gameObject().Get<engine::UiRect>()->anchoredPosition = {-158, 0};
+    list.hint_txt = hint;
+    // What the player types narrows the list; it shows where the hint was.
+    auto& search = Label(scene, "Search_txt", footer, {1, 0.8f}, {296, 30}, "", 17, palette::kText, true);
+    search.gameObject().Get<engine::UiRect>()->anchoredPosition = {-158, 0};
+    search.gameObject().SetActive(false);
+    list.search_txt = search;
 
     ChooserEnd(scene, settings, canvas, menu, nav,
-               {list.loadingPnl, list.note, [f] { if (f) f->BackButton(); }, [f] { if (f) f->RefreshRows(); }});
+               {list.loadingPnl, list.note, [f] { if (f) f->BackOrClearFilter(); }, [f] { if (f) f->RefreshRows(); }});
     canvas.Add<BannerCtrl>();
 }
 

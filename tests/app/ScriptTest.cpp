@@ -569,11 +569,15 @@ TEST_F(Script, AnImportedSongIsPlayedFromTheTitleThroughFreePlayToTheWinPanelEve
                            8);
     Outcome o = Run("set GDPRSET 1\nset @menu/howToPlaySeen 1\nuntil-scene Main 12\nwait 0.1\ntap StartGame\n"
                     "until-scene GameModes 2\nwait 0.1\ntap StartFreePlayMode\nuntil-scene FreePlayMode 3\nwait 0.1\n"
-                    "text 18/Name_txt\ntap PlaySong:@song/dawn\nuntil-scene Prototype_Protrait 3\nwait 0.1\n"
+                    "text 18/Name_txt\ntype Yoa\ntext Search_txt\ncontrols\ntap PlaySong:@song/dawn\nuntil-scene Prototype_Protrait 3\nwait 0.1\n"
                     "autoplay on\nwait 15\nstore\n",
                     {"--content", content.string()});
     ASSERT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.With({"\"text\"", "18/Name_txt", "Yoake no Uta"}).size(), 1u);
+    // Typing narrows the list to the song: no shipped row is left to press.
+    EXPECT_EQ(o.With({"\"text\"", "Search_txt", "FIND: yoa"}).size(), 1u);
+    EXPECT_TRUE(o.With({"PlaySong:First Steps"}).empty());
+    EXPECT_FALSE(o.With({"PlaySong:@song/dawn"}).empty());
     EXPECT_EQ(o.With({"\"hit\"", "\"perfect\""}).size(), 11u);
     EXPECT_TRUE(o.With({"\"miss\""}).empty());
     // songTime is the music's own position: the first note at 0.5 s, the

@@ -128,4 +128,31 @@ TEST_F(PlayerSongsList, SortOrdersEveryRowByTitleArtistTempoAndDifficultyInTurnA
     EXPECT_EQ(titles().front(), "Aardvark");
 }
 
+TEST_F(PlayerSongsList, TypedLettersNarrowTheListByTitleAndArtistAndEscapeClearsThemBeforeGoingBack) {
+    h.Open("FreePlayMode");
+    auto titles = [&] {
+        std::vector<std::string> out;
+        for (const auto& row : h.List().Rows()) out.push_back(row->songName->text);
+        return out;
+    };
+    h.Key(engine::Key::E);
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Early", "Second", "Zebra"})) << "their artist, Tester, holds an e";
+    EXPECT_EQ(h.Text("Search_txt"), "FIND: e");
+    EXPECT_FALSE(h.Shown("Hint_txt"));
+    h.Key(engine::Key::C);
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Second"}));
+    h.Key(engine::Key::Backspace);
+    EXPECT_EQ(h.List().Filter(), "e") << "the back key takes a letter back";
+    EXPECT_EQ(h.Scene(), "FreePlayMode");
+    h.Key(engine::Key::Num1);
+    EXPECT_TRUE(titles().empty()) << "nothing holds e1";
+    h.Key(engine::Key::Escape);
+    EXPECT_EQ(h.List().Filter(), "");
+    EXPECT_EQ(titles().size(), 21u);
+    EXPECT_TRUE(h.Shown("Hint_txt"));
+    EXPECT_EQ(h.Scene(), "FreePlayMode") << "escape cleared the filter";
+    h.Key(engine::Key::Escape);
+    ASSERT_TRUE(h.RunUntil([&] { return h.Scene() == "GameModes"; }, 1)) << "and then goes back";
+}
+
 }  // namespace
