@@ -230,6 +230,16 @@ int main(int argc, char** argv) {
                  list->list->SetOffset(list->list->MaxOffset());
              run.RunSeconds(0.5);
          }},
+        {"own-songs-sorted", true, [](headless::HeadlessRunner& run) {
+             run.RunSeconds(1);
+             TapThenWait(run, "SortButton", 0.5);  // by title: the player's songs among the shipped ones
+         }},
+        {"own-songs-filtered", true, [](headless::HeadlessRunner& run) {
+             run.RunSeconds(1);
+             for (engine::Key key : {engine::Key::G, engine::Key::E, engine::Key::N})
+                 run.PressKey(key, run.Now() + 0.01, 0.02), run.RunSeconds(0.1);
+             run.RunSeconds(0.5);
+         }},
         {"own-song-playing", false, [](headless::HeadlessRunner& run) { run.RunSeconds(20); }},
         {"own-song-win", false, [](headless::HeadlessRunner& run) {
              ToTheEnd(run);

@@ -140,10 +140,10 @@ std::vector<data::FreePlaySong> PlayerSongRecords() {
     for (const library::SongRecord& song : library::SongCatalogue::Get().Songs()) {
         data::FreePlaySong record;
         record.songNames = library::DisplayTitle(song, library::GameFontShows);
-        // Under the title: the artist and the tempo.
+        // Under the title: the tempo and the artist (the line may cut a long name short).
         const std::string artist = library::DisplayArtist(song, library::GameFontShows);
         const std::string tempo = library::TempoText(song);
-        record.artist = artist.empty() ? tempo : tempo.empty() ? artist : artist + " \xc2\xb7 " + tempo;
+        record.artist = artist.empty() ? tempo : tempo.empty() ? artist : tempo + " \xc2\xb7 " + artist;
         record.songKey = song.key;
         record.sortArtist = artist;
         record.tempo = song.bpmLow;

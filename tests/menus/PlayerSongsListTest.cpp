@@ -44,7 +44,7 @@ TEST_F(PlayerSongsList, ThePlayersSongsFollowTheShippedRowsFreeAndUnlocked) {
     EXPECT_EQ(PlayerTitles(), (std::vector<std::string>{"Early", "Second", "Zebra"}))
         << "by title; a title the font lacks shows its folder's name";
     EXPECT_EQ(h.RowSet(18), "play");
-    EXPECT_EQ(h.Text("18/Week_txt"), "Tester \xc2\xb7 120 BPM") << "the artist and the tempo under the title";
+    EXPECT_EQ(h.Text("18/Week_txt"), "120 BPM \xc2\xb7 Tester") << "the tempo and the artist under the title";
     EXPECT_EQ(h.Text("18/Diff_txt"), "NORMAL");
     EXPECT_EQ(h.Text("0/Diff_txt"), "<none>") << "a shipped row plays NORMAL only";
     EXPECT_EQ(h.counting.WritesTo("@song"), 0) << "no price or lock is written for them";
