@@ -698,6 +698,9 @@ bool SongCatalogue::Grow() {
     if (!scan.growing) return false;
     const std::size_t before = songs_.size();
     std::lock_guard<std::mutex> lock(scan.foundLock);
+    // The list grows by half again at least (8 folders at first), so that
+    // a list rebuilt at each growth is rebuilt a few times, not once a folder.
+    if (scan.found.size() - scan.published < std::max<std::size_t>(8, before / 2)) return false;
     for (; scan.published < scan.found.size(); ++scan.published) {
         const CacheEntry& entry = scan.found[scan.published].second;
         if (entry.song && scan.publishedNames.insert(Lower(entry.song->folder)).second) songs_.push_back(*entry.song);

@@ -354,20 +354,22 @@ TEST_F(Catalogue, ALaterRunListsTheSongsItsCacheHoldsBeforeItsWorkerHasLookedAtA
 }
 
 TEST_F(Catalogue, AFirstListingReadAFewFoldersAFrameGrowsAsTheyAreFound) {
+    for (int i = 0; i < 20; ++i) testsongs::SimpleSong(b / ("more-" + std::to_string(100 + i)), "More");
     SongCatalogue::Config config;
     config.roots = {a, b};
     config.shippedIds = {"sunny-loop"};
-    config.foldersPerPoll = 2;  // as the browser page reads them
+    config.foldersPerPoll = 4;  // as the browser page reads them
     SongCatalogue::Get().Configure(config);
     SongCatalogue& catalogue = SongCatalogue::Get();
     catalogue.Refresh();
-    EXPECT_TRUE(catalogue.Poll());  // Alpha, bad
-    EXPECT_EQ(Keys(), (std::vector<std::string>{"@song/Alpha"}));
-    EXPECT_TRUE(catalogue.Poll());  // beta, ALPHA (a second name)
-    EXPECT_EQ(Keys(), (std::vector<std::string>{"@song/Alpha", "@song/beta"}));
-    EXPECT_TRUE(catalogue.Poll());  // gamma: done
-    EXPECT_FALSE(catalogue.Scanning());
-    EXPECT_EQ(Keys(), (std::vector<std::string>{"@song/Alpha", "@song/beta", "@song/gamma"}));
+    // 25 folders: Alpha, bad, beta, ALPHA (a second name), gamma, more-100 ...
+    // The list grows by at least 8 folders, then by half again.
+    std::vector<std::size_t> sizes;
+    while (catalogue.Scanning())
+        if (catalogue.Poll()) sizes.push_back(Keys().size());
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{6, 14, 22, 23})) << "after 8, 16 and 24 folders, then all 25";
+    EXPECT_EQ(Keys().front(), "@song/Alpha");
+    EXPECT_EQ(Keys().size(), 23u);
 }
 
 }  // namespace
