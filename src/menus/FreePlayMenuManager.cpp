@@ -309,6 +309,13 @@ void FreePlayMenuManager::ReadFilterKeys() {
     filterFrame_ = frame;
     filterWasOn_ = !filter_.empty();
     if (loading_) return;
+    // A panel over the list (the coin shop) takes the keys.
+    if (navigator)
+        for (const MenuNavigator::Panel& p : navigator->panels)
+            if (p.panel && p.panel->ActiveInHierarchy()) {
+                filterWasOn_ = false;
+                return;
+            }
     const std::string before = filter_;
     for (int k = static_cast<int>(Key::A); k <= static_cast<int>(Key::Num9); ++k) {
         const Key key = static_cast<Key>(k);

@@ -151,6 +151,15 @@ TEST_F(PlayerSongsList, TypedLettersNarrowTheListByTitleAndArtistAndEscapeClears
     EXPECT_EQ(titles().size(), 21u);
     EXPECT_TRUE(h.Shown("Hint_txt"));
     EXPECT_EQ(h.Scene(), "FreePlayMode") << "escape cleared the filter";
+    // Over the coin shop nothing is typed, and escape closes the shop.
+    h.List().OutOfCoins();
+    h.RunFor(0.1);
+    ASSERT_TRUE(h.Shown("CoinShopPnl"));
+    h.Key(engine::Key::E);
+    EXPECT_EQ(h.List().Filter(), "");
+    h.Key(engine::Key::Escape);
+    EXPECT_FALSE(h.Shown("CoinShopPnl"));
+    EXPECT_EQ(h.Scene(), "FreePlayMode");
     h.Key(engine::Key::Escape);
     ASSERT_TRUE(h.RunUntil([&] { return h.Scene() == "GameModes"; }, 1)) << "and then goes back";
 }
