@@ -628,7 +628,7 @@ private:
             }
             out_->Write(out_->Line("store").Raw("values", values + "}"));
         } else if (v == "controls") {
-            std::string names = "[", ops = "[";
+            std::string names = "[", ops = "[", focus;
             for (auto& ctl : h.PressableControls()) {
                 if (names.size() > 1) {
                     names += ",";
@@ -636,8 +636,12 @@ private:
                 }
                 names += JsonString(ctl.path);
                 ops += JsonString(ctl.operation);
+                if (ctl.focused) focus = ctl.path;
             }
-            out_->Write(out_->Line("controls").Raw("names", names + "]").Raw("operations", ops + "]"));
+            EventLine line = out_->Line("controls");
+            line.Raw("names", names + "]").Raw("operations", ops + "]");
+            if (!focus.empty()) line.Text("focus", focus);  // where the keyboard's focus stands
+            out_->Write(line);
         } else if (v == "stats") {
             Stats();
         } else if (v == "text") {

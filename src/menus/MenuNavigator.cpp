@@ -44,6 +44,7 @@ std::vector<GameObject*> MenuNavigator::Pressable() const {
     std::vector<GameObject*> out;
     if (!root) return out;
     const Panel* top = TopPanel();
+    if (!top && panelsOnly) return out;
     std::function<void(GameObject&)> walk = [&](GameObject& o) {
         if (!o.ActiveSelf() || o.IsDestroyPending()) return;
         if (auto* b = o.Get<engine::UiButton>(); b && b->IsEnabled() && b->interactable && o.Get<engine::UiRect>())
@@ -67,15 +68,36 @@ void MenuNavigator::Focus(GameObject& control) {
     if (list) list->ScrollIntoView(control);
 }
 
+GameObject* MenuNavigator::FirstFocus(const std::vector<GameObject*>& candidates) const {
+    if (candidates.empty()) return nullptr;
+    const Panel* top = TopPanel();
+    GameObject* wanted = top ? top->first.get() : firstFocus.get();
+    for (GameObject* c : candidates)
+        if (c == wanted) return c;
+    return candidates.front();
+}
+
+void MenuNavigator::Next() {
+    std::vector<GameObject*> candidates = Pressable();
+    if (candidates.empty()) return;
+    GameObject* current = Focused();
+    if (!current) {
+        Focus(*FirstFocus(candidates));
+        return;
+    }
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (candidates[i] == current) {
+            Focus(*candidates[(i + 1) % candidates.size()]);
+            return;
+        }
+}
+
 void MenuNavigator::Move(int dx, int dy) {
     std::vector<GameObject*> candidates = Pressable();
     if (candidates.empty()) return;
     GameObject* current = Focused();
     if (!current) {
-        GameObject* first = firstFocus.get();
-        bool firstOk = false;
-        for (GameObject* c : candidates) firstOk = firstOk || c == first;
-        Focus(firstOk ? *first : *candidates.front());
+        Focus(*FirstFocus(candidates));
         return;
     }
     engine::Vec2 from = Centre(*current);
@@ -117,6 +139,10 @@ void MenuNavigator::Back() {
 void MenuNavigator::Update() {
     for (int id = 0; id <= 10; ++id)
         if (engine::Input::GetPointerDown(id)) keyboard_ = false;
+    if ((keysTaken && keysTaken()) || (panelsOnly && !TopPanel())) {
+        PlaceFrame();
+        return;
+    }
     struct Step {
         Key key;
         int dx, dy;
@@ -125,6 +151,10 @@ void MenuNavigator::Update() {
         if (!engine::Input::GetKeyDown(s.key)) continue;
         keyboard_ = true;
         Move(s.dx, s.dy);
+    }
+    if (engine::Input::GetKeyDown(Key::Tab)) {
+        keyboard_ = true;
+        Next();
     }
     if (engine::Input::GetKeyDown(Key::Enter) || engine::Input::GetKeyDown(Key::Space)) {
         keyboard_ = true;
@@ -136,8 +166,14 @@ void MenuNavigator::Update() {
 }
 
 void MenuNavigator::PlaceFrame() {
-    if (!focusFrame) return;
     GameObject* f = keyboard_ ? Focused() : nullptr;
+    engine::UiButton* button = f ? f->Get<engine::UiButton>() : nullptr;
+    if (marked_.get() != button) {
+        if (marked_) marked_->focused = false;
+        marked_ = button ? engine::Ref<engine::UiButton>(*button) : engine::Ref<engine::UiButton>();
+    }
+    if (button) button->focused = true;
+    if (!focusFrame) return;
     focusFrame->SetActive(f != nullptr);
     if (!f) return;
     auto* frame = focusFrame->Get<engine::UiRect>();

@@ -131,7 +131,7 @@ void BuildTitleScene(engine::Scene& scene, const data::Settings& settings) {
     menu.privacyStatus = Label(scene, "Status_txt", *card, {0.5f, 0.6f}, {390, 120}, "", 20, palette::kSoftText);
     menu.withdrawBtn = Button(scene, "WithdrawConsent", *card, {0.5f, 0.32f}, {320, 64}, "WITHDRAW CONSENT",
                               palette::kRed, [m] { if (m) m->WithdrawConsent(); });
-    Button(scene, "ClosePrivacyPanel", *card, {0.5f, 0.12f}, {220, 56}, "CLOSE", palette::kGrey,
+    GameObject& closePrivacy = Button(scene, "ClosePrivacyPanel", *card, {0.5f, 0.12f}, {220, 56}, "CLOSE", palette::kGrey,
            [m] { if (m) m->ClosePrivacyPanel(); });
     menu.privacyPanel = privacy;
 
@@ -148,7 +148,7 @@ void BuildTitleScene(engine::Scene& scene, const data::Settings& settings) {
           "Notes fall down four lanes.\nAs a note meets its arrow at the bottom,\npress the matching arrow key\n"
           "or tap that lane's button on the screen.\n\nEvery hit pushes the bar your way,\nevery miss pushes it back.",
           19, palette::kText);
-    Button(scene, "CloseHowToPlay", *card, {0.5f, 0.09f}, {240, 60}, "GOT IT!", palette::kGreen,
+    GameObject& gotIt = Button(scene, "CloseHowToPlay", *card, {0.5f, 0.09f}, {240, 60}, "GOT IT!", palette::kGreen,
            [m] { if (m) m->CloseHowToPlay(); });
     menu.howToPlayCard = howTo;
 
@@ -162,10 +162,10 @@ void BuildTitleScene(engine::Scene& scene, const data::Settings& settings) {
 
     NotePanel(scene, canvas, menu.note);
 
-    nav.panels = {{shop, [m] { if (m) m->BackBtnFromCoinShop(); }},
-                  {privacy, [m] { if (m) m->ClosePrivacyPanel(); }},
-                  {howTo, [m] { if (m) m->CloseHowToPlay(); }},
-                  {quit, [m] { if (m) m->CancelQuit(); }}};
+    nav.panels = {{shop, [m] { if (m) m->BackBtnFromCoinShop(); }, {}},
+                  {privacy, [m] { if (m) m->ClosePrivacyPanel(); }, closePrivacy},
+                  {howTo, [m] { if (m) m->CloseHowToPlay(); }, gotIt},
+                  {quit, [m] { if (m) m->CancelQuit(); }, {}}};
     nav.onBack = [m] { if (m) m->ShowQuitPanel(); };
     MenuEnd(scene, settings, canvas, menu, nav);
 }
