@@ -161,7 +161,14 @@ void MenuNavigator::Update() {
         if (!Focused()) Move(0, 0);
         else Press();
     }
-    if (engine::Input::GetKeyDown(Key::Escape) || engine::Input::GetKeyDown(Key::Backspace)) Back();
+    if (engine::Input::GetKeyDown(Key::Escape) || engine::Input::GetKeyDown(Key::Backspace)) {
+        keyboard_ = true;
+        Back();
+    }
+    // A player on the keyboard keeps a focus: when the focused control goes
+    // (a panel opens or closes over it) the focus moves to the main action.
+    if (keyboard_ && !Focused())
+        if (GameObject* first = FirstFocus(Pressable())) Focus(*first);
     PlaceFrame();
 }
 

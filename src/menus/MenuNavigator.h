@@ -8,6 +8,8 @@
 // the main action (the panel's `first`, else `firstFocus`, else the first
 // control). The focused control is framed once the keyboard has been used,
 // and marked (UiButton::focused); a pointer press hides the frame again.
+// While the keyboard is in use the focus never goes missing: when its
+// control goes, the main action of what is up takes it.
 #include <functional>
 #include <vector>
 
