@@ -210,9 +210,10 @@ void BuildGamePanels(Scene& scene, GameObject& canvas, GameObject& gamePlayPanel
     engine::ui::Image(nextSong, engine::ui::EdgedBox(Vec2(460, 130), 22, Color::Hex(0x1E3A5F), Color::Hex(0x4FC3F7), 6))
         .preserveAspect = false;
     ui.songLogo = engine::ui::Image(Rect(nextSong, "SongLogo", Vec2(0.16f, 0.5f), Vec2(96, 96)), nullptr);
-    auto& nextName = Label(nextSong, "NextSongName_txt", Vec2(0.6f, 0.62f), "NEXT SONG : ", 22, kWhite, true, 300);
-    auto& nextWeek = Label(nextSong, "WeekInNextSong_txt", Vec2(0.6f, 0.3f), "-WEEK0-", 20, Color::Hex(0x4FC3F7),
-                           true, 300);
+    // The name runs from the picture nearly to the panel's edge.
+    auto& nextName = Label(nextSong, "NextSongName_txt", Vec2(0.63f, 0.62f), "NEXT SONG : ", 19, kWhite, true, 324);
+    auto& nextWeek = Label(nextSong, "WeekInNextSong_txt", Vec2(0.63f, 0.3f), "-WEEK0-", 20, Color::Hex(0x4FC3F7),
+                           true, 324);
     ui.nextSongName = nextName;
     ui.weekInNextSong = nextWeek;
     ui.nextSongPanel = nextSong;

@@ -116,7 +116,8 @@ void BuildSettingsScene(Scene& scene) {
                               [m, ms] { if (m) m->NudgeOffset(ms); }, 22),
                    nudgeX[i]);
     }
-    menu.offsetTxt = Label(canvas, "Offset_txt", Vec2(0.5f, 0.805f), "", 26, kWhite, true, 112);
+    // Room for the widest offset ("-500 ms") between the nudges.
+    menu.offsetTxt = Label(canvas, "Offset_txt", Vec2(0.5f, 0.805f), "", 24, kWhite, true, 114);
     FlatButton(canvas, "CalibrateBtn", Vec2(0.5f, 0.735f), Vec2(300, 54), "CALIBRATE", kBlue, "OpenCalibration",
            [m] { if (m) m->OpenCalibration(); });
 
