@@ -300,6 +300,32 @@ TEST(CalibrationScreen, TapsThirtyMillisecondsLateGiveAnOffsetOfThirtyAndThenLat
 }
 
 // Taps the window reads late (10 ms after they were made) count at their own moment.
+// By keys alone: return on START starts the clicks; while they run every
+// key is a tap and escape stops and goes back to the settings.
+TEST(CalibrationScreen, StartsAndStopsByTheKeyboard) {
+    headless::HeadlessRunner run;
+    RegisterSettingsScenes();
+    run.LoadScene(game::kCalibrationSceneName);
+    run.RunFrames(2);
+    auto* calibration = engine::FindObjectOfType<game::Calibration>();
+    auto key = [&](Key k) {
+        run.PressKey(k, run.Now() + 0.01);
+        run.RunFrames(4);
+    };
+    key(Key::Enter);
+    EXPECT_EQ(Focused(), "StartBtn");
+    EXPECT_FALSE(calibration->Running());
+    key(Key::Enter);
+    ASSERT_TRUE(calibration->Running());
+    key(Key::Right);
+    key(Key::Enter);
+    EXPECT_TRUE(calibration->Running()) << "keys are taps now, not the focus's";
+    EXPECT_EQ(Focused(), "StartBtn");
+    key(Key::Escape);
+    run.RunFrames(2);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().Name(), game::kSettingsSceneName);
+}
+
 TEST(CalibrationScreen, TapsReadLateCountWhenTheyWereMade) {
     CalibrationRun c;
     for (int i = 0; i < game::Calibration::kBeats; ++i) {
