@@ -6,6 +6,7 @@
 #include "engine/Input.h"
 #include "engine/Object.h"
 #include "engine/Ui.h"
+#include "engine/UiKeys.h"
 #include "menus/ScrollList.h"
 
 namespace game {
@@ -139,7 +140,9 @@ void MenuNavigator::Back() {
 void MenuNavigator::Update() {
     for (int id = 0; id <= 10; ++id)
         if (engine::Input::GetPointerDown(id)) keyboard_ = false;
-    if ((keysTaken && keysTaken()) || (panelsOnly && !TopPanel())) {
+    // The keys belong to someone else: a key being bound, the lanes of a
+    // song with no panel up, a dialog over the screen (the rating prompt).
+    if ((keysTaken && keysTaken()) || (panelsOnly && !TopPanel()) || engine::UiKeys::Up()) {
         PlaceFrame();
         return;
     }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "GameHarness.h"
+#include "backends/headless/MemoryUrlOpener.h"
+#include "backends/services/RatingDialog.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
@@ -668,6 +670,30 @@ TEST(PanelAdverts, EndPanelsAskForAnInterstitialAndAWinAsksForRatingFirst) {
         EXPECT_EQ(rating.events, c.ratingEvents);
         EXPECT_EQ(rating.asks, c.ratingEvents);
     }
+}
+
+// The rating dialog over the win panel takes the keys: return chooses in
+// it, and presses nothing on the panel under it.
+TEST(PanelAdverts, TheRatingDialogOverTheWinPanelTakesTheKeys) {
+    headless::MemoryUrlOpener urls;
+    services::RatingDialog dialog(&urls, {1, 7, "https://store.example/arrowduel"});
+    GameHarness g(540, 960, &dialog);
+    g.StandardCatalogue();
+    g.StoryMode(1);
+    ASSERT_TRUE(g.StartSong());
+    g.gm()->score = 0.1f;
+    ASSERT_TRUE(g.RunUntil([&] { return g.Ended(); }, 6));
+    g.RunFor(0.2);
+    ASSERT_TRUE(dialog.Showing());
+    engine::Ref<game::GameManager> song = game::GameManager::instance;
+    for (int i = 0; i < 2; ++i) {
+        g.runner->PressKey(engine::Key::Enter, g.runner->Now() + 0.01);
+        g.RunFor(0.1);
+    }
+    EXPECT_FALSE(dialog.Showing());
+    EXPECT_EQ(urls.Opened(), std::vector<std::string>{"https://store.example/arrowduel"}) << "RATE NOW";
+    g.RunFor(1);
+    EXPECT_TRUE(song) << "NEXT under the dialog was not pressed";
 }
 
 TEST(PanelAdverts, AResumedSongWaitsUnderAnAdvertAndGoesOnWhenItCloses) {

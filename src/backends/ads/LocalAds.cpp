@@ -5,13 +5,13 @@
 #include <cstdio>
 
 #include "backends/services/OverlayUi.h"
-#include "engine/Input.h"
 #include "engine/Object.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/Sprite.h"
 #include "engine/Ui.h"
+#include "engine/UiKeys.h"
 #include "engine/UiParts.h"
 
 namespace ads {
@@ -48,112 +48,6 @@ GameObject& Picture(GameObject& parent, const std::string& name, const std::stri
         image->color = Color(255, 255, 255);
     }
     return o;
-}
-
-// The keyboard on an advert (the game gets no key while one is up): the
-// arrows and tab move a gold frame over its controls in the order they were
-// built, return (or space) presses the framed one, escape closes the advert
-// when it can be closed. The first key shows the frame on the close control
-// once it can be pressed, else on the first control.
-class AdvertKeys : public engine::Component {
-public:
-    engine::Ref<engine::UiButton> close;
-    std::function<void()> onEscape;
-    engine::Ref<GameObject> frame;
-
-    void Update() override {
-        using engine::Input;
-        using engine::Key;
-        std::vector<engine::UiButton*> controls;
-        Collect(gameObject(), controls);
-        engine::UiButton* current = nullptr;
-        for (auto* c : controls) current = c == focused_.get() ? c : current;
-        auto step = [&](int by) {
-            if (controls.empty()) return;
-            if (!current) {
-                current = controls.front();
-                for (auto* c : controls) current = c == close.get() ? c : current;
-                return;
-            }
-            std::size_t i = 0;
-            while (controls[i] != current) ++i;
-            const std::size_t n = controls.size();
-            current = controls[(i + n + static_cast<std::size_t>(by + static_cast<int>(n))) % n];
-        };
-        if (Input::GetAdvertKeyDown(Key::Right) || Input::GetAdvertKeyDown(Key::Down) ||
-            Input::GetAdvertKeyDown(Key::Tab))
-            step(1);
-        if (Input::GetAdvertKeyDown(Key::Left) || Input::GetAdvertKeyDown(Key::Up)) step(-1);
-        Mark(current);
-        if (Input::GetAdvertKeyDown(Key::Enter) || Input::GetAdvertKeyDown(Key::Space)) {
-            if (!current) {
-                step(1);
-                Mark(current);
-            } else {
-                auto calls = current->onClick;  // a press may take the advert down
-                for (auto& call : calls)
-                    if (call) call();
-                return;
-            }
-        }
-        if (Input::GetAdvertKeyDown(Key::Escape) || Input::GetAdvertKeyDown(Key::Backspace)) {
-            if (close && close->interactable && onEscape) {
-                onEscape();
-                return;
-            }
-        }
-        PlaceFrame(current);
-    }
-
-private:
-    engine::Ref<engine::UiButton> focused_;
-
-    static void Collect(GameObject& o, std::vector<engine::UiButton*>& out) {
-        if (!o.ActiveSelf() || o.IsDestroyPending()) return;
-        if (auto* b = o.Get<engine::UiButton>(); b && b->IsEnabled() && b->interactable && o.Get<engine::UiRect>())
-            out.push_back(b);
-        for (auto& child : o.Children()) Collect(*child, out);
-    }
-
-    void Mark(engine::UiButton* current) {
-        if (focused_.get() == current) return;
-        if (focused_) focused_->focused = false;
-        focused_ = current;
-        if (current) current->focused = true;
-    }
-
-    void PlaceFrame(engine::UiButton* current) {
-        GameObject* f = frame.get();
-        if (!f) return;
-        f->SetActive(current != nullptr);
-        if (!current) return;
-        auto* box = f->Get<engine::UiRect>();
-        const float k = gameObject().Get<engine::Canvas>() ? gameObject().Get<engine::Canvas>()->ScaleFactor() : 1;
-        const engine::Rect r = current->gameObject().Get<engine::UiRect>()->ScreenRect();
-        const float pad = 6;
-        box->anchorMin = box->anchorMax = box->pivot = {0, 0};
-        box->anchoredPosition = {r.x / k - pad, r.y / k - pad};
-        box->sizeDelta = {r.w / k + 2 * pad, r.h / k + 2 * pad};
-    }
-};
-
-// The frame AdvertKeys moves: four gold edges, last on the layer.
-GameObject& FocusFrame(GameObject& layer) {
-    GameObject& frame = engine::ui::Rect(layer, "FocusFrame", {0, 0}, {10, 10});
-    struct Edge {
-        Vec2 min, max, size;
-    };
-    for (Edge e : {Edge{{0, 1}, {1, 1}, {0, 5}}, Edge{{0, 0}, {1, 0}, {0, 5}}, Edge{{0, 0}, {0, 1}, {5, 0}},
-                   Edge{{1, 0}, {1, 1}, {5, 0}}}) {
-        GameObject& bar = layer.GetScene().Create("Edge", &frame);
-        auto& r = bar.Add<engine::UiRect>();
-        r.anchorMin = e.min;
-        r.anchorMax = e.max;
-        r.sizeDelta = e.size;
-        engine::ui::Image(bar, nullptr, kGold);
-    }
-    frame.SetActive(false);
-    return frame;
 }
 
 void SetWidth(engine::UiRect* bar, float full, double fraction) {
@@ -215,10 +109,14 @@ GameObject& LocalAds::OpenLayer(const char* name) {
 }
 
 void LocalAds::AddKeys(GameObject& layer) {
-    auto& keys = layer.Add<AdvertKeys>();
-    keys.close = close_;
-    keys.onEscape = [this] { Close(); };
-    keys.frame = FocusFrame(layer);
+    // The game gets no key while an advert is up: the advert takes them. The
+    // focus starts on the close control once it can be pressed.
+    auto& keys = layer.Add<engine::UiKeys>();
+    keys.advertKeys = true;
+    keys.first = close_;
+    keys.onEscape = [this] {
+        if (close_ && close_->interactable) Close();
+    };
 }
 
 // ---- Interstitial ------------------------------------------------------------------------------
