@@ -11,8 +11,10 @@
 #include <cmath>
 #include <functional>
 
+#include "backends/ads/LocalAds.h"
 #include "content/MenuContent.h"
 #include "data/PlayerSettings.h"
+#include "engine/Host.h"
 #include "gameplay/UiManager.h"
 #ifdef ARROWDUEL_TEXT_LAYOUT
 #include <SDL.h>
@@ -216,7 +218,9 @@ public:
     // within its box's height.
     void ExpectAllWhole(const std::string& where) {
         int checked = 0;
-        engine::SceneManager::GetActiveScene().ForEachObject([&](engine::GameObject& o) {
+        // The active scene and the objects kept across scenes (the adverts' layers).
+        for (engine::Scene* scene : engine::Host::Current().Scenes())
+            if (scene) scene->ForEachObject([&](engine::GameObject& o) {
             auto* t = o.Get<engine::UiText>();
             if (!o.ActiveInHierarchy() || !t || t->text.empty() || !o.Get<engine::UiRect>()) return;
             const engine::Rect r = o.Get<engine::UiRect>()->ScreenRect();
@@ -234,7 +238,7 @@ public:
                                                             << d.pixelSize;
             EXPECT_LE(l.width, r.w + 1) << what << " is " << l.width << " wide in " << r.w;
             EXPECT_LE(l.height, r.h + 0.3f * d.pixelSize) << what << " is " << l.height << " tall in " << r.h;
-        });
+            });
         EXPECT_GT(checked, 0) << where;
     }
 
@@ -352,6 +356,54 @@ TEST_P(Layout, EveryTextOfTheSongsPanelsShowsWholeAndNoneLiesUnderTheBanner) {
             });
         }
         v.panel->SetActive(false);
+    }
+}
+
+// The house adverts with every promo the game hands them (its weeks and
+// songs, as the game sets them up).
+TEST_P(Layout, EveryTextOfTheHouseAdvertsShowsWholeAtItsSize) {
+    const Screen screen = GetParam();
+    TextCheck check;
+    std::vector<ads::HousePromo> promos;
+    for (std::size_t week = 1; week < content::kWeekNames.size(); ++week) {
+        std::string songs = content::kWeekSongLists[week];
+        for (std::size_t at; (at = songs.find("\\n")) != std::string::npos;) songs.replace(at, 2, ", ");
+        promos.push_back({content::kWeekNames[week], "Story week " + std::to_string(week) + ": " + songs, ""});
+    }
+    for (const char* name : content::kFreePlaySongNames)
+        promos.push_back({name, "A free-play song: unlock it and duel!", ""});
+    ads::LocalAds local(promos, ads::LocalAdsSettings{});
+    headless::HeadlessOptions options;
+    options.ads = &local;
+    options.settings.screenWidth = screen.w;
+    options.settings.screenHeight = screen.h;
+    headless::HeadlessRunner run(options);
+    engine::SceneManager::Register("Plain", [](engine::Scene& scene) { scene.Create("Nothing"); });
+    run.LoadScene("Plain");
+    auto close = [&] {
+        for (engine::GameObject* o : run.FindByPath("CloseAd")) {
+            auto calls = o->Get<engine::UiButton>()->onClick;  // as a press would, closable yet or not
+            for (auto& call : calls) call();
+            break;
+        }
+        run.RunFrame();
+    };
+    for (std::size_t i = 0; i < promos.size(); ++i) {
+        for (platform::AdUnit unit : {platform::AdUnit::Interstitial, platform::AdUnit::RewardedVideo,
+                                      platform::AdUnit::Offerwall}) {
+            local.Preview(unit);
+            run.RunFrame();
+            check.ExpectAllWhole(std::string(screen.name) + " " + platform::AdUnitName(unit) + " of " +
+                                 promos[i].title);
+            close();
+        }
+    }
+    local.Preview(platform::AdUnit::Banner);
+    for (std::size_t i = 0; i < promos.size(); ++i) {
+        local.HideBanner();
+        local.DisplayBanner();
+        run.RunFrame();
+        check.ExpectAllWhole(std::string(screen.name) + " banner");
     }
 }
 

@@ -145,7 +145,7 @@ void LocalAds::BuildInterstitial() {
     engine::ui::Label(card, "Sponsor_txt", {0.5f, 0.905f}, {440, 30}, "ADVERT  -  FROM THE MAKERS OF ARROW DUEL", 16, kSoft);
     Picture(card, "Picture", promo.picture, {0.5f, 0.65f}, {420, 330});
     engine::ui::Label(card, "Title_txt", {0.5f, 0.37f}, {440, 56}, promo.title, 38, kGold, true);
-    engine::ui::Label(card, "Line_txt", {0.5f, 0.28f}, {420, 70}, promo.line, 20, kSoft);
+    engine::ui::Label(card, "Line_txt", {0.5f, 0.28f}, {420, 84}, promo.line, 20, kSoft);  // room for two lines
     engine::ui::Button(card, "PlayNowBtn", {0.5f, 0.13f}, {300, 66}, "PLAY NOW", "OpenPromo", kGreen, [this] {
         Post(Notice(platform::AdEvent::InterstitialAdClicked, token_));
         Close();
@@ -182,7 +182,7 @@ void LocalAds::BuildVideo() {
     engine::ui::Panel(stage, "Glow", {0.5f, 0.63f}, {460, 400}, Color::Hex(0x3a2a78), false);
     piece_ = Picture(stage, "Picture", promo.picture, {0.5f, 0.62f}, {400, 300});
     engine::ui::Label(stage, "Title_txt", {0.5f, 0.38f}, {500, 60}, promo.title, 42, kGold, true);
-    engine::ui::Label(stage, "Line_txt", {0.5f, 0.3f}, {460, 70}, promo.line, 21, kSoft);
+    engine::ui::Label(stage, "Line_txt", {0.5f, 0.3f}, {460, 88}, promo.line, 21, kSoft);  // room for two lines
     countdown_ = engine::ui::Label(stage, "Countdown_txt", {0.5f, 0.17f}, {480, 40}, "", 26, Color(255, 255, 255), true);
     engine::ui::Panel(stage, "ProgressBack", {0.5f, 0.12f}, {440, 14}, Color::Hex(0x3d3558), false);
     GameObject& bar = engine::ui::Panel(stage, "Progress", {0.5f, 0.12f}, {0, 14}, kGold, false);
