@@ -325,6 +325,13 @@ TEST_P(Layout, EveryTextOfTheSongsPanelsShowsWholeAndNoneLiesUnderTheBanner) {
         {"Best_txt", "NEW BEST! (was 99.99 %)"},
         {"WeekInNextSong_txt", "-WEEK5-"},
     };
+    // While the song plays: its name, the combo and the points.
+    ui.songName->text = "SONG NAME : " + longest;
+    ui.comboTxt->text = "999 COMBO";
+    ui.comboTxt->gameObject().SetActive(true);
+    ui.pointsTxt->text = "999999";
+    h.Frame();
+    check.ExpectAllWhole(std::string(screen.name) + " song");
     struct View {
         engine::GameObject* panel;
         const char* name;
