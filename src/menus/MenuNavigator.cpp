@@ -71,10 +71,18 @@ void MenuNavigator::Focus(GameObject& control) {
 
 GameObject* MenuNavigator::FirstFocus(const std::vector<GameObject*>& candidates) const {
     if (candidates.empty()) return nullptr;
-    const Panel* top = TopPanel();
-    GameObject* wanted = top ? top->first.get() : firstFocus.get();
-    for (GameObject* c : candidates)
-        if (c == wanted) return c;
+    auto pressable = [&](GameObject* wanted) {
+        for (GameObject* c : candidates)
+            if (wanted && c == wanted) return c;
+        return static_cast<GameObject*>(nullptr);
+    };
+    if (const Panel* top = TopPanel()) {
+        GameObject* first = pressable(top->first.get());
+        return first ? first : candidates.front();
+    }
+    if (GameObject* first = pressable(firstFocus.get())) return first;
+    for (const auto& then : thenFocus)
+        if (GameObject* next = pressable(then.get())) return next;
     return candidates.front();
 }
 

@@ -36,6 +36,8 @@ public:
     std::function<void()> onBack;
     engine::Ref<engine::GameObject> focusFrame;  // framed around the focused control
     engine::Ref<engine::GameObject> firstFocus;  // focused first, when pressable
+    // Tried in turn when `firstFocus` cannot be pressed (a locked week: its UNLOCK).
+    std::vector<engine::Ref<engine::GameObject>> thenFocus;
     engine::Ref<ScrollList> list;                // scrolled to a focused control inside it
     // Only the panels take the keyboard: with none up the keys are the
     // screen's own (the lanes of a song).

@@ -189,6 +189,7 @@ void BuildStoryScene(engine::Scene& scene, const data::Settings& settings) {
         .gameObject().Get<engine::UiRect>()->anchoredPosition = {20, 0};
     selector.tryOneTimeBtn = tryOnce;
     nav.firstFocus = play;
+    nav.thenFocus = {selector.unlockBtn, selector.outofcoinsBtn, tryOnce};
 
     ChooserEnd(scene, settings, canvas, menu, nav,
                {selector.loadingPnl, selector.note, [s] { if (s) s->BackButton(); }, [s] { if (s) s->SetupUI(); }});
