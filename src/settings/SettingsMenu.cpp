@@ -34,7 +34,7 @@ void SettingsMenu::Refresh() {
             keyTxt[slot]->text = slot == listening_ ? "..." : std::string(engine::KeyName(settings::BoundKey(slot)));
     if (hintTxt)
         hintTxt->text = listening_ >= 0 ? std::string("PRESS A KEY FOR ") + kLaneNames[listening_ % 4] + " (ESC: KEEP)"
-                                        : "TAP A KEY TO CHANGE IT";
+                                        : "CHOOSE A KEY TO CHANGE IT (TAP OR RETURN)";
 }
 
 void SettingsMenu::Update() {
