@@ -28,6 +28,7 @@
 #include "content/MenuContent.h"
 #include "data/PlayerSettings.h"
 #include "engine/Audio.h"
+#include "engine/Object.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"

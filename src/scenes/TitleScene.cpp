@@ -24,6 +24,7 @@
 #include "engine/Animator.h"
 #include "engine/AudioClip.h"
 #include "engine/Input.h"
+#include "engine/Object.h"
 #include "engine/Resources.h"
 #include "engine/Tween.h"
 #include "menus/MenuManager.h"

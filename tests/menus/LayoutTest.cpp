@@ -5,6 +5,7 @@
 // shows whole in its box as the window draws it, and nothing lies under the
 // banner where it shows.
 #include "MenuHarness.h"
+#include "SceneLookup.h"
 
 #include <array>
 #include <cctype>
@@ -15,6 +16,9 @@
 #include "content/MenuContent.h"
 #include "data/PlayerSettings.h"
 #include "engine/Host.h"
+#include "engine/Object.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "gameplay/UiManager.h"
 #ifdef ARROWDUEL_TEXT_LAYOUT
 #include <SDL.h>
@@ -33,7 +37,7 @@ struct Screen {
 
 std::vector<engine::GameObject*> Visible(bool controlsOnly) {
     std::vector<engine::GameObject*> out;
-    engine::SceneManager::GetActiveScene().ForEachObject([&](engine::GameObject& o) {
+    testing_scenes::ForEachInActiveScene([&](engine::GameObject& o) {
         if (!o.ActiveInHierarchy() || !o.Get<engine::UiRect>()) return;
         bool control = o.Get<engine::UiButton>() != nullptr;
         bool text = o.Get<engine::UiText>() && !o.Get<engine::UiText>()->text.empty();
@@ -71,7 +75,7 @@ TEST_P(Layout, EveryMenuFitsTheScreen) {
         h.Open(v.scene);
         engine::GameObject* panel = nullptr;
         if (*v.panel) {
-            engine::SceneManager::GetActiveScene().ForEachObject([&](engine::GameObject& o) {
+            testing_scenes::ForEachInActiveScene([&](engine::GameObject& o) {
                 if (!panel && o.Name() == v.panel) panel = &o;
             });
             ASSERT_NE(panel, nullptr) << v.panel;
@@ -98,7 +102,7 @@ TEST_P(Layout, EveryMenuFitsTheScreen) {
             for (auto* p = c; p; p = p->Parent()) scrolls = scrolls || p->Name() == "Content";
             if (!scrolls) cover.push_back(c);
         }
-        engine::SceneManager::GetActiveScene().ForEachObject([&](engine::GameObject& o) {
+        testing_scenes::ForEachInActiveScene([&](engine::GameObject& o) {
             if (o.ActiveInHierarchy() && o.Name() == "CoinsPill") cover.push_back(&o);
         });
         for (engine::GameObject* t : shown) {
@@ -139,7 +143,7 @@ TEST_P(Layout, TheTitlesArrowsStandClearOfItsName) {
     h.store().SetInt("@menu/howToPlaySeen", 1);
     h.Open("Main");
     engine::GameObject* logo = nullptr;
-    engine::SceneManager::GetActiveScene().ForEachObject([&](engine::GameObject& o) {
+    testing_scenes::ForEachInActiveScene([&](engine::GameObject& o) {
         if (!logo && o.Name() == "Logo") logo = &o;
     });
     ASSERT_NE(logo, nullptr);

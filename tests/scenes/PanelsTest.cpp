@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "backends/services/RatingDialog.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
+#include "engine/Object.h"
+#include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Ui.h"
 #include "gameplay/ArrowTopFixed.h"
