@@ -9,6 +9,9 @@
 //         AgreeBtn             AgreeToGDPR
 //         PrivacyPolicyBtn     OpenPrivacyPolicy
 //   GDPRctrl               leads on to the successor once agreed and started
+//
+// The canvas's MenuNavigator takes the keyboard: the focus starts on AGREE,
+// and escape does nothing (there is no way round the question).
 #include "scenes/ConsentScene.h"
 
 #include <filesystem>
@@ -18,7 +21,9 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/UiParts.h"
+#include "menus/MenuNavigator.h"
 #include "scenes/GameScene.h"
+#include "scenes/MenuWidgets.h"
 #include "services/AttributionController.h"
 #include "services/BannerAdManager.h"
 #include "services/GDPRctrl.h"
@@ -103,10 +108,14 @@ void BuildConsentScene(engine::Scene& scene, const data::Settings& settings) {
     gdpr.privacy_policy_link = PrivacyPolicyAddress(settings);
     gdpr.startupTimeoutSeconds = settings.ads.startupTimeoutSeconds;
     Ref<GDPRctrl> ctrl(gdpr);
-    engine::ui::Button(card, "AgreeBtn", Vec2(0.5f, 0.22f), Vec2(300, 70), "AGREE", "AgreeToGDPR",
+    auto& agree = engine::ui::Button(card, "AgreeBtn", Vec2(0.5f, 0.22f), Vec2(300, 70), "AGREE", "AgreeToGDPR",
                        Color::Hex(0x31a354), [ctrl] { if (ctrl) ctrl->AgreeToGDPR(); });
     engine::ui::Button(card, "PrivacyPolicyBtn", Vec2(0.5f, 0.09f), Vec2(300, 52), "PRIVACY POLICY",
                        "OpenPrivacyPolicy", Color::Hex(0x6b5fa8), [ctrl] { if (ctrl) ctrl->OpenPrivacyPolicy(); });
+
+    auto& nav = canvas.Add<MenuNavigator>();
+    nav.firstFocus = agree.gameObject();
+    look::FocusFrame(scene, canvas, nav);
 }
 
 }  // namespace game

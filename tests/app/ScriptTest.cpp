@@ -340,7 +340,8 @@ TEST_F(Script, StatsSaysHowBigTheLastFrameWas) {
         EXPECT_NE(line.find(R"("frameMs":)"), std::string::npos) << line;
         EXPECT_EQ(line.back(), '}');
     }
-    EXPECT_EQ(Member(stats[0], "objects"), Member(stats[0], "activeObjects")) << "the consent scene hides nothing";
+    // The consent scene hides only the keyboard's focus frame (the frame and its four edges).
+    EXPECT_EQ(Member(stats[0], "objects"), Member(stats[0], "activeObjects") + 5) << "the consent scene hides more";
     EXPECT_GT(Member(stats[1], "objects"), Member(stats[0], "objects"));
     EXPECT_LT(Member(stats[1], "activeObjects"), Member(stats[1], "objects")) << "the song's panels wait hidden";
     EXPECT_GT(Member(stats[2], "drawItems"), Member(stats[1], "drawItems")) << "the pause panel is drawn";
