@@ -87,6 +87,10 @@ public:
     bool PlayNext();
     void NextLevelForFreePlayCallBack(bool val);
     void ReplayButton();
+    // The song of this scene again from its start, at once and with no
+    // advert: the song it leaves is neither decided nor paid (one already
+    // decided has been paid when its panel opened).
+    void RetrySong();
     void LoadMenu();
     bool Claim();
     void ClaimCallback(bool val);
@@ -113,6 +117,7 @@ private:
     bool setupFailed = false;
     bool ended = false;
     bool setUp = false;  // Starting has set the song up
+    std::int32_t playedSong_ = -1;  // story mode: the week's song this scene plays
     void StopAllPendingWork();
     void FailSetup(const std::string& why);
     bool LoadChart();

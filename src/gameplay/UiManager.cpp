@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "data/Catalogue.h"
+#include "data/PlayerSettings.h"
 #include "data/Progress.h"
 #include "data/SceneNames.h"
 #include "data/StoreKeys.h"
@@ -139,6 +140,17 @@ void UiManager::MainMenu(engine::Animator* animC3) {
     StartRoutine(WaitThenShowMainMenu());
 }
 
+void UiManager::QuickRetry() {
+    GameManager* gm = GameManager::instance.get();
+    if (!gm || gm->SetupFailed() || pauseState == PauseState::Leaving) return;
+    if (interruptions::AdvertOnScreen()) return;  // the advert has the screen
+    if (resumeRoutine) StopRoutine(resumeRoutine);
+    resumeRoutine = {};
+    SetActive(pauseBanner, false);
+    pauseState = PauseState::Leaving;
+    gm->RetrySong();
+}
+
 engine::Routine UiManager::WaitThenReplayGame() {
     co_await engine::wait_seconds_realtime(kPanelCloseSeconds);
     if (GameManager* gm = GameManager::instance.get()) {
@@ -175,8 +187,14 @@ void UiManager::ShowComboAndPoints() {
     }
 }
 
+void UiManager::Start() { retryKey_ = settings::RetryKey(); }
+
 void UiManager::Update() {
     ShowComboAndPoints();
+    if (engine::Input::GetKeyDown(retryKey_)) {
+        QuickRetry();
+        return;
+    }
     // Escape (and a phone's back key) opens the pause panel, and closes it again.
     if (!engine::Input::GetKeyDown(engine::Key::Escape)) return;
     if (pauseState == PauseState::Paused) ResumeGame(nullptr);

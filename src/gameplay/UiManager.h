@@ -19,6 +19,7 @@
 
 #include "engine/Animator.h"
 #include "engine/Component.h"
+#include "engine/Input.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/Ui.h"
@@ -76,6 +77,9 @@ public:
     void ResumeGame(engine::Animator* animC1);
     void ReplayGame(engine::Animator* animC2);
     void MainMenu(engine::Animator* animC3);
+    // The retry key (`@settings/key8`): the song again from its start, at
+    // once, during play, paused or at an end panel; no advert between.
+    void QuickRetry();
 
     // Called by the game manager when the song ends.
     void ShowWinPanel();
@@ -118,6 +122,7 @@ public:
     // Real seconds the pause panel takes to close before its action.
     static constexpr double kPanelCloseSeconds = 0.7;
 
+    void Start() override;
     void Update() override;
     void OnApplicationPause(bool paused) override;
 
@@ -127,6 +132,7 @@ private:
     bool isClaimedDone = false;
     PauseState pauseState = PauseState::Playing;
     engine::RoutineId resumeRoutine;
+    engine::Key retryKey_ = engine::Key::Grave;  // read from the settings as the scene starts
 
     engine::Routine WaitThenResume(engine::Ref<engine::Animator> animC1);
     engine::Routine WaitThenReplayGame();

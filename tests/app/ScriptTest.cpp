@@ -288,6 +288,41 @@ TEST_F(Script, EachDecidedSongWritesOneEndAndSongTimesLeaveThePausesOut) {
     EXPECT_LT(first.back(), Member(ends[0], "songTime"));
 }
 
+// The retry key in the middle of a song: the song starts over at once, with
+// no advert asked for, no end written for the song left, no coin paid for it.
+TEST_F(Script, TheRetryKeyStartsTheSongOverWithNoAdvertNoEndAndNoCoins) {
+    Outcome o = Run("set-text gamemode storymode\nset Week 0\nset coins 500\nautoplay on\n"
+                    "wait 12\nstore\nkey `\nwait 0.5\nstore\nwait 90\n",
+                    {"--scene", "Prototype_Protrait"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    const int retried = o.IndexOf(R"("event":"store","t":12)");
+    ASSERT_GE(retried, 0);
+    const auto scenes = o.With({R"("event":"scene","t")", "Prototype_Protrait"});
+    ASSERT_EQ(scenes.size(), 2u) << "the game scene anew";
+    const long before = Member(o.lines[static_cast<size_t>(retried)], "t");
+    EXPECT_LT(Member(scenes[1], "t") - before, 100) << "at once, not after the pause panel's 0.7 s";
+    for (size_t i = static_cast<size_t>(retried); i < o.lines.size(); ++i) {
+        if (o.lines[i] == scenes[1]) break;
+        EXPECT_EQ(o.lines[i].find("showInterstitial"), std::string::npos) << o.lines[i];
+    }
+    const auto stores = o.With({R"("event":"store")", R"("values":)"});
+    ASSERT_EQ(stores.size(), 2u);
+    EXPECT_EQ(Member(stores[0], "coins"), Member(stores[1], "coins")) << "the song left pays nothing";
+    const auto ends = o.With({R"({"event":"end")"});
+    ASSERT_EQ(ends.size(), 1u) << "only the song played to its end";
+    // The same first notes at the same song times: the song from its start.
+    const auto hits = o.With({R"({"event":"hit")"});
+    ASSERT_FALSE(hits.empty());
+    long firstAfter = -1;
+    for (const auto& hit : hits)
+        if (Member(hit, "t") > Member(scenes[1], "t")) {
+            firstAfter = Member(hit, "songTime");
+            break;
+        }
+    EXPECT_EQ(firstAfter, Member(hits[0], "songTime"));
+    EXPECT_EQ(Member(ends[0], "totalMissed"), 0);
+}
+
 // stats: the objects in play and the draw list of the last frame, the same
 // from one run to the next but for the frame's own work in wall-clock ms.
 TEST_F(Script, StatsSaysHowBigTheLastFrameWas) {
@@ -403,7 +438,7 @@ TEST_F(Script, TheTitlesMoreGamesPanelFillsFromTheListItIsGivenAndOpensTheFirstL
 }
 
 TEST_F(Script, KeysByTheirSdlNamesAndCommentsAreRead) {
-    Outcome o = Run("  # a comment after blanks\n\nkey Escape\nkey AC Back\nkey D 120\nkey Left 50\nkey 5\nwait 0.2\n");
+    Outcome o = Run("  # a comment after blanks\n\nkey Escape\nkey AC Back\nkey D 120\nkey Left 50\nkey 5\nkey `\nwait 0.2\n");
     EXPECT_EQ(o.code, 0) << o.err;
 }
 

@@ -644,6 +644,71 @@ TEST(PanelAdverts, ASongDoesNotStartUnderAnAdvert) {
     EXPECT_FALSE(g.ads().OnScreen());
 }
 
+// The retry key restarts the song from wherever the player is: the same song
+// of the week from its start, at once, with no advert asked for and no coin
+// paid for the song left (a decided song was paid when its panel opened).
+TEST(QuickRetry, RestartsTheSameSongAtOnceWithNoAdvertAndNoPay) {
+    enum class At { Playing, Paused, Won, Lost };
+    const struct {
+        const char* what;
+        At at;
+    } cases[] = {{"playing", At::Playing}, {"paused", At::Paused}, {"won", At::Won}, {"lost", At::Lost}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameHarness g;
+        g.StandardCatalogue();
+        game::SdkInitializer::sdkInitDone = true;
+        g.StoryMode(1);
+        game::GameManager::actualSong = 1;
+        ASSERT_TRUE(g.StartSong());
+        g.RunFor(0.5);
+        auto& ui = *g.gm()->uiManager;
+        if (c.at == At::Paused) ui.PauseGame();
+        if (c.at == At::Won || c.at == At::Lost) {
+            if (c.at == At::Won) g.gm()->score = 0.1f;
+            ASSERT_TRUE(g.RunUntil([&] { return g.Ended(); }, 6));
+            g.RunFor(0.5);
+        }
+        const int coins = g.store().GetInt("coins");
+        const int interstitials = Interstitials(g);
+        engine::Ref<game::GameManager> old = game::GameManager::instance;
+        g.runner->PressKey(engine::Key::Grave, g.runner->Now() + GameHarness::kFrame / 2);
+        g.RunFor(2.0 / 60);
+        EXPECT_FALSE(old) << "the scene is replaced within the frame of the key";
+        ASSERT_TRUE(g.RunUntil([&] { return g.Started(); }, 3));
+        EXPECT_EQ(game::GameManager::actualSong, 1) << "the song played, not the week's next";
+        EXPECT_LT(g.gm()->instMusic->Time(), 0.1) << "from its start";
+        EXPECT_EQ(Interstitials(g), interstitials);
+        EXPECT_EQ(g.store().GetInt("coins"), coins);
+        EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+        EXPECT_FALSE(engine::AudioListener::Paused());
+        EXPECT_EQ(g.gm()->uiManager->Pause(), PauseState::Playing);
+    }
+}
+
+TEST(QuickRetry, TheRetryKeyIsTheBoundOneAndNotOnASongThatCannotStart) {
+    GameHarness g;
+    g.StandardCatalogue();
+    g.store().SetString("@settings/key8", "R");
+    g.StoryMode(1);
+    ASSERT_TRUE(g.StartSong());
+    engine::Ref<game::GameManager> old = game::GameManager::instance;
+    g.runner->PressKey(engine::Key::Grave, g.runner->Now() + GameHarness::kFrame / 2);
+    g.RunFor(0.2);
+    EXPECT_TRUE(old) << "the default key no longer retries";
+    g.runner->PressKey(engine::Key::R, g.runner->Now() + GameHarness::kFrame / 2);
+    g.RunFor(0.2);
+    EXPECT_FALSE(old);
+
+    g.StoryMode(9);  // no such week
+    g.RunFor(1.5);
+    ASSERT_TRUE(g.gm() && g.gm()->SetupFailed());
+    old = game::GameManager::instance;
+    g.runner->PressKey(engine::Key::R, g.runner->Now() + GameHarness::kFrame / 2);
+    g.RunFor(0.2);
+    EXPECT_TRUE(old) << "the cannot-start screen stays";
+}
+
 }  // namespace
 
 namespace {
