@@ -254,6 +254,26 @@ TEST_F(Script, TheBotPlaysASongAndItsHitsAndEndAreReportedWithTheSongTime) {
     EXPECT_EQ(o.With({R"("line":"Game mode : Story Mode")"}).size(), 1u);
 }
 
+// At half and at three times the scroll speed the bot, pressing on each
+// note's beat, hits every note of the shipped song perfect: the speed moves
+// no hit time.
+TEST_F(Script, AtHalfAndThreeTimesTheScrollSpeedTheBotHitsEveryNotePerfect) {
+    for (const char* tenths : {"5", "30"}) {
+        SCOPED_TRACE(std::string("scroll speed ") + tenths);
+        Outcome o = Run(std::string("set-text gamemode storymode\nset Week 1\nset @settings/scrollSpeed ") + tenths +
+                            "\nautoplay on\nwait 120\n",
+                        {"--scene", "Prototype_Protrait"});
+        ASSERT_EQ(o.code, 0) << o.err;
+        const auto hits = o.With({R"({"event":"hit")"});
+        EXPECT_GT(hits.size(), 20u);
+        EXPECT_EQ(o.With({R"({"event":"hit")", R"("judgement":"perfect")"}).size(), hits.size());
+        EXPECT_TRUE(o.With({R"({"event":"miss")"}).empty());
+        const auto end = o.With({R"({"event":"end")", R"("totalMissed":0)"});
+        ASSERT_EQ(end.size(), 1u);
+        EXPECT_EQ(end[0].find(R"("goodShot":0,"badShot":0)") != std::string::npos, true) << end[0];
+    }
+}
+
 // The whole number after "key": in a line.
 long Member(const std::string& line, const std::string& key) {
     const size_t at = line.find("\"" + key + "\":");
