@@ -132,12 +132,18 @@ void MenuManager::ShowPrivacyState() {
     bool given = menus::ConsentGiven();
     if (privacyStatus)
         privacyStatus->text = given ? "You agreed to personalised adverts.\nYou can withdraw your consent at any time."
-                                    : "Consent withdrawn.\nYou will be asked again the next time the game starts.";
+                                    : "No consent: the game shows only its own adverts, chosen with no data about you.";
     SetActive(withdrawBtn, given);
+    SetActive(giveConsentBtn, !given);
 }
 
 void MenuManager::WithdrawConsent() {
     menus::WithdrawConsent();
+    ShowPrivacyState();
+}
+
+void MenuManager::GiveConsent() {
+    menus::GiveConsent();
     ShowPrivacyState();
 }
 

@@ -26,12 +26,24 @@ bool OpenAddress(const std::string& url) {
     return opener->Open(url);
 }
 
-bool ConsentGiven() { return engine::Store::GetInt(data::keys::gdprSet.name) == 1; }
-
-void WithdrawConsent() {
-    engine::Store::SetInt(data::keys::gdprSet.name, 0);
-    if (platform::Ads* ads = engine::Host::HasCurrent() ? engine::Host::Current().Services().ads : nullptr)
-        ads->SetConsent(false);
+bool ConsentGiven() {
+    return engine::Store::GetInt(data::keys::gdprSet.name) == 1 &&
+           engine::Store::GetInt(data::keys::consentDeclined.name) != 1;
 }
+
+namespace {
+void SetConsent(bool granted) {
+    engine::Store::Update([granted](platform::KeyValueStore& store) {
+        store.SetInt(data::keys::gdprSet.name, granted ? 1 : 0);
+        store.SetInt(data::keys::consentDeclined.name, granted ? 0 : 1);
+    });
+    if (platform::Ads* ads = engine::Host::HasCurrent() ? engine::Host::Current().Services().ads : nullptr)
+        ads->SetConsent(granted);
+}
+}  // namespace
+
+void WithdrawConsent() { SetConsent(false); }
+
+void GiveConsent() { SetConsent(true); }
 
 }  // namespace game::menus

@@ -16,10 +16,14 @@ void ShowInterstitial();
 // Hands an address to the system's handler; false (one log line) when refused.
 bool OpenAddress(const std::string& url);
 
-// The player's advert consent: given when "GDPRSET" reads 1.
+// The player's advert consent: given when "GDPRSET" reads 1 and
+// "@consent/declined" does not.
 bool ConsentGiven();
-// Withdraws it: "GDPRSET" becomes 0 and the advert service is told; the
-// consent panel shows again at the next start.
+// Withdraws it: "GDPRSET" becomes 0, "@consent/declined" 1 (the answer
+// stands, so the consent panel does not come back at the next start) and the
+// advert service is told.
 void WithdrawConsent();
+// Gives it again: "GDPRSET" 1, "@consent/declined" cleared, the service told.
+void GiveConsent();
 
 }  // namespace game::menus

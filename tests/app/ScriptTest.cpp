@@ -127,7 +127,8 @@ TEST_F(Script, TheFirstRunShowsTheConsentPanelAndAgreeingLeadsOn) {
         ToTheGameScene());
     ASSERT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.lines.at(1), R"({"event":"controls","t":17,"names":["Canvas/GDPRPnl/Card/AgreeBtn",)"
-                             R"("Canvas/GDPRPnl/Card/PrivacyPolicyBtn"],"operations":["AgreeToGDPR","OpenPrivacyPolicy"]})")
+                             R"("Canvas/GDPRPnl/Card/NoThanksBtn","Canvas/GDPRPnl/Card/PrivacyPolicyBtn"],)"
+                             R"("operations":["AgreeToGDPR","DeclineConsent","OpenPrivacyPolicy"]})")
         << "line 1 finds the first scene built";
     ASSERT_EQ(o.With({R"("event":"scene")"}).size(), 2u);
     EXPECT_EQ(o.With({R"("event":"scene")", R"("name":"Consent")"}).size(), 1u);
@@ -202,11 +203,44 @@ TEST_F(Script, TheReadmesExampleReachesTheGameAndPlaysItsSong) {
     EXPECT_NE(o.lines.back().find(R"("gamemode":"storymode")"), std::string::npos) << o.lines.back();
 }
 
+// NO THANKS leads on without consent and stays the answer: the next start
+// passes the consent scene without the panel and tells the advert service
+// again that consent is not granted. AGREE later, from the title, gives it.
+TEST_F(Script, NoThanksLeadsOnWithoutConsentAndTheNextStartShowsNoWall) {
+    const auto data = ToTheGameScene();
+    Outcome first = Run("wait 0.1\ntap DeclineConsent\nuntil-scene Prototype_Protrait 2\nstore\n", data);
+    ASSERT_EQ(first.code, 0) << first.err;
+    EXPECT_TRUE(first.With({R"("call":"setConsent","granted":true)"}).empty());
+    EXPECT_EQ(first.lines.back().substr(first.lines.back().find("\"values\"")), R"("values":{"@consent/declined":1}})")
+        << "GDPRSET is left alone";
+
+    Outcome later = Run("controls\nuntil-scene Prototype_Protrait 0.5\n", data);
+    ASSERT_EQ(later.code, 0) << later.err;
+    EXPECT_EQ(later.With({R"("event":"controls")", "GDPRPnl"}).size(), 0u) << "no consent wall";
+    EXPECT_EQ(later.With({R"("call":"setConsent","granted":false)"}).size(), 1u);
+    EXPECT_TRUE(later.With({R"("call":"setConsent","granted":true)"}).empty());
+
+    // Withdrawn on the title after an agreement: no wall at the next start either.
+    const auto title = std::vector<std::string>{"--data", (tmp / "title").string()};
+    fs::create_directories(tmp / "title");
+    Outcome withdrawn = Run("wait 0.1\ntap AgreeToGDPR\nuntil-scene Main 2\nwait 0.5\ntap CloseHowToPlay\n"
+                            "tap PrivacyButton\ntap WithdrawConsent\nstore\n",
+                            title);
+    ASSERT_EQ(withdrawn.code, 0) << withdrawn.err;
+    EXPECT_NE(withdrawn.lines.back().find(R"("@consent/declined":1,)"), std::string::npos) << withdrawn.lines.back();
+    EXPECT_NE(withdrawn.lines.back().find(R"("GDPRSET":0)"), std::string::npos) << withdrawn.lines.back();
+    Outcome again = Run("controls\nuntil-scene Main 0.5\n", title);
+    ASSERT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(again.With({R"("event":"controls")", "GDPRPnl"}).size(), 0u);
+    EXPECT_EQ(again.With({R"("call":"setConsent","granted":false)"}).size(), 1u);
+}
+
 TEST_F(Script, TapFindsControlsByOperationOrByWholeNamesOfTheirPath) {
     Outcome o = Run("wait 0.1\ncontrols\ntap Card/PrivacyPolicyBtn\ntap PrivacyPolicyBtn#1\n");
     ASSERT_EQ(o.code, 0) << o.err;
-    EXPECT_EQ(o.With({R"("names":["Canvas/GDPRPnl/Card/AgreeBtn","Canvas/GDPRPnl/Card/PrivacyPolicyBtn"])",
-                      R"("operations":["AgreeToGDPR","OpenPrivacyPolicy"])"})
+    EXPECT_EQ(o.With({R"("names":["Canvas/GDPRPnl/Card/AgreeBtn","Canvas/GDPRPnl/Card/NoThanksBtn",)"
+                      R"("Canvas/GDPRPnl/Card/PrivacyPolicyBtn"])",
+                      R"("operations":["AgreeToGDPR","DeclineConsent","OpenPrivacyPolicy"])"})
                   .size(),
               1u);
     EXPECT_EQ(o.With({R"("event":"url")"}).size(), 2u);

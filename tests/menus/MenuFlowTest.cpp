@@ -185,17 +185,25 @@ TEST(MenuTitle, HowToPlayShowsOnTheFirstVisitOnly) {
     EXPECT_FALSE(h.Shown("HowToPlayPnl"));
 }
 
-TEST_F(MenuFlow, PrivacyControlWithdrawsConsent) {
+TEST_F(MenuFlow, PrivacyControlWithdrawsConsentAndGivesItAgain) {
     h.store().SetInt("GDPRSET", 1);
     h.Open("Main");
     h.Tap("PrivacyButton");
     ASSERT_TRUE(h.Shown("PrivacyPnl"));
     EXPECT_TRUE(h.Shown("WithdrawConsent"));
+    EXPECT_FALSE(h.Shown("GiveConsent"));
     h.Tap("WithdrawConsent");
     EXPECT_EQ(h.store().GetInt("GDPRSET"), 0);
+    EXPECT_EQ(h.store().GetInt("@consent/declined"), 1) << "the answer stands: no wall at the next start";
     EXPECT_EQ(h.ads().Calls().back(), "setConsent false") << "the advert service is told";
     EXPECT_FALSE(h.Shown("WithdrawConsent"));
-    EXPECT_NE(h.Text("Status_txt").find("next time the game starts"), std::string::npos);
+    EXPECT_NE(h.Text("Status_txt").find("only its own adverts"), std::string::npos);
+    h.Tap("GiveConsent");
+    EXPECT_EQ(h.store().GetInt("GDPRSET"), 1);
+    EXPECT_EQ(h.store().GetInt("@consent/declined"), 0);
+    EXPECT_EQ(h.ads().Calls().back(), "setConsent true");
+    EXPECT_TRUE(h.Shown("WithdrawConsent"));
+    EXPECT_FALSE(h.Shown("GiveConsent"));
     h.Key(engine::Key::Escape);
     EXPECT_FALSE(h.Shown("PrivacyPnl"));
     EXPECT_EQ(h.Scene(), "Main");
