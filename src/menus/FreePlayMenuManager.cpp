@@ -11,7 +11,9 @@
 #include "engine/Store.h"
 #include "gameplay/SongSummary.h"
 #include "menus/FreePlaySongContainer.h"
+#include "menus/LinkFollower.h"
 #include "menus/MenuManager.h"
+#include "menus/MenuNavigator.h"
 #include "menus/MenuNote.h"
 #include "menus/MenuProgress.h"
 #include "menus/MenuServices.h"
@@ -108,6 +110,23 @@ void FreePlayMenuManager::Start() {
     LoadPrices();
     if (coins_txt) coins_txt->text = std::to_string(menus::Balance());
     SetupContent();
+    // Opened by a link to a song (a house advert's PLAY NOW): its row has the focus.
+    if (std::optional<int> song = links::TakeSong()) FocusSong(*song);
+}
+
+void FreePlayMenuManager::FocusSong(int freePlayIndex) {
+    auto* nav = engine::FindObjectOfType<MenuNavigator>();
+    if (!nav) return;
+    for (const auto& ref : rows_) {
+        FreePlaySongContainer* row = ref.get();
+        if (!row || row->gameObject().Name() != std::to_string(freePlayIndex)) continue;
+        for (engine::GameObject* control : nav->Pressable())
+            for (const engine::GameObject* p = control; p; p = p->Parent())
+                if (p == &row->gameObject()) {
+                    nav->Focus(*control);
+                    return;
+                }
+    }
 }
 
 // Only while "runForFirstTime" reads 0: every song's price and lock, then

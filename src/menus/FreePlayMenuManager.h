@@ -49,6 +49,8 @@ public:
     float rowSpacing = 150;  // reference pixels from one row to the next
 
     void Start() override;
+    // Gives the focus to the row of the song with this free-play index.
+    void FocusSong(int freePlayIndex);
 
     void SetupContent();
     void LoadPrices();

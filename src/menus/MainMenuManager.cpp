@@ -11,6 +11,7 @@
 #include "engine/Store.h"
 #include "engine/Tween.h"
 #include "gameplay/SongSummary.h"
+#include "menus/LinkFollower.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuNote.h"
 #include "menus/MenuProgress.h"
@@ -59,6 +60,8 @@ std::string WeekBestsText(const std::string& songList, int diff) {
 
 void MainMenuManager::Start() {
     LoadWeekDataFirstTime();
+    // Opened by a link to a week (a house advert's PLAY NOW): that week.
+    if (std::optional<int> week = links::TakeWeek()) currWeek = std::clamp(*week, 0, std::max(0, WeekCount() - 1));
     SetupUI();
     if (radial)
         engine::Tweens::Rotate(*radial, 180, 6).SetEase(engine::Ease::Linear).SetLoops(-1, engine::LoopType::Incremental);

@@ -235,6 +235,28 @@ TEST_F(Script, NoThanksLeadsOnWithoutConsentAndTheNextStartShowsNoWall) {
     EXPECT_EQ(again.With({R"("call":"setConsent","granted":false)"}).size(), 1u);
 }
 
+// With the shipped house adverts: the interstitial on the way to the week
+// selector promotes week 1; PLAY NOW hands its link to the address handler,
+// which the script records, and the selector opens again on week 1.
+TEST_F(Script, PlayNowOnAHouseAdvertOpensThePromotedWeek) {
+    Outcome o = Run("wait 0.1\ntap AgreeToGDPR\nuntil-scene Main\nwait 0.5\ntap CloseHowToPlay\nwait 61\n"
+                    "tap StartGame\nuntil-scene GameModes 3\ntap StartStoryMode\nuntil-scene StoryMode 5\n"
+                    "wait 0.5\ntext WeekName_txt\ntap OpenPromo\nwait 0.5\ntext WeekName_txt\ncontrols\n",
+                    {"--ads", "local"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    const int url = o.IndexOf(R"({"event":"url")");
+    ASSERT_GE(url, 0);
+    EXPECT_NE(o.lines[static_cast<size_t>(url)].find(R"("url":"arrowduel://week/1","opened":true)"), std::string::npos)
+        << o.lines[static_cast<size_t>(url)];
+    const auto scenes = o.With({R"("event":"scene")", R"("name":"StoryMode")"});
+    ASSERT_EQ(scenes.size(), 2u) << "the selector anew";
+    EXPECT_GT(o.IndexOf(scenes[1]), url);
+    const auto names = o.With({R"("event":"text")", "WeekName_txt"});
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_NE(names[0], names[1]) << "week 0 before, week 1 after";
+    EXPECT_EQ(o.With({R"("event":"controls")", "HouseInterstitial"}).size(), 0u) << "the advert has closed";
+}
+
 TEST_F(Script, TapFindsControlsByOperationOrByWholeNamesOfTheirPath) {
     Outcome o = Run("wait 0.1\ncontrols\ntap Card/PrivacyPolicyBtn\ntap PrivacyPolicyBtn#1\n");
     ASSERT_EQ(o.code, 0) << o.err;

@@ -34,7 +34,8 @@ public:
 class LocalAdvert : public testing::Test {
 protected:
     std::vector<bool> ducked;
-    ads::LocalAds local{{{"NEON FUNK", "Story week 2", "Pictures/Weeks/Week2"}, {"TAIL LIGHTS", "A song", ""}},
+    ads::LocalAds local{{{"NEON FUNK", "Story week 2", "Pictures/Weeks/Week2", "arrowduel://week/2"},
+                         {"TAIL LIGHTS", "A song", ""}},
                         ads::LocalAdsSettings{},
                         [this](bool d) { ducked.push_back(d); }};
     headless::HeadlessRunner run{[this] {
@@ -125,6 +126,29 @@ TEST_F(LocalAdvert, InterstitialsKeepTheirPaceAndTheirCloseControlWaits) {
     EXPECT_FALSE(local.IsInterstitialReady()) << "not more than once per 90 s of play";
     run.RunSeconds(11);
     EXPECT_TRUE(local.IsInterstitialReady());
+}
+
+// PLAY NOW closes the card, then hands on where the promo leads; a promo
+// that leads nowhere only closes.
+TEST_F(LocalAdvert, PlayNowClosesTheCardAndHandsOnThePromosLink) {
+    std::vector<std::string> links;
+    bool onScreenWhenHanded = true;
+    local.SetLinkOpener([&](const std::string& link) {
+        links.push_back(link);
+        onScreenWhenHanded = local.AdvertOnScreen();
+    });
+    local.Preview(platform::AdUnit::Interstitial);
+    run.RunFrame();
+    ASSERT_TRUE(Press("OpenPromo"));
+    EXPECT_EQ(links, std::vector<std::string>{"arrowduel://week/2"});
+    EXPECT_FALSE(onScreenWhenHanded) << "the advert has closed first";
+    EXPECT_EQ(Count(AdEvent::InterstitialAdClicked), 1);
+    EXPECT_EQ(Count(AdEvent::InterstitialAdClosed), 1);
+    local.Preview(platform::AdUnit::Interstitial);  // the next promo has no link
+    run.RunFrame();
+    ASSERT_TRUE(Press("OpenPromo"));
+    EXPECT_EQ(links.size(), 1u);
+    EXPECT_FALSE(local.AdvertOnScreen());
 }
 
 TEST_F(LocalAdvert, OffersCreditWhenTheirTaskIsDone) {

@@ -133,9 +133,11 @@ void LocalAds::BuildInterstitial() {
     Picture(card, "Picture", promo.picture, {0.5f, 0.65f}, {420, 330});
     engine::ui::Label(card, "Title_txt", {0.5f, 0.37f}, {440, 56}, promo.title, 38, kGold, true);
     engine::ui::Label(card, "Line_txt", {0.5f, 0.28f}, {420, 70}, promo.line, 20, kSoft);
-    engine::ui::Button(card, "PlayNowBtn", {0.5f, 0.13f}, {300, 66}, "PLAY NOW", "OpenPromo", kGreen, [this] {
+    const std::string target = promo.target;
+    engine::ui::Button(card, "PlayNowBtn", {0.5f, 0.13f}, {300, 66}, "PLAY NOW", "OpenPromo", kGreen, [this, target] {
         Post(Notice(platform::AdEvent::InterstitialAdClicked, token_));
         Close();
+        if (!target.empty() && openLink_) openLink_(target);
     });
     close_ = engine::ui::Button(card, "CloseAd", {0.91f, 0.965f}, {64, 44}, "X", "CloseAd", kGrey, [this] { Close(); });
     countdown_ = engine::ui::Label(card, "Countdown_txt", {0.62f, 0.965f}, {160, 30}, "", 16, kSoft);

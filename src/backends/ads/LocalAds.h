@@ -3,7 +3,8 @@
 // songs, drawn over the game in its own window with the engine's widgets.
 //
 //   interstitial   a card with a week or song; its close control (CloseAd)
-//                  answers after a few seconds. Ready only as the pacing
+//                  answers after a few seconds. PLAY NOW (OpenPromo) closes
+//                  it and hands the promo's link to the app's link opener. Ready only as the pacing
 //                  allows: not in the first minute of play, then not more than
 //                  once per interval of play.
 //   rewarded video a full-screen animated piece with the picture and a
@@ -38,6 +39,7 @@ struct HousePromo {
     std::string title;    // "NEON FUNK"
     std::string line;     // "Story week 2: Odd Friend, Velvet Groove, Bassline Alley"
     std::string picture;  // a picture's resource path ("Pictures/Weeks/Week2")
+    std::string target;   // where PLAY NOW leads ("arrowduel://week/2"); empty: it only closes
 };
 
 struct LocalAdsSettings {
@@ -81,6 +83,8 @@ public:
 
     // Puts an advert on screen at once, whatever the pacing (to look at it by hand).
     void Preview(platform::AdUnit unit);
+    // Told the promo's target when PLAY NOW is pressed, after the advert has closed.
+    void SetLinkOpener(std::function<void(const std::string& target)> open) { openLink_ = std::move(open); }
 
 private:
     enum class Showing { None, Interstitial, Video, Offerwall };
@@ -106,6 +110,7 @@ private:
     std::vector<HousePromo> promos_;
     LocalAdsSettings settings_;
     std::function<void(bool)> duck_;
+    std::function<void(const std::string&)> openLink_;
     AdNotifier notifier_;
     std::vector<platform::AdNotice> pending_;
 
