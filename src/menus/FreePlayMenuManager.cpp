@@ -261,7 +261,7 @@ void FreePlayMenuManager::WatchOnetimeToUnlockSong(engine::UiText& name) {
     bool shown = menus::ShowRewardOffer([self, key](bool val) {
         if (FreePlayMenuManager* m = self.get()) m->TryOneTimeCallback(key, val);
         else if (val) menus::UnlockForFree(data::keys::SongUnlocked(key));  // earned: kept even if the list is gone
-    });
+    }, menus::UnlocksText(key));
     if (!shown && note) note->Show(kNoVideoNote);
 }
 

@@ -215,7 +215,7 @@ void MainMenuManager::TryOneTime() {
     bool shown = menus::ShowRewardOffer([self, week](bool val) {
         if (MainMenuManager* m = self.get()) m->TryOneTimeCallback(week, val);
         else if (val) menus::UnlockForFree(data::keys::WeekUnlocked(week));  // earned: kept even if the menu is gone
-    });
+    }, menus::UnlocksText(At(weeksNames, week) ? *At(weeksNames, week) : "WEEK " + std::to_string(week)));
     if (!shown && note) note->Show(kNoVideoNote);
 }
 

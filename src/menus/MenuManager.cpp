@@ -108,7 +108,7 @@ void MenuManager::GetRewardCoin() {
     bool shown = menus::ShowRewardOffer([self](bool val) {
         if (MenuManager* m = self.get()) m->rewardedCallbackCoinShop(val);
         else if (val) menus::AddCoins(kCoinShopReward);  // watched to the end: paid even if the menu is gone
-    });
+    }, "+" + std::to_string(kCoinShopReward) + " COINS");
     if (!shown && note) note->Show(kNoVideoNote);
 }
 

@@ -4,16 +4,19 @@
 #include "engine/Host.h"
 #include "engine/Log.h"
 #include "engine/Store.h"
+#include "gameplay/DisplayText.h"
 #include "services/Adverts.h"
 
 namespace game::menus {
 
 
-bool ShowRewardOffer(std::function<void(bool)> done) {
-    if (adverts::IsOfferwallAvailable()) return adverts::ShowOfferWall(std::move(done));
+bool ShowRewardOffer(std::function<void(bool)> done, const std::string& reward) {
+    if (adverts::IsOfferwallAvailable()) return adverts::ShowOfferWall(std::move(done), reward);
     if (adverts::IsRewardedVideoAvailable()) return adverts::ShowRewardedVideo(std::move(done));
     return false;
 }
+
+std::string UnlocksText(const std::string& name) { return "UNLOCKS " + display::Upper(name); }
 
 void ShowInterstitial() { adverts::ShowInterstitial(); }
 

@@ -9,8 +9,11 @@ namespace game::menus {
 
 // Shows an offerwall if one is available, else a rewarded video. False when
 // neither is: nothing is shown and `done` never runs. Otherwise `done` runs
-// once, in a later frame: true when the reward was earned.
-bool ShowRewardOffer(std::function<void(bool)> done);
+// once, in a later frame: true when the reward was earned. `reward` is what
+// the caller pays, as the offerwall's offers say it ("+1000 COINS").
+bool ShowRewardOffer(std::function<void(bool)> done, const std::string& reward);
+// "UNLOCKS NEON FUNK": what a Try 1 Time offer pays.
+std::string UnlocksText(const std::string& name);
 // Shows an interstitial if the service has one ready; never waited for.
 void ShowInterstitial();
 // Hands an address to the system's handler; false (one log line) when refused.

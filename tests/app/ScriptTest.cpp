@@ -257,6 +257,29 @@ TEST_F(Script, PlayNowOnAHouseAdvertOpensThePromotedWeek) {
     EXPECT_EQ(o.With({R"("event":"controls")", "HouseInterstitial"}).size(), 0u) << "the advert has closed";
 }
 
+// The shipped offerwall says what its caller pays and offers nothing that
+// pays nothing: the coin shop's +1000 COINS once a show, Try 1 Time's unlock.
+TEST_F(Script, TheOfferwallSaysWhatItsCallerPaysAndOffersNothingElse) {
+    Outcome o = Run("wait 0.1\ntap AgreeToGDPR\nuntil-scene Main\nwait 0.5\ntap CloseHowToPlay\n"
+                    "tap CoinShop\ntap GetRewardCoin\nwait 0.2\ntext Offer1Row/Offer1/Text\ntext Offer3Row/Offer3/Text\n"
+                    "tap Offer1\nwait 4.5\ncontrols\ntap CloseAd\nwait 0.2\nstore\n"
+                    "tap BackBtnFromCoinShop\ntap StartGame\nuntil-scene GameModes 3\ntap StartStoryMode\n"
+                    "until-scene StoryMode 5\nwait 0.5\ntap NextWeek\ntap TryOneTime\nwait 0.2\n"
+                    "text Offer2Row/Offer2/Text\n",
+                    {"--ads", "local"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    const auto texts = o.With({R"("event":"text")"});
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_NE(texts[0].find(R"("text":"+1000 COINS")"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[1].find(R"("text":"+1000 COINS")"), std::string::npos) << texts[1];
+    EXPECT_NE(texts[2].find(R"("text":"UNLOCKS )"), std::string::npos) << texts[2];
+    const auto controls = o.With({R"("event":"controls")"});
+    ASSERT_EQ(controls.size(), 1u);
+    EXPECT_NE(controls[0].find(R"("operations":["Offer1","CloseAd"])"), std::string::npos) << controls[0];
+    EXPECT_NE(o.With({R"("event":"store","t")", R"("values")"}).back().find(R"("coins":1000)"), std::string::npos)
+        << "one task, +1000 coins";
+}
+
 TEST_F(Script, TapFindsControlsByOperationOrByWholeNamesOfTheirPath) {
     Outcome o = Run("wait 0.1\ncontrols\ntap Card/PrivacyPolicyBtn\ntap PrivacyPolicyBtn#1\n");
     ASSERT_EQ(o.code, 0) << o.err;

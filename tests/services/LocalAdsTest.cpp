@@ -172,6 +172,41 @@ TEST_F(LocalAdvert, OffersCreditWhenTheirTaskIsDone) {
     EXPECT_EQ(Count(AdEvent::OfferwallClosed, wall), 1);
 }
 
+// A wall whose placement pays once a show names that reward on every offer;
+// once its task is done the other offers, which would pay nothing, go, and
+// one already under way pays nothing either.
+TEST_F(LocalAdvert, AnOfferwallOffersOnlyWhatItsCallerPays) {
+    auto label = [this](int offer) {
+        const std::string name = "Offer" + std::to_string(offer);
+        for (auto* o : run.FindByPath(name + "Row/" + name + "/Text"))
+            if (auto* t = o->Get<engine::UiText>()) return t->text;
+        return std::string("<none>");
+    };
+    local.SetOfferwallPlacement("CoinShop", {"+1000 COINS", 1});
+    const platform::ShowToken wall = local.ShowOfferwall("CoinShop");
+    run.RunFrame();
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(label(i), "+1000 COINS");
+    ASSERT_TRUE(Press("Offer1"));
+    run.RunSeconds(1);
+    ASSERT_TRUE(Press("Offer2"));  // under way when the first is done
+    run.RunSeconds(3.2);
+    EXPECT_EQ(Count(AdEvent::OfferwallAdCredited, wall), 1);
+    EXPECT_EQ(Operations(), (std::vector<std::string>{"Offer1", "CloseAd"})) << "nothing left that pays nothing";
+    run.RunSeconds(2);
+    EXPECT_EQ(Count(AdEvent::OfferwallAdCredited, wall), 1) << "the task under way stopped";
+    ASSERT_TRUE(Press("CloseAd"));
+
+    // Another placement keeps its own terms; one set anew takes the new ones.
+    local.SetOfferwallPlacement("TryOnce", {"UNLOCKS NEON FUNK", 1});
+    local.ShowOfferwall("TryOnce");
+    run.RunFrame();
+    EXPECT_EQ(label(2), "UNLOCKS NEON FUNK");
+    ASSERT_TRUE(Press("CloseAd"));
+    local.ShowOfferwall("CoinShop");
+    run.RunFrame();
+    EXPECT_EQ(label(3), "+1000 COINS");
+}
+
 TEST_F(LocalAdvert, KeyPressesAreHeldBackWhileAnAdvertIsUp) {
     local.ShowRewardedVideo("DefaultRewardedVideo");
     run.PressKey(engine::Key::Space, run.Now());

@@ -12,13 +12,16 @@
 //                  its end; closing it earlier (CloseAd) is no outcome.
 //   offerwall      a panel of offers (Offer1, Offer2, ...), each a short task;
 //                  a finished task reports a credit with "credits" and
-//                  "totalCredits"; CloseAd closes the wall.
+//                  "totalCredits"; CloseAd closes the wall. Each offer names
+//                  what the caller pays for it (its placement's settings);
+//                  once the tasks that pay are done, the others go.
 //   banner         a strip at the top or bottom edge.
 // While a full-screen advert is up it takes every press (a curtain over the
 // game), the host holds back key presses, and the game's sound is ducked.
 // What to promote (names and pictures) is handed over by the app; the
 // service knows nothing of the game.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,6 +69,9 @@ public:
     platform::ShowToken ShowRewardedVideo(const std::string& placement) override;
     bool IsOfferwallAvailable() override;
     platform::ShowToken ShowOfferwall(const std::string& placement) override;
+    void SetOfferwallPlacement(const std::string& placement, const platform::OfferwallPlacement& settings) override {
+        placements_[placement] = settings;
+    }
     void LoadInterstitial() override;
     bool IsInterstitialReady() override;
     void ShowInterstitial(const std::string& placement) override;
@@ -89,6 +95,7 @@ public:
 private:
     enum class Showing { None, Interstitial, Video, Offerwall };
     struct Offer {
+        engine::Ref<engine::GameObject> row;
         engine::Ref<engine::UiText> label;
         engine::Ref<engine::UiRect> bar;
         double startedAt = -1;  // the task runs from here
@@ -96,6 +103,7 @@ private:
     };
 
     const HousePromo& NextPromo();
+    std::string OfferReward() const;  // what each offer of the wall on screen names
     void Post(platform::AdNotice notice);
     platform::AdNotice Notice(platform::AdEvent event, platform::ShowToken token = 0) const;
     engine::GameObject& OpenLayer(const char* name);
@@ -133,6 +141,10 @@ private:
     engine::Ref<engine::UiButton> close_;
     engine::Ref<engine::UiRect> progress_;
     std::vector<Offer> offers_;
+    std::map<std::string, platform::OfferwallPlacement> placements_;
+    platform::OfferwallPlacement wallTerms_;  // the wall on screen
+    int paidTasks_ = 0;                        // of the wall on screen
+    engine::Ref<engine::UiText> wallLine_;
 
     bool bannerLoaded_ = false, bannerShown_ = false, bannerTop_ = false;
     engine::Ref<engine::GameObject> banner_;
