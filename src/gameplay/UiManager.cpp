@@ -210,8 +210,6 @@ void UiManager::OnApplicationPause(bool paused) {
 
 void UiManager::ShowWinPanel() {
     SetActive(gamePlayPanel, false);
-    // The rating prompt first; no advert over it.
-    const bool ratingShown = interruptions::AskForRating();
     if (IsFreePlay()) {
         LoadNextSongData();
         SetActive(nextSongPanel, true);
@@ -225,7 +223,15 @@ void UiManager::ShowWinPanel() {
     if (coinsTxt_win) RewardUser(*coinsTxt_win);
     SetActive(winPanel, true);
     ShowScoreDetailsWin();
-    if (!ratingShown) interruptions::ShowInterstitial();
+    interruptions::ShowInterstitial();
+    StartRoutine(WaitThenAskForRating());
+}
+
+engine::Routine UiManager::WaitThenAskForRating() {
+    co_await engine::wait_seconds_realtime(kRatingAfterSeconds);
+    // Never over an advert: the prompt waits for it to close.
+    if (interruptions::AdvertOnScreen()) co_await engine::wait_until([] { return !interruptions::AdvertOnScreen(); });
+    if (winPanel && winPanel->ActiveInHierarchy()) interruptions::AskForRating();
 }
 
 void UiManager::ShowLosePanel() {
@@ -364,7 +370,6 @@ void UiManager::PayClaim(engine::Ref<engine::GameObject> claimBtn) {
 }
 
 void UiManager::RateUs() {
-    if (rateUsPanel) HidePanel(*rateUsPanel);
     if (storeListing.empty() || !engine::Host::HasCurrent()) return;
     if (platform::UrlOpener* opener = engine::Host::Current().Services().urlOpener) opener->Open(storeListing);
 }

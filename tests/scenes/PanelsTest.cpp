@@ -265,19 +265,15 @@ TEST_F(Panels, NextInStoryModePlaysTheFollowingSong) {
     EXPECT_EQ(ui().songName->text, "SONG NAME : CHARTS/W1S1-NORMAL");
 }
 
-TEST_F(Panels, TheStarOnTheWinPanelOffersTheStoreListing) {
+TEST_F(Panels, TheStarOnTheWinPanelOpensTheStoreListingAsTheTitlesRateUsDoes) {
     h.StoryMode(0);
     PlayToTheEnd(true);
-    ASSERT_TRUE(h.TapControl("ShowPanel:RateUsPanel"));
-    EXPECT_TRUE(Shown(ui().rateUsPanel));
-    ASSERT_TRUE(h.TapControl("HidePanel:RateUsPanel"));  // later
-    EXPECT_FALSE(Shown(ui().rateUsPanel));
     EXPECT_TRUE(h.runner->urlOpener().Opened().empty());
-    ASSERT_TRUE(h.TapControl("ShowPanel:RateUsPanel"));
     ASSERT_TRUE(h.TapControl("RateUs"));
-    EXPECT_FALSE(Shown(ui().rateUsPanel));
     ASSERT_EQ(h.runner->urlOpener().Opened().size(), 1u);
     EXPECT_NE(h.runner->urlOpener().Opened()[0].find("/store/apps/details?id="), std::string::npos);
+    EXPECT_EQ(h.Find("RateUsPanel"), nullptr) << "no panel of its own";
+    EXPECT_TRUE(Shown(ui().winPanel));
 }
 
 // ---- After the end ---------------------------------------------------------------
@@ -569,36 +565,63 @@ int Interstitials(GameHarness& g) {
     return n;
 }
 
-TEST(PanelAdverts, EndPanelsAskForAnInterstitialAndAWinAsksForRatingFirst) {
+// Both end panels ask for an interstitial as they open; a won song asks for
+// the rating prompt once its panel has been up for 2 s, and never over an
+// advert: under one it waits for the advert to close. A lost song never asks.
+TEST(PanelAdverts, EndPanelsAskForAnInterstitialAndAWinAsksForRatingTwoSecondsLaterWithNoAdvertUp) {
     struct Case {
         const char* what;
         bool win;
-        bool ratingShows;
-        int interstitials;
-        int ratingEvents;
+        double interstitialSeconds;  // how long the panel's interstitial stays (0: it covers nothing)
+        double asksAt;               // seconds after the panel opened (-1: never)
     };
     const Case cases[] = {
-        {"lose", false, false, 1, 0},
-        {"win", true, false, 1, 1},
-        {"win with the rating dialog up", true, true, 0, 1},
+        {"lose", false, 0, -1},
+        {"win", true, 0, 2},
+        {"win under a 5 s advert", true, 5, 5},
+        {"win under a 1 s advert", true, 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ShowingRatingPrompt rating;
-        rating.shows = c.ratingShows;
         GameHarness g(540, 960, &rating);
         g.StandardCatalogue();
         game::SdkInitializer::sdkInitDone = true;
+        g.ads().SetInterstitialSeconds(c.interstitialSeconds);
         g.StoryMode(0);
         ASSERT_TRUE(g.StartSong());
         const int before = Interstitials(g);
         if (c.win) g.gm()->score = 0.1f;
         ASSERT_TRUE(g.RunUntil([&] { return g.Ended(); }, 6));
-        g.RunFor(0.2);
-        EXPECT_EQ(Interstitials(g) - before, c.interstitials);
-        EXPECT_EQ(rating.events, c.ratingEvents);
-        EXPECT_EQ(rating.asks, c.ratingEvents);
+        EXPECT_EQ(Interstitials(g) - before, 1);
+        const double opened = g.runner->Now();
+        g.RunUntil([&] { return rating.asks > 0; }, 8);
+        if (c.asksAt < 0) {
+            EXPECT_EQ(rating.asks, 0);
+            EXPECT_EQ(rating.events, 0);
+            continue;
+        }
+        ASSERT_EQ(rating.asks, 1);
+        EXPECT_EQ(rating.events, 1);
+        EXPECT_NEAR(g.runner->Now() - opened, c.asksAt, 0.1);
+        EXPECT_FALSE(g.ads().OnScreen()) << "never over an advert";
+        g.RunFor(3);
+        EXPECT_EQ(rating.asks, 1) << "once a song";
     }
+}
+
+TEST(PanelAdverts, NoRatingPromptForAWinLeftWithinTwoSeconds) {
+    ShowingRatingPrompt rating;
+    GameHarness g(540, 960, &rating);
+    g.StandardCatalogue();
+    g.StoryMode(0);
+    ASSERT_TRUE(g.StartSong());
+    g.gm()->score = 0.1f;
+    ASSERT_TRUE(g.RunUntil([&] { return g.Ended(); }, 6));
+    g.RunFor(1);
+    g.runner->PressKey(engine::Key::Grave, g.runner->Now() + GameHarness::kFrame / 2);
+    g.RunFor(3);
+    EXPECT_EQ(rating.asks, 0);
 }
 
 TEST(PanelAdverts, AResumedSongWaitsUnderAnAdvertAndGoesOnWhenItCloses) {
