@@ -36,6 +36,13 @@ bool Follow(const std::string& url) {
         engine::Log::Write("The link " + url + " names no " + (week ? "week" : "song") + " of this game");
         return false;
     }
+    // A scene already on its way (the mode choice loads the next one in the
+    // background while its advert shows) goes on: a second change now would
+    // leave that load waiting for good.
+    if (engine::Host::HasCurrent() && engine::Host::Current().LoadPending()) {
+        engine::Log::Write("The link " + url + " is not followed: a scene is loading");
+        return false;
+    }
     pendingWeek.reset();
     pendingSong.reset();
     (week ? pendingWeek : pendingSong) = link->index;

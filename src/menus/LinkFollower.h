@@ -13,7 +13,8 @@ namespace game::links {
 void OpenPromo(const std::string& link);
 
 // Follows one of the game's own links: loads the scene it names. False for
-// any other text, and for a week or song the game does not have.
+// any other text, for a week or song the game does not have, and while
+// another scene is loading (that one goes on).
 bool Follow(const std::string& url);
 
 // The week or the song a followed link asked for, taken once by the scene

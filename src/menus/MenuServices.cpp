@@ -6,6 +6,7 @@
 #include "engine/Store.h"
 #include "gameplay/DisplayText.h"
 #include "services/Adverts.h"
+#include "services/ServiceKeys.h"
 
 namespace game::menus {
 
@@ -29,10 +30,7 @@ bool OpenAddress(const std::string& url) {
     return opener->Open(url);
 }
 
-bool ConsentGiven() {
-    return engine::Store::GetInt(data::keys::gdprSet.name) == 1 &&
-           engine::Store::GetInt(data::keys::consentDeclined.name) != 1;
-}
+bool ConsentGiven() { return keys::ConsentGranted(); }
 
 namespace {
 void SetConsent(bool granted) {

@@ -323,6 +323,22 @@ TEST(GameLinks, AWeekLinkOpensTheSelectorOnThatWeekAndASongLinkFocusesItsRow) {
     EXPECT_EQ(h.Scene(), "FreePlayMode");
 }
 
+// The mode choice loads its next scene in the background while its advert
+// shows: a link followed then would leave that load waiting for good, so the
+// load goes on and the link is not followed.
+TEST(GameLinks, ALinkWhileASceneLoadsLetsThatLoadGoOn) {
+    MenuHarness h;
+    h.Open("GameModes");
+    h.Tap("StartStoryMode");
+    ASSERT_TRUE(h.RunUntil([&] { return h.runner->host().LoadPending(); }, 1.5));
+    EXPECT_FALSE(game::links::Follow("arrowduel://song/4"));
+    ASSERT_TRUE(h.RunUntil([&] { return h.Scene() == "StoryMode" && !h.runner->host().LoadPending(); }, 2));
+    h.RunFor(0.5);
+    EXPECT_EQ(h.Scene(), "StoryMode");
+    ASSERT_TRUE(game::links::Follow("arrowduel://song/4"));
+    ASSERT_TRUE(h.RunUntil([&] { return h.Scene() == "FreePlayMode"; }, 1));
+}
+
 TEST(GameLinks, PlayNowHandsThePromoOnInTheMenusAndNotOverASong) {
     MenuHarness h;
     h.Open("Main");
