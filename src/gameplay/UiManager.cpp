@@ -224,6 +224,8 @@ void UiManager::ShowWinPanel() {
     SetActive(winPanel, true);
     ShowScoreDetailsWin();
     interruptions::ShowInterstitial();
+    // The win counts for the rating prompt at once; the prompt itself waits.
+    interruptions::CountWinForRating();
     StartRoutine(WaitThenAskForRating());
 }
 

@@ -595,6 +595,7 @@ TEST(PanelAdverts, EndPanelsAskForAnInterstitialAndAWinAsksForRatingTwoSecondsLa
         ASSERT_TRUE(g.RunUntil([&] { return g.Ended(); }, 6));
         EXPECT_EQ(Interstitials(g) - before, 1);
         const double opened = g.runner->Now();
+        EXPECT_EQ(rating.events, c.win ? 1 : 0) << "the win counts as its panel opens";
         g.RunUntil([&] { return rating.asks > 0; }, 8);
         if (c.asksAt < 0) {
             EXPECT_EQ(rating.asks, 0);
@@ -622,6 +623,7 @@ TEST(PanelAdverts, NoRatingPromptForAWinLeftWithinTwoSeconds) {
     g.runner->PressKey(engine::Key::Grave, g.runner->Now() + GameHarness::kFrame / 2);
     g.RunFor(3);
     EXPECT_EQ(rating.asks, 0);
+    EXPECT_EQ(rating.events, 1) << "the win counts all the same";
 }
 
 TEST(PanelAdverts, AResumedSongWaitsUnderAnAdvertAndGoesOnWhenItCloses) {
