@@ -114,21 +114,29 @@ TEST(ScrollSpeed, APressIsJudgedTheSameAtEverySpeed) {
         int offsetMs;
         const char* expected;
     } presses[] = {{-150, "bad"}, {-60, "good"}, {60, "good"}, {150, "bad"}, {-20, "perfect"}, {260, "miss"}};
+    struct Run {
+        int tenths, fps;
+        float holdMs;  // 0: a tap note; else a hold note, frozen at its receptor
+    };
+    std::vector<Run> runs;
     for (int tenths : {5, 10, 30})
         for (int fps : {60, 30})
-            for (const auto& press : presses) {
-                LaneRig rig(fps, 0, 7, [tenths](headless::MemoryStore& store) {
-                    store.SetInt(game::settings::kScrollSpeed, tenths);
-                });
-                rig.RunTo(0.005);
-                rig.PlayNotes({{float(kBeat * 1000), 1, 0}});
-                rig.Press(1, kBeat + press.offsetMs / 1000.0);
-                rig.RunTo(kBeat + 0.6);
-                ASSERT_EQ(rig.judged.size(), 1u);
-                const auto& j = rig.judged[0];
-                EXPECT_EQ(j.hit ? j.judgement : "miss", press.expected)
-                    << press.offsetMs << " ms at " << tenths / 10.0 << "x, " << fps << " fps";
-            }
+            for (float holdMs : {0.0f, 600.0f}) runs.push_back({tenths, fps, holdMs});
+    for (const Run& r : runs)
+        for (const auto& press : presses) {
+            LaneRig rig(r.fps, 0, 7, [&r](headless::MemoryStore& store) {
+                store.SetInt(game::settings::kScrollSpeed, r.tenths);
+            });
+            rig.RunTo(0.005);
+            rig.PlayNotes({{float(kBeat * 1000), 1, r.holdMs}});
+            rig.Press(1, kBeat + press.offsetMs / 1000.0);
+            rig.RunTo(kBeat + 0.6);
+            ASSERT_EQ(rig.judged.size(), 1u);
+            const auto& j = rig.judged[0];
+            EXPECT_EQ(j.hit ? j.judgement : "miss", press.expected)
+                << press.offsetMs << " ms at " << r.tenths / 10.0 << "x, " << r.fps << " fps, "
+                << (r.holdMs > 0 ? "hold" : "tap") << " note";
+        }
 }
 
 // Notes fall at 700 units a second times the speed from the same spawn row,
