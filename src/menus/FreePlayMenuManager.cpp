@@ -1,6 +1,8 @@
 #include "menus/FreePlayMenuManager.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "data/PlayerSettings.h"
 #include "data/Progress.h"
@@ -25,7 +27,13 @@ namespace game {
 namespace {
 
 void SetActive(const engine::Ref<engine::GameObject>& o, bool active) {
-    if (o) o->SetActive(active);
+    if (o && o->ActiveSelf() != active) o->SetActive(active);
+}
+
+bool IsInside(const engine::GameObject* o, const engine::GameObject& root) {
+    for (; o; o = o->Parent())
+        if (o == &root) return true;
+    return false;
 }
 
 bool WholeNumber(const std::string& text, int& out) {
@@ -116,17 +124,20 @@ void FreePlayMenuManager::Start() {
 }
 
 void FreePlayMenuManager::FocusSong(int freePlayIndex) {
-    auto* nav = engine::FindObjectOfType<MenuNavigator>();
+    MenuNavigator* nav = navigator ? navigator.get() : engine::FindObjectOfType<MenuNavigator>();
     if (!nav) return;
-    for (const auto& ref : rows_) {
-        FreePlaySongContainer* row = ref.get();
-        if (!row || row->gameObject().Name() != std::to_string(freePlayIndex)) continue;
+    for (size_t p = 0; p < listSongs.size(); ++p) {
+        const int index = listSongs[p].index >= 0 ? listSongs[p].index : static_cast<int>(p);
+        if (index != freePlayIndex) continue;
+        FreePlaySongContainer* row = ShowRowAt(p);  // scrolled into view, with its object
+        if (!row) return;
         for (engine::GameObject* control : nav->Pressable())
-            for (const engine::GameObject* p = control; p; p = p->Parent())
-                if (p == &row->gameObject()) {
+            for (const engine::GameObject* o = control; o; o = o->Parent())
+                if (o == &row->gameObject()) {
                     nav->Focus(*control);
                     return;
                 }
+        return;
     }
 }
 
@@ -146,39 +157,38 @@ std::int32_t FreePlayMenuManager::PriceOf(const data::FreePlaySong& song) {
 void FreePlayMenuManager::SetupContent() {
     if (!songContainerTemplate) return;
     engine::GameObject& tmpl = *songContainerTemplate;
-    const std::int32_t balance = menus::Balance();
-    for (size_t i = 0; i < listSongs.size(); ++i) {
-        const data::FreePlaySong& song = listSongs[i];
-        // Named after its free-play index, which a left-out song does not shift.
-        const int freePlayIndex = song.index >= 0 ? song.index : static_cast<int>(i);
-        engine::GameObject& copy = engine::Instantiate(tmpl, tmpl.Parent());
-        copy.SetName(std::to_string(freePlayIndex));
-        if (auto* rect = copy.Get<engine::UiRect>())
-            rect->anchoredPosition.y -= static_cast<float>(i) * rowSpacing;
-        auto* row = copy.Get<FreePlaySongContainer>();
-        if (!row) continue;
-        RemapRow(tmpl, copy, *row);
-        if (row->songName) row->songName->text = song.songNames;
-        if (row->playerLogo) row->playerLogo->sprite = song.playerLogos.Get();
-        if (row->weekLabel) row->weekLabel->text = "WEEK " + std::to_string(song.week);
-        engine::GameObject* index = copy.Find("index");
-        engine::GameObject* week = copy.Find("week");
-        if (index) index->SetName(std::to_string(freePlayIndex));
-        if (week) week->SetName(std::to_string(song.week));
-        SetupRow(*row, song, balance);
-        BindRow(*row, engine::Ref<engine::GameObject>(week), engine::Ref<engine::GameObject>(index));
-        rows_.emplace_back(*row);
+    if (auto* rect = tmpl.Get<engine::UiRect>()) {
+        templateTop_ = rect->anchoredPosition.y;
+        rowHeight_ = rect->sizeDelta.y;
     }
+    // Every row's button set now, with the balance read once: a row scrolled
+    // into view later shows the set it had when the list opened.
+    const std::int32_t balance = menus::Balance();
+    states_.clear();
+    states_.reserve(listSongs.size());
+    for (const data::FreePlaySong& song : listSongs) states_.push_back(StateFor(song, balance));
     tmpl.SetActive(false);
     if (list) {
+        engine::Ref<FreePlayMenuManager> self(this);
+        list->onScroll = [self] {
+            if (self) self->ShowRowsInView();
+        };
         list->contentHeight = static_cast<float>(listSongs.size()) * rowSpacing;
-        list->SetOffset(list->Offset());
+        list->SetOffset(list->Offset());  // and the rows in view with it
+    } else {
+        ShowRowsInView();
     }
 }
 
-void FreePlayMenuManager::SetupRow(FreePlaySongContainer& row, const data::FreePlaySong& song, std::int32_t balance) {
-    if (row.bestLabel) row.bestLabel->text = FreePlayBestText(song.songNames);
-    if (engine::Store::GetInt(data::keys::SongUnlocked(song.songNames)) == 1) {
+FreePlayMenuManager::RowState FreePlayMenuManager::StateFor(const data::FreePlaySong& song, std::int32_t balance) {
+    if (engine::Store::GetInt(data::keys::SongUnlocked(song.songNames)) == 1) return {RowSet::Bought, 0};
+    const std::int32_t price = PriceOf(song);
+    // Strictly: an equal balance is not enough.
+    return {price < balance ? RowSet::Affordable : RowSet::NotAffordable, price};
+}
+
+void FreePlayMenuManager::ShowState(FreePlaySongContainer& row, const RowState& state) {
+    if (state.set == RowSet::Bought) {
         SetActive(row.unlockBtn, false);
         SetActive(row.playBnt, true);
         SetActive(row.outofcoinsBtn, false);
@@ -187,14 +197,134 @@ void FreePlayMenuManager::SetupRow(FreePlaySongContainer& row, const data::FreeP
         return;
     }
     SetActive(row.lockImg, true);
-    const std::int32_t price = PriceOf(song);
-    const bool affordable = price < balance;  // strictly: an equal balance is not enough
+    const bool affordable = state.set == RowSet::Affordable;
     SetActive(row.unlockBtn, affordable);
     SetActive(row.outofcoinsBtn, !affordable);
-    if (affordable && row.unlockBtn_price) row.unlockBtn_price->text = std::to_string(price);
-    if (!affordable && row.outofcoinsBtn_price) row.outofcoinsBtn_price->text = std::to_string(price);
+    if (affordable && row.unlockBtn_price) row.unlockBtn_price->text = std::to_string(state.price);
+    if (!affordable && row.outofcoinsBtn_price) row.outofcoinsBtn_price->text = std::to_string(state.price);
     SetActive(row.playBnt, false);
     SetActive(row.tryOneTimeBtn, true);
+}
+
+FreePlayMenuManager::RowObject* FreePlayMenuManager::MakeRowObject() {
+    if (!songContainerTemplate) return nullptr;
+    engine::GameObject& tmpl = *songContainerTemplate;
+    engine::GameObject& copy = engine::Instantiate(tmpl, tmpl.Parent());
+    copy.SetActive(true);
+    auto* widgets = copy.Get<FreePlaySongContainer>();
+    if (!widgets) {
+        engine::Destroy(copy);
+        return nullptr;
+    }
+    RemapRow(tmpl, copy, *widgets);
+    RowObject row;
+    row.object = copy;
+    row.widgets = *widgets;
+    row.indexMarker = engine::Ref<engine::GameObject>(copy.Find("index"));
+    row.weekMarker = engine::Ref<engine::GameObject>(copy.Find("week"));
+    BindRow(*widgets, row.weekMarker, row.indexMarker);
+    pool_.push_back(row);
+    return &pool_.back();
+}
+
+void FreePlayMenuManager::Bind(RowObject& row, long position) {
+    row.position = position;
+    engine::GameObject* copy = row.object.get();
+    FreePlaySongContainer* widgets = row.widgets.get();
+    if (!copy || !widgets) return;
+    const data::FreePlaySong& song = listSongs[static_cast<size_t>(position)];
+    // Named after its free-play index, which a left-out song does not shift.
+    const int freePlayIndex = song.index >= 0 ? song.index : static_cast<int>(position);
+    copy->SetName(std::to_string(freePlayIndex));
+    if (auto* rect = copy->Get<engine::UiRect>())
+        rect->anchoredPosition.y = templateTop_ - static_cast<float>(position) * rowSpacing;
+    if (widgets->songName) widgets->songName->text = song.songNames;
+    if (widgets->playerLogo) widgets->playerLogo->sprite = song.playerLogos.Get();
+    if (widgets->weekLabel) widgets->weekLabel->text = "WEEK " + std::to_string(song.week);
+    if (widgets->bestLabel) widgets->bestLabel->text = FreePlayBestText(song.songNames);
+    if (row.indexMarker) row.indexMarker->SetName(std::to_string(freePlayIndex));
+    if (row.weekMarker) row.weekMarker->SetName(std::to_string(song.week));
+    ShowState(*widgets, states_[static_cast<size_t>(position)]);
+    // Only the row being started pulses its Play button.
+    if (widgets->playBnt)
+        if (auto* anim = widgets->playBnt->Get<engine::Animator>()) anim->SetEnabled(position == playing_);
+    BindRow(*widgets, row.weekMarker, row.indexMarker);
+}
+
+void FreePlayMenuManager::ShowRowsInView() {
+    const long count = static_cast<long>(listSongs.size());
+    long first = 0, last = count - 1;
+    if (list && rowSpacing > 0) {
+        const float offset = list->Offset(), view = list->ViewportHeight();
+        first = std::max(0L, static_cast<long>(std::floor(offset / rowSpacing)) - rowsBeyondView);
+        last = std::min(count - 1, static_cast<long>(std::floor((offset + view) / rowSpacing)) + rowsBeyondView);
+    }
+    if (first == shownFirst_ && last == shownLast_) return;
+    shownFirst_ = first;
+    shownLast_ = last;
+    // A row that holds the keyboard's focus keeps its object wherever it
+    // scrolls to, so that the focus stays on the song it was on.
+    engine::GameObject* focused = navigator ? navigator->Focused() : nullptr;
+    std::vector<char> shown(static_cast<size_t>(std::max(0L, last - first + 1)), 0);
+    std::vector<RowObject*> free;
+    for (RowObject& row : pool_) {
+        const bool inView = row.position >= first && row.position <= last;
+        if (inView) shown[static_cast<size_t>(row.position - first)] = 1;
+        else if (row.position >= 0 && focused && row.object && IsInside(focused, *row.object)) continue;
+        else free.push_back(&row);
+    }
+    for (long p = first; p <= last; ++p) {
+        if (shown[static_cast<size_t>(p - first)]) continue;
+        RowObject* row = nullptr;
+        if (!free.empty()) {
+            row = free.back();
+            free.pop_back();
+        } else {
+            row = MakeRowObject();  // `free` is empty: no pointer into pool_ is kept past this
+        }
+        if (!row) break;
+        Bind(*row, p);
+        SetActive(row->object, true);
+    }
+    for (RowObject* row : free) {
+        row->position = -1;
+        SetActive(row->object, false);
+    }
+}
+
+FreePlaySongContainer* FreePlayMenuManager::BuiltRow(size_t position) const {
+    for (const RowObject& row : pool_)
+        if (row.position == static_cast<long>(position)) return row.widgets.get();
+    return nullptr;
+}
+
+FreePlaySongContainer* FreePlayMenuManager::ShowRowAt(size_t position) {
+    if (position >= listSongs.size()) return nullptr;
+    if (list) {
+        // The least scroll that shows the row whole, as ScrollList::ScrollIntoView
+        // does for a built one.
+        const float top = -templateTop_ + static_cast<float>(position) * rowSpacing;
+        const float bottom = top + rowHeight_, margin = 8;
+        const float offset = list->Offset(), view = list->ViewportHeight();
+        if (top < offset + margin) list->SetOffset(top - margin);
+        else if (bottom > offset + view - margin) list->SetOffset(bottom - view + margin);
+    }
+    ShowRowsInView();
+    return BuiltRow(position);
+}
+
+engine::GameObject* FreePlayMenuManager::RowParent() const {
+    return songContainerTemplate ? songContainerTemplate->Parent() : nullptr;
+}
+
+bool FreePlayMenuManager::ShowRow(const std::string& name) {
+    int index = 0;
+    if (!WholeNumber(name, index)) return false;
+    for (size_t p = 0; p < listSongs.size(); ++p) {
+        const int freePlayIndex = listSongs[p].index >= 0 ? listSongs[p].index : static_cast<int>(p);
+        if (freePlayIndex == index) return ShowRowAt(p) != nullptr;
+    }
+    return false;
 }
 
 void FreePlayMenuManager::BindRow(FreePlaySongContainer& widgets, engine::Ref<engine::GameObject> weekMarker,
@@ -225,17 +355,32 @@ const data::FreePlaySong* FreePlayMenuManager::SongNamed(const std::string& name
     return nullptr;
 }
 
+// The rows out of view take the new balance against the prices they were
+// given; the rows with objects, and the song just bought, are read again.
+// (Thousands of rows read from the progress file would cost a frame.)
 void FreePlayMenuManager::RefreshRows() {
     const std::int32_t balance = menus::Balance();
     if (coins_txt && !CountingDown()) coins_txt->text = std::to_string(balance);
-    for (size_t i = 0; i < rows_.size() && i < listSongs.size(); ++i)
-        if (FreePlaySongContainer* row = rows_[i].get()) SetupRow(*row, listSongs[i], balance);
+    for (RowState& state : states_)
+        if (state.set != RowSet::Bought) state.set = state.price < balance ? RowSet::Affordable : RowSet::NotAffordable;
+    for (RowObject& row : pool_)
+        if (row.position >= 0 && static_cast<size_t>(row.position) < listSongs.size()) {
+            const size_t p = static_cast<size_t>(row.position);
+            states_[p] = StateFor(listSongs[p], balance);
+            Bind(row, row.position);
+        }
+}
+
+void FreePlayMenuManager::RereadRow(const data::FreePlaySong& song) {
+    const size_t p = static_cast<size_t>(&song - listSongs.data());
+    if (p < states_.size()) states_[p] = StateFor(song, menus::Balance());
 }
 
 void FreePlayMenuManager::UnlockSong(engine::UiText& name) {
     const std::string key = name.text;
     const data::FreePlaySong* song = SongNamed(key);
     if (!song || engine::Store::GetInt(data::keys::SongUnlocked(key)) == 1) {
+        if (song) RereadRow(*song);
         RefreshRows();
         return;
     }
@@ -249,6 +394,7 @@ void FreePlayMenuManager::UnlockSong(engine::UiText& name) {
         if (countDown_) StopRoutine(countDown_);
         countDown_ = StartRoutine(waitThenDecreaseCoin(purchase.before, price));
     }
+    RereadRow(*song);
     RefreshRows();
 }
 
@@ -269,6 +415,7 @@ void FreePlayMenuManager::WatchOnetimeToUnlockSong(engine::UiText& name) {
 void FreePlayMenuManager::TryOneTimeCallback(const std::string& songName, bool val) {
     if (!val) return;
     menus::UnlockForFree(data::keys::SongUnlocked(songName));
+    if (const data::FreePlaySong* song = SongNamed(songName)) RereadRow(*song);
     RefreshRows();
 }
 
@@ -286,6 +433,8 @@ void FreePlayMenuManager::PlaySong(engine::GameObject& obj) {
     int index = 0;
     if (loading_ || !WholeNumber(obj.Name(), index)) return;
     loading_ = true;
+    for (const RowObject& row : pool_)
+        if (row.indexMarker.get() == &obj) playing_ = row.position;
     engine::Store::SetInt(data::keys::diff.name, kFreePlayDifficulty);
     if (backgroundAnim) backgroundAnim->SetEnabled(true);
     if (engine::GameObject* row = obj.Parent())
