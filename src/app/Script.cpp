@@ -403,7 +403,10 @@ public:
         if (flags_.ads == "none") service = &none;
         data::Settings settings = LoadSettings(folder, &log);
         FillMoreGames(settings.moreGames, flags_.moreGamesUrl);
-        if (flags_.ads == "local") service = &local.emplace(HousePromos(), LocalAdsSettingsOf(settings));
+        if (flags_.ads == "local") {
+            service = &local.emplace(HousePromos(), LocalAdsSettingsOf(settings));
+            ConnectPromoLinks(*local);
+        }
         scripted_ = flags_.ads == "scripted" ? &scripted : nullptr;
         RecordingAds ads(*service, out);
         sqlite_store::SqliteAttribution attributionService(sqlite_store::ProgressFile(folder), &log);
@@ -413,9 +416,12 @@ public:
         shipped.push_back(content::ShippedContentFolder());
 #endif
         // Recorded, never handed to the system.
-        services::CheckedUrlOpener urls(nullptr, shipped, &log, [&out](const std::string& url, bool opened) {
-            out.Write(out.Line("url").Text("url", url).Bool("opened", opened));
-        });
+        services::CheckedUrlOpener urls(
+            nullptr, shipped, &log,
+            [&out](const std::string& url, bool opened) {
+                out.Write(out.Line("url").Text("url", url).Bool("opened", opened));
+            },
+            FollowGameLink);
 
         services::RatingDialog ratingService(&urls, RatingRulesOf(settings),
                                              [&out](const std::string& what, const std::string& choice) {
