@@ -52,6 +52,7 @@
 #include "backends/services/RatingDialog.h"
 #include "data/SceneNames.h"
 #include "engine/Host.h"
+#include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
 #include "gameplay/ArrowButtonController.h"
@@ -481,6 +482,7 @@ int main(int argc, char** argv) {
     auto* ads = new ads::LocalAds(app::HousePromos(), app::LocalAdsSettingsOf(gameSettings),
                                   [sdlAudio](bool ducked) { sdlAudio->SetDuck(ducked ? 0.25f : 1.0f); });
     page.ads = ads;
+    app::ConnectPromoLinks(*ads);
     auto* attribution = new headless::MemoryAttribution();
     auto* push = new services::MemoryPush();
     std::vector<std::filesystem::path> shipped;
@@ -499,7 +501,7 @@ int main(int argc, char** argv) {
                 if (address.rfind(folder, 0) == 0) address = browser::PageAddress(address.substr(folder.size()));
             return !address.empty() && SDL_OpenURL(address.c_str()) == 0;
         },
-        shipped, log);
+        shipped, log, {}, app::FollowGameLink);
     auto* rating = new services::RatingDialog(urls, app::RatingRulesOf(gameSettings));
 
     // The web through the browser's fetch(), answered between frames.
@@ -524,6 +526,8 @@ int main(int argc, char** argv) {
     page.host = new engine::Host(services, settings);
 
     std::string scene = app::SetUpGame(options, gameSettings);
+    // The page's song folders are in its content folder, a few read a frame.
+    app::ConfigureSongFolders(options, {}, library::SongCatalogue::Mode::Inline, 8);
     if (page.options.song) {
         game::ArrowButtonController::onJudged = [&page](int lane, bool hit, const std::string&) {
             SignalPress(page, lane, hit);

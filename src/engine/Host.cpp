@@ -14,6 +14,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/MemoryStore.h"
+#include "engine/Object.h"
 #include "engine/Physics.h"
 #include "engine/Random.h"
 #include "engine/Render.h"
@@ -238,6 +239,7 @@ void HostImpl::ForgetCollider(Collider& col) {
 void HostImpl::ApplyInput() {
     input.keyDown.fill(false);
     input.keyDownBefore.fill(0);
+    input.advertKeyDown.fill(false);
     input.keyUp.fill(false);
     input.wheelDelta = 0;
     for (auto& [id, p] : input.pointers) p.down = false;
@@ -258,7 +260,10 @@ void HostImpl::ApplyInput() {
                 int k = static_cast<int>(e.key);
                 if (k < 0 || k >= static_cast<int>(Key::Count)) break;
                 // A full-screen advert takes every press (a key held before keeps its release).
-                if (services.ads && services.ads->AdvertOnScreen()) break;
+                if (services.ads && services.ads->AdvertOnScreen()) {
+                    input.advertKeyDown[k] = true;
+                    break;
+                }
                 if (!input.keyHeld[k]) {
                     input.keyHeld[k] = true;
                     input.keyDown[k] = true;
@@ -339,6 +344,11 @@ bool Input::GetKeyDown(Key key) {
     HostImpl* h = CurrentImpl();
     int k = static_cast<int>(key);
     return h && k >= 0 && k < static_cast<int>(Key::Count) && h->input.keyDown[k];
+}
+bool Input::GetAdvertKeyDown(Key key) {
+    HostImpl* h = CurrentImpl();
+    int k = static_cast<int>(key);
+    return h && k >= 0 && k < static_cast<int>(Key::Count) && h->input.advertKeyDown[k];
 }
 double Input::KeyDownSecondsBefore(Key key) {
     HostImpl* h = CurrentImpl();
