@@ -47,6 +47,11 @@ constexpr double kMinOnsetGapMs = 70;
 // Where in time a flux peak sits after the sound that makes it starts (the
 // window's half reaching the attack), taken off every time found.
 constexpr double kFluxLagMs = 0;
+// Sustains are followed for onsets at least this strong and pitched, and
+// for at most this long.
+constexpr float kLeastHeldStrength = 0.2f;
+constexpr float kLeastHeldTonal = 0.15f;
+constexpr double kLongestSustainMs = 4000;
 
 struct FftR {
     explicit FftR(int n) : cfg(kiss_fftr_alloc(n, 0, nullptr, nullptr)), out(n / 2 + 1) {}
@@ -494,9 +499,10 @@ Analysis Analyse(const float* samples, std::size_t count, int sampleRate, const 
         o.strength = strongest > 0 ? std::min(1.0f, strength[i] / strongest) : 0.0f;
         const long sample = long(std::lround(o.ms * rate / 1000.0));
         o.pitch = OnsetPitch(x, rate, sample, pitchFft, pitchWindow, o.tonal);
-        const double nextMs = i + 1 < peaks.size() ? peaks[i + 1] * hopMs - kFluxLagMs : out.lengthMs;
-        const double gap = std::max(0.0, nextMs - o.ms);
-        o.sustainMs = gap >= 300 ? Sustain(x, rate, sample, o.pitch, gap, fft, window) : gap;
+        // Only a clear, pitched onset can become a hold: the others are not
+        // followed (following costs a spectrum every two steps).
+        if (o.strength >= kLeastHeldStrength && o.tonal >= kLeastHeldTonal)
+            o.sustainMs = Sustain(x, rate, sample, o.pitch, std::min(kLongestSustainMs, out.lengthMs - o.ms), fft, window);
         out.onsets.push_back(o);
         if (progress && i % 64 == 0) progress(0.85f + 0.15f * float(i) / float(peaks.size()));
     }

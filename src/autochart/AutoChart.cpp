@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -118,7 +119,7 @@ std::string SummaryLine(const Summary& s, double ms) {
 }
 
 bool WriteCharts(const Mono& sound, const std::string& name, const fs::path& folder, Summary& summary,
-                 std::string& error, const Progress& progress) {
+                 std::string& error, const Progress& progress, bool withSummary) {
     const Analysis analysis = Analyse(sound.samples.data(), sound.samples.size(), sound.sampleRate, progress);
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -127,15 +128,16 @@ bool WriteCharts(const Mono& sound, const std::string& name, const fs::path& fol
         return false;
     }
     summary = {};
-    summary.tempo = analysis.tempo;
-    summary.firstBeatMs = analysis.firstDownbeatMs;
+    // As summary.json keeps them: a summary read from the cache is the same.
+    summary.tempo = std::round(analysis.tempo * 100) / 100;
+    summary.firstBeatMs = std::round(analysis.firstDownbeatMs * 100) / 100;
     for (int i = 0; i < 3; ++i) {
         const Chart chart = MakeChart(analysis, kLevels[i]);
         summary.notes[i] = chart.PlayerNotes();
         if (!WriteWhole(folder / kFiles[i], ChartJson(chart, name), error)) return false;
     }
     // Written last: a folder with its summary holds all three charts.
-    return WriteWhole(folder / kSummaryFile, SummaryLine(summary) + "\n", error);
+    return !withSummary || WriteWhole(folder / kSummaryFile, SummaryLine(summary) + "\n", error);
 }
 
 ChartCache::ChartCache(fs::path dataFolder) : root_(std::move(dataFolder) / "Autocharts") {}
@@ -236,7 +238,7 @@ Outcome ChartAudio(const fs::path& audio, const fs::path& out, const fs::path& d
     }
     bytes.clear();
     bytes.shrink_to_fit();
-    if (!WriteCharts(sound, name, folder, result.summary, result.error, progress)) return result;
+    if (!WriteCharts(sound, name, folder, result.summary, result.error, progress, out.empty())) return result;
     result.ok = true;
     result.folder = folder;
     return result;

@@ -36,10 +36,11 @@ struct Summary {
 // The summary as one JSON line; `ms` below 0 leaves the time out.
 std::string SummaryLine(const Summary& summary, double ms = -1);
 
-// Analyses the sound and writes the three charts and summary.json into
-// `folder` (made if missing), each file whole or not at all.
+// Analyses the sound and writes the three charts into `folder` (made if
+// missing), each file whole or not at all, and then, with `withSummary`,
+// summary.json (the mark of a finished cache folder).
 bool WriteCharts(const Mono& sound, const std::string& name, const std::filesystem::path& folder, Summary& summary,
-                 std::string& error, const Progress& progress = {});
+                 std::string& error, const Progress& progress = {}, bool withSummary = false);
 
 // The cache of made charts under a data folder.
 class ChartCache {

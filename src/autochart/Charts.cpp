@@ -81,9 +81,12 @@ std::vector<Placed> OnGrid(const Analysis& a) {
     return out;
 }
 
-// The section (bar) of a beat: a pickup bar before the first downbeat, then
-// one every four beats.
-std::size_t BarOf(std::size_t beat, std::size_t downbeat) { return beat < downbeat ? 0 : 1 + (beat - downbeat) / 4; }
+// The section (bar) of a beat: a pickup bar before the first downbeat if
+// the song starts with one, then one every four beats.
+std::size_t BarOf(std::size_t beat, std::size_t downbeat) {
+    const std::size_t pickup = downbeat > 0 ? 1 : 0;
+    return beat < downbeat ? 0 : pickup + (beat - downbeat) / 4;
+}
 
 class LanePlanner {
 public:
@@ -219,8 +222,11 @@ Chart MakeChart(const Analysis& a, Level level) {
         Entry e;
         e.ms = int(std::lround(p.ms));
         if (p.sustainMs >= rules.holdBeats * beatMs) {
+            // Held to the sixteenth, and let go a sixteenth before the next note.
             const double step = beatMs / 4;
-            e.holdMs = int(std::floor(p.sustainMs / step) * step);
+            double held = std::floor(p.sustainMs / step) * step;
+            if (i + 1 < kept.size()) held = std::min(held, kept[i + 1]->ms - p.ms - step);
+            if (held >= rules.holdBeats * beatMs - step) e.holdMs = int(std::lround(held));
         }
         const bool newRun = i == 0 || player != lastPlayer;
         std::vector<int> wanted;
