@@ -23,16 +23,23 @@ constexpr int kPitchFrame = 2048;
 constexpr double kSlowestBpm = 72;
 constexpr double kFastestBpm = 205;
 constexpr double kUsualBpm = 165;
-constexpr double kPriorOctaves = 0.9;
+constexpr double kPriorOctaves = 0.7;
 // How much the beat path may bend away from the tempo (the weight of the
 // squared log of an interval over the period).
 constexpr double kBeatTightness = 300;
 
 // The bands of the envelopes, in Hz.
-constexpr double kLowTop = 160;
+constexpr double kLowTop = 110;
 constexpr double kMelodyBottom = 200;
 constexpr double kMelodyTop = 3200;
+constexpr double kHighBottom = 1800;  // a snare's noise (and hats')
+constexpr double kHighTop = 6000;
 constexpr double kChromaBottom = 90;
+// The downbeat's cues, each summed over the beats of a phase as a share of
+// its whole: the harmony's change (1), the kick (kKickWeight) and, against
+// it, the snare's backbeat (kBackbeatWeight).
+constexpr double kKickWeight = 0.5;
+constexpr double kBackbeatWeight = 0.25;
 constexpr double kChromaTop = 2000;
 
 // Onset picking: a peak over `kDelta` plus `kLambda` times the envelope's
@@ -44,9 +51,10 @@ constexpr int kMeanFramesBefore = 12;
 constexpr int kMeanFramesAfter = 8;
 constexpr int kPeakFrames = 4;
 constexpr double kMinOnsetGapMs = 70;
-// Where in time a flux peak sits after the sound that makes it starts (the
-// window's half reaching the attack), taken off every time found.
-constexpr double kFluxLagMs = 0;
+// The beat envelope (every band's flux, less its running mean) peaks this
+// long before the beat it marks, on average over the songs it was tuned on:
+// added to every beat found. (The melody band's onsets sit on their notes.)
+constexpr double kBeatLeadMs = 8;
 // Sustains are followed for onsets at least this strong and pitched, and
 // for at most this long.
 constexpr float kLeastHeldStrength = 0.2f;
@@ -110,7 +118,7 @@ float Quantile(std::vector<float> v, double share) {
 }
 
 struct Envelopes {
-    std::vector<float> all, low, melody;
+    std::vector<float> all, low, melody, high;
     std::vector<std::array<float, 12>> chroma;
 };
 
@@ -120,11 +128,13 @@ Envelopes Spectra(const std::vector<float>& x, double rate, const Progress& prog
     env.all.assign(frames, 0);
     env.low.assign(frames, 0);
     env.melody.assign(frames, 0);
+    env.high.assign(frames, 0);
     env.chroma.assign(frames, {});
     const int bins = kFrame / 2 + 1;
     const double binHz = rate / kFrame;
     const int lowTop = std::max(2, int(kLowTop / binHz));
     const int melodyBottom = int(kMelodyBottom / binHz), melodyTop = std::min(bins - 1, int(kMelodyTop / binHz));
+    const int highBottom = int(kHighBottom / binHz), highTop = std::min(bins - 1, int(kHighTop / binHz));
     const int chromaBottom = std::max(1, int(kChromaBottom / binHz)), chromaTop = int(kChromaTop / binHz);
     std::vector<int> pitchClass(bins, 0);
     for (int b = chromaBottom; b <= chromaTop; ++b) {
@@ -138,7 +148,7 @@ Envelopes Spectra(const std::vector<float>& x, double rate, const Progress& prog
     for (long t = 0; t < frames; ++t) {
         FrameAt(x, t * kHop, kFrame, window, frame.data());
         fft.Run(frame.data());
-        float all = 0, low = 0, melody = 0;
+        float all = 0, low = 0, melody = 0, high = 0;
         std::array<float, 12> chroma{};
         for (int b = 1; b < bins; ++b) {
             const float m = fft.Mag(b);
@@ -147,12 +157,14 @@ Envelopes Spectra(const std::vector<float>& x, double rate, const Progress& prog
             all += rise;
             if (b <= lowTop) low += rise;
             if (b >= melodyBottom && b <= melodyTop) melody += rise;
+            if (b >= highBottom && b <= highTop) high += rise;
             if (b >= chromaBottom && b <= chromaTop) chroma[pitchClass[b]] += m;
         }
         if (t > 0) {
             env.all[t] = all;
             env.low[t] = low;
             env.melody[t] = melody;
+            env.high[t] = high;
         }
         env.chroma[t] = chroma;
         std::swap(prev, logMag);
@@ -394,7 +406,7 @@ Analysis Analyse(const float* samples, std::size_t count, int sampleRate, const 
     const double period = BeatPeriod(beatEnv, hopMs);
     const std::vector<long> path = TrackBeats(beatEnv, period);
     std::vector<double> tracked;
-    for (long t : path) tracked.push_back(t * hopMs - kFluxLagMs);
+    for (long t : path) tracked.push_back(t * hopMs + kBeatLeadMs);
     double periodMs = MeanPeriodMs(tracked);
     if (!(periodMs > 0)) periodMs = period * hopMs;
     out.tempo = 60000.0 / periodMs;
@@ -412,12 +424,12 @@ Analysis Analyse(const float* samples, std::size_t count, int sampleRate, const 
     out.beats = grid;
     if (progress) progress(0.85f);
 
-    // The downbeat: the beat phase (of four) where the harmony changes most
-    // and the low end hits hardest.
+    // The downbeat: the beat phase (of four) where the harmony changes most,
+    // the kick hits hardest and the snare's backbeat is not.
     if (grid.size() >= 8) {
         auto frameOf = [&](double ms) { return std::clamp(long(std::lround(ms / hopMs)), 0L, frames - 1); };
         std::vector<std::array<double, 12>> beatChroma(grid.size());
-        std::vector<double> low(grid.size(), 0);
+        std::vector<double> low(grid.size(), 0), high(grid.size(), 0);
         for (std::size_t i = 0; i < grid.size(); ++i) {
             const long a = frameOf(grid[i]);
             const long b = i + 1 < grid.size() ? frameOf(grid[i + 1]) : std::min(frames - 1, a + long(periodMs / hopMs));
@@ -430,7 +442,10 @@ Analysis Analyse(const float* samples, std::size_t count, int sampleRate, const 
             if (norm > 0)
                 for (double& v : c) v /= norm;
             beatChroma[i] = c;
-            for (long t = std::max(0L, a - 2); t <= std::min(frames - 1, a + 2); ++t) low[i] = std::max(low[i], double(env.low[t]));
+            for (long t = std::max(0L, a - 2); t <= std::min(frames - 1, a + 2); ++t) {
+                low[i] = std::max(low[i], double(env.low[t]));
+                high[i] = std::max(high[i], double(env.high[t]));
+            }
         }
         // The harmony's change at a beat: the bar before it against the bar
         // after (a bar's chord lasts its four beats).
@@ -451,10 +466,15 @@ Analysis Analyse(const float* samples, std::size_t count, int sampleRate, const 
             change[i] = na > 0 && nb > 0 ? 1 - dot / std::sqrt(na * nb) : 0;
             changeSum += change[i];
         }
-        for (std::size_t i = 1; i < grid.size(); ++i) lowSum += low[i];
+        double highSum = 0;
+        for (std::size_t i = 1; i < grid.size(); ++i) {
+            lowSum += low[i];
+            highSum += high[i];
+        }
         std::array<double, 4> phase{};
         for (std::size_t i = 1; i < grid.size(); ++i)
-            phase[i % 4] += (changeSum > 0 ? change[i] / changeSum : 0) + (lowSum > 0 ? 0.5 * low[i] / lowSum : 0);
+            phase[i % 4] += (changeSum > 0 ? change[i] / changeSum : 0) + (lowSum > 0 ? kKickWeight * low[i] / lowSum : 0) -
+                            (highSum > 0 ? kBackbeatWeight * high[i] / highSum : 0);
         std::size_t best = 0;
         for (std::size_t p = 1; p < 4; ++p)
             if (phase[p] > phase[best]) best = p;
@@ -495,7 +515,7 @@ Analysis Analyse(const float* samples, std::size_t count, int sampleRate, const 
     FftR pitchFft(kPitchFrame), fft(kFrame);
     for (std::size_t i = 0; i < peaks.size(); ++i) {
         Onset o;
-        o.ms = std::max(0.0, peaks[i] * hopMs - kFluxLagMs);
+        o.ms = peaks[i] * hopMs;
         o.strength = strongest > 0 ? std::min(1.0f, strength[i] / strongest) : 0.0f;
         const long sample = long(std::lround(o.ms * rate / 1000.0));
         o.pitch = OnsetPitch(x, rate, sample, pitchFft, pitchWindow, o.tonal);

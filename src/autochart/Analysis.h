@@ -11,7 +11,7 @@
 // onset envelope's autocorrelation under a prior on usual tempos; the beats
 // are the best path of steady beats through the envelope, found by dynamic
 // programming; the downbeat is the beat phase where the harmony changes and
-// the low end hits.
+// the kick hits, away from the snare's backbeat.
 #include <cstddef>
 #include <functional>
 #include <vector>

@@ -168,6 +168,27 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%d %.4f %.4f %.1f\n", hit ? 1 : 0, o.strength, o.tonal, o.pitch);
             }
         }
+        if (std::getenv("AUTOCHART_OFFSETS")) {
+            // How early or late the beats and onsets sit against the song's own.
+            double beatOff = 0, onsetOff = 0;
+            int beats = 0, onsetsMatched = 0;
+            for (double b : a.beats) {
+                const double k = std::round(b / (60000.0 / desc.tempo));
+                beatOff += b - k * 60000.0 / desc.tempo;
+                ++beats;
+            }
+            std::vector<double> t = truth;
+            std::sort(t.begin(), t.end());
+            for (const auto& o : a.onsets) {
+                auto it = std::lower_bound(t.begin(), t.end(), o.ms - 50);
+                if (it != t.end() && *it <= o.ms + 50) {
+                    onsetOff += o.ms - *it;
+                    ++onsetsMatched;
+                }
+            }
+            std::fprintf(stderr, "beat offset %.2f ms, onset offset %.2f ms\n", beatOff / std::max(1, beats),
+                         onsetOff / std::max(1, onsetsMatched));
+        }
         if (verbose) {
             std::vector<double> est = ChartTimes(hard);
             std::sort(est.begin(), est.end());
