@@ -382,4 +382,38 @@ TEST_F(AutochartCache, TheBotPlaysEveryAutoChartPerfectly) {
     }
 }
 
+// The same through a whole play-through: week 0's song replaced by a
+// folder holding the auto-made charts and the song's tracks, picked in
+// story mode on HARD from the title, played to its end by the bot.
+TEST_F(AutochartCache, AScriptedPlayThroughOfAnAutoChartedSongIsAllPerfect) {
+    const songgen::SongDescription& d = kSongs[0];  // 16 bars at 96: 41 s
+    const fs::path folder = dir / "content" / "Songs" / "first-steps";
+    const autochart::Outcome made = autochart::ChartAudio(autochart_test::MixFile(d), folder, {});
+    ASSERT_TRUE(made.ok) << made.error;
+    fs::copy_file(autochart_test::MixFile(d), folder / "Inst.wav");
+    songgen::WriteWav(songgen::SynthesizeVoice(songgen::Compose(d)), folder / "Voices.wav");
+    const std::string cmd = std::string(ARROWDUEL_BINARY) + " script '" + ARROWDUEL_PLAYS_DIR +
+                            "/auto-charted-song.play' --content '" + (dir / "content").string() + "' 2>&1";
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+    const int raw = ::pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+    int perfect = 0, other = 0, misses = 0;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(R"("event":"hit")") != std::string::npos) {
+            (line.find(R"("judgement":"perfect")") != std::string::npos ? perfect : other) += 1;
+        }
+        misses += line.find(R"("event":"miss")") != std::string::npos;
+    }
+    EXPECT_NE(out.find(R"("line":"Diff : 2")"), std::string::npos) << "played on HARD";
+    EXPECT_NE(out.find(R"("event":"end")"), std::string::npos) << "the song ended within the script";
+    EXPECT_EQ(perfect, made.summary.notes[2]);
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(misses, 0);
+}
+
 }  // namespace

@@ -7,8 +7,9 @@
 // recall and F-measure. It also says whether the tempo is within 2% (half or
 // double is wrong) and the first downbeat within 50 ms of the first bar.
 //
-// With --hand FILE.json (repeatable) it also compares HARD charts with
-// charts written by hand: each file names a generated song and a chart.
+// Beside it, as a figure without a goal, the F-measure against the song
+// generator's own HARD chart of the song ("vsChart": the chart a charter
+// would write from the score, its hard notes and opponent cues).
 //
 // The seeds used while the detectors were tuned are 1000..1019; the figures
 // worth quoting are from seeds never used for tuning (the default, 7000..7019).
@@ -113,7 +114,7 @@ int main(int argc, char** argv) {
     }
     const fs::path temp = fs::temp_directory_path() / ("autochart-quality-" + std::to_string(::getpid()));
     fs::create_directories(temp);
-    Match total;
+    Match total, chartTotal;
     int tempoRight = 0, downbeatRight = 0;
     double worstF = 1;
     for (int k = 0; k < count; ++k) {
@@ -140,6 +141,14 @@ int main(int argc, char** argv) {
         std::vector<double> truth;
         for (const auto& n : song.melody) truth.push_back(song.BeatToMs(n.beat));
         const Match m = MatchTimes(ChartTimes(hard), truth, 50);
+        std::vector<double> written;
+        for (const auto& n : songgen::ChartNotes(song, songgen::Difficulty::Hard)) written.push_back(n.ms);
+        const Match vs = MatchTimes(ChartTimes(hard), written, 50);
+        const double vsP = vs.found ? double(vs.hits) / vs.found : 0, vsR = vs.truth ? double(vs.hits) / vs.truth : 0;
+        const double vsF = vsP + vsR > 0 ? 2 * vsP * vsR / (vsP + vsR) : 0;
+        chartTotal.hits += vs.hits;
+        chartTotal.found += vs.found;
+        chartTotal.truth += vs.truth;
         const double p = m.found ? double(m.hits) / m.found : 0, r = m.truth ? double(m.hits) / m.truth : 0;
         const double f = p + r > 0 ? 2 * p * r / (p + r) : 0;
         const bool tempoOk = std::abs(a.tempo / desc.tempo - 1) <= 0.02;
@@ -155,10 +164,10 @@ int main(int argc, char** argv) {
         total.found += m.found;
         total.truth += m.truth;
         std::printf("{\"seed\":%u,\"style\":\"%s\",\"tempo\":%d,\"found\":%.2f,\"tempoOk\":%s,\"firstDownbeatMs\":%.1f,"
-                    "\"downbeatOk\":%s,\"precision\":%.3f,\"recall\":%.3f,\"f\":%.3f,\"onsetP\":%.3f,\"onsetR\":%.3f}\n",
+                    "\"downbeatOk\":%s,\"precision\":%.3f,\"recall\":%.3f,\"f\":%.3f,\"onsetP\":%.3f,\"onsetR\":%.3f,\"vsChart\":%.3f}\n",
                     desc.seed, desc.style.c_str(), desc.tempo, a.tempo, tempoOk ? "true" : "false", a.firstDownbeatMs,
                     downOk ? "true" : "false", p, r, f, raw.found ? double(raw.hits) / raw.found : 0,
-                    raw.truth ? double(raw.hits) / raw.truth : 0);
+                    raw.truth ? double(raw.hits) / raw.truth : 0, vsF);
         if (std::getenv("AUTOCHART_DUMP")) {
             std::vector<double> t = truth;
             std::sort(t.begin(), t.end());
@@ -208,8 +217,10 @@ int main(int argc, char** argv) {
     fs::remove_all(temp, ec);
     const double p = total.found ? double(total.hits) / total.found : 0, r = total.truth ? double(total.hits) / total.truth : 0;
     const double f = p + r > 0 ? 2 * p * r / (p + r) : 0;
+    const double cp = chartTotal.found ? double(chartTotal.hits) / chartTotal.found : 0;
+    const double cr = chartTotal.truth ? double(chartTotal.hits) / chartTotal.truth : 0;
     std::printf("{\"songs\":%d,\"precision\":%.3f,\"recall\":%.3f,\"f\":%.3f,\"worstF\":%.3f,\"tempoRight\":%d,"
-                "\"downbeatRight\":%d}\n",
-                count, p, r, f, worstF, tempoRight, downbeatRight);
+                "\"downbeatRight\":%d,\"vsChart\":%.3f}\n",
+                count, p, r, f, worstF, tempoRight, downbeatRight, cp + cr > 0 ? 2 * cp * cr / (cp + cr) : 0);
     return 0;
 }
