@@ -174,7 +174,7 @@ Envelopes Spectra(const std::vector<float>& x, double rate, const Progress& prog
 }
 
 // The envelope less its running mean, halved below zero, over its spread.
-std::vector<float> BeatEnvelope(const std::vector<float>& all, double hopMs) {
+std::vector<float> BeatEnvelope(const std::vector<float>& all, double hopMs, bool& flat) {
     const long half = long(400 / hopMs);
     std::vector<float> out(all.size());
     double sum = 0;
@@ -188,6 +188,7 @@ std::vector<float> BeatEnvelope(const std::vector<float>& all, double hopMs) {
     double sq = 0;
     for (float v : out) sq += double(v) * v;
     const double spread = std::sqrt(sq / std::max<std::size_t>(1, out.size()));
+    flat = !(spread > 0);
     if (spread > 0)
         for (float& v : out) v = float(v / spread);
     return out;
@@ -402,7 +403,12 @@ Analysis Analyse(const float* samples, std::size_t count, int sampleRate, const 
     const long frames = long(env.all.size());
 
     // Tempo and beats.
-    const std::vector<float> beatEnv = BeatEnvelope(env.all, hopMs);
+    bool flat = false;
+    const std::vector<float> beatEnv = BeatEnvelope(env.all, hopMs, flat);
+    if (flat) {  // silence, or one unchanging sound: no beat and nothing to play
+        if (progress) progress(1.0f);
+        return out;
+    }
     const double period = BeatPeriod(beatEnv, hopMs);
     const std::vector<long> path = TrackBeats(beatEnv, period);
     std::vector<double> tracked;

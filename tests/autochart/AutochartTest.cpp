@@ -157,6 +157,68 @@ TEST(AutochartRuns, TheSameSoundGivesTheSameCharts) {
     fs::remove_all(base);
 }
 
+// A 16-bit WAV of interleaved channels, written by hand.
+void WriteWav16(const fs::path& file, const std::vector<float>& interleaved, int rate, int channels) {
+    auto le32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto le16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    const auto bytes = std::uint32_t(interleaved.size() * 2);
+    std::string out = "RIFF" + le32(36 + bytes) + "WAVE" + "fmt " + le32(16) + le16(1) + le16(std::uint16_t(channels)) +
+                      le32(std::uint32_t(rate)) + le32(std::uint32_t(rate * channels * 2)) +
+                      le16(std::uint16_t(channels * 2)) + le16(16) + "data" + le32(bytes);
+    for (float v : interleaved) out += le16(std::uint16_t(std::int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32000))));
+    std::ofstream(file, std::ios::binary) << out;
+}
+
+// The same song as a player's file more likely comes: 44.1 kHz, two
+// channels that differ. It is heard at the same tempo and downbeat, and
+// its onsets are (nearly all) the same.
+TEST(AutochartRuns, AStereoFileAtAnotherRateIsHeardAlike) {
+    const songgen::SongDescription& d = kSongs[1];
+    const songgen::Pcm mono = autochart_test::Mix(songgen::Compose(d));
+    std::vector<float> stereo;
+    for (std::size_t i = 0; i + 1 < mono.samples.size(); ++i)
+        for (int half = 0; half < 2; ++half) {
+            const float v = half == 0 ? mono.samples[i] : 0.5f * (mono.samples[i] + mono.samples[i + 1]);
+            stereo.push_back(0.8f * v);  // left
+            stereo.push_back(0.4f * v);  // right, quieter
+        }
+    const fs::path file = fs::temp_directory_path() / ("autochart-stereo-" + std::to_string(::getpid()) + ".wav");
+    WriteWav16(file, stereo, 2 * mono.sampleRate, 2);
+    autochart::Mono sound;
+    std::string error;
+    ASSERT_TRUE(autochart::DecodeFile(file, sound, error)) << error;
+    fs::remove(file);
+    EXPECT_EQ(sound.sampleRate, 2 * mono.sampleRate);
+    const autochart::Analysis a = autochart::Analyse(sound.samples.data(), sound.samples.size(), sound.sampleRate);
+    const autochart::Analysis& b = Hear(d).analysis;
+    EXPECT_NEAR(a.tempo, b.tempo, 0.005 * b.tempo);
+    EXPECT_NEAR(a.firstDownbeatMs, b.firstDownbeatMs, 10);
+    std::size_t alike = 0;
+    for (const auto& o : a.onsets)
+        for (const auto& p : b.onsets)
+            if (std::abs(o.ms - p.ms) <= 12) {
+                ++alike;
+                break;
+            }
+    EXPECT_GE(alike, 0.9 * b.onsets.size());
+    EXPECT_LE(a.onsets.size(), 1.1 * b.onsets.size());
+}
+
+// Silence has no beat and nothing to play: empty charts the game reads.
+TEST(AutochartRuns, SilenceGivesNoBeatAndEmptyCharts) {
+    const std::vector<float> silence(22050 * 4, 0.0f);
+    const autochart::Analysis a = autochart::Analyse(silence.data(), silence.size(), 22050);
+    EXPECT_EQ(a.tempo, 0);
+    EXPECT_TRUE(a.beats.empty());
+    EXPECT_TRUE(a.onsets.empty());
+    for (Level level : autochart::kLevels) {
+        const autochart::Chart chart = autochart::MakeChart(a, level);
+        EXPECT_EQ(chart.Entries(), 0);
+        std::string error;
+        EXPECT_TRUE(data::ReadChart(autochart::ChartJson(chart, "silence"), &error)) << error;
+    }
+}
+
 // Charts from a made-up hearing, to see the lanes the rules choose.
 autochart::Analysis Steady(double tempo, int beats) {
     autochart::Analysis a;
