@@ -17,6 +17,7 @@
 
 #include "GeneratedSongs.h"
 #include "autochart/AutoChart.h"
+#include "autochart/ChartJob.h"
 #include "data/Chart.h"
 #include "data/ChartCheck.h"
 
@@ -349,6 +350,39 @@ TEST_F(AutochartCache, AnUnfinishedFolderIsMadeAgain) {
     ASSERT_TRUE(again.ok) << again.error;
     EXPECT_FALSE(again.cached);
     EXPECT_TRUE(fs::exists(first.folder / "normal.json"));
+}
+
+// Charting on a worker thread and within the call make the same charts in
+// the same cache folder; within the call it is done when Start returns.
+TEST_F(AutochartCache, AJobOnAWorkerMakesWhatOneWithinTheCallMakes) {
+    const fs::path song = dir / "song.wav";
+    fs::copy_file(autochart_test::MixFile(kSongs[2]), song);
+    autochart::ChartJob inCall(song, dir / "one", true);
+    EXPECT_FALSE(inCall.Done());
+    inCall.Start();
+    EXPECT_TRUE(inCall.Done());
+    EXPECT_EQ(inCall.Progress(), 1.0f);
+    ASSERT_TRUE(inCall.Result().ok) << inCall.Result().error;
+
+    autochart::ChartJob worker(song, dir / "two");
+    worker.Start();
+    worker.Wait();
+    ASSERT_TRUE(worker.Done());
+    EXPECT_EQ(worker.Progress(), 1.0f);
+    ASSERT_TRUE(worker.Result().ok) << worker.Result().error;
+    EXPECT_FALSE(worker.Result().cached);
+    EXPECT_EQ(worker.Result().folder.filename(), inCall.Result().folder.filename());
+    for (const char* file : {"easy.json", "normal.json", "hard.json"})
+        EXPECT_EQ(ReadText(worker.Result().folder / file), ReadText(inCall.Result().folder / file)) << file;
+}
+
+TEST(AutochartProgress, TheRowSaysHowFarChartingIs) {
+    const struct {
+        float done;
+        const char* text;
+    } cases[] = {{0, "CHARTING 0 %"}, {0.4f, "CHARTING 40 %"}, {0.999f, "CHARTING 99 %"}, {1, "CHARTING 100 %"},
+                 {-1, "CHARTING 0 %"}, {7, "CHARTING 100 %"}};
+    for (const auto& c : cases) EXPECT_EQ(autochart::ChartingText(c.done), c.text) << c.done;
 }
 
 struct CommandRun {
