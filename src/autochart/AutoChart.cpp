@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cmath>
+#include <locale>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -21,12 +23,13 @@ const char* const kFiles[3] = {"easy.json", "normal.json", "hard.json"};
 constexpr const char* kSummaryFile = "summary.json";
 constexpr const char* kKnownFile = "known";
 
+// Two decimals at most, with a point whatever the locale.
 std::string Number(double v) {
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    std::string s = buf;
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
+    const auto done = std::to_chars(buf, buf + sizeof buf, std::round(v * 100) / 100, std::chars_format::fixed, 2);
+    std::string s(buf, done.ptr);
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
     return s == "-0" ? "0" : s;
 }
 
@@ -156,6 +159,7 @@ fs::path ChartCache::FolderFor(const fs::path& audio, std::string& error, std::s
         std::string line;
         while (std::getline(in, line)) {
             std::istringstream fields(line);
+            fields.imbue(std::locale::classic());
             std::string v, key;
             long long size = 0, mtime = 0;
             if (!(fields >> v >> size >> mtime >> key)) continue;
