@@ -88,28 +88,42 @@ std::size_t BarOf(std::size_t beat, std::size_t downbeat) {
     return beat < downbeat ? 0 : pickup + (beat - downbeat) / 4;
 }
 
+// The player's last note on each lane, to keep the receptor's rules.
 class LanePlanner {
 public:
-    explicit LanePlanner(double beatMs) : shortestHold_(int(std::lround(beatMs * kShortestHoldBeats))) {}
+    LanePlanner(double beatMs, std::vector<std::vector<Entry>>& bars)
+        : shortestHold_(int(std::lround(beatMs * kShortestHoldBeats))), bars_(bars) {}
 
     bool Free(int lane, int ms) const {
-        const Entry* last = last_[lane];
+        const Entry* last = Last(lane);
         if (!last) return true;
         if (ms - last->ms < kLaneGapMs) return false;
         return last->holdMs <= 0 || ms >= last->ms + last->holdMs + kAfterHoldMs;
     }
     // The hold last on `lane` can be cut short enough for a note at `ms`.
     bool CanCut(int lane, int ms) const {
-        const Entry* last = last_[lane];
+        const Entry* last = Last(lane);
         return last && last->holdMs > 0 && ms - last->ms >= kLaneGapMs &&
                ms - kAfterHoldMs - last->ms >= shortestHold_;
     }
-    void Cut(int lane, int ms) { last_[lane]->holdMs = ms - kAfterHoldMs - last_[lane]->ms; }
-    void Placed(int lane, Entry* entry) { last_[lane] = entry; }
+    void Cut(int lane, int ms) {
+        Entry& last = bars_[last_[lane].bar][last_[lane].index];
+        last.holdMs = ms - kAfterHoldMs - last.ms;
+    }
+    // The note just added to the end of `bar`.
+    void Placed(int lane, std::size_t bar) { last_[lane] = {bar, bars_[bar].size() - 1, true}; }
 
 private:
+    const Entry* Last(int lane) const {
+        return last_[lane].set ? &bars_[last_[lane].bar][last_[lane].index] : nullptr;
+    }
+    struct Where {
+        std::size_t bar = 0, index = 0;
+        bool set = false;
+    };
     int shortestHold_;
-    Entry* last_[4] = {nullptr, nullptr, nullptr, nullptr};
+    std::vector<std::vector<Entry>>& bars_;
+    Where last_[4];
 };
 
 // The lanes the contour asks for after `from`, the best first: a rise to
@@ -195,8 +209,7 @@ Chart MakeChart(const Analysis& a, Level level) {
 
     // Lanes along the contour, one side's run at a time.
     std::vector<std::vector<Entry>> entries(bars);
-    std::vector<std::size_t> barOf;
-    LanePlanner lanes(beatMs);
+    LanePlanner lanes(beatMs, entries);
     std::size_t runStart = 0;
     int lane = 1;
     float lastPitch = 0;
@@ -213,8 +226,6 @@ Chart MakeChart(const Analysis& a, Level level) {
         if (pitch <= 0 || hi <= lo) return 1;
         return std::clamp(int((pitch - lo) * 4 / (hi - lo + 1e-3f)), 0, 3);
     };
-    // Each placed note is kept by pointer: reserve so that none moves.
-    for (std::size_t b = 0; b < bars; ++b) entries[b].reserve(kept.size());
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const Placed& p = *kept[i];
         const std::size_t bar = BarOf(p.beat, downbeat);
@@ -259,7 +270,7 @@ Chart MakeChart(const Analysis& a, Level level) {
             if (cut) lanes.Cut(chosen, e.ms);
             e.lane = chosen;
             entries[bar].push_back(e);
-            lanes.Placed(chosen, &entries[bar].back());
+            lanes.Placed(chosen, bar);
         }
         lane = e.lane;
         if (p.pitch > 0) lastPitch = p.pitch;
