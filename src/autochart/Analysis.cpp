@@ -18,6 +18,9 @@ constexpr double kAnalysisRate = 22050;
 constexpr int kFrame = 1024;  // about 46 ms: the spectrum's window
 constexpr int kHop = 128;     // about 5.8 ms: one step of every envelope
 constexpr int kPitchFrame = 2048;
+// The pitches an onset's pitch is sought among (MIDI: A2 to D6).
+constexpr int kLowestPitch = 45;
+constexpr int kHighestPitch = 86;
 
 // Tempos the beat tracker considers, and the prior that favours the middle.
 constexpr double kSlowestBpm = 72;
@@ -333,7 +336,7 @@ float OnsetPitch(const std::vector<float>& x, double rate, long sample, FftR& ff
         return gain[b] * (1 - f) + gain[b + 1] * f;
     };
     float best = 0, bestMidi = 0;
-    for (int q = 45 * 4; q <= 86 * 4; ++q) {
+    for (int q = kLowestPitch * 4; q <= kHighestPitch * 4; ++q) {
         const double midi = q / 4.0;
         const double hz = 440.0 * std::pow(2.0, (midi - 69) / 12);
         float sum = 0, weight = 1;
@@ -357,6 +360,9 @@ float OnsetPitch(const std::vector<float>& x, double rate, long sample, FftR& ff
         }
         tonal = float(std::min(1.0, own / total));
     }
+    // A best at the bottom of the range is no pitch of its own: what rose
+    // was lower still (a kick, a bass note).
+    if (bestMidi < kLowestPitch + 0.5f) return 0.0f;
     return best > 0 ? bestMidi : 0.0f;
 }
 

@@ -11,14 +11,15 @@ struct Rules {
     int deepest;          // the finest grid kept: 0 beats, 1 eighths, 2 sixteenths
     float weakest;        // onsets weaker than this are left out
     float leastTonal;     // and those with less of one pitch in them than this
+    float leastUnpitched; // and those with no pitch (a drum, a bass note) weaker than this
     double holdBeats;     // a sound this long (in beats) becomes a hold
 };
 
 Rules RulesFor(Level level) {
     switch (level) {
-        case Level::Easy: return {0, 0.38f, 0.2f, 1.9};
-        case Level::Normal: return {1, 0.33f, 0.2f, 1.4};
-        default: return {2, 0.28f, 0.2f, 0.9};
+        case Level::Easy: return {0, 0.38f, 0.2f, 0.6f, 1.9};
+        case Level::Normal: return {1, 0.33f, 0.2f, 0.6f, 1.4};
+        default: return {2, 0.28f, 0.2f, 0.6f, 0.9};
     }
 }
 
@@ -205,7 +206,9 @@ Chart MakeChart(const Analysis& a, Level level) {
     // The notes this level keeps.
     std::vector<const Placed*> kept;
     for (const Placed& p : all)
-        if (p.level <= rules.deepest && p.strength >= rules.weakest && p.tonal >= rules.leastTonal) kept.push_back(&p);
+        if (p.level <= rules.deepest && p.strength >= rules.weakest && p.tonal >= rules.leastTonal &&
+            (p.pitch > 0 || p.strength >= rules.leastUnpitched))
+            kept.push_back(&p);
 
     // Lanes along the contour, one side's run at a time.
     std::vector<std::vector<Entry>> entries(bars);

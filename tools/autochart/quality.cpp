@@ -174,7 +174,15 @@ int main(int argc, char** argv) {
             for (const auto& o : a.onsets) {
                 auto it = std::lower_bound(t.begin(), t.end(), o.ms - 50);
                 const bool hit = it != t.end() && *it <= o.ms + 50;
-                std::fprintf(stderr, "%d %.4f %.4f %.1f\n", hit ? 1 : 0, o.strength, o.tonal, o.pitch);
+                auto nb = std::upper_bound(a.beats.begin(), a.beats.end(), o.ms);
+                int level = -1;
+                if (nb != a.beats.begin() && nb != a.beats.end()) {
+                    const double b0 = *(nb - 1), b1 = *nb;
+                    const long k = std::lround((o.ms - b0) / ((b1 - b0) / 4)) % 4;
+                    level = k == 0 ? 0 : k == 2 ? 1 : 2;
+                }
+                std::fprintf(stderr, "%d %.4f %.4f %.1f %d %s %.0f\n", hit ? 1 : 0, o.strength, o.tonal, o.pitch, level,
+                             desc.style.c_str(), o.sustainMs);
             }
         }
         if (std::getenv("AUTOCHART_OFFSETS")) {
