@@ -11,8 +11,13 @@
 // generator's own HARD chart of the song ("vsChart": the chart a charter
 // would write from the score, its hard notes and opponent cues).
 //
-// The seeds used while the detectors were tuned are 1000..1019; the figures
-// worth quoting are from seeds never used for tuning (the default, 7000..7019).
+// The seeds used while the detectors were tuned are 1000..1019, 2000..2019,
+// 3000..3019 and 4000..4099; the figures worth quoting are from seeds never
+// used for tuning (the default, 7000..7019).
+//
+// AUTOCHART_DUMP=1 writes every onset to standard error (matched, strength,
+// tonal share, pitch, grid level, style, sustain) and AUTOCHART_OFFSETS=1 the
+// mean offsets of the beats and onsets, for tuning.
 #include <unistd.h>
 
 #include <algorithm>
