@@ -35,7 +35,8 @@ void ChartJob::Run() {
 }
 
 std::string ChartingText(float done) {
-    const int percent = std::clamp(int(std::floor(done * 100.0f)), 0, 100);
+    const float share = done >= 0 ? std::min(done, 1.0f) : 0.0f;  // NaN too reads 0
+    const int percent = int(std::floor(share * 100.0f));
     return "CHARTING " + std::to_string(percent) + " %";
 }
 
