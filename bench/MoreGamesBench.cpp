@@ -12,6 +12,7 @@
 #include "backends/headless/HeadlessRunner.h"
 #include "backends/web/CurlWeb.h"
 #include "backends/web/ScriptedWeb.h"
+#include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
 #include "moregames/Demo.h"

@@ -45,6 +45,7 @@
 #include "backends/services/RatingDialog.h"
 #include "data/SceneNames.h"
 #include "engine/Host.h"
+#include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
 #include "gameplay/ArrowButtonController.h"

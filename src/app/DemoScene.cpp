@@ -7,6 +7,7 @@
 
 #include "app/Flags.h"
 #include "engine/Input.h"
+#include "engine/Object.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"

@@ -38,6 +38,7 @@
 #include "backends/sqlite/SqliteAttribution.h"
 #include "backends/sqlite/SqliteStore.h"
 #include "backends/web/CurlWeb.h"
+#include "engine/Object.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"

@@ -14,6 +14,7 @@
 #include "engine/Animator.h"
 #include "engine/AudioClip.h"
 #include "engine/Log.h"
+#include "engine/Object.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"

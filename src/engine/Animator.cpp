@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/HostImpl.h"
+#include "engine/Object.h"
 #include "engine/Time.h"
 #include "engine/Ui.h"
 

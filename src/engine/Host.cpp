@@ -14,6 +14,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/MemoryStore.h"
+#include "engine/Object.h"
 #include "engine/Physics.h"
 #include "engine/Random.h"
 #include "engine/Render.h"

@@ -14,7 +14,7 @@
 #include "engine/Clocks.h"
 #include "engine/Host.h"
 #include "engine/InputState.h"
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "engine/ObjectLifecycle.h"
 #include "engine/PhysicsWorld.h"
 #include "engine/ResourceStore.h"

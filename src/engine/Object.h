@@ -42,7 +42,9 @@
 #include <vector>
 
 #include "base/Math.h"
+#include "engine/ActiveObjects.h"
 #include "engine/Component.h"
+#include "engine/ObjectFwd.h"
 #include "engine/Ref.h"
 
 namespace engine {
@@ -51,26 +53,6 @@ class GameObject;
 class Scene;
 class HostImpl;
 
-namespace detail {
-// The active ones among a list of objects (a parent's children, a scene's
-// roots), in the list's order: kept up to date as objects are added, removed
-// and switched off, and gathered anew only after an object of the list is
-// switched back on. Walks that skip inactive subtrees (drawing, finding the
-// camera and the canvases) go through it, so a thousand hidden notes under
-// one parent cost them nothing.
-class ActiveObjects {
-public:
-    void Appended(GameObject* o);
-    void Removed(GameObject* o);
-    void Switched(GameObject* o, bool active);
-    void Forget() { items_.clear(), stale_ = true; }
-    const std::vector<GameObject*>& Of(const std::vector<std::unique_ptr<GameObject>>& all);
-
-private:
-    std::vector<GameObject*> items_;
-    bool stale_ = false;
-};
-}  // namespace detail
 
 class GameObject : public Trackable {
 public:
@@ -276,19 +258,6 @@ private:
     mutable bool positionKnown_ = false, scaleKnown_ = false, rotationKnown_ = false;
 };
 
-// Copies a template (a scene object or a loaded piece's root) with all its
-// children and components, as a child of `parent` or at the root of the
-// active scene. The copy keeps the template's local transform and active
-// flags; its components are created (Awake, OnEnable) at once if it is active.
-GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
-// The same, then places the copy at a world position.
-GameObject& Instantiate(const GameObject& original, Vec3 worldPosition, GameObject* parent = nullptr);
-
-// Marks for destruction; carried out at the end of the frame.
-void Destroy(GameObject& object);
-void Destroy(Component& component);
-
-// Keeps a root object (and its subtree) alive across scene changes.
-void DontDestroyOnLoad(GameObject& object);
+// Instantiate, Destroy and DontDestroyOnLoad: see ObjectFwd.h.
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 
 #include "engine/Animator.h"
 #include "engine/HostImpl.h"
+#include "engine/Object.h"
 #include "engine/Physics.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"
@@ -132,6 +133,11 @@ void ObjectLifecycle::HierarchyChanged(GameObject& root, bool wasActive, bool is
             Deactivate(*c);
         }
     }
+}
+
+bool ObjectLifecycle::Callable(const Component& c) {
+    return c.started_ && c.enabled_ && !c.destroyPending_ && !c.heldBack_ && !c.owner_->destroyPending_ &&
+           c.owner_->ActiveInHierarchy();
 }
 
 void ObjectLifecycle::RunStarts() {

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Object.h"
+#include "engine/Component.h"
+#include "engine/ObjectFwd.h"
 #include "engine/PhaseList.h"
 #include "engine/Ref.h"
 
@@ -40,10 +41,7 @@ public:
     // Active-state changes of a subtree (was / is active in the hierarchy).
     void HierarchyChanged(GameObject& root, bool wasActive, bool isActive);
     // May get every-frame calls.
-    static bool Callable(const Component& c) {
-        return c.started_ && c.enabled_ && !c.destroyPending_ && !c.heldBack_ && !c.owner_->destroyPending_ &&
-               c.owner_->ActiveInHierarchy();
-    }
+    static bool Callable(const Component& c);
     void RunStarts();
     void RunUpdates();
 

@@ -7,6 +7,7 @@
 
 #include "engine/Animator.h"
 #include "engine/HostImpl.h"
+#include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Ui.h"

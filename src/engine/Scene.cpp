@@ -6,6 +6,7 @@
 
 #include "engine/HostImpl.h"
 #include "engine/Log.h"
+#include "engine/Object.h"
 
 namespace engine {
 

@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Object.h"
+#include "engine/ActiveObjects.h"
+#include "engine/ObjectFwd.h"
 #include "engine/SceneManager.h"
 
 namespace engine {
@@ -30,12 +31,13 @@ public:
     // The first object with this name anywhere in the tree (depth first), or nullptr.
     GameObject* Find(std::string_view name) const;
 
-    // The first component of kind T on an object active in the hierarchy.
+    // The first component of kind T on an object active in the hierarchy
+    // (code that calls it includes Object.h).
     template <class T>
     T* FindObjectOfType() const {
         T* found = nullptr;
-        ForEachObject([&](GameObject& o) {
-            if (!found && o.ActiveInHierarchy()) found = o.Get<T>();
+        ForEachObject([&](auto& o) {
+            if (!found && o.ActiveInHierarchy()) found = o.template Get<T>();
         });
         return found;
     }

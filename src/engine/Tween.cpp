@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/HostImpl.h"
+#include "engine/Object.h"
 #include "engine/TweenSet.h"
 
 namespace engine {

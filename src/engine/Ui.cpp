@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/HostImpl.h"
+#include "engine/Object.h"
 #include "engine/Render.h"
 
 namespace engine {

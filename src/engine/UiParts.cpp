@@ -1,5 +1,6 @@
 #include "engine/UiParts.h"
 
+#include "engine/Object.h"
 #include "engine/Scene.h"
 
 namespace engine::ui {

@@ -12,6 +12,7 @@
 #include "data/SongReader.h"
 #include "data/StoreKeys.h"
 #include "engine/Log.h"
+#include "engine/Object.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"

@@ -10,6 +10,7 @@
 #include "engine/Host.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Object.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"

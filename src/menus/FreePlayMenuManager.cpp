@@ -6,6 +6,7 @@
 #include "data/Progress.h"
 #include "data/SceneNames.h"
 #include "engine/Log.h"
+#include "engine/Object.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Store.h"

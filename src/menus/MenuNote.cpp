@@ -1,5 +1,7 @@
 #include "menus/MenuNote.h"
 
+#include "engine/Object.h"
+
 namespace game {
 
 void MenuNote::Show(const std::string& text) {
@@ -8,6 +10,8 @@ void MenuNote::Show(const std::string& text) {
     if (hide_) StopRoutine(hide_);
     hide_ = StartRoutine(waitThenHide());
 }
+
+bool MenuNote::Showing() const { return panel && panel->ActiveSelf(); }
 
 engine::Routine MenuNote::waitThenHide() {
     co_await engine::wait_seconds_realtime(seconds);

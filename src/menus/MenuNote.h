@@ -3,7 +3,7 @@
 // now"), then hidden. Real time, so it also fades while the game clock stands.
 #include <string>
 
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "engine/Ref.h"
 #include "engine/Ui.h"
 
@@ -16,7 +16,7 @@ public:
     float seconds = 2.5f;
 
     void Show(const std::string& text);
-    bool Showing() const { return panel && panel->ActiveSelf(); }
+    bool Showing() const;
 
 private:
     engine::RoutineId hide_;

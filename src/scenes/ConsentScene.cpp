@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "data/SceneNames.h"
+#include "engine/Object.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/UiParts.h"

@@ -23,6 +23,7 @@
 
 #include "engine/Animator.h"
 #include "engine/AudioClip.h"
+#include "engine/Object.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "menus/FreePlayMenuManager.h"

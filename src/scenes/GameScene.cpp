@@ -24,6 +24,7 @@
 #include "data/SongReader.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
+#include "engine/Object.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"
 #include "engine/Ui.h"

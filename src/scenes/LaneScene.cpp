@@ -3,6 +3,7 @@
 // the on-screen lane buttons. Pieces come from the content ("Lanes/...",
 // "Pictures/Judgement/..."); a missing piece is drawn with plain shapes so
 // the scene always plays.
+#include "engine/Object.h"
 #include "engine/Scene.h"
 #include "scenes/LaneScene.h"
 

@@ -6,6 +6,7 @@
 #include "data/Settings.h"
 #include "engine/Animation.h"
 #include "engine/Audio.h"
+#include "engine/Object.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/UiParts.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "data/Settings.h"
-#include "engine/Scene.h"
+#include "engine/ObjectFwd.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "scenes/Scenes.h"
 
 #include "data/Catalogue.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "scenes/ConsentScene.h"
 #include "data/SceneNames.h"
 #include "scenes/GameScene.h"

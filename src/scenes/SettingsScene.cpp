@@ -27,6 +27,7 @@
 
 #include "data/PlayerSettings.h"
 #include "engine/Audio.h"
+#include "engine/Object.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"

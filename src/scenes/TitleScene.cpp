@@ -22,6 +22,7 @@
 
 #include "engine/Animator.h"
 #include "engine/AudioClip.h"
+#include "engine/Object.h"
 #include "engine/Resources.h"
 #include "engine/Tween.h"
 #include "menus/MenuManager.h"

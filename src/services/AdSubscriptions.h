@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "engine/Ref.h"
 #include "platform/Ads.h"
 

@@ -1,5 +1,6 @@
 #include "services/BannerAdManager.h"
 
+#include "engine/Object.h"
 #include "engine/SceneManager.h"
 #include "services/SdkInitializer.h"
 

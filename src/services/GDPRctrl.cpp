@@ -4,6 +4,7 @@
 
 #include "engine/Host.h"
 #include "engine/Log.h"
+#include "engine/Object.h"
 #include "engine/SceneManager.h"
 #include "engine/Store.h"
 #include "engine/Time.h"

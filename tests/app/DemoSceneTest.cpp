@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "SoftwarePixels.h"
+#include "SceneLookup.h"
 #include "backends/headless/HeadlessRunner.h"
 #include "backends/sdl/SdlRenderer.h"
-#include "engine/Scene.h"
+#include "engine/Object.h"
+#include "engine/SceneManager.h"
 #include "engine/Ui.h"
 
 namespace {
@@ -50,7 +52,7 @@ TEST(DemoScene, TheButtonCountsTaps) {
     run.RunSeconds(0.5);
     ASSERT_TRUE(run.TapObject("TapBtn"));
     run.RunSeconds(0.5);
-    auto* counter = engine::SceneManager::GetActiveScene().Find("Taps_txt");
+    auto* counter = testing_scenes::FindInActiveScene("Taps_txt");
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->Get<engine::UiText>()->text, "Taps: 2");
 }

@@ -5,9 +5,10 @@
 #include "backends/headless/HeadlessRunner.h"
 #include "content/ShippedContent.h"
 #include "engine/Animator.h"
+#include "engine/Object.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "gameplay/SpriteScaler.h"
 
 namespace {

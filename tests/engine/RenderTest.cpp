@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "backends/headless/HeadlessRunner.h"
+#include "engine/Object.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"

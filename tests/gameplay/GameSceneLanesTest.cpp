@@ -8,11 +8,13 @@
 #include <cmath>
 #include <string>
 
+#include "SceneLookup.h"
 #include "app/Flags.h"
 #include "app/GameSetup.h"
 #include "backends/headless/HeadlessRunner.h"
 #include "data/SceneNames.h"
-#include "engine/Scene.h"
+#include "engine/Object.h"
+#include "engine/SceneManager.h"
 #include "engine/Ui.h"
 #include "gameplay/ArrowButtonController.h"
 #include "gameplay/ArrowSpawner.h"
@@ -94,7 +96,7 @@ TEST(RealScene, TouchOnALaneButtonAsTheFirstNoteArrivesIsAPerfectHit) {
     ASSERT_TRUE(run->RunUntil([&] { return first.lane >= 0; }, 30));
 
     const char* buttons[4] = {"arrowLeftBtn", "arrowDownBtn", "arrowTopBtn", "arrowRightBtn"};
-    auto* button = engine::SceneManager::GetActiveScene().Find(buttons[first.lane]);
+    auto* button = testing_scenes::FindInActiveScene(buttons[first.lane]);
     ASSERT_NE(button, nullptr);
     engine::Rect r = button->Get<engine::UiRect>()->ScreenRect();
     run->Tap(1, {r.x + r.w / 2, r.y + r.h / 2}, first.arrival, 0.1);

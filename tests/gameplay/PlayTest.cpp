@@ -9,6 +9,8 @@
 
 #include "LaneRig.h"
 #include "engine/Input.h"
+#include "engine/Object.h"
+#include "engine/Scene.h"
 #include "gameplay/ArrowController.h"
 #include "gameplay/ButtomArrows.h"
 #include "gameplay/Compliment.h"

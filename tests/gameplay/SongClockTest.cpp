@@ -11,6 +11,7 @@
 #include "LaneRig.h"
 #include "data/PlayerSettings.h"
 #include "engine/AudioClip.h"
+#include "engine/Object.h"
 #include "gameplay/SongClock.h"
 
 namespace {

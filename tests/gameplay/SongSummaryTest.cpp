@@ -4,7 +4,8 @@
 
 #include "LaneRig.h"
 #include "data/PlayerSettings.h"
-#include "engine/Scene.h"
+#include "engine/Object.h"
+#include "engine/SceneManager.h"
 #include "gameplay/HitErrorMeter.h"
 #include "gameplay/SongSummary.h"
 

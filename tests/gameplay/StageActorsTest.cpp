@@ -6,6 +6,7 @@
 
 #include "backends/headless/HeadlessRunner.h"
 #include "engine/Animator.h"
+#include "engine/Object.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"

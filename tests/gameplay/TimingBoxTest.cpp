@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/headless/HeadlessRunner.h"
+#include "engine/Object.h"
 #include "engine/Physics.h"
 #include "engine/Scene.h"
 #include "gameplay/Arrow.h"

@@ -8,6 +8,7 @@
 
 #include "LaneRig.h"
 #include "data/PlayerSettings.h"
+#include "engine/Object.h"
 #include "gameplay/HitErrorMeter.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // The free-play list: rows from the catalogue, first run, the button sets,
 // unlocking with coins, "Try 1 Time", Play, and scrolling.
 #include "MenuHarness.h"
+#include "engine/Object.h"
 #include "menus/ScrollList.h"
 
 namespace {

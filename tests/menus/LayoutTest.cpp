@@ -3,6 +3,9 @@
 // they can open) lies inside the screen, no two controls overlap and no text
 // lies under a control or the balance pill.
 #include "MenuHarness.h"
+#include "SceneLookup.h"
+#include "engine/Object.h"
+#include "engine/SceneManager.h"
 
 namespace {
 
@@ -15,7 +18,7 @@ struct Screen {
 
 std::vector<engine::GameObject*> Visible(bool controlsOnly) {
     std::vector<engine::GameObject*> out;
-    engine::SceneManager::GetActiveScene().ForEachObject([&](engine::GameObject& o) {
+    testing_scenes::ForEachInActiveScene([&](engine::GameObject& o) {
         if (!o.ActiveInHierarchy() || !o.Get<engine::UiRect>()) return;
         bool control = o.Get<engine::UiButton>() != nullptr;
         bool text = o.Get<engine::UiText>() && !o.Get<engine::UiText>()->text.empty();
@@ -53,7 +56,7 @@ TEST_P(Layout, EveryMenuFitsTheScreen) {
         h.Open(v.scene);
         engine::GameObject* panel = nullptr;
         if (*v.panel) {
-            engine::SceneManager::GetActiveScene().ForEachObject([&](engine::GameObject& o) {
+            testing_scenes::ForEachInActiveScene([&](engine::GameObject& o) {
                 if (!panel && o.Name() == v.panel) panel = &o;
             });
             ASSERT_NE(panel, nullptr) << v.panel;
@@ -80,7 +83,7 @@ TEST_P(Layout, EveryMenuFitsTheScreen) {
             for (auto* p = c; p; p = p->Parent()) scrolls = scrolls || p->Name() == "Content";
             if (!scrolls) cover.push_back(c);
         }
-        engine::SceneManager::GetActiveScene().ForEachObject([&](engine::GameObject& o) {
+        testing_scenes::ForEachInActiveScene([&](engine::GameObject& o) {
             if (o.ActiveInHierarchy() && o.Name() == "CoinsPill") cover.push_back(&o);
         });
         for (engine::GameObject* t : shown) {
@@ -121,7 +124,7 @@ TEST_P(Layout, TheTitlesArrowsStandClearOfItsName) {
     h.store().SetInt("@menu/howToPlaySeen", 1);
     h.Open("Main");
     engine::GameObject* logo = nullptr;
-    engine::SceneManager::GetActiveScene().ForEachObject([&](engine::GameObject& o) {
+    testing_scenes::ForEachInActiveScene([&](engine::GameObject& o) {
         if (!logo && o.Name() == "Logo") logo = &o;
     });
     ASSERT_NE(logo, nullptr);

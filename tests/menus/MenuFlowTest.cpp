@@ -3,6 +3,8 @@
 #include "MenuHarness.h"
 #include "engine/Audio.h"
 #include "engine/Host.h"
+#include "engine/Object.h"
+#include "engine/Scene.h"
 #include "engine/Tween.h"
 #include "gameplay/AudioCntrl.h"
 #include "scenes/MenuScenes.h"

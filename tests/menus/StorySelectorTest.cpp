@@ -1,6 +1,7 @@
 // The story week selector: first run, the week and difficulty choice, the
 // button sets, unlocking with coins, "Try 1 Time" and Play.
 #include "MenuHarness.h"
+#include "engine/Object.h"
 #include "engine/Store.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "Pictures.h"
 #include "backends/web/ScriptedWeb.h"
 #include "data/Settings.h"
+#include "engine/Object.h"
 #include "moregames/JsonHelper.h"
 
 namespace {

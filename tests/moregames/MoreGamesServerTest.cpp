@@ -11,6 +11,7 @@
 #include "MoreGamesRig.h"
 #include "Pictures.h"
 #include "backends/web/CurlWeb.h"
+#include "engine/Object.h"
 
 namespace {
 

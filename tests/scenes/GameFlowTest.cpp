@@ -4,6 +4,8 @@
 #include "GameHarness.h"
 #include "data/SongReader.h"
 #include "engine/Audio.h"
+#include "engine/Object.h"
+#include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Ui.h"
 #include "gameplay/AudioCntrl.h"

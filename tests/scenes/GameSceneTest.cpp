@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GameHarness.h"
+#include "engine/Object.h"
 #include "engine/Render.h"
 #include "engine/Ui.h"
 #include "gameplay/ArrowButtonController.h"

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "GameHarness.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
+#include "engine/Object.h"
+#include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Ui.h"
 #include "gameplay/ArrowTopFixed.h"

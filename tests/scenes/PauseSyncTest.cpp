@@ -9,6 +9,7 @@
 
 #include "GameHarness.h"
 #include "engine/Input.h"
+#include "engine/Object.h"
 #include "engine/Time.h"
 #include "gameplay/ArrowButtonController.h"
 #include "gameplay/ArrowSpawner.h"

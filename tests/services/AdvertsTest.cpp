@@ -10,6 +10,7 @@
 #include "backends/headless/HeadlessRunner.h"
 #include "data/SceneNames.h"
 #include "data/Settings.h"
+#include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/Store.h"
 #include "engine/Ui.h"

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "LaneRig.h"
+#include "SceneLookup.h"
 #include "backends/headless/HeadlessRunner.h"
 #include "backends/headless/MemoryStore.h"
 #include "backends/sqlite/SqliteStore.h"
 #include "data/PlayerSettings.h"
 #include "data/SceneNames.h"
-#include "engine/Scene.h"
+#include "engine/Object.h"
+#include "engine/SceneManager.h"
 #include "engine/Store.h"
 #include "scenes/SettingsScene.h"
 #include "settings/Calibration.h"
@@ -40,7 +42,7 @@ void Tap(headless::HeadlessRunner& run, const char* name) {
 }
 
 std::string TextOf(const char* object) {
-    auto* o = engine::SceneManager::GetActiveScene().Find(object);
+    auto* o = testing_scenes::FindInActiveScene(object);
     if (!o) return "(no " + std::string(object) + ")";
     if (auto* t = o->Get<engine::UiText>()) return t->text;
     if (auto* label = o->Find("Text")) return label->Get<engine::UiText>()->text;
@@ -210,7 +212,7 @@ TEST(CalibrationScreen, TapsThirtyMillisecondsLateGiveAnOffsetOfThirtyAndThenLat
     EXPECT_EQ(TextOf("Result_txt"), "OFFSET +30 ms   SPREAD +-0 ms");
     Tap(c.run, "AcceptBtn");
     EXPECT_EQ(c.run.store().GetInt(settings::kOffsetMs), 30);
-    EXPECT_EQ(engine::SceneManager::GetActiveScene().Name(), game::kSettingsSceneName);
+    EXPECT_EQ(testing_scenes::ActiveSceneName(), game::kSettingsSceneName);
 
     // The game with that offset: a press 30 ms after the beat is on the note.
     LaneRig rig;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
 

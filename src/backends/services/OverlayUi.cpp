@@ -1,5 +1,6 @@
 #include "backends/services/OverlayUi.h"
 
+#include "engine/Object.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
 

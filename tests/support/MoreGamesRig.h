@@ -7,11 +7,9 @@
 
 #include "backends/headless/HeadlessRunner.h"
 #include "data/MoreGamesSettings.h"
-#include "engine/Scene.h"
+#include "engine/ObjectFwd.h"
 #include "engine/Sprite.h"
-#include "engine/Ui.h"
 #include "moregames/Demo.h"
-#include "moregames/MoreGamesPanel.h"
 #include "platform/UrlOpener.h"
 
 namespace testing_moregames {
@@ -30,32 +28,15 @@ inline constexpr const char* kOtherScene = "Elsewhere";
 
 class MoreGamesRig {
 public:
-    MoreGamesRig(platform::Web& web, data::MoreGamesSettings settings) : settings_(std::move(settings)) {
-        headless::HeadlessOptions options;
-        options.web = &web;
-        options.urlOpener = &urls;
-        run = std::make_unique<headless::HeadlessRunner>(options);
-        engine::SceneManager::Register(kPanelScene, [this](engine::Scene& scene) {
-            engine::GameObject& canvas = scene.Create("Canvas");
-            canvas.Add<engine::Canvas>();
-            game::BuildMoreGamesPanel(scene, canvas, settings_);
-        });
-        engine::SceneManager::Register(kOtherScene, [](engine::Scene& scene) { scene.Create("Nothing"); });
-    }
+    MoreGamesRig(platform::Web& web, data::MoreGamesSettings settings);
 
     void Open() { run->LoadScene(kPanelScene); }
     void Leave() { run->LoadScene(kOtherScene); }
 
     // The panel's component, also while the panel is hidden.
-    game::Demo* demo() const {
-        auto* panel = engine::SceneManager::GetActiveScene().Find("MoreGamesPnl");
-        return panel ? panel->Get<game::Demo>() : nullptr;
-    }
-    engine::GameObject& panel() const { return *engine::SceneManager::GetActiveScene().Find("MoreGamesPnl"); }
-    const engine::Sprite* buttonPicture() const {
-        auto* o = engine::SceneManager::GetActiveScene().Find("MoreGamesBtn");
-        return o->Get<engine::UiImage>()->sprite.get();
-    }
+    game::Demo* demo() const;
+    engine::GameObject& panel() const;
+    const engine::Sprite* buttonPicture() const;
     bool ShowsWaitingPicture() const { return buttonPicture() && buttonPicture()->name == "MoreGamesWaiting"; }
     bool ShowsDefaultIcon() const { return buttonPicture() && buttonPicture() == demo()->defaultIcon.get(); }
     // The width of the downloaded icon on the button (0 when it shows none).

@@ -1,0 +1,21 @@
+#pragma once
+// The active scene's name and its objects by name, for tests that look at a
+// scene without building one (so they need not include the scene class).
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/ObjectFwd.h"
+
+namespace testing_scenes {
+
+// engine::SceneManager::GetActiveScene().Name()
+std::string ActiveSceneName();
+// engine::SceneManager::GetActiveScene().Find(name): the first object of
+// that name anywhere in the active scene, or nullptr.
+engine::GameObject* FindInActiveScene(std::string_view name);
+// engine::SceneManager::GetActiveScene().ForEachObject(visit): every object
+// of the active scene, depth first, inactive ones included.
+void ForEachInActiveScene(const std::function<void(engine::GameObject&)>& visit);
+
+}  // namespace testing_scenes
