@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <locale>
@@ -33,9 +34,12 @@ std::string Number(double v) {
     return s == "-0" ? "0" : s;
 }
 
-// Writes the file whole or not at all: a temporary beside it, renamed over it.
+// Writes the file whole or not at all: a temporary beside it, renamed over
+// it (named for this process and call, so that two games charting at once
+// never write into one temporary).
 bool WriteWhole(const fs::path& file, const std::string& text, std::string& error) {
-    const fs::path temp = file.string() + ".part";
+    static std::atomic<unsigned> calls{0};
+    const fs::path temp = file.string() + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(calls++);
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out << text;
