@@ -63,6 +63,8 @@ constexpr double kBeatLeadMs = 8;
 constexpr float kLeastHeldStrength = 0.2f;
 constexpr float kLeastHeldTonal = 0.15f;
 constexpr double kLongestSustainMs = 4000;
+constexpr double kVibratoShare = 0.035;
+constexpr float kSustainDrop = 0.32f;  // a sound has ended at this share of its start
 
 struct FftR {
     explicit FftR(int n) : cfg(kiss_fftr_alloc(n, 0, nullptr, nullptr)), out(n / 2 + 1) {}
@@ -313,10 +315,19 @@ double MeanPeriodMs(const std::vector<double>& beats) {
     return den > 0 ? num / den : 0;
 }
 
-// The pitch (MIDI) that rose at an onset: the harmonic sum's best
-// fundamental in what the spectrum gained from just before it to just after.
-float OnsetPitch(const std::vector<float>& x, double rate, long sample, FftR& fft, const std::vector<float>& window,
-                 float& tonal) {
+struct RisenPitch {
+    float midi = 0;     // 0: none
+    float tonal = 0;    // the share of what rose that is one note and its harmonics
+    bool bass = false;  // what rose is lower than any sung note (a kick, a bass note)
+};
+
+// The pitch (MIDI) that rose at an onset, from what the spectrum gained
+// from just before it to just after. Two sums over the harmonics of each
+// candidate: their weighted sum says how much of the rise is one note (and
+// whether it lies below the candidates), their product (as a mean of logs)
+// says which note, since a candidate an octave below the sung one lacks its
+// own odd harmonics and so loses there.
+RisenPitch OnsetPitch(const std::vector<float>& x, double rate, long sample, FftR& fft, const std::vector<float>& window) {
     std::vector<float> frame(kPitchFrame);
     const long before = sample - long(0.045 * rate), after = sample + long(0.040 * rate);
     FrameAt(x, before, kPitchFrame, window, frame.data());
@@ -335,35 +346,43 @@ float OnsetPitch(const std::vector<float>& x, double rate, long sample, FftR& ff
         const float f = float(pos - b);
         return gain[b] * (1 - f) + gain[b + 1] * f;
     };
-    float best = 0, bestMidi = 0;
+    float bestSum = 0, sumMidi = 0, bestProduct = 0, productMidi = 0;
     for (int q = kLowestPitch * 4; q <= kHighestPitch * 4; ++q) {
         const double midi = q / 4.0;
         const double hz = 440.0 * std::pow(2.0, (midi - 69) / 12);
-        float sum = 0, weight = 1;
+        float sum = 0, weight = 1, logs = 0;
         for (int h = 1; h <= 6; ++h, weight *= 0.8f) sum += weight * at(hz * h);
-        if (sum > best) {
-            best = sum;
-            bestMidi = float(midi);
+        for (int h = 1; h <= 4; ++h) logs += std::log(1e-3f + at(hz * h));
+        const float product = std::exp(logs / 4);
+        if (sum > bestSum) {
+            bestSum = sum;
+            sumMidi = float(midi);
+        }
+        if (product > bestProduct) {
+            bestProduct = product;
+            productMidi = float(midi);
         }
     }
+    RisenPitch out;
+    if (bestSum <= 0) return out;
     // The harmonics' share of all that rose up to the sixth harmonic's top.
     double total = 0;
     for (int b = int(100 / binHz); b < std::min(bins, int(4000 / binHz)); ++b) total += gain[b];
-    tonal = 0;
-    if (best > 0 && total > 0) {
-        const double hz = 440.0 * std::pow(2.0, (bestMidi - 69) / 12);
+    if (total > 0) {
+        const double hz = 440.0 * std::pow(2.0, (sumMidi - 69) / 12);
         double own = 0;
         for (int h = 1; h <= 8; ++h) {
             const int b = int(std::lround(hz * h / binHz));
             for (int d = -1; d <= 1; ++d)
                 if (b + d > 0 && b + d < bins && (b + d) * binHz < 4000) own += gain[b + d];
         }
-        tonal = float(std::min(1.0, own / total));
+        out.tonal = float(std::min(1.0, own / total));
     }
-    // A best at the bottom of the range is no pitch of its own: what rose
-    // was lower still (a kick, a bass note).
-    if (bestMidi < kLowestPitch + 0.5f) return 0.0f;
-    return best > 0 ? bestMidi : 0.0f;
+    // A best at the bottom of the range is no note of its own: what rose
+    // was lower still.
+    out.bass = sumMidi < kLowestPitch + 0.5f;
+    out.midi = productMidi >= kLowestPitch + 0.5f ? productMidi : 0.0f;
+    return out;
 }
 
 // How long the pitch of an onset keeps sounding: the energy at its first
@@ -377,11 +396,13 @@ double Sustain(const std::vector<float>& x, double rate, long sample, float midi
     auto energy = [&](long centre) {
         FrameAt(x, centre, kFrame, window, frame.data());
         fft.Run(frame.data());
+        // Each harmonic with room for a singer's vibrato (a few percent).
         float e = 0;
         for (int h = 1; h <= 3; ++h) {
-            const int b = int(std::lround(hz * h / binHz));
-            for (int d = -1; d <= 1; ++d)
-                if (b + d > 0 && b + d <= kFrame / 2) e += fft.Mag(b + d);
+            const double centre = hz * h / binHz;
+            const int from = int(std::floor(centre * (1 - kVibratoShare))) - 1;
+            const int to = int(std::ceil(centre * (1 + kVibratoShare))) + 1;
+            for (int b = std::max(1, from); b <= std::min(kFrame / 2, to); ++b) e += fft.Mag(b);
         }
         return e;
     };
@@ -392,7 +413,7 @@ double Sustain(const std::vector<float>& x, double rate, long sample, float midi
     if (start <= 0) return 0;
     double ms = 3 * stepMs;
     for (long at = sample + 4 * step; ms < limitMs; at += step, ms += stepMs)
-        if (energy(at) < 0.32f * start) break;
+        if (energy(at) < kSustainDrop * start) break;
     return std::min(ms, limitMs);
 }
 
@@ -530,7 +551,10 @@ Analysis Analyse(const float* samples, std::size_t count, int sampleRate, const 
         o.ms = peaks[i] * hopMs;
         o.strength = strongest > 0 ? std::min(1.0f, strength[i] / strongest) : 0.0f;
         const long sample = long(std::lround(o.ms * rate / 1000.0));
-        o.pitch = OnsetPitch(x, rate, sample, pitchFft, pitchWindow, o.tonal);
+        const RisenPitch risen = OnsetPitch(x, rate, sample, pitchFft, pitchWindow);
+        o.pitch = risen.midi;
+        o.tonal = risen.tonal;
+        o.bass = risen.bass;
         // Only a clear, pitched onset can become a hold: the others are not
         // followed (following costs a spectrum every two steps).
         if (o.strength >= kLeastHeldStrength && o.tonal >= kLeastHeldTonal)

@@ -26,9 +26,9 @@ struct Onset {
     double ms = 0;        // when the sound starts
     float strength = 0;   // the flux peak over its threshold, 0..1 of the song's strongest
     float pitch = 0;      // the new sound's pitch in MIDI numbers (fractional), 0 when it has none
-                          // (noise, or nothing above the bass)
     double sustainMs = 0; // how long its pitch keeps sounding (0: not followed)
     float tonal = 0;      // how much of what rose is one pitch and its harmonics, 0..1
+    bool bass = false;    // what rose lies below any sung note (a kick, a bass note)
 };
 
 struct Analysis {

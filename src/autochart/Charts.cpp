@@ -11,7 +11,7 @@ struct Rules {
     int deepest;          // the finest grid kept: 0 beats, 1 eighths, 2 sixteenths
     float weakest;        // onsets weaker than this are left out
     float leastTonal;     // and those with less of one pitch in them than this
-    float leastUnpitched; // and those with no pitch (a drum, a bass note) weaker than this
+    float leastBass;      // and those below any sung note (a kick, a bass note) weaker than this
     double holdBeats;     // a sound this long (in beats) becomes a hold
 };
 
@@ -25,6 +25,8 @@ Rules RulesFor(Level level) {
 
 // A hold is cut no shorter than this to make room for a note after it, in beats.
 constexpr double kShortestHoldBeats = 0.5;
+// A note sounding on this long (in beats) has the accompaniment under it.
+constexpr double kSoundsOnBeats = 0.9;
 // Phrases are this many bars; of each two, the sparser goes to the opponent.
 constexpr int kPhraseBars = 4;
 
@@ -36,6 +38,7 @@ struct Placed {
     float strength = 0;
     float pitch = 0;
     float tonal = 0;
+    bool bass = false;
     double sustainMs = 0;
 };
 
@@ -66,6 +69,7 @@ std::vector<Placed> OnGrid(const Analysis& a) {
         p.strength = o.strength;
         p.pitch = o.pitch;
         p.tonal = o.tonal;
+        p.bass = o.bass;
         p.sustainMs = o.sustainMs + (o.ms - p.ms);
         if (!out.empty() && std::lround(out.back().ms) == std::lround(p.ms)) {
             Placed& same = out.back();  // two onsets on one grid point: one note, the stronger
@@ -73,6 +77,7 @@ std::vector<Placed> OnGrid(const Analysis& a) {
                 same.strength = p.strength;
                 same.pitch = p.pitch;
                 same.tonal = p.tonal;
+                same.bass = p.bass;
             }
             same.sustainMs = std::max(same.sustainMs, p.sustainMs);
             continue;
@@ -204,11 +209,22 @@ Chart MakeChart(const Analysis& a, Level level) {
         if (p.ms < kFirstNoteMs + 0.5) chart.sections[BarOf(p.beat, downbeat)].player = false;
 
     // The notes this level keeps.
+    // While a pitched note sounds on, weaker onsets under it are the
+    // accompaniment's, not the melody's: they are left out.
     std::vector<const Placed*> kept;
-    for (const Placed& p : all)
-        if (p.level <= rules.deepest && p.strength >= rules.weakest && p.tonal >= rules.leastTonal &&
-            (p.pitch > 0 || p.strength >= rules.leastUnpitched))
-            kept.push_back(&p);
+    double heldUntil = -1;
+    float heldStrength = 0;
+    for (const Placed& p : all) {
+        if (!(p.level <= rules.deepest && p.strength >= rules.weakest && p.tonal >= rules.leastTonal &&
+              (!p.bass || p.strength >= rules.leastBass)))
+            continue;
+        if (p.ms < heldUntil && p.strength < heldStrength) continue;
+        kept.push_back(&p);
+        if (p.pitch > 0 && p.sustainMs >= kSoundsOnBeats * beatMs) {
+            heldUntil = p.ms + p.sustainMs - beatMs / 4;
+            heldStrength = p.strength;
+        }
+    }
 
     // Lanes along the contour, one side's run at a time.
     std::vector<std::vector<Entry>> entries(bars);

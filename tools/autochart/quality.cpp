@@ -16,8 +16,11 @@
 // used for tuning (the default, 7000..7019).
 //
 // AUTOCHART_DUMP=1 writes every onset to standard error (matched, strength,
-// tonal share, pitch, grid level, style, sustain) and AUTOCHART_OFFSETS=1 the
-// mean offsets of the beats and onsets, for tuning.
+// tonal share, pitch, grid level, style, sustain), AUTOCHART_OFFSETS=1 the
+// mean offsets of the beats and onsets, and AUTOCHART_HOLDS=1 what became of
+// each melody note sung a beat or longer, for tuning. The last line also
+// gives the HARD chart's holds against those notes (holdPrecision,
+// holdRecall).
 #include <unistd.h>
 
 #include <algorithm>
@@ -119,7 +122,7 @@ int main(int argc, char** argv) {
     }
     const fs::path temp = fs::temp_directory_path() / ("autochart-quality-" + std::to_string(::getpid()));
     fs::create_directories(temp);
-    Match total, chartTotal;
+    Match total, chartTotal, heldTotal;
     int tempoRight = 0, downbeatRight = 0;
     double worstF = 1;
     for (int k = 0; k < count; ++k) {
@@ -146,6 +149,35 @@ int main(int argc, char** argv) {
         std::vector<double> truth;
         for (const auto& n : song.melody) truth.push_back(song.BeatToMs(n.beat));
         const Match m = MatchTimes(ChartTimes(hard), truth, 50);
+        // Holds: the chart's against the melody's notes sung a beat or longer.
+        std::vector<double> heldTruth, heldFound;
+        for (const auto& n : song.melody)
+            if (n.sungBeats >= 0.9) heldTruth.push_back(song.BeatToMs(n.beat));
+        for (const auto& sec : hard.sections)
+            for (const auto& e : sec.entries)
+                if (e.holdMs > 0) heldFound.push_back(e.ms);
+        const Match held = MatchTimes(heldFound, heldTruth, 50);
+        if (std::getenv("AUTOCHART_HOLDS"))
+            for (const auto& n : song.melody) {
+                if (n.sungBeats < 0.9) continue;
+                const double t = song.BeatToMs(n.beat);
+                const autochart::Onset* near = nullptr;
+                for (const auto& o : a.onsets)
+                    if (std::abs(o.ms - t) <= 50) near = &o;
+                bool inChart = false, isHold = false;
+                for (const auto& sec : hard.sections)
+                    for (const auto& e : sec.entries)
+                        if (std::abs(e.ms - t) <= 50) {
+                            inChart = true;
+                            isHold |= e.holdMs > 0;
+                        }
+                std::fprintf(stderr, "held %.2f beats: onset %s sustain %.2f beats str %.2f ton %.2f pitch %.1f chart %d hold %d\n",
+                             n.sungBeats, near ? "yes" : "no", near ? near->sustainMs / (60000.0 / desc.tempo) : 0,
+                             near ? near->strength : 0, near ? near->tonal : 0, near ? near->pitch : 0, inChart, isHold);
+            }
+        heldTotal.hits += held.hits;
+        heldTotal.found += held.found;
+        heldTotal.truth += held.truth;
         std::vector<double> written;
         for (const auto& n : songgen::ChartNotes(song, songgen::Difficulty::Hard)) written.push_back(n.ms);
         const Match vs = MatchTimes(ChartTimes(hard), written, 50);
@@ -233,7 +265,9 @@ int main(int argc, char** argv) {
     const double cp = chartTotal.found ? double(chartTotal.hits) / chartTotal.found : 0;
     const double cr = chartTotal.truth ? double(chartTotal.hits) / chartTotal.truth : 0;
     std::printf("{\"songs\":%d,\"precision\":%.3f,\"recall\":%.3f,\"f\":%.3f,\"worstF\":%.3f,\"tempoRight\":%d,"
-                "\"downbeatRight\":%d,\"vsChart\":%.3f}\n",
-                count, p, r, f, worstF, tempoRight, downbeatRight, cp + cr > 0 ? 2 * cp * cr / (cp + cr) : 0);
+                "\"downbeatRight\":%d,\"vsChart\":%.3f,\"holdPrecision\":%.3f,\"holdRecall\":%.3f}\n",
+                count, p, r, f, worstF, tempoRight, downbeatRight, cp + cr > 0 ? 2 * cp * cr / (cp + cr) : 0,
+                heldTotal.found ? double(heldTotal.hits) / heldTotal.found : 0,
+                heldTotal.truth ? double(heldTotal.hits) / heldTotal.truth : 0);
     return 0;
 }
