@@ -1,6 +1,9 @@
 #include "menus/FreePlayMenuManager.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cmath>
 
 #include "data/PlayerSettings.h"
 #include "data/Progress.h"
@@ -10,9 +13,13 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Store.h"
+#include "engine/Input.h"
+#include "engine/Time.h"
 #include "gameplay/SongSummary.h"
+#include "library/SongLibrary.h"
 #include "menus/FreePlaySongContainer.h"
 #include "menus/MenuManager.h"
+#include "menus/MenuNavigator.h"
 #include "menus/MenuNote.h"
 #include "menus/MenuProgress.h"
 #include "menus/MenuServices.h"
@@ -23,7 +30,13 @@ namespace game {
 namespace {
 
 void SetActive(const engine::Ref<engine::GameObject>& o, bool active) {
-    if (o) o->SetActive(active);
+    if (o && o->ActiveSelf() != active) o->SetActive(active);
+}
+
+bool IsInside(const engine::GameObject* o, const engine::GameObject& root) {
+    for (; o; o = o->Parent())
+        if (o == &root) return true;
+    return false;
 }
 
 bool WholeNumber(const std::string& text, int& out) {
@@ -75,6 +88,27 @@ void RemapRow(const engine::GameObject& tmpl, engine::GameObject& copy, FreePlay
     Remap(tmpl, copy, row.playerLogo);
     Remap(tmpl, copy, row.weekLabel);
     Remap(tmpl, copy, row.bestLabel);
+    Remap(tmpl, copy, row.diffLeftBtn);
+    Remap(tmpl, copy, row.diffRightBtn);
+    Remap(tmpl, copy, row.diffLabel);
+}
+
+// The difficulties as the arrows lay them out, left to right; the stored
+// value stays 0 normal, 1 easy, 2 hard.
+constexpr int kDiffsLeftToRight[3] = {1, 0, 2};
+constexpr const char* kDiffNames[3] = {"NORMAL", "EASY", "HARD"};
+
+int DiffPlace(int diff) {
+    for (int i = 0; i < 3; ++i)
+        if (kDiffsLeftToRight[i] == diff) return i;
+    return 1;
+}
+
+// The row object a control lies in (a direct child of the list's content).
+engine::GameObject* RowOf(engine::GameObject* control, const engine::GameObject* content) {
+    for (engine::GameObject* o = control; o; o = o->Parent())
+        if (o->Parent() == content) return o;
+    return nullptr;
 }
 
 void OnClick(engine::GameObject* button, const std::string& operation, std::function<void()> call) {
@@ -100,22 +134,77 @@ std::vector<data::FreePlaySong> LoadFreePlaySongs() {
     return songs;
 }
 
-std::string FreePlayBestText(const std::string& songName) {
-    const int best = settings::ReadPersonalBest(songName, kFreePlayDifficulty);
+std::string FreePlayBestText(const std::string& songName, int diff) {
+    const int best = settings::ReadPersonalBest(songName, diff);
     return best < 0 ? "" : "BEST " + AccuracyText(best);
+}
+
+// The picture of a player's song row (the shipped content has it; a
+// content without it shows the row without a picture).
+constexpr std::string_view kPlayerSongPicture = "Pictures/Weeks/Emblem0";
+
+std::vector<data::FreePlaySong> PlayerSongRecords() {
+    std::vector<data::FreePlaySong> out;
+    for (const library::SongRecord& song : library::SongCatalogue::Get().Songs()) {
+        data::FreePlaySong record;
+        record.songNames = library::DisplayTitle(song, library::GameFontShows);
+        // Under the title: the tempo and the artist (the line may cut a long name short).
+        const std::string artist = library::DisplayArtist(song, library::GameFontShows);
+        const std::string tempo = library::TempoText(song);
+        record.artist = artist.empty() ? tempo : tempo.empty() ? artist : tempo + " \xc2\xb7 " + artist;
+        record.songKey = song.key;
+        record.sortArtist = artist;
+        record.tempo = song.bpmLow;
+        record.difficulty = song.difficulty;
+        // Played on week 0's stage: its emblem is the song's picture.
+        record.playerLogos = data::PictureRef(std::string(kPlayerSongPicture));
+        out.push_back(std::move(record));
+    }
+    // By title, case-blind (the folders' order among equal titles).
+    std::stable_sort(out.begin(), out.end(), [](const data::FreePlaySong& a, const data::FreePlaySong& b) {
+        return library::Lower(a.songNames) < library::Lower(b.songNames);
+    });
+    // Their rows are named 18, 19, ... in that order.
+    for (size_t k = 0; k < out.size(); ++k) out[k].index = library::kPlayerSongIndex + static_cast<int>(k);
+    return out;
 }
 
 void FreePlayMenuManager::Start() {
     LoadPrices();
     if (coins_txt) coins_txt->text = std::to_string(menus::Balance());
+    // The difficulty of the player's song played last, else NORMAL.
+    const int lastDiff = engine::Store::GetInt(data::keys::diff.name);
+    if (engine::Store::GetInt(data::keys::freeplaysong.name) == library::kPlayerSongIndex && lastDiff >= 0 &&
+        lastDiff <= 2)
+        playerDiff_ = lastDiff;
+    // The player's songs: what the last scan found, and a check now (a
+    // scan within the frame lists them at once).
+    library::SongCatalogue& catalogue = library::SongCatalogue::Get();
+    catalogue.Refresh();
+    catalogue.Poll();
+    std::erase_if(listSongs, [](const data::FreePlaySong& s) { return s.PlayersOwn(); });
+    shippedSongs_ = listSongs;
+    for (data::FreePlaySong& song : PlayerSongRecords()) listSongs.push_back(std::move(song));
     SetupContent();
+}
+
+void FreePlayMenuManager::Update() {
+    ReadFilterKeys();
+    library::SongCatalogue& catalogue = library::SongCatalogue::Get();
+    sinceCheck_ += engine::Time::DeltaTime();
+    if (sinceCheck_ >= folderCheckSeconds) {
+        sinceCheck_ = 0;
+        catalogue.Refresh();
+    }
+    if (catalogue.Poll() && !loading_) ShowPlayerSongs();  // a song starting keeps its rows
 }
 
 // Only while "runForFirstTime" reads 0: every song's price and lock, then
 // the mark, as one change.
 void FreePlayMenuManager::LoadPrices() {
     std::vector<data::SongPrice> prices;
-    for (const auto& song : listSongs) prices.push_back({song.songNames, song.price});
+    for (const auto& song : listSongs)
+        if (!song.PlayersOwn()) prices.push_back({song.songNames, song.price});
     engine::Store::Update([&](platform::KeyValueStore& keys) { data::RunFreePlayFirstRun(keys, prices); });
 }
 
@@ -127,39 +216,186 @@ std::int32_t FreePlayMenuManager::PriceOf(const data::FreePlaySong& song) {
 void FreePlayMenuManager::SetupContent() {
     if (!songContainerTemplate) return;
     engine::GameObject& tmpl = *songContainerTemplate;
-    const std::int32_t balance = menus::Balance();
-    for (size_t i = 0; i < listSongs.size(); ++i) {
-        const data::FreePlaySong& song = listSongs[i];
-        // Named after its free-play index, which a left-out song does not shift.
-        const int freePlayIndex = song.index >= 0 ? song.index : static_cast<int>(i);
-        engine::GameObject& copy = engine::Instantiate(tmpl, tmpl.Parent());
-        copy.SetName(std::to_string(freePlayIndex));
-        if (auto* rect = copy.Get<engine::UiRect>())
-            rect->anchoredPosition.y -= static_cast<float>(i) * rowSpacing;
-        auto* row = copy.Get<FreePlaySongContainer>();
-        if (!row) continue;
-        RemapRow(tmpl, copy, *row);
-        if (row->songName) row->songName->text = song.songNames;
-        if (row->playerLogo) row->playerLogo->sprite = song.playerLogos.Get();
-        if (row->weekLabel) row->weekLabel->text = "WEEK " + std::to_string(song.week);
-        engine::GameObject* index = copy.Find("index");
-        engine::GameObject* week = copy.Find("week");
-        if (index) index->SetName(std::to_string(freePlayIndex));
-        if (week) week->SetName(std::to_string(song.week));
-        SetupRow(*row, song, balance);
-        BindRow(*row, engine::Ref<engine::GameObject>(week), engine::Ref<engine::GameObject>(index));
-        rows_.emplace_back(*row);
+    if (auto* rect = tmpl.Get<engine::UiRect>()) {
+        templateTop_ = rect->anchoredPosition.y;
+        rowHeight_ = rect->sizeDelta.y;
     }
+    // Every row's button set now, with the balance read once: a row scrolled
+    // into view later shows the set it had when the list opened.
+    const std::int32_t balance = menus::Balance();
+    states_.clear();
+    states_.reserve(listSongs.size());
+    for (const data::FreePlaySong& song : listSongs) states_.push_back(StateFor(song, balance));
     tmpl.SetActive(false);
     if (list) {
+        engine::Ref<FreePlayMenuManager> self(this);
+        list->onScroll = [self] {
+            if (self) self->ShowRowsInView();
+        };
         list->contentHeight = static_cast<float>(listSongs.size()) * rowSpacing;
-        list->SetOffset(list->Offset());
+        list->SetOffset(list->Offset());  // and the rows in view with it
+    } else {
+        ShowRowsInView();
     }
 }
 
-void FreePlayMenuManager::SetupRow(FreePlaySongContainer& row, const data::FreePlaySong& song, std::int32_t balance) {
-    if (row.bestLabel) row.bestLabel->text = FreePlayBestText(song.songNames);
-    if (engine::Store::GetInt(data::keys::SongUnlocked(song.songNames)) == 1) {
+void FreePlayMenuManager::ShowPlayerSongs() {
+    if (!songContainerTemplate) return;
+    // The focus: the song of its row (its key, or a shipped song's name) and the control's name.
+    auto songId = [](const data::FreePlaySong& song) { return song.PlayersOwn() ? song.songKey : "=" + song.songNames; };
+    std::string focusSong, focusControl;
+    if (navigator)
+        if (engine::GameObject* focused = navigator->Focused())
+            for (const RowObject& row : pool_)
+                if (row.position >= 0 && static_cast<size_t>(row.position) < listSongs.size() && row.object &&
+                    IsInside(focused, *row.object)) {
+                    focusSong = songId(listSongs[static_cast<size_t>(row.position)]);
+                    focusControl = focused->Name();
+                }
+    if (order_ == SongOrder::Tempo || order_ == SongOrder::Difficulty) ReadShippedCharts();
+    std::vector<data::FreePlaySong> songs = shippedSongs_;
+    for (data::FreePlaySong& song : PlayerSongRecords()) songs.push_back(std::move(song));
+    // Only what the filter finds, in its title or artist.
+    const std::string want = library::Lower(filter_);
+    std::erase_if(songs, [&want](const data::FreePlaySong& song) {
+        return !want.empty() && library::Lower(song.songNames).find(want) == std::string::npos &&
+               library::Lower(song.sortArtist).find(want) == std::string::npos;
+    });
+    listSongs = std::move(songs);
+    SortSongs();
+    // Every row's button set again, and every row object free for the rows now in view.
+    const std::int32_t balance = menus::Balance();
+    states_.clear();
+    states_.reserve(listSongs.size());
+    for (const data::FreePlaySong& song : listSongs) states_.push_back(StateFor(song, balance));
+    for (RowObject& row : pool_) {
+        row.position = -1;
+        SetActive(row.object, false);
+    }
+    shownFirst_ = 0;
+    shownLast_ = -1;
+    playing_ = -1;
+    if (list) {
+        list->contentHeight = static_cast<float>(listSongs.size()) * rowSpacing;
+        list->SetOffset(list->Offset());  // and the rows in view with it
+    }
+    ShowRowsInView();
+    if (!navigator || focusSong.empty()) return;
+    for (size_t p = 0; p < listSongs.size(); ++p) {
+        if (songId(listSongs[p]) != focusSong) continue;
+        FreePlaySongContainer* row = ShowRowAt(p);
+        if (!row) break;
+        if (engine::GameObject* control = row->gameObject().Find(focusControl)) navigator->Focus(*control);
+        else if (row->playBnt) navigator->Focus(*row->playBnt);
+        break;
+    }
+}
+
+namespace {
+const char* const kOrderNames[] = {"SORT", "TITLE", "ARTIST", "TEMPO", "DIFFICULTY"};
+}
+
+// Letters and digits typed narrow the list by title and artist; while a
+// filter is on, Backspace takes its last character back and Escape clears
+// it (and neither goes back). Read once a frame, by whichever asks first.
+void FreePlayMenuManager::ReadFilterKeys() {
+    using engine::Key;
+    const long frame = engine::Time::FrameCount();
+    if (filterFrame_ == frame) return;
+    filterFrame_ = frame;
+    filterWasOn_ = !filter_.empty();
+    if (loading_) return;
+    // A panel over the list (the coin shop) takes the keys.
+    if (navigator)
+        for (const MenuNavigator::Panel& p : navigator->panels)
+            if (p.panel && p.panel->ActiveInHierarchy()) {
+                filterWasOn_ = false;
+                return;
+            }
+    const std::string before = filter_;
+    for (int k = static_cast<int>(Key::A); k <= static_cast<int>(Key::Num9); ++k) {
+        const Key key = static_cast<Key>(k);
+        if (!engine::Input::GetKeyDown(key)) continue;
+        const std::string_view name = engine::KeyName(key);
+        if (name.size() == 1) filter_ += static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+    }
+    if (engine::Input::GetKeyDown(Key::P)) filter_ += 'p';  // P sits apart from the other letters
+    if (filterWasOn_ && engine::Input::GetKeyDown(Key::Backspace) && !filter_.empty()) filter_.pop_back();
+    if (filterWasOn_ && engine::Input::GetKeyDown(Key::Escape)) filter_.clear();
+    if (filter_ != before) SetFilter(filter_);
+}
+
+void FreePlayMenuManager::SetFilter(const std::string& text) {
+    filter_ = library::Lower(text);
+    if (search_txt) {
+        search_txt->text = "FIND: " + filter_;
+        search_txt->gameObject().SetActive(!filter_.empty());
+    }
+    if (hint_txt) hint_txt->gameObject().SetActive(filter_.empty());
+    ShowPlayerSongs();
+}
+
+void FreePlayMenuManager::BackOrClearFilter() {
+    ReadFilterKeys();
+    if (filterWasOn_) return;  // the key changed the filter
+    BackButton();
+}
+
+void FreePlayMenuManager::SortButton() {
+    // Title, artist, tempo, difficulty, and round again.
+    order_ = order_ == SongOrder::Difficulty ? SongOrder::Title : static_cast<SongOrder>(static_cast<int>(order_) + 1);
+    if (sort_txt) sort_txt->text = kOrderNames[static_cast<int>(order_)];
+    ShowPlayerSongs();
+}
+
+// The listed order (the shipped songs by index, then the player's by
+// title), or every row by the key chosen, the listed order among equals.
+void FreePlayMenuManager::SortSongs() {
+    auto listed = [](const data::FreePlaySong& a, const data::FreePlaySong& b) {
+        if (a.PlayersOwn() != b.PlayersOwn()) return !a.PlayersOwn();
+        if (!a.PlayersOwn()) return a.index < b.index;
+        return library::Lower(a.songNames) < library::Lower(b.songNames);
+    };
+    std::stable_sort(listSongs.begin(), listSongs.end(), listed);
+    if (order_ == SongOrder::Listed) return;
+    const SongOrder order = order_;
+    std::stable_sort(listSongs.begin(), listSongs.end(), [order](const data::FreePlaySong& a, const data::FreePlaySong& b) {
+        switch (order) {
+            case SongOrder::Title: return library::Lower(a.songNames) < library::Lower(b.songNames);
+            case SongOrder::Artist: return library::Lower(a.sortArtist) < library::Lower(b.sortArtist);
+            case SongOrder::Tempo: return a.tempo < b.tempo;
+            default: return a.difficulty < b.difficulty;
+        }
+    });
+}
+
+// The shipped songs' tempo and difficulty, from their NORMAL charts, read
+// the first time a sort needs them.
+void FreePlayMenuManager::ReadShippedCharts() {
+    if (shippedChartsRead_) return;
+    shippedChartsRead_ = true;
+    auto all = engine::Resources::Load<data::AllFreePlaySongs>("Freeplay/AllFreePlaySongs");
+    for (data::FreePlaySong& song : shippedSongs_) {
+        if (!all || song.index < 0 || static_cast<size_t>(song.index) >= all->listSongData.size())
+            continue;
+        auto text = all->listSongData[static_cast<size_t>(song.index)].Get();
+        auto root = text ? data::ReadChart(text->text) : std::nullopt;
+        if (!root || !root->song) continue;
+        song.tempo = root->song->bpm;
+        song.difficulty = library::NotesPerSecond(*root->song);
+    }
+}
+
+FreePlayMenuManager::RowState FreePlayMenuManager::StateFor(const data::FreePlaySong& song, std::int32_t balance) {
+    if (song.PlayersOwn()) return {RowSet::Bought, 0};  // the player's own: free and unlocked
+    if (engine::Store::GetInt(data::keys::SongUnlocked(song.songNames)) == 1) return {RowSet::Bought, 0};
+    const std::int32_t price = PriceOf(song);
+    // Strictly: an equal balance is not enough.
+    return {price < balance ? RowSet::Affordable : RowSet::NotAffordable, price};
+}
+
+void FreePlayMenuManager::ShowState(FreePlaySongContainer& row, const RowState& state) {
+    if (state.set == RowSet::Bought) {
         SetActive(row.unlockBtn, false);
         SetActive(row.playBnt, true);
         SetActive(row.outofcoinsBtn, false);
@@ -168,21 +404,175 @@ void FreePlayMenuManager::SetupRow(FreePlaySongContainer& row, const data::FreeP
         return;
     }
     SetActive(row.lockImg, true);
-    const std::int32_t price = PriceOf(song);
-    const bool affordable = price < balance;  // strictly: an equal balance is not enough
+    const bool affordable = state.set == RowSet::Affordable;
     SetActive(row.unlockBtn, affordable);
     SetActive(row.outofcoinsBtn, !affordable);
-    if (affordable && row.unlockBtn_price) row.unlockBtn_price->text = std::to_string(price);
-    if (!affordable && row.outofcoinsBtn_price) row.outofcoinsBtn_price->text = std::to_string(price);
+    if (affordable && row.unlockBtn_price) row.unlockBtn_price->text = std::to_string(state.price);
+    if (!affordable && row.outofcoinsBtn_price) row.outofcoinsBtn_price->text = std::to_string(state.price);
     SetActive(row.playBnt, false);
     SetActive(row.tryOneTimeBtn, true);
 }
 
-void FreePlayMenuManager::BindRow(FreePlaySongContainer& widgets, engine::Ref<engine::GameObject> weekMarker,
-                                  engine::Ref<engine::GameObject> indexMarker) {
+FreePlayMenuManager::RowObject* FreePlayMenuManager::MakeRowObject() {
+    if (!songContainerTemplate) return nullptr;
+    engine::GameObject& tmpl = *songContainerTemplate;
+    engine::GameObject& copy = engine::Instantiate(tmpl, tmpl.Parent());
+    copy.SetActive(true);
+    auto* widgets = copy.Get<FreePlaySongContainer>();
+    if (!widgets) {
+        engine::Destroy(copy);
+        return nullptr;
+    }
+    RemapRow(tmpl, copy, *widgets);
+    RowObject row;
+    row.object = copy;
+    row.widgets = *widgets;
+    row.indexMarker = engine::Ref<engine::GameObject>(copy.Find("index"));
+    row.weekMarker = engine::Ref<engine::GameObject>(copy.Find("week"));
+    pool_.push_back(row);
+    return &pool_.back();
+}
+
+void FreePlayMenuManager::Bind(RowObject& row, long position) {
+    row.position = position;
+    engine::GameObject* copy = row.object.get();
+    FreePlaySongContainer* widgets = row.widgets.get();
+    if (!copy || !widgets) return;
+    const data::FreePlaySong& song = listSongs[static_cast<size_t>(position)];
+    const bool own = song.PlayersOwn();
+    // Named after its free-play index, which a left-out song does not shift;
+    // the player's songs from 18 on, by title.
+    const int freePlayIndex = song.index >= 0 ? song.index : static_cast<int>(position);
+    copy->SetName(std::to_string(freePlayIndex));
+    if (auto* rect = copy->Get<engine::UiRect>())
+        rect->anchoredPosition.y = templateTop_ - static_cast<float>(position) * rowSpacing;
+    if (widgets->songName) widgets->songName->text = song.songNames;
+    if (widgets->playerLogo) {
+        // A player's song without a picture shows none (not an empty frame),
+        // and says nothing of it.
+        widgets->playerLogo->sprite = !own                       ? song.playerLogos.Get()
+                                      : song.playerLogos.Empty() ? nullptr
+                                                                 : engine::Resources::Preload<engine::Sprite>(
+                                                                       song.playerLogos.Path());
+        // A row object moves between shipped songs and the player's: the
+        // picture shows again for a shipped one.
+        engine::GameObject& logo = widgets->playerLogo->gameObject();
+        const bool showLogo = !own || widgets->playerLogo->sprite != nullptr;
+        if (logo.ActiveSelf() != showLogo) logo.SetActive(showLogo);
+    }
+    if (widgets->weekLabel) widgets->weekLabel->text = own ? song.artist : "WEEK " + std::to_string(song.week);
+    if (widgets->bestLabel)
+        widgets->bestLabel->text = own ? FreePlayBestText(song.songKey, playerDiff_)
+                                       : FreePlayBestText(song.songNames, kFreePlayDifficulty);
+    SetActive(widgets->diffLeftBtn, own);
+    SetActive(widgets->diffRightBtn, own);
+    if (widgets->diffLabel) {
+        widgets->diffLabel->text = own ? kDiffNames[playerDiff_] : "";
+        SetActive(engine::Ref<engine::GameObject>(&widgets->diffLabel->gameObject()), own);
+    }
+    if (row.indexMarker) row.indexMarker->SetName(std::to_string(freePlayIndex));
+    if (row.weekMarker) row.weekMarker->SetName(std::to_string(song.week));
+    ShowState(*widgets, states_[static_cast<size_t>(position)]);
+    // Only the row being started pulses its Play button.
+    if (widgets->playBnt)
+        if (auto* anim = widgets->playBnt->Get<engine::Animator>()) anim->SetEnabled(position == playing_);
+    BindRow(*widgets, song, row.weekMarker, row.indexMarker);
+}
+
+void FreePlayMenuManager::ShowRowsInView() {
+    const long count = static_cast<long>(listSongs.size());
+    long first = 0, last = count - 1;
+    if (list && rowSpacing > 0) {
+        const float offset = list->Offset(), view = list->ViewportHeight();
+        first = std::max(0L, static_cast<long>(std::floor(offset / rowSpacing)) - rowsBeyondView);
+        last = std::min(count - 1, static_cast<long>(std::floor((offset + view) / rowSpacing)) + rowsBeyondView);
+    }
+    if (first == shownFirst_ && last == shownLast_) return;
+    shownFirst_ = first;
+    shownLast_ = last;
+    // A row that holds the keyboard's focus keeps its object wherever it
+    // scrolls to, so that the focus stays on the song it was on.
+    engine::GameObject* focused = navigator ? navigator->Focused() : nullptr;
+    std::vector<char> shown(static_cast<size_t>(std::max(0L, last - first + 1)), 0);
+    std::vector<RowObject*> free;
+    for (RowObject& row : pool_) {
+        const bool inView = row.position >= first && row.position <= last;
+        if (inView) shown[static_cast<size_t>(row.position - first)] = 1;
+        else if (row.position >= 0 && focused && row.object && IsInside(focused, *row.object)) continue;
+        else free.push_back(&row);
+    }
+    for (long p = first; p <= last; ++p) {
+        if (shown[static_cast<size_t>(p - first)]) continue;
+        RowObject* row = nullptr;
+        if (!free.empty()) {
+            row = free.back();
+            free.pop_back();
+        } else {
+            row = MakeRowObject();  // `free` is empty: no pointer into pool_ is kept past this
+        }
+        if (!row) break;
+        Bind(*row, p);
+        SetActive(row->object, true);
+    }
+    for (RowObject* row : free) {
+        row->position = -1;
+        SetActive(row->object, false);
+    }
+}
+
+FreePlaySongContainer* FreePlayMenuManager::BuiltRow(size_t position) const {
+    for (const RowObject& row : pool_)
+        if (row.position == static_cast<long>(position)) return row.widgets.get();
+    return nullptr;
+}
+
+FreePlaySongContainer* FreePlayMenuManager::ShowRowAt(size_t position) {
+    if (position >= listSongs.size()) return nullptr;
+    if (list) {
+        // The least scroll that shows the row whole, as ScrollList::ScrollIntoView
+        // does for a built one.
+        const float top = -templateTop_ + static_cast<float>(position) * rowSpacing;
+        const float bottom = top + rowHeight_, margin = 8;
+        const float offset = list->Offset(), view = list->ViewportHeight();
+        if (top < offset + margin) list->SetOffset(top - margin);
+        else if (bottom > offset + view - margin) list->SetOffset(bottom - view + margin);
+    }
+    ShowRowsInView();
+    return BuiltRow(position);
+}
+
+engine::GameObject* FreePlayMenuManager::RowParent() const {
+    return songContainerTemplate ? songContainerTemplate->Parent() : nullptr;
+}
+
+bool FreePlayMenuManager::ShowRow(const std::string& name) {
+    int index = 0;
+    if (!WholeNumber(name, index)) return false;
+    for (size_t p = 0; p < listSongs.size(); ++p) {
+        const int freePlayIndex = listSongs[p].index >= 0 ? listSongs[p].index : static_cast<int>(p);
+        if (freePlayIndex == index) return ShowRowAt(p) != nullptr;
+    }
+    return false;
+}
+
+void FreePlayMenuManager::BindRow(FreePlaySongContainer& widgets, const data::FreePlaySong& record,
+                                  engine::Ref<engine::GameObject> weekMarker, engine::Ref<engine::GameObject> indexMarker) {
     engine::Ref<FreePlayMenuManager> self(this);
     engine::Ref<engine::UiText> name = widgets.songName;
     const std::string song = name ? name->text : "";
+    if (record.PlayersOwn()) {
+        const std::string key = record.songKey;
+        OnClick(widgets.playBnt.get(), "PlaySong:" + key, [self, key] {
+            if (self) self->PlayPlayerSong(key);
+        });
+        OnClick(widgets.diffLeftBtn.get(), "PreviousDiff:" + key, [self] {
+            if (self) self->StepPlayerDiff(-1);
+        });
+        OnClick(widgets.diffRightBtn.get(), "NextDiff:" + key, [self] {
+            if (self) self->StepPlayerDiff(+1);
+        });
+        return;
+    }
     OnClick(widgets.playBnt.get(), "PlaySong:" + song, [self, weekMarker, indexMarker] {
         FreePlayMenuManager* m = self.get();
         if (!m || !weekMarker || !indexMarker) return;
@@ -202,21 +592,36 @@ void FreePlayMenuManager::BindRow(FreePlaySongContainer& widgets, engine::Ref<en
 
 const data::FreePlaySong* FreePlayMenuManager::SongNamed(const std::string& name) const {
     for (const auto& song : listSongs)
-        if (song.songNames == name) return &song;
+        if (!song.PlayersOwn() && song.songNames == name) return &song;
     return nullptr;
 }
 
+// The rows out of view take the new balance against the prices they were
+// given; the rows with objects, and the song just bought, are read again.
+// (Thousands of rows read from the progress file would cost a frame.)
 void FreePlayMenuManager::RefreshRows() {
     const std::int32_t balance = menus::Balance();
     if (coins_txt && !CountingDown()) coins_txt->text = std::to_string(balance);
-    for (size_t i = 0; i < rows_.size() && i < listSongs.size(); ++i)
-        if (FreePlaySongContainer* row = rows_[i].get()) SetupRow(*row, listSongs[i], balance);
+    for (RowState& state : states_)
+        if (state.set != RowSet::Bought) state.set = state.price < balance ? RowSet::Affordable : RowSet::NotAffordable;
+    for (RowObject& row : pool_)
+        if (row.position >= 0 && static_cast<size_t>(row.position) < listSongs.size()) {
+            const size_t p = static_cast<size_t>(row.position);
+            states_[p] = StateFor(listSongs[p], balance);
+            Bind(row, row.position);
+        }
+}
+
+void FreePlayMenuManager::RereadRow(const data::FreePlaySong& song) {
+    const size_t p = static_cast<size_t>(&song - listSongs.data());
+    if (p < states_.size()) states_[p] = StateFor(song, menus::Balance());
 }
 
 void FreePlayMenuManager::UnlockSong(engine::UiText& name) {
     const std::string key = name.text;
     const data::FreePlaySong* song = SongNamed(key);
     if (!song || engine::Store::GetInt(data::keys::SongUnlocked(key)) == 1) {
+        if (song) RereadRow(*song);
         RefreshRows();
         return;
     }
@@ -230,6 +635,7 @@ void FreePlayMenuManager::UnlockSong(engine::UiText& name) {
         if (countDown_) StopRoutine(countDown_);
         countDown_ = StartRoutine(waitThenDecreaseCoin(purchase.before, price));
     }
+    RereadRow(*song);
     RefreshRows();
 }
 
@@ -250,6 +656,7 @@ void FreePlayMenuManager::WatchOnetimeToUnlockSong(engine::UiText& name) {
 void FreePlayMenuManager::TryOneTimeCallback(const std::string& songName, bool val) {
     if (!val) return;
     menus::UnlockForFree(data::keys::SongUnlocked(songName));
+    if (const data::FreePlaySong* song = SongNamed(songName)) RereadRow(*song);
     RefreshRows();
 }
 
@@ -267,6 +674,8 @@ void FreePlayMenuManager::PlaySong(engine::GameObject& obj) {
     int index = 0;
     if (loading_ || !WholeNumber(obj.Name(), index)) return;
     loading_ = true;
+    for (const RowObject& row : pool_)
+        if (row.indexMarker.get() == &obj) playing_ = row.position;
     engine::Store::SetInt(data::keys::diff.name, kFreePlayDifficulty);
     if (backgroundAnim) backgroundAnim->SetEnabled(true);
     if (engine::GameObject* row = obj.Parent())
@@ -275,6 +684,33 @@ void FreePlayMenuManager::PlaySong(engine::GameObject& obj) {
     engine::Store::SetString(data::keys::gamemode.name, std::string(data::gamemodes::freePlay));
     engine::Store::SetInt(data::keys::freeplaysong.name, index);
     StartRoutine(waitThenLoadScene());
+}
+
+void FreePlayMenuManager::PlayPlayerSong(const std::string& key) {
+    if (loading_) return;
+    loading_ = true;
+    engine::Store::SetInt(data::keys::diff.name, playerDiff_);
+    if (backgroundAnim) backgroundAnim->SetEnabled(true);
+    for (const RowObject& row : pool_)
+        if (row.position >= 0 && static_cast<size_t>(row.position) < listSongs.size() &&
+            listSongs[static_cast<size_t>(row.position)].songKey == key) {
+            playing_ = row.position;
+            if (FreePlaySongContainer* widgets = row.widgets.get(); widgets && widgets->playBnt)
+                if (auto* anim = widgets->playBnt->Get<engine::Animator>()) anim->SetEnabled(true);
+        }
+    engine::Store::SetInt(data::keys::week.name, 0);
+    engine::Store::SetString(data::keys::gamemode.name, std::string(data::gamemodes::freePlay));
+    engine::Store::SetString(data::keys::freeplaySongKey.name, key);
+    engine::Store::SetInt(data::keys::freeplaysong.name, library::kPlayerSongIndex);
+    StartRoutine(waitThenLoadScene());
+}
+
+void FreePlayMenuManager::StepPlayerDiff(int step) {
+    // Right goes EASY, NORMAL, HARD and stops there; left goes back to EASY.
+    const int place = std::clamp(DiffPlace(playerDiff_) + step, 0, 2);
+    if (kDiffsLeftToRight[place] == playerDiff_) return;
+    playerDiff_ = kDiffsLeftToRight[place];
+    RefreshRows();
 }
 
 engine::Routine FreePlayMenuManager::waitThenLoadScene() {
