@@ -34,10 +34,4 @@ void ChartJob::Run() {
     done_.store(true, std::memory_order_release);
 }
 
-std::string ChartingText(float done) {
-    const float share = done >= 0 ? std::min(done, 1.0f) : 0.0f;  // NaN too reads 0
-    const int percent = int(std::floor(share * 100.0f));
-    return "CHARTING " + std::to_string(percent) + " %";
-}
-
 }  // namespace autochart

@@ -42,7 +42,4 @@ private:
     std::thread worker_;
 };
 
-// The row's text while a song is charted: "CHARTING 40 %".
-std::string ChartingText(float done);
-
 }  // namespace autochart

@@ -376,15 +376,6 @@ TEST_F(AutochartCache, AJobOnAWorkerMakesWhatOneWithinTheCallMakes) {
         EXPECT_EQ(ReadText(worker.Result().folder / file), ReadText(inCall.Result().folder / file)) << file;
 }
 
-TEST(AutochartProgress, TheRowSaysHowFarChartingIs) {
-    const struct {
-        float done;
-        const char* text;
-    } cases[] = {{0, "CHARTING 0 %"}, {0.4f, "CHARTING 40 %"}, {0.999f, "CHARTING 99 %"}, {1, "CHARTING 100 %"},
-                 {-1, "CHARTING 0 %"}, {7, "CHARTING 100 %"}};
-    for (const auto& c : cases) EXPECT_EQ(autochart::ChartingText(c.done), c.text) << c.done;
-}
-
 struct CommandRun {
     int status = -1;
     std::string out, err;
