@@ -92,6 +92,7 @@ std::string Usage() {
     return "Usage: arrowduel [flags]\n"
            "       arrowduel simulate [simulate flags]   (plays a chart headless, see: arrowduel simulate --help)\n"
            "       arrowduel script FILE [script flags]  (a scripted play-through, see: arrowduel script --help)\n"
+           "       arrowduel autochart AUDIO [--out DIR] (charts made from an audio file, see: arrowduel autochart --help)\n"
            "\n"
            "  --scene NAME        start in this scene (default: the consent scene \"Consent\")\n"
            "  --ads SERVICE       the advert service: local (house adverts, the default), scripted\n"
@@ -110,7 +111,8 @@ std::string Usage() {
            "  --help              this text\n"
            "\n"
            "Keys: the arrow keys and D F J K play the lanes (SETTINGS on the title changes them),\n"
-           "Escape pauses a song, F11 toggles full screen.\n";
+           "Escape pauses a song, F11 toggles full screen. On every screen, panel and advert the\n"
+           "arrow keys or Tab move the focus, Return presses, Escape goes back.\n";
 }
 
 int FramesToRun(const Options& options) {
