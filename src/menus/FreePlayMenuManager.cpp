@@ -91,6 +91,7 @@ void RemapRow(const engine::GameObject& tmpl, engine::GameObject& copy, FreePlay
     Remap(tmpl, copy, row.diffLeftBtn);
     Remap(tmpl, copy, row.diffRightBtn);
     Remap(tmpl, copy, row.diffLabel);
+    Remap(tmpl, copy, row.progressLabel);
 }
 
 // The difficulties as the arrows lay them out, left to right; the stored
