@@ -91,8 +91,9 @@ void Host::KeyDown(Key key, double secondsBefore) {
     impl_->input.queuedInput.push_back({InputState::Event::KeyDown, key, 0, {}, secondsBefore > 0 ? secondsBefore : 0});
 }
 void Host::KeyUp(Key key) { impl_->input.queuedInput.push_back({InputState::Event::KeyUp, key, 0, {}}); }
-void Host::PointerDown(int pointerId, Vec2 p) {
-    impl_->input.queuedInput.push_back({InputState::Event::PointerDown, Key::Count, pointerId, p});
+void Host::PointerDown(int pointerId, Vec2 p, double secondsBefore) {
+    impl_->input.queuedInput.push_back(
+        {InputState::Event::PointerDown, Key::Count, pointerId, p, secondsBefore > 0 ? secondsBefore : 0});
 }
 void Host::PointerUp(int pointerId, Vec2 p) {
     impl_->input.queuedInput.push_back({InputState::Event::PointerUp, Key::Count, pointerId, p});
@@ -238,6 +239,7 @@ void HostImpl::ForgetCollider(Collider& col) {
 void HostImpl::ApplyInput() {
     input.keyDown.fill(false);
     input.keyDownBefore.fill(0);
+    input.advertKeyDown.fill(false);
     input.keyUp.fill(false);
     input.wheelDelta = 0;
     for (auto& [id, p] : input.pointers) p.down = false;
@@ -248,7 +250,7 @@ void HostImpl::ApplyInput() {
     auto deliver = [](GameObject& o, void (Component::*call)(const PointerEvent&), const InputState::Event& e) {
         std::vector<Ref<Component>> comps;
         for (auto& slot : o.components_) comps.emplace_back(*slot.component);
-        PointerEvent pe{e.pointerId, e.position};
+        PointerEvent pe{e.pointerId, e.position, e.kind == InputState::Event::PointerDown ? e.secondsBefore : 0};
         for (auto& r : comps)
             if (Component* c = r.get(); c && c->awoken_ && c->IsActiveAndEnabled()) (c->*call)(pe);
     };
@@ -258,7 +260,10 @@ void HostImpl::ApplyInput() {
                 int k = static_cast<int>(e.key);
                 if (k < 0 || k >= static_cast<int>(Key::Count)) break;
                 // A full-screen advert takes every press (a key held before keeps its release).
-                if (services.ads && services.ads->AdvertOnScreen()) break;
+                if (services.ads && services.ads->AdvertOnScreen()) {
+                    input.advertKeyDown[k] = true;
+                    break;
+                }
                 if (!input.keyHeld[k]) {
                     input.keyHeld[k] = true;
                     input.keyDown[k] = true;
@@ -339,6 +344,11 @@ bool Input::GetKeyDown(Key key) {
     HostImpl* h = CurrentImpl();
     int k = static_cast<int>(key);
     return h && k >= 0 && k < static_cast<int>(Key::Count) && h->input.keyDown[k];
+}
+bool Input::GetAdvertKeyDown(Key key) {
+    HostImpl* h = CurrentImpl();
+    int k = static_cast<int>(key);
+    return h && k >= 0 && k < static_cast<int>(Key::Count) && h->input.advertKeyDown[k];
 }
 double Input::KeyDownSecondsBefore(Key key) {
     HostImpl* h = CurrentImpl();

@@ -20,11 +20,14 @@ struct InputState {
         Key key = Key::Count;
         int pointerId = 0;
         Vec2 position;
-        double secondsBefore = 0;  // a key press: how long before the frame's end it happened
+        double secondsBefore = 0;  // a key or pointer press: how long before the frame's end it happened
     };
     std::vector<Event> queuedInput;  // since the last frame's input phase
     std::array<bool, static_cast<int>(Key::Count)> keyHeld{}, keyDown{}, keyUp{};
     std::array<double, static_cast<int>(Key::Count)> keyDownBefore{};
+    // Keys that went down while a full-screen advert covered the game: the
+    // game never sees them, only the advert's own controls.
+    std::array<bool, static_cast<int>(Key::Count)> advertKeyDown{};
     std::map<int, Ref<GameObject>> pointerTargets;
     struct PointerState {
         Vec2 position;

@@ -18,6 +18,7 @@
 #include "gameplay/SongSummary.h"
 #include "library/SongLibrary.h"
 #include "menus/FreePlaySongContainer.h"
+#include "menus/LinkFollower.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuNavigator.h"
 #include "menus/MenuNote.h"
@@ -187,6 +188,26 @@ void FreePlayMenuManager::Start() {
     shippedSongs_ = listSongs;
     for (data::FreePlaySong& song : PlayerSongRecords()) listSongs.push_back(std::move(song));
     SetupContent();
+    // Opened by a link to a song (a house advert's PLAY NOW): its row has the focus.
+    if (std::optional<int> song = links::TakeSong()) FocusSong(*song);
+}
+
+void FreePlayMenuManager::FocusSong(int freePlayIndex) {
+    MenuNavigator* nav = navigator ? navigator.get() : engine::FindObjectOfType<MenuNavigator>();
+    if (!nav) return;
+    for (size_t p = 0; p < listSongs.size(); ++p) {
+        const int index = listSongs[p].index >= 0 ? listSongs[p].index : static_cast<int>(p);
+        if (index != freePlayIndex) continue;
+        FreePlaySongContainer* row = ShowRowAt(p);  // scrolled into view, with its object
+        if (!row) return;
+        for (engine::GameObject* control : nav->Pressable())
+            for (const engine::GameObject* o = control; o; o = o->Parent())
+                if (o == &row->gameObject()) {
+                    nav->Focus(*control);
+                    return;
+                }
+        return;
+    }
 }
 
 void FreePlayMenuManager::Update() {
@@ -674,7 +695,7 @@ void FreePlayMenuManager::WatchOnetimeToUnlockSong(engine::UiText& name) {
     bool shown = menus::ShowRewardOffer([self, key](bool val) {
         if (FreePlayMenuManager* m = self.get()) m->TryOneTimeCallback(key, val);
         else if (val) menus::UnlockForFree(data::keys::SongUnlocked(key));  // earned: kept even if the list is gone
-    });
+    }, menus::UnlocksText(key));
     if (!shown && note) note->Show(kNoVideoNote);
 }
 

@@ -71,6 +71,8 @@ public:
 
     void Start() override;
     void Update() override;
+    // Gives the focus to the row of the song with this free-play index.
+    void FocusSong(int freePlayIndex);
 
     void SetupContent();
     void LoadPrices();

@@ -5,6 +5,9 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
+#include <vector>
+#include <algorithm>
 
 #include "LaneRig.h"
 #include "data/PlayerSettings.h"
@@ -102,6 +105,79 @@ INSTANTIATE_TEST_SUITE_P(WindowEdges, PressTiming, ::testing::ValuesIn(AllTiming
                                     std::to_string(std::abs(ms)) + "ms";
                          });
 
+// ---- Scroll speed ------------------------------------------------------------------
+
+// The scroll speed changes how fast notes fall and how early they show, never
+// when they must be hit nor how a press is judged: the same press, early or
+// late, gets the same judgement at every speed.
+TEST(ScrollSpeed, APressIsJudgedTheSameAtEverySpeed) {
+    const struct {
+        int offsetMs;
+        const char* expected;
+    } presses[] = {{-150, "bad"}, {-60, "good"}, {60, "good"}, {150, "bad"}, {-20, "perfect"}, {260, "miss"}};
+    struct Run {
+        int tenths, fps;
+        float holdMs;  // 0: a tap note; else a hold note, frozen at its receptor
+    };
+    std::vector<Run> runs;
+    for (int tenths : {5, 10, 30})
+        for (int fps : {60, 30})
+            for (float holdMs : {0.0f, 600.0f}) runs.push_back({tenths, fps, holdMs});
+    for (const Run& r : runs)
+        for (const auto& press : presses) {
+            LaneRig rig(r.fps, 0, 7, [&r](headless::MemoryStore& store) {
+                store.SetInt(game::settings::kScrollSpeed, r.tenths);
+            });
+            rig.RunTo(0.005);
+            rig.PlayNotes({{float(kBeat * 1000), 1, r.holdMs}});
+            rig.Press(1, kBeat + press.offsetMs / 1000.0);
+            rig.RunTo(kBeat + 0.6);
+            ASSERT_EQ(rig.judged.size(), 1u);
+            const auto& j = rig.judged[0];
+            EXPECT_EQ(j.hit ? j.judgement : "miss", press.expected)
+                << press.offsetMs << " ms at " << r.tenths / 10.0 << "x, " << r.fps << " fps, "
+                << (r.holdMs > 0 ? "hold" : "tap") << " note";
+        }
+}
+
+// Notes fall at 700 units a second times the speed from the same spawn row,
+// so they show 1.96 s divided by the speed before their beat; a note due
+// before the song's start reaches its receptor when it would at 1x.
+TEST(ScrollSpeed, NotesFallFasterAndShowLaterButMeetTheirReceptorsOnTheBeat) {
+    for (int tenths : {5, 10, 30}) {
+        const double speed = tenths / 10.0;
+        LaneRig rig(60, 0, 7, [tenths](headless::MemoryStore& store) {
+            store.SetInt(game::settings::kScrollSpeed, tenths);
+        });
+        rig.RunTo(0.013);
+        rig.PlayNotes({{float(kBeat * 1000), 1, 0}, {500, 2, 0}});
+        auto noteIn = [&](int lane) -> engine::GameObject* {
+            for (auto* n : rig.Notes())
+                if (std::fabs(n->Position().x - lanetest::kLaneX[lane]) < 1) return n;
+            return nullptr;
+        };
+        const double lead = 1.96 / speed;
+        std::vector<std::tuple<double, int, double>> probes = {
+            {kBeat - lead * 0.5, 1, 686.0}, {kBeat, 1, 0.0}, {1.96, 2, 0.0}};
+        std::sort(probes.begin(), probes.end());
+        for (const auto& [songTime, lane, above] : probes) {
+            rig.At(songTime, [] {});
+            rig.RunTo(songTime);
+            engine::GameObject* note = noteIn(lane);
+            ASSERT_NE(note, nullptr) << "lane " << lane << " at " << songTime << " s, " << speed << "x";
+            EXPECT_NEAR(note->Position().y - lanetest::kReceptorY, above, 1.5 * speed)
+                << "lane " << lane << " at " << songTime << " s, " << speed << "x";
+        }
+    }
+    LaneRig fast(60, 0, 7, [](headless::MemoryStore& store) { store.SetInt(game::settings::kScrollSpeed, 30); });
+    fast.RunTo(0.013);
+    fast.PlayNotes({{float(kBeat * 1000), 1, 0}});
+    fast.RunTo(kBeat - 1.96 / 3 - 0.05);
+    EXPECT_TRUE(fast.Notes().empty()) << "at 3x a note shows 1.96 s / 3 before its beat, not sooner";
+    fast.RunTo(kBeat - 1.96 / 3 + 0.05);
+    EXPECT_EQ(fast.Notes().size(), 1u);
+}
+
 // The window stays open 0.4 s from the contact, 0.2 s before the beat: a press
 // just inside its late end hits, one a frame past it misses.
 TEST(PressTiming, WindowClosesFourTenthsOfASecondAfterContact) {
@@ -198,11 +274,13 @@ TEST(PressTiming, HoldNoteIsJudgedByTheBeatNotByWhereItStands) {
 
 // A press the window reads only after it has run frames past the moment the
 // press was made (its display handed it over late) is judged at that moment:
-// the window as it stood then, the probe carried back to where it stood.
+// the window as it stood then, the probe carried back to where it stood. A
+// key or a finger on the lane's strip alike.
 struct LateCase {
     int fps;
     bool music;      // notes on the instrumental's clock, or on game time
     double lateBy;   // how long after the press the game reads it (s)
+    bool touch = false;
 };
 
 class PressReadLate : public ::testing::TestWithParam<LateCase> {};
@@ -224,7 +302,8 @@ TEST_P(PressReadLate, IsJudgedAtTheMomentItWasMade) {
     else rig.PlayNotes(chart);
     for (size_t i = 0; i < std::size(kEdges); ++i) {
         const double press = 3.0 + double(i) + kEdges[i].offsetMs / 1000.0;
-        rig.PressReadLate(2, press, press + c.lateBy);
+        if (c.touch) rig.TouchReadLate(2, press, press + c.lateBy);
+        else rig.PressReadLate(2, press, press + c.lateBy);
     }
     rig.RunTo(3.0 + std::size(kEdges) + 0.5);
     ASSERT_EQ(rig.judged.size(), std::size(kEdges));
@@ -239,10 +318,13 @@ INSTANTIATE_TEST_SUITE_P(Lateness, PressReadLate,
                          ::testing::Values(LateCase{60, false, 0.004}, LateCase{60, false, 1.0 / 60 + 0.003},
                                            LateCase{60, true, 0.004}, LateCase{60, true, 0.020},
                                            LateCase{144, false, 0.012}, LateCase{144, true, 1.0 / 144 + 0.001},
-                                           LateCase{144, true, 0.024}),
+                                           LateCase{144, true, 0.024}, LateCase{60, false, 0.004, true},
+                                           LateCase{60, true, 0.020, true}, LateCase{60, true, 0.045, true},
+                                           LateCase{144, false, 1.0 / 144 + 0.001, true}),
                          [](const ::testing::TestParamInfo<LateCase>& i) {
                              return std::to_string(i.param.fps) + "fps_" + (i.param.music ? "music" : "gameclock") +
-                                    "_late" + std::to_string(int(std::lround(i.param.lateBy * 10000))) + "tenthsOfMs";
+                                    "_late" + std::to_string(int(std::lround(i.param.lateBy * 10000))) + "tenthsOfMs" +
+                                    (i.param.touch ? "_touch" : "");
                          });
 
 // The hit-error meter and the song's mean early or late see the press's own
