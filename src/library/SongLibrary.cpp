@@ -625,6 +625,14 @@ float SongCatalogue::ChartingProgress(std::string_view key) const {
 #endif
 }
 
+bool SongCatalogue::AnyCharting() const {
+#ifdef ARROWDUEL_HAS_AUTOCHART
+    return charting_ && charting_->job != nullptr;  // a song waiting its turn waits for this job
+#else
+    return false;
+#endif
+}
+
 bool SongCatalogue::ChartPending() {
 #ifdef ARROWDUEL_HAS_AUTOCHART
     if (config_.chartsData.empty()) return false;

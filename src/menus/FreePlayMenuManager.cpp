@@ -518,6 +518,10 @@ void FreePlayMenuManager::ShowCharting(FreePlaySongContainer& widgets, float pro
 
 void FreePlayMenuManager::ShowChartingRows() {
     const library::SongCatalogue& catalogue = library::SongCatalogue::Get();
+    // Each frame while a song is charted, and once more when it is done.
+    const bool charting = catalogue.AnyCharting();
+    if (!charting && !chartingShown_) return;
+    chartingShown_ = charting;
     for (const RowObject& row : pool_) {
         if (row.position < 0 || static_cast<size_t>(row.position) >= listSongs.size() || !row.widgets) continue;
         const data::FreePlaySong& song = listSongs[static_cast<size_t>(row.position)];
