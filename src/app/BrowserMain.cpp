@@ -369,6 +369,8 @@ int main(int argc, char** argv) {
     page.host = new engine::Host(services, settings);
 
     std::string scene = app::SetUpGame(options, gameSettings);
+    // The page's song folders are in its content folder, a few read a frame.
+    app::ConfigureSongFolders(options, {}, library::SongCatalogue::Mode::Inline, 8);
     if (page.options.song) {
         game::ArrowButtonController::onJudged = [&page](int lane, bool hit, const std::string&) {
             SignalPress(page, lane, hit);

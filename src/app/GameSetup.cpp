@@ -24,6 +24,7 @@ std::string SetUpGame(const Options& options, const data::Settings& settings) {
 #ifdef ARROWDUEL_HAS_CONTENT
     content::RegisterShippedContent();
 #endif
+    library::RegisterLibraryResources();
     game::RegisterGameScenes(settings);
     if (!engine::SceneManager::IsRegistered(kDemoSceneName)) RegisterDemoScene();
 
@@ -48,6 +49,30 @@ std::string SetUpGame(const Options& options, const data::Settings& settings) {
     });
     if (scene.empty()) std::fprintf(stderr, "arrowduel: there is no scene called \"%s\"\n", options.scene.c_str());
     return scene;
+}
+
+void ConfigureSongFolders(const Options& options, const std::filesystem::path& dataFolder,
+                          library::SongCatalogue::Mode mode, int foldersPerPoll) {
+    namespace fs = std::filesystem;
+    library::SongCatalogue::Config config;
+    if (!options.content.empty()) config.roots.push_back(fs::path(options.content) / "Songs");
+    if (!dataFolder.empty()) {
+        config.roots.push_back(dataFolder / "Songs");
+        config.cacheFile = dataFolder / "songfolders.cache";
+    }
+#ifdef ARROWDUEL_HAS_CONTENT
+    // The shipped songs: their chart folders and their descriptions.
+    std::error_code ec;
+    const fs::path shipped = content::ShippedContentFolder();
+    for (fs::directory_iterator it(shipped / "Songs", ec), end; !ec && it != end; it.increment(ec))
+        config.shippedIds.insert(library::Lower(it->path().filename().string()));
+    ec.clear();
+    for (fs::directory_iterator it(shipped / "songs", ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".json") config.shippedIds.insert(library::Lower(it->path().stem().string()));
+#endif
+    config.mode = mode;
+    config.foldersPerPoll = foldersPerPoll;
+    library::SongCatalogue::Get().Configure(std::move(config));
 }
 
 void StartIn(const std::string& scene, const data::Settings& settings) {

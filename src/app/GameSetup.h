@@ -12,6 +12,7 @@
 #include "backends/ads/LocalAds.h"
 #include "backends/services/RatingDialog.h"
 #include "data/Settings.h"
+#include "library/SongLibrary.h"
 #include "platform/LogSink.h"
 
 namespace app {
@@ -28,6 +29,14 @@ public:
 // scene to start in, or "" (with a line on standard error) when --scene names
 // an unknown scene.
 std::string SetUpGame(const Options& options, const data::Settings& settings = {});
+
+// Where the player's own song folders are looked for: DIR/Songs of the
+// content folder (--content), then <dataFolder>/Songs beside the progress
+// store; what the scans read is kept in <dataFolder>/songfolders.cache.
+// Folders named like a shipped song are that song's replacement files, not
+// songs of their own.
+void ConfigureSongFolders(const Options& options, const std::filesystem::path& dataFolder,
+                          library::SongCatalogue::Mode mode, int foldersPerPoll = 0);
 
 // Asks for the first scene. A run that starts elsewhere than the consent
 // scene builds the advert start-up first (kept for the whole run), so

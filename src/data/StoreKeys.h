@@ -13,7 +13,8 @@
 //   "gamemode"          text     "storymode" or "freeplay"; anything else plays as story mode
 //   "diff"              integer  0 normal, 1 easy, 2 hard
 //   "Week"              integer  the week whose content the game scene uses
-//   "freeplaysong"      integer  the free-play song, 0 to 17
+//   "freeplaysong"      integer  the free-play song, 0 to 17; 18 plays the player's own
+//                                song that "@freeplay/songKey" names
 //   "GDPRSET"           integer  1 once the player agreed to the privacy terms
 //   "week0unlocked"     integer  week 0 bought (1 from the first run on)
 // Keys made at run time:
@@ -57,6 +58,9 @@ inline constexpr IntKey freeplaysong{"freeplaysong"};
 inline constexpr IntKey gdprSet{"GDPRSET"};
 inline constexpr IntKey week0Unlocked{"week0unlocked"};
 inline constexpr IntKey consentDeclined{"@consent/declined"};
+// The player's own song that free play plays while "freeplaysong" holds
+// 18: its key, "@song/<folder>".
+inline constexpr TextKey freeplaySongKey{"@freeplay/songKey"};
 
 // "week" + n + "unlocked" and "week" + n + "price", n in plain decimal.
 std::string WeekUnlocked(int n);

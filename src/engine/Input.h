@@ -35,6 +35,9 @@ public:
     static double KeyDownSecondsBefore(Key key);
     static bool GetKeyUp(Key key);    // went up in this frame
     static bool GetKey(Key key);      // held
+    // A key that went down in this frame while a full-screen advert covered
+    // the game (GetKeyDown reads false for it): for the advert's controls.
+    static bool GetAdvertKeyDown(Key key);
     // The first key that went down in this frame, if any.
     static std::optional<Key> AnyKeyDown();
 

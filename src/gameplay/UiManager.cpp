@@ -1,3 +1,4 @@
+#include "library/SongLibrary.h"
 #include "gameplay/UiManager.h"
 
 #include <charconv>
@@ -294,6 +295,27 @@ void UiManager::ShowScoreDetailsLose() {
 
 void UiManager::LoadNextSongData() {
     const int f = engine::Store::GetInt(data::keys::freeplaysong.name);
+    if (f == library::kPlayerSongIndex) {
+        // After a player's song, the next song folder's (as NEXT plays it);
+        // after the last one, the first shipped song.
+        library::SongCatalogue& catalogue = library::SongCatalogue::Get();
+        if (catalogue.Songs().empty()) catalogue.ScanNow();
+        if (const library::SongRecord* next =
+                catalogue.After(engine::Store::GetString(data::keys::freeplaySongKey.name))) {
+            if (nextSongName) {
+                nextSongName->gameObject().SetActive(true);
+                nextSongName->text =
+                    "NEXT SONG : " + display::Upper(library::DisplayTitle(*next, library::GameFontShows));
+            }
+            if (songLogo) songLogo->gameObject().SetActive(false);
+            if (weekInNextSong) {
+                const std::string artist = library::DisplayArtist(*next, library::GameFontShows);
+                weekInNextSong->gameObject().SetActive(!artist.empty());
+                weekInNextSong->text = artist;
+            }
+            return;
+        }
+    }
     const int n = f <= 16 ? f + 2 : 1;
     const std::string path = "Freeplay/" + std::to_string(n);
     auto record = engine::Resources::Load<data::FreePlaySong>(path);

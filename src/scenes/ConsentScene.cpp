@@ -10,6 +10,9 @@
 //         NoThanksBtn          DeclineConsent (the same size as AGREE)
 //         PrivacyPolicyBtn     OpenPrivacyPolicy
 //   GDPRctrl               leads on to the successor once answered and started
+//
+// The canvas's MenuNavigator takes the keyboard: the focus starts on AGREE,
+// and escape does nothing (the question has its two answers).
 #include "scenes/ConsentScene.h"
 
 #include <filesystem>
@@ -19,7 +22,9 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/UiParts.h"
+#include "menus/MenuNavigator.h"
 #include "scenes/GameScene.h"
+#include "scenes/MenuWidgets.h"
 #include "services/AttributionController.h"
 #include "services/BannerAdManager.h"
 #include "services/GDPRctrl.h"
@@ -105,12 +110,16 @@ void BuildConsentScene(engine::Scene& scene, const data::Settings& settings) {
     gdpr.startupTimeoutSeconds = settings.ads.startupTimeoutSeconds;
     Ref<GDPRctrl> ctrl(gdpr);
     // The two answers side by side, alike in size.
-    engine::ui::Button(card, "AgreeBtn", Vec2(0.28f, 0.22f), Vec2(200, 70), "AGREE", "AgreeToGDPR",
+    auto& agree = engine::ui::Button(card, "AgreeBtn", Vec2(0.28f, 0.22f), Vec2(200, 70), "AGREE", "AgreeToGDPR",
                        Color::Hex(0x31a354), [ctrl] { if (ctrl) ctrl->AgreeToGDPR(); });
     engine::ui::Button(card, "NoThanksBtn", Vec2(0.72f, 0.22f), Vec2(200, 70), "NO THANKS", "DeclineConsent",
                        Color::Hex(0x4a4466), [ctrl] { if (ctrl) ctrl->DeclineConsent(); });
     engine::ui::Button(card, "PrivacyPolicyBtn", Vec2(0.5f, 0.09f), Vec2(300, 52), "PRIVACY POLICY",
                        "OpenPrivacyPolicy", Color::Hex(0x6b5fa8), [ctrl] { if (ctrl) ctrl->OpenPrivacyPolicy(); });
+
+    auto& nav = canvas.Add<MenuNavigator>();
+    nav.firstFocus = agree.gameObject();
+    look::FocusFrame(scene, canvas, nav);
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "engine/Ui.h"
 #include "engine/UiParts.h"
 #include "gameplay/UiManager.h"
+#include "menus/MenuNavigator.h"
 #include "menus/MenuNote.h"
 #include "services/BannerAdManager.h"
 #include "scenes/MenuWidgets.h"
@@ -173,7 +174,7 @@ void BuildGamePanels(Scene& scene, GameObject& canvas, GameObject& gamePlayPanel
     Card pause = DimmedCard(canvas, "PausePanel", Vec2(0.1f, 0.33f), Vec2(0.9f, 0.69f));
     pause.panel->Add<engine::Animator>();
     Title(*pause.card, "Title_txt", Vec2(0.5f, 0.84f), "PAUSED", 46, kWhite);
-    Button(*pause.card, "ResumeBtn", Vec2(0.5f, 0.60f), Vec2(280, 64), "RESUME", kGreen, "ResumeGame",
+    GameObject& resume = Button(*pause.card, "ResumeBtn", Vec2(0.5f, 0.60f), Vec2(280, 64), "RESUME", kGreen, "ResumeGame",
            [uiRef] { if (uiRef) uiRef->ResumeGame(nullptr); });
     Button(*pause.card, "ReplayBtn", Vec2(0.5f, 0.39f), Vec2(280, 64), "REPLAY", kBlue, "ReplayGame",
            [uiRef] { if (uiRef) uiRef->ReplayGame(nullptr); });
@@ -209,9 +210,10 @@ void BuildGamePanels(Scene& scene, GameObject& canvas, GameObject& gamePlayPanel
     engine::ui::Image(nextSong, engine::ui::EdgedBox(Vec2(460, 130), 22, Color::Hex(0x1E3A5F), Color::Hex(0x4FC3F7), 6))
         .preserveAspect = false;
     ui.songLogo = engine::ui::Image(Rect(nextSong, "SongLogo", Vec2(0.16f, 0.5f), Vec2(96, 96)), nullptr);
-    auto& nextName = Label(nextSong, "NextSongName_txt", Vec2(0.6f, 0.62f), "NEXT SONG : ", 22, kWhite, true, 300);
-    auto& nextWeek = Label(nextSong, "WeekInNextSong_txt", Vec2(0.6f, 0.3f), "-WEEK0-", 20, Color::Hex(0x4FC3F7),
-                           true, 300);
+    // The name runs from the picture nearly to the panel's edge.
+    auto& nextName = Label(nextSong, "NextSongName_txt", Vec2(0.63f, 0.62f), "NEXT SONG : ", 19, kWhite, true, 324);
+    auto& nextWeek = Label(nextSong, "WeekInNextSong_txt", Vec2(0.63f, 0.3f), "-WEEK0-", 20, Color::Hex(0x4FC3F7),
+                           true, 324);
     ui.nextSongName = nextName;
     ui.weekInNextSong = nextWeek;
     ui.nextSongPanel = nextSong;
@@ -235,7 +237,7 @@ void BuildGamePanels(Scene& scene, GameObject& canvas, GameObject& gamePlayPanel
     Card lose = DimmedCard(canvas, "LosePanel", Vec2(0.07f, 0.13f), Vec2(0.93f, 0.80f));
     EndTexts loseTexts;
     EndPanelBody(*lose.card, "YOU LOSE", kLoseTitle, loseTexts, uiRef);
-    Button(*lose.card, "ReplayBtn", Vec2(0.5f, 0.22f), Vec2(300, 62), "TRY AGAIN", kBlue, "ReplayLevel",
+    GameObject& tryAgain = Button(*lose.card, "ReplayBtn", Vec2(0.5f, 0.22f), Vec2(300, 62), "TRY AGAIN", kBlue, "ReplayLevel",
            [uiRef] { if (uiRef) uiRef->ReplayLevel(); });
     Button(*lose.card, "MenuBtn", Vec2(0.5f, 0.09f), Vec2(200, 54), "MENU", kGrey, "MainMenu",
            [uiRef] { if (uiRef) uiRef->MainMenu(); }, 22);
@@ -255,7 +257,7 @@ void BuildGamePanels(Scene& scene, GameObject& canvas, GameObject& gamePlayPanel
     messageText.fontSize = 20;
     messageText.color = kSoft;
     ui.cannotStartTxt = messageText;
-    Button(*cannot.card, "MenuBtn", Vec2(0.5f, 0.16f), Vec2(280, 60), "BACK TO TITLE", kBlue, "MainMenu",
+    GameObject& backToTitle = Button(*cannot.card, "MenuBtn", Vec2(0.5f, 0.16f), Vec2(280, 60), "BACK TO TITLE", kBlue, "MainMenu",
            [uiRef] { if (uiRef) uiRef->MainMenu(); }, 22);
     ui.cannotStartPanel = *cannot.panel;
 
@@ -265,6 +267,20 @@ void BuildGamePanels(Scene& scene, GameObject& canvas, GameObject& gamePlayPanel
     ui.showNoVideoNote = [note] {
         if (MenuNote* n = note.get()) n->Show(kNoVideoNote);
     };
+
+    // ---- The keyboard on the panels. While the song plays the keys are the
+    // lanes'; escape on the pause panel is the UiManager's (it resumes).
+    auto& nav = canvas.Add<MenuNavigator>();
+    auto toMenu = [uiRef] { if (uiRef) uiRef->MainMenu(); };
+    nav.panelsOnly = true;
+    nav.panels = {{*pause.panel, nullptr, resume},
+                  {*win.panel, toMenu, next},
+                  {*lose.panel, toMenu, tryAgain},
+                  {*cannot.panel, toMenu, backToTitle}};
+    // The pause panel stays up a moment after RESUME while the song goes on:
+    // the keys are the lanes' again.
+    nav.keysTaken = [uiRef] { return uiRef && uiRef->Pause() == UiManager::PauseState::Resuming; };
+    look::FocusFrame(scene, canvas, nav);
 }
 
 }  // namespace game

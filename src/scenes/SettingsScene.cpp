@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 
+#include "content/MenuContent.h"
 #include "data/PlayerSettings.h"
 #include "engine/Audio.h"
 #include "engine/Object.h"
@@ -35,6 +36,7 @@
 #include "engine/Ui.h"
 #include "engine/UiParts.h"
 #include "gameplay/SongClock.h"
+#include "menus/MenuNavigator.h"
 #include "scenes/MenuWidgets.h"
 #include "settings/Calibration.h"
 #include "settings/SettingsMenu.h"
@@ -50,8 +52,6 @@ using engine::Vec2;
 
 using namespace look::panel;
 
-constexpr Color kLaneColors[4] = {Color::Hex(0xB45AE6), Color::Hex(0x3AC8F0), Color::Hex(0x4FE06A),
-                                  Color::Hex(0xF0566A)};
 // The settings' lines span most of the screen.
 engine::UiText& Label(GameObject& parent, const std::string& name, Vec2 anchor, const std::string& text,
                       float fontSize, Color color = kWhite, bool bold = false, float width = 440) {
@@ -119,7 +119,8 @@ void BuildSettingsScene(Scene& scene) {
                               [m, ms] { if (m) m->NudgeOffset(ms); }, 22),
                    nudgeX[i]);
     }
-    menu.offsetTxt = Label(canvas, "Offset_txt", Vec2(0.5f, 0.835f), "", 26, kWhite, true, 112);
+    // Room for the widest offset ("-500 ms") between the nudges.
+    menu.offsetTxt = Label(canvas, "Offset_txt", Vec2(0.5f, 0.835f), "", 24, kWhite, true, 114);
     FlatButton(canvas, "CalibrateBtn", Vec2(0.5f, 0.77f), Vec2(300, 54), "CALIBRATE", kBlue, "OpenCalibration",
            [m] { if (m) m->OpenCalibration(); });
 
@@ -156,10 +157,20 @@ void BuildSettingsScene(Scene& scene) {
     // The hit-error meter and the scroll speed.
     Card(canvas, "MeterCard", 0.385f, 0.50f);
     FromCentre(Label(canvas, "HitMeter_label", Vec2(0.5f, 0.468f), "HIT-ERROR METER", 22, kWhite, true, 250), -65);
-    auto& meter = FromCentre(FlatButton(canvas, "HitMeterBtn", Vec2(0.5f, 0.468f), Vec2(100, 44), "", kGreen,
+    const Vec2 meterSize(100, 44);
+    auto& meter = FromCentre(FlatButton(canvas, "HitMeterBtn", Vec2(0.5f, 0.468f), meterSize, "", kGreen,
                                         "ToggleHitMeter", [m] { if (m) m->ToggleHitMeter(); }, 22),
                              135);
     menu.hitMeterTxt = ButtonLabel(meter);
+    // The toggle says its state in colour as in word: ON green, OFF grey.
+    auto face = [meterSize](Color color) {
+        return engine::ui::EdgedBox(meterSize, meterSize.y * 0.3f, color, Color(255, 255, 255, 235), 0,
+                                    meterSize.y * 0.3f);
+    };
+    menu.hitMeterLook = [image = Ref<engine::UiImage>(meter.gameObject().Get<engine::UiImage>()), on = face(kGreen),
+                         off = face(kGrey)](bool shown) {
+        if (image) image->sprite = shown ? on : off;
+    };
     const float speedY = 0.414f;
     FromCentre(Label(canvas, "ScrollSpeed_label", Vec2(0.5f, speedY), "SCROLL SPEED", 22, kWhite, true, 180), -110);
     FromCentre(FlatButton(canvas, "ScrollSpeedDownBtn", Vec2(0.5f, speedY), Vec2(52, 44), "-", kPurple,
@@ -178,7 +189,7 @@ void BuildSettingsScene(Scene& scene) {
     for (int lane = 0; lane < 4; ++lane) {
         const float y = 0.305f - 0.046f * lane;
         FromCentre(Label(canvas, std::string(lanes[lane]) + "_label", Vec2(0.5f, y), lanes[lane], 22,
-                         kLaneColors[lane], true, 120),
+                         content::kLaneColors[static_cast<std::size_t>(lane)], true, 120),
                    -130);
         for (int second = 0; second < 2; ++second) {
             const int slot = lane + 4 * second;
@@ -202,6 +213,12 @@ void BuildSettingsScene(Scene& scene) {
 
     FlatButton(canvas, "BackBtn", Vec2(0.5f, 0.035f), Vec2(220, 50), "BACK", kGrey, "Back",
            [m] { if (m) m->Back(); });
+
+    // The keyboard, but not while a key is being bound (that key is the binding's).
+    auto& nav = canvas.Add<MenuNavigator>();
+    nav.onBack = [m] { if (m) m->Back(); };
+    nav.keysTaken = [m] { return m && m->TakesKeys(); };
+    look::FocusFrame(scene, canvas, nav);
 }
 
 void BuildCalibrationScene(Scene& scene) {
@@ -225,7 +242,7 @@ void BuildCalibrationScene(Scene& scene) {
     pad.onPointerDown.push_back([c] { if (c) c->Tap(); });  // timed at the touch, not the lift
 
     calibration.resultTxt = Label(canvas, "Result_txt", Vec2(0.5f, 0.27f), "", 24, kWhite, true);
-    FromCentre(FlatButton(canvas, "StartBtn", Vec2(0.5f, 0.18f), Vec2(190, 60), "START", kBlue, "StartCalibration",
+    auto& start = FromCentre(FlatButton(canvas, "StartBtn", Vec2(0.5f, 0.18f), Vec2(190, 60), "START", kBlue, "StartCalibration",
                           [c] { if (c) c->StartCalibration(); }),
                -105);
     auto& accept = FromCentre(FlatButton(canvas, "AcceptBtn", Vec2(0.5f, 0.18f), Vec2(190, 60), "ACCEPT", kGreen,
@@ -234,6 +251,13 @@ void BuildCalibrationScene(Scene& scene) {
     calibration.acceptBtn = accept.gameObject();
     FlatButton(canvas, "BackBtn", Vec2(0.5f, 0.07f), Vec2(220, 54), "BACK", kGrey, "Back",
            [c] { if (c) c->Back(); });
+
+    // The keyboard while no run is on (then every key is a tap, escape stops).
+    auto& nav = canvas.Add<MenuNavigator>();
+    nav.firstFocus = start.gameObject();
+    nav.onBack = [c] { if (c) c->Back(); };
+    nav.keysTaken = [c] { return c && c->Running(); };
+    look::FocusFrame(scene, canvas, nav);
 }
 
 }  // namespace game

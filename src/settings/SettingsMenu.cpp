@@ -33,13 +33,14 @@ void SettingsMenu::Refresh() {
     for (auto [txt, which] : volumes)
         if (*txt) (*txt)->text = std::to_string(settings::VolumePercent(which)) + " %";
     if (hitMeterTxt) hitMeterTxt->text = settings::HitMeterShown() ? "ON" : "OFF";
+    if (hitMeterLook) hitMeterLook(settings::HitMeterShown());
     if (scrollSpeedTxt) scrollSpeedTxt->text = SpeedText(settings::ScrollSpeedTenths());
     for (int slot = 0; slot < settings::kBindingSlots; ++slot)
         if (keyTxt[slot])
             keyTxt[slot]->text = slot == listening_ ? "..." : std::string(engine::KeyName(settings::BoundKey(slot)));
     if (hintTxt)
         hintTxt->text = listening_ >= 0 ? std::string("PRESS A KEY FOR ") + SlotName(listening_) + " (ESC: KEEP)"
-                                        : "TAP A KEY TO CHANGE IT";
+                                        : "CHOOSE A KEY TO CHANGE IT (TAP OR RETURN)";
 }
 
 void SettingsMenu::Update() {
@@ -51,8 +52,11 @@ void SettingsMenu::Update() {
         settings::BindKey(listening_, *key);
     }
     listening_ = -1;
+    listenedUntil_ = engine::Time::FrameCount();
     Refresh();
 }
+
+bool SettingsMenu::TakesKeys() const { return listening_ >= 0 || engine::Time::FrameCount() == listenedUntil_; }
 
 void SettingsMenu::NudgeOffset(int ms) {
     settings::WriteOffsetMs(settings::ReadOffsetMs() + ms);

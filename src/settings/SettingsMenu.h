@@ -5,6 +5,7 @@
 // pressing the new key. Every change is
 // written to the store at once, so it survives a restart.
 #include <array>
+#include <functional>
 
 #include "data/PlayerSettings.h"
 #include "engine/Component.h"
@@ -20,6 +21,7 @@ public:
     engine::Ref<engine::UiText> offsetTxt, musicTxt, voicesTxt, effectsTxt, hitMeterTxt, scrollSpeedTxt, hintTxt;
     // The binding buttons' labels: slots 0-7 the lanes', 8 the quick retry's.
     std::array<engine::Ref<engine::UiText>, settings::kBindingSlots> keyTxt;
+    std::function<void(bool shown)> hitMeterLook;  // the toggle's colour for its state
 
     void Start() override;
     void Update() override;
@@ -32,11 +34,14 @@ public:
     void ListenForKey(int slot);  // the next key pressed binds the slot (Escape: keep it)
     void OpenCalibration();
     void Back();  // to the title
-
+    // While a key is being bound, and in the frame the binding took its
+    // key: that key is the binding's, not the screen's.
+    bool TakesKeys() const;
 
 private:
     int listening_ = -1;
     long listenFrom_ = 0;  // the frame from which a key counts
+    long listenedUntil_ = -1;  // the frame a binding took its key
     void Refresh();
 };
 

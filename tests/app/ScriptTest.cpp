@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/SongFolders.h"
 #include "FreePlayFixture.h"
 #include "app/Script.h"
 #include "backends/web/Addresses.h"
@@ -473,7 +474,8 @@ TEST_F(Script, StatsSaysHowBigTheLastFrameWas) {
         EXPECT_NE(line.find(R"("frameMs":)"), std::string::npos) << line;
         EXPECT_EQ(line.back(), '}');
     }
-    EXPECT_EQ(Member(stats[0], "objects"), Member(stats[0], "activeObjects")) << "the consent scene hides nothing";
+    // The consent scene hides only the keyboard's focus frame (the frame and its four edges).
+    EXPECT_EQ(Member(stats[0], "objects"), Member(stats[0], "activeObjects") + 5) << "the consent scene hides more";
     EXPECT_GT(Member(stats[1], "objects"), Member(stats[0], "objects"));
     EXPECT_LT(Member(stats[1], "activeObjects"), Member(stats[1], "objects")) << "the song's panels wait hidden";
     EXPECT_GT(Member(stats[2], "drawItems"), Member(stats[1], "drawItems")) << "the pause panel is drawn";
@@ -719,5 +721,43 @@ TEST_F(Script, WithoutATemporaryFolderSaysWhereItCouldNotBeMade) {
                         ": Read-only file system; /tmp: Read-only file system)\n");
 }
 #endif
+
+// A simfile of the player's own, written for the rules it meets on the way:
+// a byte-order mark, CRLF, a comment, a title the font lacks with its
+// transliteration, music named in another case, a tempo change, a stop
+// after a note and a hold; its first note needs a lead-in of 1.46 s.
+TEST_F(Script, AnImportedSongIsPlayedFromTheTitleThroughFreePlayToTheWinPanelEveryNotePerfect) {
+    const fs::path content = tmp / "content";
+    testsongs::SimfileSong(content / "Songs" / "dawn", "song.sm",
+                           "\xEF\xBB\xBF#TITLE:\xE5\xA4\x9C\xE6\x98\x8E\xE3\x81\x91\xE3\x81\xAE\xE6\xAD\x8C;\r\n"
+                           "#TITLETRANSLIT:Yoake no Uta;\r\n#ARTIST:Tester;\r\n#MUSIC:Song.WAV;\r\n#OFFSET:-0.5;\r\n"
+                           "#BPMS:0=120,\r\n8=180;\r\n#STOPS:4=0.25;\r\n"
+                           "#NOTES:\r\n dance-single:\r\n:\r\nMedium:\r\n4:\r\n0,0,0,0,0:\r\n"
+                           "1000\r\n0100\r\n0010\r\n0001\r\n,  // the hold and the stop\r\n"
+                           "2000\r\n0100\r\n3000\r\n0001\r\n,\r\n1000\r\n0100\r\n0010\r\n0001\r\n;\r\n",
+                           8);
+    Outcome o = Run("set GDPRSET 1\nset @menu/howToPlaySeen 1\nuntil-scene Main 12\nwait 0.1\ntap StartGame\n"
+                    "until-scene GameModes 2\nwait 0.1\ntap StartFreePlayMode\nuntil-scene FreePlayMode 3\nwait 0.1\n"
+                    "text 18/Name_txt\ntype Yoa\ntext Search_txt\ncontrols\ntap PlaySong:@song/dawn\nuntil-scene Prototype_Protrait 3\nwait 0.1\n"
+                    "autoplay on\nwait 15\nstore\n",
+                    {"--content", content.string()});
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.With({"\"text\"", "18/Name_txt", "Yoake no Uta"}).size(), 1u);
+    // Typing narrows the list to the song: no shipped row is left to press.
+    EXPECT_EQ(o.With({"\"text\"", "Search_txt", "FIND: yoa"}).size(), 1u);
+    EXPECT_TRUE(o.With({"PlaySong:First Steps"}).empty());
+    EXPECT_FALSE(o.With({"PlaySong:@song/dawn"}).empty());
+    EXPECT_EQ(o.With({"\"hit\"", "\"perfect\""}).size(), 11u);
+    EXPECT_TRUE(o.With({"\"miss\""}).empty());
+    // songTime is the music's own position: the first note at 0.5 s, the
+    // one after the stop at 3.25 s, the last at 180 a minute at 5.75 s.
+    EXPECT_EQ(o.With({"\"hit\"", "\"lane\":1", "\"songTime\":3250"}).size(), 1u);
+    EXPECT_EQ(o.With({"\"hit\"", "\"lane\":3", "\"songTime\":5750"}).size(), 1u);
+    const auto end = o.With({"\"end\""});
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_NE(end[0].find("\"result\":\"win\""), std::string::npos) << end[0];
+    EXPECT_NE(end[0].find("\"perfectShot\":11,"), std::string::npos) << end[0];
+    EXPECT_FALSE(o.With({"@best/@song/dawn/0", "10001"}).empty()) << "the best is kept under the song's key";
+}
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "GameHarness.h"
+#include "backends/headless/MemoryUrlOpener.h"
+#include "backends/services/RatingDialog.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
 #include "engine/Object.h"
@@ -425,6 +427,75 @@ TEST_F(Panels, EscapeAndLeavingTheAppOpenThePause) {
     EXPECT_EQ(ui().Pause(), PauseState::Paused) << "the song waits for the player";
 }
 
+// ---- The keyboard on the panels --------------------------------------------------
+
+class PanelKeys : public Panels {
+protected:
+    void Key(engine::Key key) {
+        h.runner->PressKey(key, h.runner->Now() + 0.01);
+        h.RunFor(0.1);
+    }
+    // The control the keyboard's focus stands on ("" none).
+    std::string Focused() {
+        std::string name;
+        engine::SceneManager::GetActiveScene().ForEachObject([&](engine::GameObject& o) {
+            if (auto* b = o.Get<engine::UiButton>(); b && b->focused && o.ActiveInHierarchy()) name = o.Name();
+        });
+        return name;
+    }
+};
+
+TEST_F(PanelKeys, WhileTheSongPlaysTheKeysAreTheLanesAndOnThePausePanelTheyMoveTheFocus) {
+    h.StoryMode(1);
+    ASSERT_TRUE(h.StartSong());
+    for (engine::Key k : {engine::Key::Left, engine::Key::Down, engine::Key::Tab, engine::Key::Enter}) Key(k);
+    EXPECT_EQ(Focused(), "") << "no focus over the lanes";
+    EXPECT_EQ(ui().Pause(), PauseState::Playing) << "return presses no pause control";
+    Key(engine::Key::Escape);
+    ASSERT_EQ(ui().Pause(), PauseState::Paused);
+    EXPECT_EQ(Focused(), "ResumeBtn") << "paused by a key, the focus is on RESUME at once";
+    Key(engine::Key::Down);
+    EXPECT_EQ(Focused(), "ReplayBtn");
+    Key(engine::Key::Tab);
+    EXPECT_EQ(Focused(), "MenuBtn");
+    Key(engine::Key::Tab);
+    EXPECT_EQ(Focused(), "ResumeBtn") << "tab goes round";
+    Key(engine::Key::Enter);
+    EXPECT_NE(ui().Pause(), PauseState::Paused) << "return resumes";
+    h.RunFor(1);
+    EXPECT_EQ(ui().Pause(), PauseState::Playing);
+    Key(engine::Key::Up);
+    EXPECT_EQ(Focused(), "");
+}
+
+TEST_F(PanelKeys, EscapeOnAnEndPanelGoesToTheMenuAndReturnPressesItsMainAction) {
+    int mainBuilt = 0;
+    engine::SceneManager::Register("Main", [&](engine::Scene&) { ++mainBuilt; });
+    struct Case {
+        bool win;
+        const char* first;  // the first focus
+    };
+    for (Case c : {Case{true, "NextBtn"}, Case{false, "ReplayBtn"}}) {
+        SCOPED_TRACE(c.win ? "win" : "lose");
+        const int before = mainBuilt;
+        h.StoryMode(1);
+        PlayToTheEnd(c.win);
+        Key(engine::Key::Right);
+        EXPECT_EQ(Focused(), c.first);
+        Key(engine::Key::Escape);
+        h.RunFor(0.5);
+        EXPECT_EQ(mainBuilt, before + 1);
+    }
+    // Return on TRY AGAIN plays the song again.
+    h.StoryMode(1);
+    PlayToTheEnd(false);
+    Key(engine::Key::Enter);
+    ASSERT_EQ(Focused(), "ReplayBtn");
+    engine::Ref<game::GameManager> old = game::GameManager::instance;
+    Key(engine::Key::Enter);
+    EXPECT_TRUE(h.RunUntil([&] { return !old && h.Started(); }, 3));
+}
+
 TEST_F(Panels, NoPauseOnceTheSongIsDecided) {
     h.StoryMode(0);
     PlayToTheEnd(false);
@@ -627,6 +698,30 @@ TEST(PanelAdverts, NoRatingPromptForAWinLeftWithinTwoSeconds) {
     g.RunFor(3);
     EXPECT_EQ(rating.asks, 0);
     EXPECT_EQ(rating.events, 1) << "the win counts all the same";
+}
+
+// The rating dialog over the win panel takes the keys: return chooses in
+// it, and presses nothing on the panel under it.
+TEST(PanelAdverts, TheRatingDialogOverTheWinPanelTakesTheKeys) {
+    headless::MemoryUrlOpener urls;
+    services::RatingDialog dialog(&urls, {1, 7, "https://store.example/arrowduel"});
+    GameHarness g(540, 960, &dialog);
+    g.StandardCatalogue();
+    g.StoryMode(1);
+    ASSERT_TRUE(g.StartSong());
+    g.gm()->score = 0.1f;
+    ASSERT_TRUE(g.RunUntil([&] { return g.Ended(); }, 6));
+    g.RunFor(game::UiManager::kRatingAfterSeconds + 0.2);  // it waits for the win panel's 2 s
+    ASSERT_TRUE(dialog.Showing());
+    engine::Ref<game::GameManager> song = game::GameManager::instance;
+    for (int i = 0; i < 2; ++i) {
+        g.runner->PressKey(engine::Key::Enter, g.runner->Now() + 0.01);
+        g.RunFor(0.1);
+    }
+    EXPECT_FALSE(dialog.Showing());
+    EXPECT_EQ(urls.Opened(), std::vector<std::string>{"https://store.example/arrowduel"}) << "RATE NOW";
+    g.RunFor(1);
+    EXPECT_TRUE(song) << "NEXT under the dialog was not pressed";
 }
 
 TEST(PanelAdverts, AResumedSongWaitsUnderAnAdvertAndGoesOnWhenItCloses) {

@@ -218,6 +218,67 @@ TEST_F(LocalAdvert, KeyPressesAreHeldBackWhileAnAdvertIsUp) {
     EXPECT_EQ(keys->downs, 1);
 }
 
+// By keys alone: the first key shows the focus on the close control once
+// the advert can be closed (before that on its first control), the arrows
+// and tab move it, return and space press, escape closes only what can be
+// closed; the game hears none of it.
+TEST_F(LocalAdvert, EveryAdvertWorksByTheKeyboard) {
+    auto key = [&](engine::Key k) {
+        run.PressKey(k, run.Now());
+        run.RunSeconds(0.1);
+    };
+    auto focused = [&] {
+        std::string name;
+        for (auto& c : run.PressableControls())
+            if (c.focused) name = c.operation;
+        return name;
+    };
+    // The video: closable at once.
+    const platform::ShowToken video = local.ShowRewardedVideo("DefaultRewardedVideo");
+    run.RunFrame();
+    key(engine::Key::Down);
+    EXPECT_EQ(focused(), "CloseAd");
+    key(engine::Key::Escape);
+    EXPECT_EQ(Count(AdEvent::RewardedVideoAdClosed, video), 1);
+
+    // The interstitial: its close waits 3 s.
+    local.Preview(platform::AdUnit::Interstitial);
+    run.RunFrame();
+    key(engine::Key::Escape);
+    EXPECT_EQ(Count(AdEvent::InterstitialAdClosed), 0) << "not closable yet";
+    key(engine::Key::Enter);
+    EXPECT_EQ(focused(), "OpenPromo");
+    run.RunSeconds(3);
+    key(engine::Key::Tab);
+    EXPECT_EQ(focused(), "CloseAd");
+    key(engine::Key::Left);
+    EXPECT_EQ(focused(), "OpenPromo");
+    key(engine::Key::Space);
+    EXPECT_EQ(Count(AdEvent::InterstitialAdClicked), 1) << "PLAY NOW";
+    EXPECT_FALSE(local.AdvertOnScreen());
+    local.Preview(platform::AdUnit::Interstitial);
+    run.RunSeconds(3.2);
+    key(engine::Key::Enter);
+    EXPECT_EQ(focused(), "CloseAd") << "a closable advert's close first";
+    key(engine::Key::Enter);
+    EXPECT_EQ(Count(AdEvent::InterstitialAdClosed), 2);
+
+    // The offerwall: close first, tab goes round to the first offer.
+    const platform::ShowToken wall = local.ShowOfferwall("DefaultOfferWall");
+    run.RunFrame();
+    key(engine::Key::Tab);
+    EXPECT_EQ(focused(), "CloseAd");
+    key(engine::Key::Tab);
+    EXPECT_EQ(focused(), "Offer1");
+    key(engine::Key::Enter);
+    run.RunSeconds(4.2);
+    EXPECT_EQ(Count(AdEvent::OfferwallAdCredited, wall), 1);
+    key(engine::Key::Escape);
+    EXPECT_EQ(Count(AdEvent::OfferwallClosed, wall), 1);
+    EXPECT_EQ(keys->downs, 0);
+    EXPECT_EQ(gamePresses, 0);
+}
+
 TEST_F(LocalAdvert, TheBannerIsAStripAtItsEdgeWhileDisplayed) {
     local.DisplayBanner();
     EXPECT_EQ(run.FindByPath("BannerAd").size(), 0u) << "nothing before it is loaded";

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,8 +18,10 @@
 #include "data/PlayerSettings.h"
 #include "data/SceneNames.h"
 #include "engine/Object.h"
+#include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/Store.h"
+#include "scenes/MenuWidgets.h"
 #include "scenes/SettingsScene.h"
 #include "settings/Calibration.h"
 #include "settings/SettingsMenu.h"
@@ -143,6 +146,79 @@ TEST(SettingsPanel, RebindingTakesAKeyFromTheLaneThatHadItAndKeepsTheGamesKeys) 
         for (Key k : settings::LaneKeys(lane)) all.push_back(k);
     std::sort(all.begin(), all.end());
     EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+}
+
+// The control the keyboard's focus stands on ("" none).
+std::string Focused() {
+    std::string name;
+    engine::SceneManager::GetActiveScene().ForEachObject([&](engine::GameObject& o) {
+        if (auto* b = o.Get<engine::UiButton>(); b && b->focused && o.ActiveInHierarchy()) name = o.Name();
+    });
+    return name;
+}
+
+// By keys alone: tab reaches every control of the panel in turn, return
+// presses, and a key being bound is the binding's (escape keeps the old
+// key and leaves nothing); escape then goes back to the title.
+TEST(SettingsPanel, TheKeyboardReachesEveryControlAndAKeyBeingBoundIsTheBindings) {
+    headless::HeadlessRunner run;
+    RegisterSettingsScenes();
+    int titles = 0;
+    engine::SceneManager::Register(game::kTitleSceneName, [&](engine::Scene&) { ++titles; });
+    run.LoadScene(game::kSettingsSceneName);
+    run.RunFrames(2);
+    auto key = [&](Key k) {
+        run.PressKey(k, run.Now() + 0.01);
+        run.RunFrames(4);
+    };
+    std::vector<std::string> order;
+    for (int i = 0; i < 40; ++i) {
+        key(Key::Tab);
+        if (!order.empty() && Focused() == order.front()) break;
+        order.push_back(Focused());
+    }
+    EXPECT_EQ(order.front(), "OffsetDown10Btn");
+    for (const char* control : {"CalibrateBtn", "MusicUpBtn", "EffectsDownBtn", "HitMeterBtn", "Key0Btn", "Key7Btn",
+                                "BackBtn"})
+        EXPECT_NE(std::find(order.begin(), order.end(), control), order.end()) << control;
+
+    while (Focused() != "Key0Btn") key(Key::Tab);
+    key(Key::Enter);
+    EXPECT_EQ(TextOf("Key0Btn"), "...");
+    key(Key::Tab);  // bound: tab is a key like any other
+    EXPECT_EQ(settings::LaneKeys(0)[0], Key::Tab);
+    EXPECT_EQ(Focused(), "Key0Btn") << "the key that was bound moved no focus";
+    key(Key::Enter);
+    key(Key::Escape);
+    EXPECT_EQ(settings::LaneKeys(0)[0], Key::Tab) << "escape keeps the binding";
+    EXPECT_EQ(TextOf("Key0Btn"), "Tab");
+    run.RunFrames(4);
+    EXPECT_EQ(titles, 0) << "the escape that kept the binding did not leave";
+    key(Key::Enter);
+    key(Key::Left);
+    EXPECT_EQ(settings::LaneKeys(0)[0], Key::Left);
+    key(Key::Escape);
+    run.RunFrames(2);
+    EXPECT_EQ(titles, 1);
+}
+
+// The hit-error meter's toggle says its state in word and colour.
+TEST(SettingsPanel, TheHitMeterToggleIsAGreenOnOrAGreyOff) {
+    headless::HeadlessRunner run;
+    RegisterSettingsScenes();
+    run.LoadScene(game::kSettingsSceneName);
+    run.RunFrames(2);
+    auto face = [] {
+        auto* image = engine::SceneManager::GetActiveScene().Find("HitMeterBtn")->Get<engine::UiImage>();
+        return image->sprite->shapes.back().color;  // the face, inside the white edge
+    };
+    EXPECT_EQ(TextOf("HitMeterBtn"), "OFF");
+    EXPECT_EQ(face(), game::look::panel::kGrey);
+    Tap(run, "HitMeterBtn");
+    EXPECT_EQ(TextOf("HitMeterBtn"), "ON");
+    EXPECT_EQ(face(), game::look::panel::kGreen);
+    Tap(run, "HitMeterBtn");
+    EXPECT_EQ(face(), game::look::panel::kGrey);
 }
 
 // The retry key is a binding of its own: rebound like a lane's, and a key
@@ -273,6 +349,32 @@ TEST(CalibrationScreen, TapsThirtyMillisecondsLateGiveAnOffsetOfThirtyAndThenLat
 }
 
 // Taps the window reads late (10 ms after they were made) count at their own moment.
+// By keys alone: return on START starts the clicks; while they run every
+// key is a tap and escape stops and goes back to the settings.
+TEST(CalibrationScreen, StartsAndStopsByTheKeyboard) {
+    headless::HeadlessRunner run;
+    RegisterSettingsScenes();
+    run.LoadScene(game::kCalibrationSceneName);
+    run.RunFrames(2);
+    auto* calibration = engine::FindObjectOfType<game::Calibration>();
+    auto key = [&](Key k) {
+        run.PressKey(k, run.Now() + 0.01);
+        run.RunFrames(4);
+    };
+    key(Key::Enter);
+    EXPECT_EQ(Focused(), "StartBtn");
+    EXPECT_FALSE(calibration->Running());
+    key(Key::Enter);
+    ASSERT_TRUE(calibration->Running());
+    key(Key::Right);
+    key(Key::Enter);
+    EXPECT_TRUE(calibration->Running()) << "keys are taps now, not the focus's";
+    EXPECT_EQ(Focused(), "StartBtn");
+    key(Key::Escape);
+    run.RunFrames(2);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().Name(), game::kSettingsSceneName);
+}
+
 TEST(CalibrationScreen, TapsReadLateCountWhenTheyWereMade) {
     CalibrationRun c;
     for (int i = 0; i < game::Calibration::kBeats; ++i) {

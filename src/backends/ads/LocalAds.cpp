@@ -7,9 +7,11 @@
 #include "backends/services/OverlayUi.h"
 #include "engine/Object.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/Sprite.h"
 #include "engine/Ui.h"
+#include "engine/UiKeys.h"
 #include "engine/UiParts.h"
 
 namespace ads {
@@ -106,6 +108,17 @@ GameObject& LocalAds::OpenLayer(const char* name) {
     return layer;
 }
 
+void LocalAds::AddKeys(GameObject& layer) {
+    // The game gets no key while an advert is up: the advert takes them. The
+    // focus starts on the close control once it can be pressed.
+    auto& keys = layer.Add<engine::UiKeys>();
+    keys.advertKeys = true;
+    keys.first = close_;
+    keys.onEscape = [this] {
+        if (close_ && close_->interactable) Close();
+    };
+}
+
 // ---- Interstitial ------------------------------------------------------------------------------
 
 void LocalAds::ShowInterstitial(const std::string& placement) {
@@ -132,7 +145,7 @@ void LocalAds::BuildInterstitial() {
     engine::ui::Label(card, "Sponsor_txt", {0.5f, 0.905f}, {440, 30}, "ADVERT  -  FROM THE MAKERS OF ARROW DUEL", 16, kSoft);
     Picture(card, "Picture", promo.picture, {0.5f, 0.65f}, {420, 330});
     engine::ui::Label(card, "Title_txt", {0.5f, 0.37f}, {440, 56}, promo.title, 38, kGold, true);
-    engine::ui::Label(card, "Line_txt", {0.5f, 0.28f}, {420, 70}, promo.line, 20, kSoft);
+    engine::ui::Label(card, "Line_txt", {0.5f, 0.28f}, {420, 84}, promo.line, 20, kSoft);  // room for two lines
     const std::string target = promo.target;
     engine::ui::Button(card, "PlayNowBtn", {0.5f, 0.13f}, {300, 66}, "PLAY NOW", "OpenPromo", kGreen, [this, target] {
         Post(Notice(platform::AdEvent::InterstitialAdClicked, token_));
@@ -141,6 +154,7 @@ void LocalAds::BuildInterstitial() {
     });
     close_ = engine::ui::Button(card, "CloseAd", {0.91f, 0.965f}, {64, 44}, "X", "CloseAd", kGrey, [this] { Close(); });
     countdown_ = engine::ui::Label(card, "Countdown_txt", {0.62f, 0.965f}, {160, 30}, "", 16, kSoft);
+    AddKeys(layer);
 }
 
 // ---- Rewarded video ----------------------------------------------------------------------------
@@ -170,13 +184,14 @@ void LocalAds::BuildVideo() {
     engine::ui::Panel(stage, "Glow", {0.5f, 0.63f}, {460, 400}, Color::Hex(0x3a2a78), false);
     piece_ = Picture(stage, "Picture", promo.picture, {0.5f, 0.62f}, {400, 300});
     engine::ui::Label(stage, "Title_txt", {0.5f, 0.38f}, {500, 60}, promo.title, 42, kGold, true);
-    engine::ui::Label(stage, "Line_txt", {0.5f, 0.3f}, {460, 70}, promo.line, 21, kSoft);
+    engine::ui::Label(stage, "Line_txt", {0.5f, 0.3f}, {460, 88}, promo.line, 21, kSoft);  // room for two lines
     countdown_ = engine::ui::Label(stage, "Countdown_txt", {0.5f, 0.17f}, {480, 40}, "", 26, Color(255, 255, 255), true);
     engine::ui::Panel(stage, "ProgressBack", {0.5f, 0.12f}, {440, 14}, Color::Hex(0x3d3558), false);
     GameObject& bar = engine::ui::Panel(stage, "Progress", {0.5f, 0.12f}, {0, 14}, kGold, false);
     progress_ = bar.Get<engine::UiRect>();
     engine::ui::Label(stage, "Hint_txt", {0.5f, 0.06f}, {480, 30}, "Watch to the end to earn the reward", 18, kSoft);
     close_ = engine::ui::Button(stage, "CloseAd", {0.9f, 0.96f}, {90, 46}, "CLOSE", "CloseAd", kGrey, [this] { Close(); });
+    AddKeys(layer);
 }
 
 // ---- Offerwall ---------------------------------------------------------------------------------
@@ -235,6 +250,7 @@ void LocalAds::BuildOfferwall() {
         offers_.push_back(offer);
     }
     close_ = engine::ui::Button(wall, "CloseAd", {0.88f, 0.06f}, {100, 48}, "CLOSE", "CloseAd", kGrey, [this] { Close(); });
+    AddKeys(layer);
 }
 
 void LocalAds::StartOffer(int index) {

@@ -17,7 +17,9 @@
 //                  once the tasks that pay are done, the others go.
 //   banner         a strip at the top or bottom edge.
 // While a full-screen advert is up it takes every press (a curtain over the
-// game), the host holds back key presses, and the game's sound is ducked.
+// game), the host holds back key presses from the game, and the game's sound
+// is ducked. The advert's own controls take the keys: arrows or tab move the
+// focus, return presses, escape closes an advert that can be closed.
 // What to promote (names and pictures) is handed over by the app; the
 // service knows nothing of the game.
 #include <functional>
@@ -107,6 +109,7 @@ private:
     void Post(platform::AdNotice notice);
     platform::AdNotice Notice(platform::AdEvent event, platform::ShowToken token = 0) const;
     engine::GameObject& OpenLayer(const char* name);
+    void AddKeys(engine::GameObject& layer);  // the keyboard on the advert just built
     void BuildInterstitial();
     void BuildVideo();
     void BuildOfferwall();
