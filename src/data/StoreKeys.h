@@ -57,10 +57,10 @@ inline constexpr IntKey week{"Week"};
 inline constexpr IntKey freeplaysong{"freeplaysong"};
 inline constexpr IntKey gdprSet{"GDPRSET"};
 inline constexpr IntKey week0Unlocked{"week0unlocked"};
-inline constexpr IntKey consentDeclined{"@consent/declined"};
 // The player's own song that free play plays while "freeplaysong" holds
 // 18: its key, "@song/<folder>".
 inline constexpr TextKey freeplaySongKey{"@freeplay/songKey"};
+inline constexpr IntKey consentDeclined{"@consent/declined"};
 
 // "week" + n + "unlocked" and "week" + n + "price", n in plain decimal.
 std::string WeekUnlocked(int n);

@@ -127,13 +127,13 @@ private:
     bool setupFailed = false;
     bool ended = false;
     bool setUp = false;  // Starting has set the song up
-    std::int32_t playedSong_ = -1;  // story mode: the week's song this scene plays
     bool playerSong_ = false;
     double musicLeadIn_ = 0;
     bool musicPending_ = false;  // the music starts later than the song
     std::vector<float> danceBeatsMs_;  // a simfile song: the opponent's beats
     engine::Routine waitThenStartMusic();
     engine::Routine waitThenDanceOnTheBeat();
+    std::int32_t playedSong_ = -1;  // story mode: the week's song this scene plays
     void StopAllPendingWork();
     void FailSetup(const std::string& why);
     bool LoadChart();

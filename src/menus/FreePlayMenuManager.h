@@ -70,9 +70,9 @@ public:
     float folderCheckSeconds = 1;  // game time between checks of the song folders
 
     void Start() override;
+    void Update() override;
     // Gives the focus to the row of the song with this free-play index.
     void FocusSong(int freePlayIndex);
-    void Update() override;
 
     void SetupContent();
     void LoadPrices();

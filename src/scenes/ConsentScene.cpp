@@ -12,7 +12,7 @@
 //   GDPRctrl               leads on to the successor once answered and started
 //
 // The canvas's MenuNavigator takes the keyboard: the focus starts on AGREE,
-// and escape does nothing (the question has its two answers).
+// and escape does nothing (there is no way round the question).
 #include "scenes/ConsentScene.h"
 
 #include <filesystem>

@@ -161,7 +161,6 @@ void BuildSettingsScene(Scene& scene) {
     auto& meter = FromCentre(FlatButton(canvas, "HitMeterBtn", Vec2(0.5f, 0.468f), meterSize, "", kGreen,
                                         "ToggleHitMeter", [m] { if (m) m->ToggleHitMeter(); }, 22),
                              135);
-    menu.hitMeterTxt = ButtonLabel(meter);
     // The toggle says its state in colour as in word: ON green, OFF grey.
     auto face = [meterSize](Color color) {
         return engine::ui::EdgedBox(meterSize, meterSize.y * 0.3f, color, Color(255, 255, 255, 235), 0,
@@ -171,6 +170,7 @@ void BuildSettingsScene(Scene& scene) {
                          off = face(kGrey)](bool shown) {
         if (image) image->sprite = shown ? on : off;
     };
+    menu.hitMeterTxt = ButtonLabel(meter);
     const float speedY = 0.414f;
     FromCentre(Label(canvas, "ScrollSpeed_label", Vec2(0.5f, speedY), "SCROLL SPEED", 22, kWhite, true, 180), -110);
     FromCentre(FlatButton(canvas, "ScrollSpeedDownBtn", Vec2(0.5f, speedY), Vec2(52, 44), "-", kPurple,

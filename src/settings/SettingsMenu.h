@@ -21,7 +21,7 @@ public:
     engine::Ref<engine::UiText> offsetTxt, musicTxt, voicesTxt, effectsTxt, hitMeterTxt, scrollSpeedTxt, hintTxt;
     // The binding buttons' labels: slots 0-7 the lanes', 8 the quick retry's.
     std::array<engine::Ref<engine::UiText>, settings::kBindingSlots> keyTxt;
-    std::function<void(bool shown)> hitMeterLook;  // the toggle's colour for its state
+    std::function<void(bool shown)> hitMeterLook;       // the toggle's colour for its state
 
     void Start() override;
     void Update() override;

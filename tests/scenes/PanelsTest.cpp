@@ -685,6 +685,30 @@ TEST(PanelAdverts, EndPanelsAskForAnInterstitialAndAWinAsksForRatingTwoSecondsLa
     }
 }
 
+// The rating dialog over the win panel takes the keys: return chooses in
+// it, and presses nothing on the panel under it.
+TEST(PanelAdverts, TheRatingDialogOverTheWinPanelTakesTheKeys) {
+    headless::MemoryUrlOpener urls;
+    services::RatingDialog dialog(&urls, {1, 7, "https://store.example/arrowduel"});
+    GameHarness g(540, 960, &dialog);
+    g.StandardCatalogue();
+    g.StoryMode(1);
+    ASSERT_TRUE(g.StartSong());
+    g.gm()->score = 0.1f;
+    ASSERT_TRUE(g.RunUntil([&] { return g.Ended(); }, 6));
+    g.RunFor(2.2);  // the prompt waits for the win panel's first two seconds
+    ASSERT_TRUE(dialog.Showing());
+    engine::Ref<game::GameManager> song = game::GameManager::instance;
+    for (int i = 0; i < 2; ++i) {
+        g.runner->PressKey(engine::Key::Enter, g.runner->Now() + 0.01);
+        g.RunFor(0.1);
+    }
+    EXPECT_FALSE(dialog.Showing());
+    EXPECT_EQ(urls.Opened(), std::vector<std::string>{"https://store.example/arrowduel"}) << "RATE NOW";
+    g.RunFor(1);
+    EXPECT_TRUE(song) << "NEXT under the dialog was not pressed";
+}
+
 TEST(PanelAdverts, NoRatingPromptForAWinLeftWithinTwoSeconds) {
     ShowingRatingPrompt rating;
     GameHarness g(540, 960, &rating);
@@ -698,30 +722,6 @@ TEST(PanelAdverts, NoRatingPromptForAWinLeftWithinTwoSeconds) {
     g.RunFor(3);
     EXPECT_EQ(rating.asks, 0);
     EXPECT_EQ(rating.events, 1) << "the win counts all the same";
-}
-
-// The rating dialog over the win panel takes the keys: return chooses in
-// it, and presses nothing on the panel under it.
-TEST(PanelAdverts, TheRatingDialogOverTheWinPanelTakesTheKeys) {
-    headless::MemoryUrlOpener urls;
-    services::RatingDialog dialog(&urls, {1, 7, "https://store.example/arrowduel"});
-    GameHarness g(540, 960, &dialog);
-    g.StandardCatalogue();
-    g.StoryMode(1);
-    ASSERT_TRUE(g.StartSong());
-    g.gm()->score = 0.1f;
-    ASSERT_TRUE(g.RunUntil([&] { return g.Ended(); }, 6));
-    g.RunFor(game::UiManager::kRatingAfterSeconds + 0.2);  // it waits for the win panel's 2 s
-    ASSERT_TRUE(dialog.Showing());
-    engine::Ref<game::GameManager> song = game::GameManager::instance;
-    for (int i = 0; i < 2; ++i) {
-        g.runner->PressKey(engine::Key::Enter, g.runner->Now() + 0.01);
-        g.RunFor(0.1);
-    }
-    EXPECT_FALSE(dialog.Showing());
-    EXPECT_EQ(urls.Opened(), std::vector<std::string>{"https://store.example/arrowduel"}) << "RATE NOW";
-    g.RunFor(1);
-    EXPECT_TRUE(song) << "NEXT under the dialog was not pressed";
 }
 
 TEST(PanelAdverts, AResumedSongWaitsUnderAnAdvertAndGoesOnWhenItCloses) {

@@ -148,6 +148,28 @@ TEST(SettingsPanel, RebindingTakesAKeyFromTheLaneThatHadItAndKeepsTheGamesKeys) 
     EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
 }
 
+// The retry key is a binding of its own: rebound like a lane's, and a key
+// taken from a lane gives the lane the retry's old key.
+TEST(SettingsPanel, TheRetryKeyIsReboundAndSwapsWithALaneKey) {
+    headless::HeadlessRunner run;
+    RegisterSettingsScenes();
+    run.LoadScene(game::kSettingsSceneName);
+    run.RunFrames(2);
+    EXPECT_EQ(TextOf("Key8Btn"), "`");
+    Tap(run, "Key8Btn");
+    EXPECT_EQ(TextOf("Hint_txt"), "PRESS A KEY FOR RETRY (ESC: KEEP)");
+    run.PressKey(Key::R, run.Now() + 0.01);
+    run.RunFrames(4);
+    EXPECT_EQ(settings::RetryKey(), Key::R);
+    EXPECT_EQ(run.store().GetString(settings::KeyBindingKey(8)), "R");
+    Tap(run, "Key8Btn");
+    run.PressKey(Key::F, run.Now() + 0.01);  // the down lane's second key
+    run.RunFrames(4);
+    EXPECT_EQ(settings::RetryKey(), Key::F);
+    EXPECT_EQ(settings::LaneKeys(1)[1], Key::R);
+    EXPECT_EQ(TextOf("Key5Btn"), "R");
+}
+
 // The control the keyboard's focus stands on ("" none).
 std::string Focused() {
     std::string name;
@@ -219,28 +241,6 @@ TEST(SettingsPanel, TheHitMeterToggleIsAGreenOnOrAGreyOff) {
     EXPECT_EQ(face(), game::look::panel::kGreen);
     Tap(run, "HitMeterBtn");
     EXPECT_EQ(face(), game::look::panel::kGrey);
-}
-
-// The retry key is a binding of its own: rebound like a lane's, and a key
-// taken from a lane gives the lane the retry's old key.
-TEST(SettingsPanel, TheRetryKeyIsReboundAndSwapsWithALaneKey) {
-    headless::HeadlessRunner run;
-    RegisterSettingsScenes();
-    run.LoadScene(game::kSettingsSceneName);
-    run.RunFrames(2);
-    EXPECT_EQ(TextOf("Key8Btn"), "`");
-    Tap(run, "Key8Btn");
-    EXPECT_EQ(TextOf("Hint_txt"), "PRESS A KEY FOR RETRY (ESC: KEEP)");
-    run.PressKey(Key::R, run.Now() + 0.01);
-    run.RunFrames(4);
-    EXPECT_EQ(settings::RetryKey(), Key::R);
-    EXPECT_EQ(run.store().GetString(settings::KeyBindingKey(8)), "R");
-    Tap(run, "Key8Btn");
-    run.PressKey(Key::F, run.Now() + 0.01);  // the down lane's second key
-    run.RunFrames(4);
-    EXPECT_EQ(settings::RetryKey(), Key::F);
-    EXPECT_EQ(settings::LaneKeys(1)[1], Key::R);
-    EXPECT_EQ(TextOf("Key5Btn"), "R");
 }
 
 // Scroll speed: 0.5x to 3x in tenths, 1x unset, kept in the store.
