@@ -219,9 +219,12 @@ void BuildGamePanels(Scene& scene, GameObject& canvas, GameObject& gamePlayPanel
     ui.nextSongPanel = nextSong;
     nextSong.SetActive(false);
 
-    // A star on the win panel opens the rate-us panel.
+    // A star on the win panel opens the game's page in the store, as the title's RATE US does.
     GameObject& rate = Picture(*win.card, "RateUsBtn", Vec2(0.91f, 0.955f), Vec2(36, 36), Star(kGold));
     rate.Get<engine::UiImage>()->raycastTarget = true;
+    auto& rateButton = rate.Add<engine::UiButton>();
+    rateButton.operation = "RateUs";
+    rateButton.onClick.push_back([uiRef] { if (uiRef) uiRef->RateUs(); });
 
     ui.winPanel = *win.panel;
     ui.coinsTxt_win = winTexts.coins;
@@ -244,21 +247,6 @@ void BuildGamePanels(Scene& scene, GameObject& canvas, GameObject& gamePlayPanel
     ui.good_txt_lose = loseTexts.good;
     ui.bad_txt_lose = loseTexts.bad;
     ui.miss_txt_lose = loseTexts.miss;
-
-    // ---- Rate-us panel, over the win panel.
-    Card rateUs = DimmedCard(canvas, "RateUsPanel", Vec2(0.1f, 0.36f), Vec2(0.9f, 0.66f));
-    Title(*rateUs.card, "Title_txt", Vec2(0.5f, 0.82f), "ENJOYING THE DUEL?", 30, kWhite);
-    for (int i = 0; i < 5; ++i)
-        Picture(*rateUs.card, "Star", Vec2(0.22f + 0.14f * i, 0.6f), Vec2(40, 40), Star(kGold));
-    Ref<GameObject> rateUsRef(*rateUs.panel);
-    GameObject& rateNow = Button(*rateUs.card, "RateBtn", Vec2(0.5f, 0.36f), Vec2(260, 58), "RATE US", kGreen, "RateUs",
-           [uiRef] { if (uiRef) uiRef->RateUs(); });
-    Button(*rateUs.card, "LaterBtn", Vec2(0.5f, 0.14f), Vec2(200, 50), "LATER", kGrey, "HidePanel:RateUsPanel",
-           [uiRef, rateUsRef] { if (uiRef && rateUsRef) uiRef->HidePanel(*rateUsRef); }, 22);
-    ui.rateUsPanel = *rateUs.panel;
-    auto& rateButton = rate.Add<engine::UiButton>();
-    rateButton.operation = "ShowPanel:RateUsPanel";
-    rateButton.onClick.push_back([uiRef, rateUsRef] { if (uiRef && rateUsRef) uiRef->ShowPanel(*rateUsRef); });
 
     // ---- A song that cannot start.
     Card cannot = DimmedCard(canvas, "CannotStartPanel", Vec2(0.07f, 0.32f), Vec2(0.93f, 0.68f));
@@ -288,7 +276,6 @@ void BuildGamePanels(Scene& scene, GameObject& canvas, GameObject& gamePlayPanel
     nav.panels = {{*pause.panel, nullptr, resume},
                   {*win.panel, toMenu, next},
                   {*lose.panel, toMenu, tryAgain},
-                  {*rateUs.panel, [uiRef, rateUsRef] { if (uiRef && rateUsRef) uiRef->HidePanel(*rateUsRef); }, rateNow},
                   {*cannot.panel, toMenu, backToTitle}};
     // The pause panel stays up a moment after RESUME while the song goes on:
     // the keys are the lanes' again.

@@ -13,7 +13,7 @@
 //   Canvas                 the interface, with the UiManager
 //     GamePlayPanel        bar, song name, pause control, the eight lane
 //                          anchors, lane buttons
-//     PausePanel, WinPanel (with NextSongPanel), LosePanel, RateUsPanel,
+//     PausePanel, WinPanel (with NextSongPanel), LosePanel,
 //     CannotStartPanel     see GamePanels.h
 //   InstMusic, Voices      the two tracks
 //   SongReader, CameraCtrl, CustomEvents, Ads

@@ -10,7 +10,7 @@
 //     MoreGamesPnl         the first of our other games (see MoreGamesPanel.cpp)
 //     Bottom row           RateUsButton, PrivacyButton, SettingsButton, CoinShop
 //     CoinShopPnl          the coin shop (GetRewardCoin, BackBtnFromCoinShop)
-//     PrivacyPnl           the consent state (WithdrawConsent, ClosePrivacyPanel)
+//     PrivacyPnl           the consent state (WithdrawConsent or GiveConsent, ClosePrivacyPanel)
 //     HowToPlayPnl         the first visit's card (CloseHowToPlay)
 //     QuitPnl              escape asks first (QuitGame, CancelQuit)
 //     Note, NotePnl        "no video available"
@@ -151,6 +151,9 @@ void BuildTitleScene(engine::Scene& scene, const data::Settings& settings) {
     menu.privacyStatus = Label(scene, "Status_txt", *card, {0.5f, 0.6f}, {390, 120}, "", 20, palette::kSoftText);
     menu.withdrawBtn = Button(scene, "WithdrawConsent", *card, {0.5f, 0.32f}, {320, 64}, "WITHDRAW CONSENT",
                               palette::kRed, [m] { if (m) m->WithdrawConsent(); });
+    menu.giveConsentBtn = Button(scene, "GiveConsent", *card, {0.5f, 0.32f}, {320, 64}, "GIVE CONSENT",
+                                 palette::kGreen, [m] { if (m) m->GiveConsent(); });
+    menu.giveConsentBtn->SetActive(false);
     GameObject& closePrivacy = Button(scene, "ClosePrivacyPanel", *card, {0.5f, 0.12f}, {220, 56}, "CLOSE", palette::kGrey,
            [m] { if (m) m->ClosePrivacyPanel(); });
     menu.privacyPanel = privacy;

@@ -16,6 +16,11 @@ const char* const kLaneNames[4] = {"LEFT", "DOWN", "UP", "RIGHT"};
 
 std::string Signed(int ms) { return (ms > 0 ? "+" : "") + std::to_string(ms) + " ms"; }
 
+const char* SlotName(int slot) { return slot == settings::kRetrySlot ? "RETRY" : kLaneNames[slot % 4]; }
+
+// "1.0x" for 10 tenths.
+std::string SpeedText(int tenths) { return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "x"; }
+
 }  // namespace
 
 void SettingsMenu::Start() { Refresh(); }
@@ -29,11 +34,12 @@ void SettingsMenu::Refresh() {
         if (*txt) (*txt)->text = std::to_string(settings::VolumePercent(which)) + " %";
     if (hitMeterTxt) hitMeterTxt->text = settings::HitMeterShown() ? "ON" : "OFF";
     if (hitMeterLook) hitMeterLook(settings::HitMeterShown());
-    for (int slot = 0; slot < 8; ++slot)
+    if (scrollSpeedTxt) scrollSpeedTxt->text = SpeedText(settings::ScrollSpeedTenths());
+    for (int slot = 0; slot < settings::kBindingSlots; ++slot)
         if (keyTxt[slot])
             keyTxt[slot]->text = slot == listening_ ? "..." : std::string(engine::KeyName(settings::BoundKey(slot)));
     if (hintTxt)
-        hintTxt->text = listening_ >= 0 ? std::string("PRESS A KEY FOR ") + kLaneNames[listening_ % 4] + " (ESC: KEEP)"
+        hintTxt->text = listening_ >= 0 ? std::string("PRESS A KEY FOR ") + SlotName(listening_) + " (ESC: KEEP)"
                                         : "CHOOSE A KEY TO CHANGE IT (TAP OR RETURN)";
 }
 
@@ -68,8 +74,13 @@ void SettingsMenu::ToggleHitMeter() {
     Refresh();
 }
 
+void SettingsMenu::ChangeScrollSpeed(int tenths) {
+    settings::WriteScrollSpeedTenths(settings::ScrollSpeedTenths() + tenths);
+    Refresh();
+}
+
 void SettingsMenu::ListenForKey(int slot) {
-    listening_ = slot >= 0 && slot < 8 ? slot : -1;
+    listening_ = slot >= 0 && slot < settings::kBindingSlots ? slot : -1;
     listenFrom_ = engine::Time::FrameCount() + 1;  // not a key of the tap's own frame
     Refresh();
 }

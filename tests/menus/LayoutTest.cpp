@@ -349,7 +349,7 @@ TEST_P(Layout, EveryTextOfTheSongsPanelsShowsWholeAndNoneLiesUnderTheBanner) {
         const char* name;
     };
     for (View v : {View{ui.pausePanel.get(), "pause"}, View{ui.winPanel.get(), "win"}, View{ui.losePanel.get(), "lose"},
-                   View{ui.rateUsPanel.get(), "rate us"}, View{ui.cannotStartPanel.get(), "cannot start"}}) {
+                   View{ui.cannotStartPanel.get(), "cannot start"}}) {
         ASSERT_NE(v.panel, nullptr) << v.name;
         v.panel->SetActive(true);
         if (v.panel == ui.winPanel.get()) ui.nextSongPanel->SetActive(true);

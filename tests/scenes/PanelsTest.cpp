@@ -270,19 +270,15 @@ TEST_F(Panels, NextInStoryModePlaysTheFollowingSong) {
     EXPECT_EQ(ui().songName->text, "SONG NAME : CHARTS/W1S1-NORMAL");
 }
 
-TEST_F(Panels, TheStarOnTheWinPanelOffersTheStoreListing) {
+TEST_F(Panels, TheStarOnTheWinPanelOpensTheStoreListingAsTheTitlesRateUsDoes) {
     h.StoryMode(0);
     PlayToTheEnd(true);
-    ASSERT_TRUE(h.TapControl("ShowPanel:RateUsPanel"));
-    EXPECT_TRUE(Shown(ui().rateUsPanel));
-    ASSERT_TRUE(h.TapControl("HidePanel:RateUsPanel"));  // later
-    EXPECT_FALSE(Shown(ui().rateUsPanel));
     EXPECT_TRUE(h.runner->urlOpener().Opened().empty());
-    ASSERT_TRUE(h.TapControl("ShowPanel:RateUsPanel"));
     ASSERT_TRUE(h.TapControl("RateUs"));
-    EXPECT_FALSE(Shown(ui().rateUsPanel));
     ASSERT_EQ(h.runner->urlOpener().Opened().size(), 1u);
     EXPECT_NE(h.runner->urlOpener().Opened()[0].find("/store/apps/details?id="), std::string::npos);
+    EXPECT_EQ(h.Find("RateUsPanel"), nullptr) << "no panel of its own";
+    EXPECT_TRUE(Shown(ui().winPanel));
 }
 
 // ---- After the end ---------------------------------------------------------------
@@ -643,35 +639,49 @@ int Interstitials(GameHarness& g) {
     return n;
 }
 
-TEST(PanelAdverts, EndPanelsAskForAnInterstitialAndAWinAsksForRatingFirst) {
+// Both end panels ask for an interstitial as they open; a won song asks for
+// the rating prompt once its panel has been up for 2 s, and never over an
+// advert: under one it waits for the advert to close. A lost song never asks.
+TEST(PanelAdverts, EndPanelsAskForAnInterstitialAndAWinAsksForRatingTwoSecondsLaterWithNoAdvertUp) {
     struct Case {
         const char* what;
         bool win;
-        bool ratingShows;
-        int interstitials;
-        int ratingEvents;
+        double interstitialSeconds;  // how long the panel's interstitial stays (0: it covers nothing)
+        double asksAt;               // seconds after the panel opened (-1: never)
     };
     const Case cases[] = {
-        {"lose", false, false, 1, 0},
-        {"win", true, false, 1, 1},
-        {"win with the rating dialog up", true, true, 0, 1},
+        {"lose", false, 0, -1},
+        {"win", true, 0, 2},
+        {"win under a 5 s advert", true, 5, 5},
+        {"win under a 1 s advert", true, 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ShowingRatingPrompt rating;
-        rating.shows = c.ratingShows;
         GameHarness g(540, 960, &rating);
         g.StandardCatalogue();
         game::SdkInitializer::sdkInitDone = true;
+        g.ads().SetInterstitialSeconds(c.interstitialSeconds);
         g.StoryMode(0);
         ASSERT_TRUE(g.StartSong());
         const int before = Interstitials(g);
         if (c.win) g.gm()->score = 0.1f;
         ASSERT_TRUE(g.RunUntil([&] { return g.Ended(); }, 6));
-        g.RunFor(0.2);
-        EXPECT_EQ(Interstitials(g) - before, c.interstitials);
-        EXPECT_EQ(rating.events, c.ratingEvents);
-        EXPECT_EQ(rating.asks, c.ratingEvents);
+        EXPECT_EQ(Interstitials(g) - before, 1);
+        const double opened = g.runner->Now();
+        EXPECT_EQ(rating.events, c.win ? 1 : 0) << "the win counts as its panel opens";
+        g.RunUntil([&] { return rating.asks > 0; }, 8);
+        if (c.asksAt < 0) {
+            EXPECT_EQ(rating.asks, 0);
+            EXPECT_EQ(rating.events, 0);
+            continue;
+        }
+        ASSERT_EQ(rating.asks, 1);
+        EXPECT_EQ(rating.events, 1);
+        EXPECT_NEAR(g.runner->Now() - opened, c.asksAt, 0.1);
+        EXPECT_FALSE(g.ads().OnScreen()) << "never over an advert";
+        g.RunFor(3);
+        EXPECT_EQ(rating.asks, 1) << "once a song";
     }
 }
 
@@ -686,7 +696,7 @@ TEST(PanelAdverts, TheRatingDialogOverTheWinPanelTakesTheKeys) {
     ASSERT_TRUE(g.StartSong());
     g.gm()->score = 0.1f;
     ASSERT_TRUE(g.RunUntil([&] { return g.Ended(); }, 6));
-    g.RunFor(0.2);
+    g.RunFor(2.2);  // the prompt waits for the win panel's first two seconds
     ASSERT_TRUE(dialog.Showing());
     engine::Ref<game::GameManager> song = game::GameManager::instance;
     for (int i = 0; i < 2; ++i) {
@@ -697,6 +707,21 @@ TEST(PanelAdverts, TheRatingDialogOverTheWinPanelTakesTheKeys) {
     EXPECT_EQ(urls.Opened(), std::vector<std::string>{"https://store.example/arrowduel"}) << "RATE NOW";
     g.RunFor(1);
     EXPECT_TRUE(song) << "NEXT under the dialog was not pressed";
+}
+
+TEST(PanelAdverts, NoRatingPromptForAWinLeftWithinTwoSeconds) {
+    ShowingRatingPrompt rating;
+    GameHarness g(540, 960, &rating);
+    g.StandardCatalogue();
+    g.StoryMode(0);
+    ASSERT_TRUE(g.StartSong());
+    g.gm()->score = 0.1f;
+    ASSERT_TRUE(g.RunUntil([&] { return g.Ended(); }, 6));
+    g.RunFor(1);
+    g.runner->PressKey(engine::Key::Grave, g.runner->Now() + GameHarness::kFrame / 2);
+    g.RunFor(3);
+    EXPECT_EQ(rating.asks, 0);
+    EXPECT_EQ(rating.events, 1) << "the win counts all the same";
 }
 
 TEST(PanelAdverts, AResumedSongWaitsUnderAnAdvertAndGoesOnWhenItCloses) {
@@ -740,6 +765,71 @@ TEST(PanelAdverts, ASongDoesNotStartUnderAnAdvert) {
     EXPECT_TRUE(g.audio().Voices().empty());
     ASSERT_TRUE(g.RunUntil([&] { return g.Started(); }, 2));
     EXPECT_FALSE(g.ads().OnScreen());
+}
+
+// The retry key restarts the song from wherever the player is: the same song
+// of the week from its start, at once, with no advert asked for and no coin
+// paid for the song left (a decided song was paid when its panel opened).
+TEST(QuickRetry, RestartsTheSameSongAtOnceWithNoAdvertAndNoPay) {
+    enum class At { Playing, Paused, Won, Lost };
+    const struct {
+        const char* what;
+        At at;
+    } cases[] = {{"playing", At::Playing}, {"paused", At::Paused}, {"won", At::Won}, {"lost", At::Lost}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameHarness g;
+        g.StandardCatalogue();
+        game::SdkInitializer::sdkInitDone = true;
+        g.StoryMode(1);
+        game::GameManager::actualSong = 1;
+        ASSERT_TRUE(g.StartSong());
+        g.RunFor(0.5);
+        auto& ui = *g.gm()->uiManager;
+        if (c.at == At::Paused) ui.PauseGame();
+        if (c.at == At::Won || c.at == At::Lost) {
+            if (c.at == At::Won) g.gm()->score = 0.1f;
+            ASSERT_TRUE(g.RunUntil([&] { return g.Ended(); }, 6));
+            g.RunFor(0.5);
+        }
+        const int coins = g.store().GetInt("coins");
+        const int interstitials = Interstitials(g);
+        engine::Ref<game::GameManager> old = game::GameManager::instance;
+        g.runner->PressKey(engine::Key::Grave, g.runner->Now() + GameHarness::kFrame / 2);
+        g.RunFor(2.0 / 60);
+        EXPECT_FALSE(old) << "the scene is replaced within the frame of the key";
+        ASSERT_TRUE(g.RunUntil([&] { return g.Started(); }, 3));
+        EXPECT_EQ(game::GameManager::actualSong, 1) << "the song played, not the week's next";
+        EXPECT_LT(g.gm()->instMusic->Time(), 0.1) << "from its start";
+        EXPECT_EQ(Interstitials(g), interstitials);
+        EXPECT_EQ(g.store().GetInt("coins"), coins);
+        EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+        EXPECT_FALSE(engine::AudioListener::Paused());
+        EXPECT_EQ(g.gm()->uiManager->Pause(), PauseState::Playing);
+    }
+}
+
+TEST(QuickRetry, TheRetryKeyIsTheBoundOneAndNotOnASongThatCannotStart) {
+    GameHarness g;
+    g.StandardCatalogue();
+    g.store().SetString("@settings/key8", "R");
+    g.StoryMode(1);
+    ASSERT_TRUE(g.StartSong());
+    engine::Ref<game::GameManager> old = game::GameManager::instance;
+    g.runner->PressKey(engine::Key::Grave, g.runner->Now() + GameHarness::kFrame / 2);
+    g.RunFor(0.2);
+    EXPECT_TRUE(old) << "the default key no longer retries";
+    g.runner->PressKey(engine::Key::R, g.runner->Now() + GameHarness::kFrame / 2);
+    g.RunFor(0.2);
+    EXPECT_FALSE(old);
+
+    g.StoryMode(9);  // no such week
+    g.RunFor(1.5);
+    ASSERT_TRUE(g.gm() && g.gm()->SetupFailed());
+    old = game::GameManager::instance;
+    g.runner->PressKey(engine::Key::R, g.runner->Now() + GameHarness::kFrame / 2);
+    g.RunFor(0.2);
+    EXPECT_TRUE(old) << "the cannot-start screen stays";
 }
 
 }  // namespace

@@ -148,6 +148,28 @@ TEST(SettingsPanel, RebindingTakesAKeyFromTheLaneThatHadItAndKeepsTheGamesKeys) 
     EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
 }
 
+// The retry key is a binding of its own: rebound like a lane's, and a key
+// taken from a lane gives the lane the retry's old key.
+TEST(SettingsPanel, TheRetryKeyIsReboundAndSwapsWithALaneKey) {
+    headless::HeadlessRunner run;
+    RegisterSettingsScenes();
+    run.LoadScene(game::kSettingsSceneName);
+    run.RunFrames(2);
+    EXPECT_EQ(TextOf("Key8Btn"), "`");
+    Tap(run, "Key8Btn");
+    EXPECT_EQ(TextOf("Hint_txt"), "PRESS A KEY FOR RETRY (ESC: KEEP)");
+    run.PressKey(Key::R, run.Now() + 0.01);
+    run.RunFrames(4);
+    EXPECT_EQ(settings::RetryKey(), Key::R);
+    EXPECT_EQ(run.store().GetString(settings::KeyBindingKey(8)), "R");
+    Tap(run, "Key8Btn");
+    run.PressKey(Key::F, run.Now() + 0.01);  // the down lane's second key
+    run.RunFrames(4);
+    EXPECT_EQ(settings::RetryKey(), Key::F);
+    EXPECT_EQ(settings::LaneKeys(1)[1], Key::R);
+    EXPECT_EQ(TextOf("Key5Btn"), "R");
+}
+
 // The control the keyboard's focus stands on ("" none).
 std::string Focused() {
     std::string name;
@@ -219,6 +241,30 @@ TEST(SettingsPanel, TheHitMeterToggleIsAGreenOnOrAGreyOff) {
     EXPECT_EQ(face(), game::look::panel::kGreen);
     Tap(run, "HitMeterBtn");
     EXPECT_EQ(face(), game::look::panel::kGrey);
+}
+
+// Scroll speed: 0.5x to 3x in tenths, 1x unset, kept in the store.
+TEST(SettingsPanel, ScrollSpeedStepsByATenthWithinHalfToThreeTimes) {
+    headless::HeadlessRunner run;
+    RegisterSettingsScenes();
+    run.LoadScene(game::kSettingsSceneName);
+    run.RunFrames(2);
+    EXPECT_EQ(TextOf("ScrollSpeed_txt"), "1.0x");
+    Tap(run, "ScrollSpeedUpBtn");
+    EXPECT_EQ(TextOf("ScrollSpeed_txt"), "1.1x");
+    EXPECT_EQ(run.store().GetInt(settings::kScrollSpeed), 11);
+    for (int i = 0; i < 8; ++i) Tap(run, "ScrollSpeedDownBtn");
+    EXPECT_EQ(TextOf("ScrollSpeed_txt"), "0.5x") << "stops at half speed";
+    EXPECT_EQ(run.store().GetInt(settings::kScrollSpeed), 5);
+    settings::WriteScrollSpeedTenths(29);
+    run.LoadScene(game::kSettingsSceneName);
+    run.RunFrames(2);
+    Tap(run, "ScrollSpeedUpBtn");
+    Tap(run, "ScrollSpeedUpBtn");
+    EXPECT_EQ(TextOf("ScrollSpeed_txt"), "3.0x") << "stops at three times";
+    EXPECT_FLOAT_EQ(settings::ScrollSpeed(), 3.0f);
+    run.store().SetInt(settings::kScrollSpeed, 99);  // written by hand
+    EXPECT_EQ(settings::ScrollSpeedTenths(), 30);
 }
 
 TEST(SettingsPanel, OffsetIsKeptWithinHalfASecond) {

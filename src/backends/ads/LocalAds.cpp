@@ -146,9 +146,11 @@ void LocalAds::BuildInterstitial() {
     Picture(card, "Picture", promo.picture, {0.5f, 0.65f}, {420, 330});
     engine::ui::Label(card, "Title_txt", {0.5f, 0.37f}, {440, 56}, promo.title, 38, kGold, true);
     engine::ui::Label(card, "Line_txt", {0.5f, 0.28f}, {420, 84}, promo.line, 20, kSoft);  // room for two lines
-    engine::ui::Button(card, "PlayNowBtn", {0.5f, 0.13f}, {300, 66}, "PLAY NOW", "OpenPromo", kGreen, [this] {
+    const std::string target = promo.target;
+    engine::ui::Button(card, "PlayNowBtn", {0.5f, 0.13f}, {300, 66}, "PLAY NOW", "OpenPromo", kGreen, [this, target] {
         Post(Notice(platform::AdEvent::InterstitialAdClicked, token_));
         Close();
+        if (!target.empty() && openLink_) openLink_(target);
     });
     close_ = engine::ui::Button(card, "CloseAd", {0.91f, 0.965f}, {64, 44}, "X", "CloseAd", kGrey, [this] { Close(); });
     countdown_ = engine::ui::Label(card, "Countdown_txt", {0.62f, 0.965f}, {160, 30}, "", 16, kSoft);
@@ -210,11 +212,21 @@ platform::ShowToken LocalAds::ShowOfferwall(const std::string& placement) {
     return token_;
 }
 
+std::string LocalAds::OfferReward() const {
+    return wallTerms_.reward.empty() ? "+" + std::to_string(settings_.creditsPerOffer) + " CREDITS" : wallTerms_.reward;
+}
+
 void LocalAds::BuildOfferwall() {
+    const auto terms = placements_.find(placement_);
+    wallTerms_ = terms != placements_.end() ? terms->second : platform::OfferwallPlacement{};
+    paidTasks_ = 0;
     GameObject& layer = OpenLayer("HouseOfferwall");
     GameObject& wall = engine::ui::Panel(layer, "OfferwallPnl", {0.5f, 0.5f}, {500, 860}, kCard);
     engine::ui::Label(wall, "Title_txt", {0.5f, 0.94f}, {440, 56}, "OFFERS", 40, kGold, true);
-    engine::ui::Label(wall, "Line_txt", {0.5f, 0.875f}, {440, 50}, "Finish a short task to earn credits", 20, kSoft);
+    wallLine_ = engine::ui::Label(wall, "Line_txt", {0.5f, 0.875f}, {440, 50},
+                                  wallTerms_.paidTasks == 1 ? "Finish one short task for your reward"
+                                                            : "Finish a short task to earn credits",
+                                  20, kSoft);
     offers_.clear();
     const int count = std::max(1, settings_.offerCount);
     for (int i = 0; i < count; ++i) {
@@ -224,11 +236,15 @@ void LocalAds::BuildOfferwall() {
         GameObject& row = engine::ui::Panel(wall, name + "Row", {0.5f, y}, {460, 150}, Color::Hex(0x3d2d6e), false);
         Picture(row, "Picture", promo.picture, {0.17f, 0.5f}, {130, 110});
         Offer offer;
+        offer.row = row;
         offer.label = engine::ui::Label(row, "Task_txt", {0.62f, 0.68f}, {300, 56},
                                     promo.title + "\nListen for " + Seconds(settings_.offerTaskSeconds) + " s",
                                     19, kSoft);
-        engine::ui::Button(row, name, {0.62f, 0.3f}, {220, 46}, "+" + std::to_string(settings_.creditsPerOffer) + " CREDITS",
-                        name, kGreen, [this, i] { StartOffer(i); });
+        auto& pay = engine::ui::Button(row, name, {0.62f, 0.3f}, {280, 46}, OfferReward(), name, kGreen,
+                                       [this, i] { StartOffer(i); });
+        // A long name ("UNLOCKS ROOFTOP RHYTHM") in a smaller hand.
+        if (auto* text = pay.gameObject().Find("Text"))
+            if (auto* t = text->Get<engine::UiText>(); t && OfferReward().size() > 16) t->fontSize *= 0.85f;
         GameObject& bar = engine::ui::Panel(row, "Progress", {0.62f, 0.08f}, {0, 8}, kGold, false);
         offer.bar = bar.Get<engine::UiRect>();
         offers_.push_back(offer);
@@ -348,18 +364,29 @@ void LocalAds::UpdateShowing() {
         }
         case Showing::Offerwall: {
             const double task = std::max(0.1, settings_.offerTaskSeconds);
+            auto allPaid = [this] { return wallTerms_.paidTasks > 0 && paidTasks_ >= wallTerms_.paidTasks; };
             for (Offer& offer : offers_) {
-                if (offer.done || offer.startedAt < 0) continue;
+                if (offer.done || offer.startedAt < 0 || allPaid()) continue;
                 const double fraction = (now_ - offer.startedAt) / task;
                 SetWidth(offer.bar.get(), 300, fraction);
                 if (fraction < 1) continue;
                 offer.done = true;
                 totalCredits_ += settings_.creditsPerOffer;
-                if (offer.label) offer.label->text = "Done: +" + std::to_string(settings_.creditsPerOffer) + " credits";
+                ++paidTasks_;
+                if (offer.label) offer.label->text = "Done: " + OfferReward();
                 platform::AdNotice credit = Notice(platform::AdEvent::OfferwallAdCredited, token_);
                 credit.credit["credits"] = std::to_string(settings_.creditsPerOffer);
                 credit.credit["totalCredits"] = std::to_string(totalCredits_);
                 Post(credit);
+            }
+            // The tasks that pay are done: the others would pay nothing, so they go.
+            if (allPaid()) {
+                for (Offer& offer : offers_) {
+                    if (offer.done) continue;
+                    offer.done = true;  // one under way stops: it would pay nothing
+                    if (GameObject* row = offer.row.get(); row && row->ActiveSelf()) row->SetActive(false);
+                }
+                if (wallLine_) wallLine_->text = "Reward earned! Close to go on";
             }
             break;
         }
