@@ -13,7 +13,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace sdl {
 namespace {
@@ -405,7 +407,12 @@ bool SdlRenderer::ExactOnly() {
 SdlRenderer::ArtTexture* SdlRenderer::FindArtTexture(const platform::DrawGeometry& item, const ArtRequest& request) {
     const float phaseX = request.phaseX, phaseY = request.phaseY;
     const int anchorX = request.anchorX, anchorY = request.anchorY;
-    if (artTargets_ < 0) artTargets_ = SDL_RenderTargetSupported(renderer_) ? 1 : 0;
+    if (artTargets_ < 0) {
+        // ARROWDUEL_ART_TEXTURES=0 draws every picture shape by shape, as the
+        // game once did: to compare pixels or speed with the textures.
+        const char* textures = std::getenv("ARROWDUEL_ART_TEXTURES");
+        artTargets_ = SDL_RenderTargetSupported(renderer_) && !(textures && std::string(textures) == "0") ? 1 : 0;
+    }
     if (artTargets_ == 0) return nullptr;
     ArtTextures& held = art_[item.art.get()];
     std::vector<ArtTexture>& textures = held.textures;
