@@ -16,6 +16,11 @@
 //   Simulate     `arrowduel simulate --autoplay` on the densest shipped
 //                chart, in multiples of real time (in this process, and as
 //                its own process with its start-up)
+//   FreePlayList the free-play list of a content folder of 18 and of 5000
+//                songs (tools/freeplayfixture), headless, opened for the first
+//                time: its build frames, its frames idle and scrolling (host
+//                frame plus draw list), draw items, the heap it holds against
+//                the catalogue's records, and the store changes of the open
 //   SongStart    the longest main-thread stretch, and the memory peak, while
 //                a song starts with the window's sound device (SDL's dummy
 //                driver), frames paced at 60 Hz, in a fresh process of its
@@ -36,6 +41,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -43,6 +49,7 @@
 #include <thread>
 #include <vector>
 
+#include "FreePlayFixture.h"
 #include "app/Flags.h"
 #include "app/GameSetup.h"
 #include "app/Simulate.h"
@@ -51,15 +58,18 @@
 #include "backends/headless/MemoryLog.h"
 #include "backends/headless/MemoryStore.h"
 #include "backends/sdl/SdlAudio.h"
+#include "backends/sqlite/SqliteStore.h"
 #include "data/Chart.h"
 #include "data/SceneNames.h"
 #include "engine/Host.h"
+#include "engine/Object.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "gameplay/ArrowSpawner.h"
 #include "gameplay/ArrowTopFixed.h"
 #include "gameplay/GameManager.h"
+#include "menus/FreePlayMenuManager.h"
 
 #ifndef ARROWDUEL_CONTENT_DIR
 #define ARROWDUEL_CONTENT_DIR "content"
@@ -153,6 +163,8 @@ double Percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
+double HeapInUse();
+
 // ---- Chart loading ------------------------------------------------------------------
 
 // Both sides as the game reads a chart: a new parser and a padded copy of
@@ -206,7 +218,19 @@ void ChartLoad(benchmark::State& state, const std::vector<std::string>& texts) {
     }
     state.counters["parse_MBps"] = static_cast<double>(bytes) / Percentile(parseTimes, 0.5) / 1e6;
     state.counters["read_MBps"] = static_cast<double>(bytes) / Percentile(readTimes, 0.5) / 1e6;
-    state.counters["read/parse"] = Percentile(ratios, 0.5);  // goal: >= 0.5
+    state.counters["read/parse"] = Percentile(ratios, 0.5);  // goal: >= 0.6
+    // The heap the read charts hold, per entry.
+    {
+        const double before = HeapInUse();
+        std::vector<std::optional<data::Root>> roots;
+        for (auto& t : texts) roots.push_back(data::ReadChart(t));
+        const double held = HeapInUse() - before;
+        size_t entries = 0;
+        for (auto& r : roots)
+            if (r && r->song)
+                for (auto& section : r->song->notes) entries += section.sectionNotes.size();
+        state.counters["heap_B_per_entry"] = entries ? held / static_cast<double>(entries) : 0;
+    }
     state.SetBytesProcessed(static_cast<int64_t>(bytes * state.iterations()));
 }
 
@@ -465,6 +489,178 @@ void BM_LongSong(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LongSong)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// ---- The free-play list at scale ------------------------------------------------------
+
+// A store passed through that counts its changes: each outermost Update,
+// and each write made outside any (a single write of its own on disk).
+class CountingStore : public platform::KeyValueStore {
+public:
+    explicit CountingStore(platform::KeyValueStore& inner) : inner_(inner) {}
+    long updates = 0, writesInUpdates = 0, writesAlone = 0;
+    std::int32_t GetInt(const std::string& key) override { return inner_.GetInt(key); }
+    std::string GetString(const std::string& key) override { return inner_.GetString(key); }
+    void SetInt(const std::string& key, std::int32_t value) override {
+        Count();
+        inner_.SetInt(key, value);
+    }
+    void SetString(const std::string& key, const std::string& value) override {
+        Count();
+        inner_.SetString(key, value);
+    }
+    bool Update(const std::function<void(KeyValueStore& keys)>& change) override {
+        if (nesting_++ == 0) ++updates;
+        // The change writes through this store, so that its writes count.
+        const bool saved = inner_.Update([&](KeyValueStore&) { change(*this); });
+        --nesting_;
+        return saved;
+    }
+
+private:
+    platform::KeyValueStore& inner_;
+    int nesting_ = 0;
+    void Count() { ++(nesting_ > 0 ? writesInUpdates : writesAlone); }
+};
+
+// range(0): songs in the content folder, made from the shipped ones by
+// tools/freeplayfixture; range(1): 0 on a store in memory, 1 on the progress
+// file on disk as the game keeps it. The list opened for the first time,
+// headless at 540x960, after one open of it unmeasured (on another store)
+// that draws the menus' pictures:
+//   records_MB      the heap the catalogue's records take (the list's rows as
+//                   read, before any list is built)
+//   load_ms, start_ms  the frame that builds the scene and the one that starts
+//                   it (the rows built then); build_ms the longer of the two
+//   heap_MB         the heap the open list holds, its records included
+//   idle_p50_us     a frame of the list standing still (host frame plus draw list)
+//   scroll_p50_us, scroll_p99_us  frames with a wheel step in each, down the
+//                   list and back up within its first 12 rows
+//   refresh_ms, refresh_again_ms  the rows brought up to date (after an
+//                   unlock or a reward), the first time and the next
+//   draw_items, vertices, objects  of a frame
+//   updates, writes_alone  the store changes of the first open: Updates,
+//                   and writes outside any
+// Goals: the frames at 5000 within 1.2 times those at 18; heap_MB at 5000
+// within 1.3 times that at 18 plus records_MB; build_ms within 50.
+void BM_FreePlayList(benchmark::State& state) {
+    const int songs = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const fs::path folder =
+            fs::temp_directory_path() / ("arrowduel-bench-list-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        const std::string error = tools::WriteFreePlayFixture(ARROWDUEL_CONTENT_DIR, folder.string(), songs);
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        app::Options appOptions;
+        appOptions.content = folder.string();
+        {
+            // Once unmeasured, on a store of its own: the pictures the menus
+            // draw once per run are drawn, at any length alike.
+            headless::HeadlessRunner warmUp;
+            app::SetUpGame(appOptions);
+            warmUp.LoadScene(game::kFreePlaySceneName);
+            warmUp.RunFrames(3);
+        }
+        // range(1): 1 for the progress file the game keeps on disk, 0 for a store in memory.
+        std::unique_ptr<platform::KeyValueStore> inner;
+        if (state.range(1)) inner = std::make_unique<sqlite_store::SqliteStore>(folder / "progress.sqlite");
+        else inner = std::make_unique<headless::MemoryStore>();
+        CountingStore store(*inner);
+        headless::HeadlessOptions options;
+        options.settings.randomSeed = 1;
+        options.store = &store;
+        auto run = std::make_unique<headless::HeadlessRunner>(options);
+        app::SetUpGame(appOptions);
+        run->RunFrame();
+
+        double recordsMb = 0;
+        {
+            const double before = HeapInUse();
+            std::vector<data::FreePlaySong> records = game::LoadFreePlaySongs();
+            recordsMb = (HeapInUse() - before) / 1e6;
+            if (static_cast<int>(records.size()) != songs) {
+                state.SkipWithError("the catalogue did not read every song of the folder");
+                return;
+            }
+        }
+        platform::DrawList list;
+        const double heapBefore = HeapInUse();
+        const long updatesBefore = store.updates, aloneBefore = store.writesAlone;
+        auto timed = [&](auto&& step) {
+            auto t0 = Clock::now();
+            step();
+            BuildDrawList(run->host(), list);
+            benchmark::DoNotOptimize(list);
+            return Seconds(Clock::now() - t0);
+        };
+        const double load = timed([&] { run->LoadScene(game::kFreePlaySceneName); });
+        const double start = timed([&] { run->RunFrame(); });
+        for (int i = 0; i < 10; ++i) timed([&] { run->RunFrame(); });
+        const double heapMb = (HeapInUse() - heapBefore) / 1e6;
+        if (!engine::FindObjectOfType<game::FreePlayMenuManager>()) {
+            state.SkipWithError("no free-play list");
+            return;
+        }
+        std::vector<double> idle, scroll;
+        for (int i = 0; i < 30; ++i) idle.push_back(timed([&] { run->RunFrame(); }));
+        // Down 16 wheel steps and back up, twice: the same motion at any length.
+        const engine::Vec2 over{270, 480};
+        for (int i = 0; i < 64; ++i) {
+            const float step = (i / 16) % 2 == 0 ? -1.0f : 1.0f;
+            run->WheelAt(step, over, run->Now() + 0.001);
+            scroll.push_back(timed([&] { run->RunFrame(); }));
+        }
+        // The rows brought up to date, as after an unlock or a coin-shop reward.
+        double refresh = 0, refreshAgain = 0;
+        if (auto* manager = engine::FindObjectOfType<game::FreePlayMenuManager>()) {
+            auto t0 = Clock::now();
+            manager->RefreshRows();
+            refresh = Seconds(Clock::now() - t0);
+            auto t1 = Clock::now();
+            manager->RefreshRows();
+            refreshAgain = Seconds(Clock::now() - t1);
+        }
+        long vertices = 0;
+        for (const auto& item : list.items)
+            if (const auto* geometry = std::get_if<platform::DrawGeometry>(&item))
+                vertices += static_cast<long>(geometry->vertices.size());
+        const headless::HeadlessRunner::ObjectCounts counts = run->CountObjects();
+        double total = load + start;
+        for (double f : scroll) total += f;
+        state.SetIterationTime(total);
+        state.counters["songs"] = songs;
+        state.counters["records_MB"] = recordsMb;
+        state.counters["load_ms"] = load * 1000;
+        state.counters["start_ms"] = start * 1000;
+        state.counters["build_ms"] = std::max(load, start) * 1000;  // goal: <= 50
+        state.counters["heap_MB"] = heapMb;
+        state.counters["idle_p50_us"] = Percentile(idle, 0.5) * 1e6;
+        state.counters["scroll_p50_us"] = Percentile(scroll, 0.5) * 1e6;
+        state.counters["scroll_p99_us"] = Percentile(scroll, 0.99) * 1e6;
+        state.counters["refresh_ms"] = refresh * 1000;
+        state.counters["refresh_again_ms"] = refreshAgain * 1000;
+        state.counters["draw_items"] = static_cast<double>(list.items.size());
+        state.counters["vertices"] = static_cast<double>(vertices);
+        state.counters["objects"] = static_cast<double>(counts.objects);
+        state.counters["updates"] = static_cast<double>(store.updates - updatesBefore);
+        state.counters["writes_alone"] = static_cast<double>(store.writesAlone - aloneBefore);
+        run.reset();
+        inner.reset();
+        fs::remove_all(folder);
+    }
+}
+BENCHMARK(BM_FreePlayList)
+    ->Name("FreePlayList")
+    ->ArgNames({"", "sqlite"})
+    ->Args({18, 0})
+    ->Args({5000, 0})
+    ->Args({18, 1})
+    ->Args({5000, 1})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // ---- Simulation speed ---------------------------------------------------------------------
 

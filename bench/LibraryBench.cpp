@@ -125,7 +125,7 @@ void BM_FreePlayOpensAndScrollsWith500Songs(benchmark::State& state) {
             state.SkipWithError("no free-play list");
             return;
         }
-        rows = list->Rows().size();
+        rows = list->listSongs.size();
         const double total = list->list->MaxOffset();
         double worst = 0;
         const auto scrollStart = Clock::now();

@@ -40,6 +40,7 @@
 #include "backends/web/CurlWeb.h"
 #include "engine/Object.h"
 #include "engine/Resources.h"
+#include "engine/RowList.h"
 #include "engine/Scene.h"
 #include "engine/Ui.h"
 #include "gameplay/GameManager.h"
@@ -75,7 +76,9 @@ const char* kScriptUsage =
     "  real S                      run S seconds of frames paced by the wall clock, for\n"
     "                              work that waits on real sockets (the more-games list)\n"
     "  tap NAME[#K]                press and release the K-th pressable control bound\n"
-    "                              to the operation NAME, or whose path ends in NAME\n"
+    "                              to the operation NAME, or whose path ends in NAME;\n"
+    "                              a list's row is named by its index (4000/Play) and\n"
+    "                              is scrolled into view when it is not on screen\n"
     "  key KEY [MS]                press a key by its SDL name, release it MS ms later\n"
     "  type TEXT                   type letters and digits, a key a frame (the free-play\n"
     "                              list narrows to what is typed)\n"
@@ -87,6 +90,9 @@ const char* kScriptUsage =
     "  background | foreground     the app is paused / resumed\n"
     "  autoplay on|off             the bot plays the lanes\n"
     "  store | controls | text NAME[#K]   print the store, the controls, a text\n"
+    "                              (controls: those on screen, and \"rows\" when a\n"
+    "                              list builds only the rows in view; text: a row\n"
+    "                              named by its index is scrolled into view first)\n"
     "  stats                       print the last frame's size: objects, active objects,\n"
     "                              draw items and vertices of its draw list (540x960),\n"
     "                              and its work in wall-clock ms\n"
@@ -572,6 +578,46 @@ private:
         return true;
     }
 
+    // The lists of the scenes in play that build only the rows in view.
+    std::vector<engine::RowList*> RowLists() {
+        std::vector<engine::RowList*> out;
+        for (engine::Scene* scene : play_->host().Scenes())
+            if (scene)
+                scene->ForEachObject([&](engine::GameObject& o) {
+                    if (!o.ActiveInHierarchy() || o.IsDestroyPending()) return;
+                    for (size_t i = 0; i < o.ComponentCount(); ++i)
+                        if (auto* rows = dynamic_cast<engine::RowList*>(&o.GetComponentAt(i))) out.push_back(rows);
+                });
+        return out;
+    }
+
+    // Scrolls into view the row that `name` addresses ("4000/Play",
+    // "Content/4000/Name_txt": a whole number after the path of the list's
+    // rows, or first), built or not; false when it addresses none.
+    bool ShowRow(const std::string& name) {
+        std::vector<std::string> parts;
+        for (size_t from = 0;;) {
+            const size_t slash = name.find('/', from);
+            parts.push_back(name.substr(from, slash == std::string::npos ? std::string::npos : slash - from));
+            if (slash == std::string::npos) break;
+            from = slash + 1;
+        }
+        for (engine::RowList* rows : RowLists()) {
+            const engine::GameObject* parent = rows->RowParent();
+            if (!parent) continue;
+            const std::string parentPath = h().PathOf(*parent);
+            std::string before;
+            for (size_t k = 0; k < parts.size(); ++k) {
+                const std::string& part = parts[k];
+                const bool number = !part.empty() && part.find_first_not_of("0123456789") == std::string::npos;
+                if (number && (before.empty() || headless::PathEndsWith(parentPath, before)) && rows->ShowRow(part))
+                    return true;
+                before += (before.empty() ? "" : "/") + part;
+            }
+        }
+        return false;
+    }
+
     int Fail(const Command& c, const std::string& what) {
         std::fprintf(stderr, "script: line %d: %s\n", c.line, what.c_str());
         return kExitNotFound;
@@ -600,6 +646,12 @@ private:
             if (matches.empty())
                 for (auto& ctl : controls)
                     if (headless::PathEndsWith(ctl.path, c.name)) matches.push_back(ctl);
+            // A row of a list off the screen (built or not): into view, and look again.
+            if (static_cast<int>(matches.size()) < c.index && ShowRow(c.name)) {
+                matches.clear();
+                for (auto& ctl : h.PressableControls())
+                    if (headless::PathEndsWith(ctl.path, c.name)) matches.push_back(ctl);
+            }
             if (static_cast<int>(matches.size()) < c.index)
                 return Fail(c, "tap " + c.name + (c.index > 1 ? "#" + std::to_string(c.index) : "") +
                                    ": no such pressable control in " + engine::SceneManager::GetActiveScene().Name());
@@ -664,10 +716,20 @@ private:
                 names += JsonString(ctl.path);
                 ops += JsonString(ctl.operation);
             }
-            out_->Write(out_->Line("controls").Raw("names", names + "]").Raw("operations", ops + "]"));
+            EventLine line = out_->Line("controls");
+            line.Raw("names", names + "]").Raw("operations", ops + "]");
+            // A list that builds only its rows in view: how many it has in all.
+            const std::vector<engine::RowList*> lists = RowLists();
+            if (!lists.empty()) {
+                long rows = 0;
+                for (engine::RowList* list : lists) rows += list->RowCount();
+                line.Int("rows", rows);
+            }
+            out_->Write(line);
         } else if (v == "stats") {
             Stats();
         } else if (v == "text") {
+            ShowRow(c.name);  // a row of a list: into view first, built or not
             std::vector<engine::UiText*> texts;
             for (engine::GameObject* o : h.FindByPath(c.name))
                 if (auto* t = o->Get<engine::UiText>()) texts.push_back(t);

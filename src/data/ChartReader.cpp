@@ -86,6 +86,13 @@ public:
     }
     // Entries read so far, against the cap.
     std::size_t entriesRead = 0;
+    // Every entry of the chart, section after section.
+    std::shared_ptr<EntryBuffer> buffer = std::make_shared<EntryBuffer>();
+    // Room made for this many entries at the first section that has any:
+    // at first a guess from the length of the text (an entry takes some 16
+    // bytes of it, or more).
+    std::size_t textBytes = 0, expectedEntries = 0;
+    static constexpr std::size_t kCountedChartBytes = 64 * 1024;
     std::size_t unsaidWarnings = 0;
     static constexpr std::size_t kMostWarnings = 100;
 
@@ -145,23 +152,6 @@ public:
         return true;
     }
 
-    // Most entries hold three numbers; an entry of up to this many is
-    // gathered on the stack and kept in one allocation of its exact size.
-    static constexpr std::size_t kGatheredNumbers = 8;
-
-    // Gathers the numbers of an entry that holds only numbers that fit a
-    // float, at most kGatheredNumbers; false for any other entry.
-    static bool GatherNumbers(simdjson::dom::array items, float (&numbers)[kGatheredNumbers], std::size_t& count) {
-        count = 0;
-        for (element n : items) {
-            double d = 0;
-            if (count == kGatheredNumbers || n.get_double().get(d) != simdjson::SUCCESS || !FitsFloat(d))
-                return false;
-            numbers[count++] = static_cast<float>(d);
-        }
-        return true;
-    }
-
     // Reads any entry's numbers, or says what is wrong with one.
     bool ReadNumbers(simdjson::dom::array items, const Where& at, std::vector<float>& numbers) {
         numbers.reserve(items.size());
@@ -173,10 +163,19 @@ public:
         return true;
     }
 
-    bool ReadEntries(element v, const Where& where, std::vector<std::vector<float>>& out) {
+    // Adds a section's entries to the chart's buffer: `out` is the run of them.
+    bool ReadEntries(element v, const Where& where, SectionEntries& out) {
         if (!v.is_array()) return WrongKind(where, v, "an array of entries");
         simdjson::dom::array entries = AsArray(v);
-        out.reserve(entries.size());
+        EntryBuffer& into = *buffer;
+        const std::size_t first = into.Entries();
+        // Room for the section's entries, growing as a vector would.
+        const std::size_t more = entries.size();
+        if (into.ends.capacity() < first + more) {
+            const std::size_t room = std::max({2 * into.ends.capacity(), first + more, expectedEntries});
+            into.ends.reserve(room);
+            into.numbers.reserve(std::max(2 * into.numbers.capacity(), 3 * room));  // most entries hold 3
+        }
         std::size_t index = 0;
         for (element entry : entries) {
             const std::size_t position = index++;
@@ -191,25 +190,37 @@ public:
                         " entries, more than a chart may";
                 return false;
             }
-            float gathered[kGatheredNumbers];
-            std::size_t count = 0;
-            if (GatherNumbers(items, gathered, count)) {
-                if (count >= 3) {
-                    out.emplace_back(gathered, gathered + count);
-                    continue;
+            // Numbers that fit a float go straight into the buffer; any
+            // other entry is taken back and read again to say what it is.
+            const std::size_t at = into.numbers.size();
+            bool plain = true;
+            for (element n : items) {
+                double d = 0;
+                if (n.get_double().get(d) != simdjson::SUCCESS || !FitsFloat(d)) {
+                    plain = false;
+                    break;
                 }
-            } else {
+                into.numbers.push_back(static_cast<float>(d));
+            }
+            std::size_t count = into.numbers.size() - at;
+            if (plain && count >= 3) {
+                into.ends.push_back(static_cast<std::uint32_t>(into.numbers.size()));
+                continue;
+            }
+            into.numbers.resize(at);
+            if (!plain) {
                 std::vector<float> numbers;
                 if (!ReadNumbers(items, where.At(position), numbers)) return false;
                 count = numbers.size();
                 if (count >= 3) {
-                    out.push_back(std::move(numbers));
+                    into.Add(numbers.data(), count);
                     continue;
                 }
             }
             Warn("entry " + where.At(position).Text() + " has " + std::to_string(count) +
                  " numbers (time, lane and hold length are needed), skipped");
         }
+        out = SectionEntries(buffer, first, into.Entries() - first);
         return true;
     }
 
@@ -274,6 +285,24 @@ public:
                     if (ok) {
                         simdjson::dom::array sections = AsArray(value);
                         out.notes.reserve(sections.size());
+                        // Room for every entry at once. A big chart counts
+                        // its entries first (the lengths of the sections'
+                        // entry lists, read without the entries); a small one
+                        // takes the guess made from its length, which wastes
+                        // at most about as much as its text.
+                        if (textBytes >= kCountedChartBytes) expectedEntries = 0;
+                        for (element section : sections) {
+                            if (textBytes < kCountedChartBytes) break;
+                            simdjson::dom::object fields;
+                            if (section.get_object().get(fields) != simdjson::SUCCESS) continue;
+                            for (auto field : fields) {
+                                simdjson::dom::array entries;
+                                if (SameKey(field.key, "sectionNotes") &&
+                                    field.value.get_array().get(entries) == simdjson::SUCCESS)
+                                    expectedEntries += entries.size();
+                            }
+                        }
+                        expectedEntries = std::min(expectedEntries, kMaxChartEntries + 1);
                         std::size_t index = 0;
                         for (element section : sections) {
                             // Read in place; a section left out is taken back.
@@ -321,17 +350,73 @@ public:
 
 }  // namespace
 
+namespace {
+
+// True when a look along the entries in their order finds the song no
+// crowded chart: its entries in time order, section after section, their
+// lanes a few small whole numbers, no 201 of them within a second and no two
+// of one side and lane within kMinSameLaneGapMs. False says only that the
+// full look (which sorts, and names the fault) is needed.
+bool PlainlyUncrowded(const Song& song) {
+    // The times of the latest entries, by entry number modulo 256 (more than
+    // kMaxEntriesPerSecond + 1 of them).
+    constexpr std::size_t kRing = 256;
+    static_assert(kRing > kMaxEntriesPerSecond);
+    double recent[kRing];
+    std::size_t seen = 0;
+    constexpr int kLanes = 16;
+    constexpr double kNever = -std::numeric_limits<double>::infinity();
+    double last[2][kLanes];  // the latest time of each side and lane
+    for (auto& side : last) std::fill(std::begin(side), std::end(side), kNever);
+    double before = kNever;
+    for (const Note& section : song.notes) {
+        double* lastOfSide = last[section.mustHitSection ? 1 : 0];
+        const EntryBuffer* buffer = section.sectionNotes.Buffer();
+        if (!buffer) continue;
+        const float* numbers = buffer->numbers.data();
+        const std::uint32_t* ends = buffer->ends.data();
+        const std::size_t first = section.sectionNotes.First(), end = first + section.sectionNotes.size();
+        for (std::size_t i = first; i < end; ++i) {
+            const std::uint32_t from = i ? ends[i - 1] : 0;
+            if (ends[i] - from < 2) continue;
+            const double ms = numbers[from];
+            const float lane = numbers[from + 1];
+            if (ms < before || !(lane >= 0 && lane < kLanes)) return false;
+            const int l = static_cast<int>(lane);
+            if (static_cast<float>(l) != lane) return false;
+            before = ms;
+            // Sorted: more than kMaxEntriesPerSecond in [t, t + 1000 ms) is
+            // an entry less than 1000 ms after the one kMaxEntriesPerSecond
+            // entries before it.
+            if (seen >= kMaxEntriesPerSecond && ms < recent[(seen - kMaxEntriesPerSecond) % kRing] + 1000) return false;
+            recent[seen % kRing] = ms;
+            ++seen;
+            if (ms - lastOfSide[l] < kMinSameLaneGapMs) return false;
+            lastOfSide[l] = ms;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string CrowdedChart(const Song& song) {
+    if (PlainlyUncrowded(song)) return "";
     struct Entry {
         double ms;
         float lane;
         bool player;
     };
     std::vector<Entry> entries;
+    std::size_t total = 0;
+    for (const Note& section : song.notes) total += section.sectionNotes.size();
+    entries.reserve(total);
     for (const Note& section : song.notes)
-        for (const auto& entry : section.sectionNotes)
+        for (const data::Entry entry : section.sectionNotes)
             if (entry.size() >= 2) entries.push_back({entry[0], entry[1], section.mustHitSection});
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.ms < b.ms; });
+    auto byTime = [](const Entry& a, const Entry& b) { return a.ms < b.ms; };
+    // A chart is written in time order, mostly: then it needs no sorting.
+    if (!std::is_sorted(entries.begin(), entries.end(), byTime)) std::sort(entries.begin(), entries.end(), byTime);
     auto ms = [](double v) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%g ms", v);
@@ -375,6 +460,8 @@ std::optional<Root> ReadChart(std::string_view text, std::string* error, std::ve
         return std::nullopt;
     }
     Reader reader;
+    reader.textBytes = text.size();
+    reader.expectedEntries = std::min(text.size() / 16, kMaxChartEntries);
     std::vector<std::string> found;
     reader.warnings = &found;
     Root root;

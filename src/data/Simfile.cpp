@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "data/ChartCheck.h"
@@ -477,20 +478,25 @@ bool ReadNotes(std::string_view data, const Timing& timing, SimfileChart& chart,
 
     // The records: the game reads each entry by its own time, so sections
     // are only a grouping; each player section holds the next notes in order.
+    // Every entry in one buffer, as a chart read from its text has them.
     Song& song = chart.song;
     constexpr std::size_t kPerSection = 16;
-    for (std::size_t k = 0; k < kept.size(); ++k) {
-        if (k % kPerSection == 0) {
-            Note section;
-            section.mustHitSection = true;
-            section.lengthInSteps = 16;
-            song.notes.push_back(std::move(section));
-        }
-        const RawNote& note = kept[k];
-        song.notes.back().sectionNotes.push_back(
-            {static_cast<float>(note.ms), static_cast<float>(note.lane), static_cast<float>(note.holdMs)});
+    auto buffer = std::make_shared<EntryBuffer>();
+    buffer->numbers.reserve(kept.size() * 3);
+    buffer->ends.reserve(kept.size());
+    for (const RawNote& note : kept) {
+        const float entry[3] = {static_cast<float>(note.ms), static_cast<float>(note.lane),
+                                static_cast<float>(note.holdMs)};
+        buffer->Add(entry, 3);
         ++chart.notes;
         if (note.holdMs > 0) ++chart.holds;
+    }
+    for (std::size_t first = 0; first < kept.size(); first += kPerSection) {
+        Note section;
+        section.mustHitSection = true;
+        section.lengthInSteps = 16;
+        section.sectionNotes = SectionEntries(buffer, first, std::min(kPerSection, kept.size() - first));
+        song.notes.push_back(std::move(section));
     }
     song.sections = static_cast<int>(song.notes.size());
     return true;

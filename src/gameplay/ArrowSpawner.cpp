@@ -122,7 +122,7 @@ void ArrowSpawner::SpawnArrows2() {
     if (clock) clock->Begin(settings::ReadOffsetMs() * 0.001);
     for (const data::Note& section : gm->songReader->actualSong->notes) {
         if (section.sectionNotes.empty()) continue;
-        for (const std::vector<float>& entry : section.sectionNotes) {
+        for (const data::Entry entry : section.sectionNotes) {
             if (entry.size() < 3) continue;  // the loader drops these already
             if (section.mustHitSection && clock)
                 StartRoutine(waitThenSpawnAnArrow(entry[0], entry[1], entry[2]));

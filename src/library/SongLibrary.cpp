@@ -38,11 +38,6 @@ constexpr platform::FileCap kSimfileCap{"a simfile", engine::kChartFile.maxBytes
 // A song folder is a handful of files; one with more is read no further.
 constexpr std::size_t kMostFiles = 4096;
 
-bool IsAudio(const fs::path& p) {
-    const std::string ext = Lower(p.extension().string());
-    return ext == ".ogg" || ext == ".wav" || ext == ".flac" || ext == ".mp3";
-}
-
 struct FolderFile {
     fs::path path;
     std::string lowerName;
@@ -487,9 +482,7 @@ std::optional<data::Song> LoadSongChart(const SongRecord& song, int diff, double
     data::Song out = chart->song;
     leadInMs = std::max(0.0, data::SimfileLeadInMs(out));
     const float shift = static_cast<float>(leadInMs);
-    for (data::Note& section : out.notes)
-        for (auto& e : section.sectionNotes)
-            if (!e.empty()) e[0] += shift;
+    for (data::Note& section : out.notes) section.sectionNotes = section.sectionNotes.MovedBy(shift);
     // The opponent has no notes: it dances on the beat.
     if (beatsMs) {
         beatsMs->clear();

@@ -7,11 +7,20 @@
 // A played song's row shows its personal best (free play plays the
 // "normal" chart).
 //
-// After the shipped songs come the player's own (library::SongCatalogue), by title:
-// free, unlocked, with the difficulty they play at between two arrows (right
-// harder, left easier, stopping at the ends) and their best at it. While the
-// list is open the song folders are checked once a second of game time: a
-// new song is listed, a removed one leaves, and the focus stays where it was.
+// After the shipped songs come the player's own (library::SongCatalogue), by
+// title: free, unlocked, with the difficulty they play at between two arrows
+// (right harder, left easier, stopping at the ends) and their best at it.
+// While the list is open the song folders are checked once a second of game
+// time: a new song is listed, a removed one leaves, and the focus stays on
+// its song. SortButton orders every row by title, artist, tempo or
+// difficulty; letters and digits typed narrow the rows by title and artist.
+//
+// Only the rows in view, and a few either side, have objects: a handful of
+// row objects is made once and moved to whatever rows the scroll brings into
+// view, so the list costs the same at 18 songs as at thousands. Every row's
+// button set is worked out for all rows when the list starts (with the
+// balance read then) and kept; a row object shows the kept set of the row it
+// is given. A row object is named after the free-play index it shows.
 //
 // Every unlock is judged by the balance stored at the press and writes its
 // flag and deduction together; after any change of the balance every row is
@@ -27,6 +36,7 @@
 #include "engine/Animator.h"
 #include "engine/Component.h"
 #include "engine/Ref.h"
+#include "engine/RowList.h"
 #include "engine/Ui.h"
 
 namespace game {
@@ -40,11 +50,11 @@ class MenuNavigator;
 class MenuNote;
 class ScrollList;
 
-class FreePlayMenuManager : public engine::Component {
+class FreePlayMenuManager : public engine::Component, public engine::RowList {
 public:
     engine::Ref<engine::UiText> coins_txt;
     engine::Ref<engine::GameObject> songContainerTemplate;
-    // Entry i is the song with free-play index i.
+    // The rows, in list order: entry i is the song with free-play index i.
     std::vector<data::FreePlaySong> listSongs;
     engine::Ref<engine::GameObject> loadingPnl;
     engine::Ref<engine::Animator> backgroundAnim;
@@ -53,12 +63,13 @@ public:
     engine::Ref<MenuManager> menuManager;  // its coin shop
     engine::Ref<MenuNote> note;
     engine::Ref<ScrollList> list;
-    engine::Ref<MenuNavigator> navigator;  // kept on its row when the list changes
+    engine::Ref<MenuNavigator> navigator;  // a row holding its focus keeps its object
     engine::Ref<engine::UiText> sort_txt;    // the order chosen, on SortButton
     engine::Ref<engine::UiText> search_txt;  // the filter typed, shown in place of the hint
     engine::Ref<engine::UiText> hint_txt;
-    float rowSpacing = 150;  // reference pixels from one row to the next
     float folderCheckSeconds = 1;  // game time between checks of the song folders
+    float rowSpacing = 150;  // reference pixels from one row to the next
+    int rowsBeyondView = 2;  // rows built past each edge of the view
 
     void Start() override;
     void Update() override;
@@ -79,8 +90,9 @@ public:
     void StepPlayerDiff(int step);
     int PlayerDiff() const { return playerDiff_; }
     void BackButton();
+
     // Lists every row anew: the shipped songs and the catalogue's, in the
-    // order chosen, the focus kept on its song.
+    // order chosen and narrowed by the filter, the focus kept on its song.
     void ShowPlayerSongs();
     // The order of the rows: listed (the shipped songs by index, then the
     // player's by title), or every row by title, artist, tempo or
@@ -98,23 +110,57 @@ public:
 
     // The result of a "Try 1 Time" offer started for the song `songName`.
     void TryOneTimeCallback(const std::string& songName, bool val);
-    // Brings every row's button set and the shown balance up to date.
+    // Brings every row's button set and the shown balance up to date: the
+    // rows in view as the store has them, the others by the new balance.
     void RefreshRows();
+
+    // The button set a row shows.
+    enum class RowSet { Bought, Affordable, NotAffordable };
+    struct RowState {
+        RowSet set = RowSet::NotAffordable;
+        std::int32_t price = 0;  // shown on the Unlock or out-of-coins button
+    };
 
     // The price of a song in coins: the stored one, or (none stored) the
     // catalogue's, which is stored then.
     std::int32_t PriceOf(const data::FreePlaySong& song);
-    // The rows built, in list order.
-    const std::vector<engine::Ref<FreePlaySongContainer>>& Rows() const { return rows_; }
     bool CountingDown() const { return static_cast<bool>(countDown_); }
 
+    // The kept button set of the row at `position` (in list order).
+    const RowState& StateOf(size_t position) const { return states_.at(position); }
+    // The row at `position` brought into view; its widgets (null when there
+    // is no such row or no template).
+    FreePlaySongContainer* ShowRowAt(size_t position);
+    // The row's widgets when it has an object now, else null.
+    FreePlaySongContainer* BuiltRow(size_t position) const;
+    // Row objects made (the ones in use and the spare ones).
+    size_t RowObjects() const { return pool_.size(); }
+    // Builds the rows that the scroll offset brings into view.
+    void ShowRowsInView();
+
+    // engine::RowList: rows are named by their free-play index.
+    int RowCount() const override { return static_cast<int>(listSongs.size()); }
+    engine::GameObject* RowParent() const override;
+    bool ShowRow(const std::string& name) override;
+
 private:
-    std::vector<engine::Ref<FreePlaySongContainer>> rows_;
+    // A row object and the row it shows (-1: none, free for another).
+    struct RowObject {
+        engine::Ref<engine::GameObject> object;
+        engine::Ref<FreePlaySongContainer> widgets;
+        engine::Ref<engine::GameObject> indexMarker, weekMarker;
+        long position = -1;
+    };
+    std::vector<RowState> states_;
+    std::vector<RowObject> pool_;
+    float templateTop_ = 0, rowHeight_ = 0;  // the template's anchored y and height
+    long shownFirst_ = 0, shownLast_ = -1;   // the rows with objects after the last ShowRowsInView
+    long playing_ = -1;                      // the row whose Play was pressed
     engine::RoutineId countDown_;
     bool loading_ = false;
     int playerDiff_ = 0;  // 0 normal, 1 easy, 2 hard
-    SongOrder order_ = SongOrder::Listed;
     double sinceCheck_ = 0;
+    SongOrder order_ = SongOrder::Listed;
     bool shippedChartsRead_ = false;
     std::vector<data::FreePlaySong> shippedSongs_;  // every shipped row, in index order
     std::string filter_;
@@ -123,11 +169,14 @@ private:
     void ReadFilterKeys();
     void SortSongs();
     void ReadShippedCharts();
-    void BuildRow(size_t i);
     const data::FreePlaySong* SongNamed(const std::string& name) const;
-    void SetupRow(FreePlaySongContainer& row, const data::FreePlaySong& song, std::int32_t balance);
-    void BindRow(FreePlaySongContainer& widgets, const data::FreePlaySong& record,
-                 engine::Ref<engine::GameObject> weekMarker, engine::Ref<engine::GameObject> indexMarker);
+    RowState StateFor(const data::FreePlaySong& song, std::int32_t balance);
+    void RereadRow(const data::FreePlaySong& song);  // `song` is an element of listSongs
+    void ShowState(FreePlaySongContainer& row, const RowState& state);
+    RowObject* MakeRowObject();
+    void Bind(RowObject& row, long position);
+    void BindRow(FreePlaySongContainer& widgets, engine::Ref<engine::GameObject> weekMarker,
+                 engine::Ref<engine::GameObject> indexMarker, const data::FreePlaySong* song = nullptr);
     void load_();
     engine::Routine waitThenLoadScene();
     engine::Routine waitThenDecreaseCoin(std::int32_t start, std::int32_t price);
@@ -142,7 +191,8 @@ std::vector<data::FreePlaySong> LoadFreePlaySongs();
 // at that difficulty (free play's, unless said).
 std::string FreePlayBestText(const std::string& songName, int diff = kFreePlayDifficulty);
 
-// The player's own songs of the catalogue as free-play records, by title.
+// The player's own songs of the catalogue as free-play records, by title
+// (their rows are named 18, 19, ... in that order).
 std::vector<data::FreePlaySong> PlayerSongRecords();
 
 }  // namespace game

@@ -27,16 +27,18 @@ float ScrollList::Scale() const {
     return 1;
 }
 
-float ScrollList::MaxOffset() const {
+float ScrollList::ViewportHeight() const {
     auto* rect = gameObject().Get<engine::UiRect>();
-    float viewport = rect ? rect->ScreenRect().h / Scale() : 0;
-    return std::max(0.0f, contentHeight - viewport);
+    return rect ? rect->ScreenRect().h / Scale() : 0;
 }
+
+float ScrollList::MaxOffset() const { return std::max(0.0f, contentHeight - ViewportHeight()); }
 
 void ScrollList::SetOffset(float offset) {
     offset_ = std::clamp(offset, 0.0f, MaxOffset());
     if (content)
         if (auto* r = content->Get<engine::UiRect>()) r->anchoredPosition.y = offset_;
+    if (onScroll) onScroll();
 }
 
 void ScrollList::ScrollIntoView(const engine::GameObject& object) {

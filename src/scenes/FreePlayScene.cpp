@@ -8,9 +8,10 @@
 //     Background           gradient (its animator is backgroundAnim)
 //     List                 the viewport (ScrollList)
 //       Content            moved up by the scroll offset
-//         SongRow          the row template (FreePlaySongContainer): copied
-//                          once per song as "0", "1", ... (the player's own
-//                          songs from "18" on) and then hidden
+//         SongRow          the row template (FreePlaySongContainer), hidden;
+//                          its copies show the rows in view, each named
+//                          after the free-play index it shows ("0", "1", ...;
+//                          the player's own songs from "18" on)
 //           index, week    markers renamed to the song's index and week
 //           Card, Logo, LockImg, Name_txt, Week_txt, Best_txt
 //           Play, Unlock (Price_txt), OUT OF COINS (Price_txt), Try 1 Time,

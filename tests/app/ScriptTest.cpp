@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "../support/SongFolders.h"
+#include "FreePlayFixture.h"
 #include "app/Script.h"
 #include "backends/web/Addresses.h"
 
@@ -215,6 +216,39 @@ TEST_F(Script, TapFindsControlsByOperationOrByWholeNamesOfTheirPath) {
     Outcome second = Run("wait 0.1\ntap AgreeBtn#2\n");
     EXPECT_EQ(second.code, 3);
     EXPECT_NE(second.err.find("line 2"), std::string::npos) << second.err;
+}
+
+// The free-play list of a content folder of 300 songs builds only the rows
+// in view; a script still reaches every row by its index.
+TEST_F(Script, ARowOfTheFreePlayListIsReachedByItsIndexWhetherBuiltOrNot) {
+    const fs::path content = tmp / "content";
+    ASSERT_EQ(tools::WriteFreePlayFixture(ARROWDUEL_CONTENT_DIR, content.string(), 300), "");
+    const std::string toTheList =
+        "set GDPRSET 1\nset @menu/howToPlaySeen 1\nuntil-scene Main 12\nwait 0.1\ntap StartGame\n"
+        "until-scene GameModes 2\nwait 0.1\ntap StartFreePlayMode\nuntil-scene FreePlayMode 3\nwait 0.1\n";
+    Outcome o = Run(toTheList +
+                        "controls\ntext 250/Name_txt\ncontrols\ntap 0/Try 1 Time\ncontrols\ntext 299/Week_txt\n",
+                    {"--content", content.string()});
+    ASSERT_EQ(o.code, 0) << o.err;
+    const auto controls = o.With({R"("event":"controls")"});
+    ASSERT_EQ(controls.size(), 3u);
+    for (const auto& line : controls) EXPECT_NE(line.find(R"("rows":300)"), std::string::npos) << line;
+    // At the top: row 0 on screen, row 250 not; after its text, the other way round.
+    EXPECT_NE(controls[0].find("Content/0/Try 1 Time"), std::string::npos);
+    EXPECT_EQ(controls[0].find("Content/250/"), std::string::npos);
+    // Song 251 is shipped song 251 mod 18 (the 17th) in its 14th round.
+    EXPECT_EQ(o.With({R"("event":"text","t":)", R"("name":"250/Name_txt","text":"Pocket Parade 14"})"}).size(), 1u);
+    EXPECT_NE(controls[1].find("Content/250/Try 1 Time"), std::string::npos) << controls[1];
+    EXPECT_EQ(controls[1].find("Content/0/"), std::string::npos);
+    // A tap scrolls its row back in and presses it: the offer is shown.
+    EXPECT_EQ(o.With({R"("event":"ad")", R"("call":"showOfferwall")"}).size(), 1u);
+    EXPECT_NE(controls[2].find("Content/0/Try 1 Time"), std::string::npos);
+    EXPECT_EQ(o.With({R"("name":"299/Week_txt","text":"WEEK )"}).size(), 1u);
+    // A row the list does not have is not there to tap or read.
+    Outcome beyond = Run(toTheList + "tap 300/Play\n", {"--content", content.string()});
+    EXPECT_EQ(beyond.code, 3);
+    EXPECT_NE(beyond.err.find("tap 300/Play"), std::string::npos) << beyond.err;
+    EXPECT_EQ(Run(toTheList + "text 300/Name_txt\n", {"--content", content.string()}).code, 3);
 }
 
 TEST_F(Script, AStartUpThatHangsLeadsOnAfterItsTimeWithoutAdverts) {

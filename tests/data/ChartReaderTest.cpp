@@ -249,6 +249,35 @@ std::string ChartWith(const std::vector<std::pair<double, int>>& player,
     return R"({"song": {"song": "dense", "notes": [)" + section(true, player) + "," + section(false, opponent) + "]}}";
 }
 
+// Sections one after another (player's when `must`), entries as (time, lane).
+std::string ChartOfSections(const std::vector<std::pair<bool, std::vector<std::pair<double, double>>>>& sections) {
+    std::string text = R"({"song": {"song": "sections", "notes": [)";
+    for (std::size_t k = 0; k < sections.size(); ++k) {
+        text += std::string(k ? "," : "") + R"({"mustHitSection": )" + (sections[k].first ? "true" : "false") +
+                R"(, "sectionNotes": [)";
+        const auto& entries = sections[k].second;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            char entry[64];
+            std::snprintf(entry, sizeof entry, "%s[%.3f, %g, 0]", i ? "," : "", entries[i].first, entries[i].second);
+            text += entry;
+        }
+        text += "]}";
+    }
+    return text + "]}}";
+}
+
+// `count` entries from `from` ms, `step` apart, over the four lanes in turn,
+// in sections of `perSection` in time order, the player's and the
+// opponent's by turns.
+std::string InTimeOrder(int count, double from, double step, int perSection) {
+    std::vector<std::pair<bool, std::vector<std::pair<double, double>>>> sections;
+    for (int i = 0; i < count; ++i) {
+        if (i % perSection == 0) sections.push_back({sections.size() % 2 == 0, {}});
+        sections.back().second.push_back({from + i * step, i % 4});
+    }
+    return ChartOfSections(sections);
+}
+
 TEST(ChartReader, AChartNoOneCouldReadIsRefusedInOneLine) {
     auto spread = [](int count, double from, double step, int lanes) {
         std::vector<std::pair<double, int>> out;
@@ -272,6 +301,28 @@ TEST(ChartReader, AChartNoOneCouldReadIsRefusedInOneLine) {
         {"a millisecond apart", ChartWith({{3000, 2}, {3001, 2}}), ""},
         {"one time in every lane", ChartWith({{3000, 0}, {3000, 1}, {3000, 2}, {3000, 3}}), ""},
         {"the player and the opponent at one time", ChartWith({{3000, 0}}, {{3000, 0}}), ""},
+        // Sections in time order, as charts are written, by both sides in turn.
+        {"200 in a second over sections in order", InTimeOrder(400, 3000, 5, 16), ""},
+        {"201 in a second over sections in order", InTimeOrder(201, 3000, 999.0 / 200, 16),
+         "201 entries from 3000 ms to 4000 ms"},
+        {"201 in a second after 300 sparse ones", ChartOfSections({{true, [] {
+                                                                         std::vector<std::pair<double, double>> e;
+                                                                         for (int i = 0; i < 300; ++i) e.push_back({i * 10.0, i % 4});
+                                                                         for (int i = 0; i < 201; ++i) e.push_back({5000 + i * 4.9, i % 4});
+                                                                         return e;
+                                                                     }()}}),
+         "201 entries from 5000 ms to 6000 ms"},
+        {"half a millisecond apart in one lane, another lane between",
+         ChartOfSections({{false, {{100, 3}}}, {true, {{3000, 2}, {3000.2, 1}}}, {true, {{3000.5, 2}}}}),
+         "two player entries of lane 2 at 3000 ms and 3000.5 ms, less than 1 ms apart"},
+        {"a lane between whole numbers", ChartOfSections({{true, {{3000, 2.5}, {3000.5, 2.5}}}}),
+         "two player entries of lane 2.5 at 3000 ms"},
+        {"a lane of a high number", ChartOfSections({{false, {{4000, 40}, {4000, 40}}}}),
+         "two opponent entries of lane 40 at 4000 ms"},
+        {"a lane between whole numbers, apart enough", ChartOfSections({{true, {{3000, 2.5}, {3001, 2.5}}}}), ""},
+        {"out of time order, one lane half a millisecond apart",
+         ChartOfSections({{true, {{6000, 1}}}, {true, {{2000, 0}, {6000.5, 1}}}}),
+         "two player entries of lane 1 at 6000 ms and 6000.5 ms"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -284,6 +335,37 @@ TEST(ChartReader, AChartNoOneCouldReadIsRefusedInOneLine) {
         EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << c.name;
     }
+}
+
+TEST(ChartReader, AReadChartKeepsItsEntriesInOneBufferAndACopyAddsToItsOwn) {
+    data::Song s = ReadOk(R"({"song": {"notes": [
+        {"mustHitSection": true, "sectionNotes": [[100, 0, 0], [200, 1, 50, 9]]},
+        {"mustHitSection": false, "sectionNotes": [[300, 2, 0]]}]}})");
+    ASSERT_EQ(s.notes.size(), 2u);
+    const auto& first = s.notes[0].sectionNotes;
+    const auto& second = s.notes[1].sectionNotes;
+    // One entry after another, the second section's after the first's.
+    EXPECT_EQ(first[1].begin(), first[0].end());
+    EXPECT_EQ(second[0].begin(), first[1].end());
+    EXPECT_EQ(first[1], (std::vector<float>{200, 1, 50, 9}));
+
+    // A copy adds to a buffer of its own: the chart it was copied from keeps its entries.
+    data::Song copy = s;
+    copy.notes[0].sectionNotes.push_back({250, 3, 0});
+    copy.notes[0].sectionNotes.push_back(copy.notes[0].sectionNotes[0]);  // an entry of itself
+    ASSERT_EQ(copy.notes[0].sectionNotes.size(), 4u);
+    EXPECT_EQ(copy.notes[0].sectionNotes[2], (std::vector<float>{250, 3, 0}));
+    EXPECT_EQ(copy.notes[0].sectionNotes[3], (std::vector<float>{100, 0, 0}));
+    EXPECT_EQ(copy.notes[1].sectionNotes[0], (std::vector<float>{300, 2, 0}));
+    ASSERT_EQ(s.notes[0].sectionNotes.size(), 2u);
+    EXPECT_EQ(s.notes[1].sectionNotes[0], (std::vector<float>{300, 2, 0}));
+
+    // Moved in time: the same entries later, the originals as they were.
+    const data::SectionEntries later = s.notes[0].sectionNotes.MovedBy(1000);
+    ASSERT_EQ(later.size(), 2u);
+    EXPECT_EQ(later[0], (std::vector<float>{1100, 0, 0}));
+    EXPECT_EQ(later[1], (std::vector<float>{1200, 1, 50, 9}));
+    EXPECT_EQ(s.notes[0].sectionNotes[0], (std::vector<float>{100, 0, 0}));
 }
 
 TEST(ChartReader, AChartOfMoreEntriesThanAnyRealOneIsRefusedAndOneAtTheCapReads) {

@@ -319,8 +319,7 @@ TEST(Simfile, SameLaneNotesTooCloseAreLeftOut) {
     EXPECT_EQ(c.leftOut.sameLane, 2);
     // What plays is what the game's own play check finds playable.
     data::Song late = c.song;
-    for (auto& s : late.notes)
-        for (auto& e : s.sectionNotes) e[0] += float(data::kNoteLeadMs);
+    for (auto& s : late.notes) s.sectionNotes = s.sectionNotes.MovedBy(float(data::kNoteLeadMs));
     EXPECT_TRUE(data::CheckPlay(late).badly.empty());
 }
 

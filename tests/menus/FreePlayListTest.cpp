@@ -1,5 +1,8 @@
 // The free-play list: rows from the catalogue, first run, the button sets,
 // unlocking with coins, "Try 1 Time", Play, and scrolling.
+#include <algorithm>
+#include <cmath>
+
 #include "MenuHarness.h"
 #include "engine/Object.h"
 #include "menus/ScrollList.h"
@@ -24,18 +27,18 @@ protected:
 TEST_F(FreePlayList, FirstVisitBeforeTheStoryShowsNoCoinsAndEverySongOutOfCoins) {
     Open();
     auto& list = h.List();
-    ASSERT_EQ(list.Rows().size(), 18u);
+    ASSERT_EQ(list.RowCount(), 18);
     EXPECT_EQ(h.Coins(), 0);
     EXPECT_EQ(h.Text("CoinsPill/Coins_txt"), "0");
     EXPECT_EQ(h.store().GetInt("runForFirstTime"), 1);
+    EXPECT_EQ(h.Text("0/OUT OF COINS/Price_txt"), "100");
     for (int i = 0; i < 18; ++i) {
         const std::string name = "Song " + std::to_string(i + 1);
         EXPECT_EQ(h.store().GetInt(name + "_price"), 100);
         EXPECT_EQ(h.store().GetInt(name), 0);
         EXPECT_EQ(h.RowSet(i), "lock out-of-coins try") << name;
-        EXPECT_EQ(list.Rows()[static_cast<size_t>(i)]->songName->text, name);
+        EXPECT_EQ(list.ShowRowAt(static_cast<size_t>(i))->songName->text, name);
     }
-    EXPECT_EQ(h.Text("0/OUT OF COINS/Price_txt"), "100");
     // Each row is named after its free-play index and carries its markers.
     EXPECT_TRUE(h.Path("17/Try 1 Time"));
     EXPECT_FALSE(h.Shown("SongRow")) << "the template is hidden";
@@ -63,7 +66,7 @@ TEST_F(FreePlayList, UnlockPaysAtThePressAndEveryRowIsBroughtUpToDate) {
     EXPECT_EQ(h.RowSet(0), "play") << "a bought row shows the bought set only";
     for (int i = 1; i < 18; ++i) EXPECT_EQ(h.RowSet(i), "lock out-of-coins try") << i;
     // A press on a button built before the balance dropped changes nothing.
-    h.List().UnlockSong(*h.List().Rows()[1]->songName);
+    h.List().UnlockSong(*h.List().ShowRowAt(1)->songName);
     EXPECT_EQ(h.Coins(), 50);
     EXPECT_EQ(h.store().GetInt("Song 2"), 0);
     h.RunFor(0.6);
@@ -86,8 +89,9 @@ TEST_F(FreePlayList, ASongAddedAfterTheFirstRunCostsItsCataloguePrice) {
     h.store().SetInt("Song 18_price", 0);  // listed after the first run: no stored price
     h.Record("Freeplay/18", R"({"songNames": "Song 18", "price": 300, "week": 2, "playerLogos": ""})");
     Open();
+    h.List().ShowRowAt(17);
     EXPECT_EQ(h.Text("17/Unlock/Price_txt"), "300");
-    h.List().UnlockSong(*h.List().Rows()[17]->songName);
+    h.List().UnlockSong(*h.List().ShowRowAt(17)->songName);
     EXPECT_EQ(h.Coins(), 700);
     EXPECT_EQ(h.store().GetInt("Song 18_price"), 300);
     EXPECT_EQ(h.store().GetInt("Song 18"), 1);
@@ -100,8 +104,8 @@ TEST_F(FreePlayList, ASongNamedLikeASavedKeyIsLeftOutAndTheOthersKeepTheirPlaces
     Open();
     EXPECT_EQ(h.Coins(), 5000) << "the first run wrote no price or lock over the balance";
     auto& list = h.List();
-    ASSERT_EQ(list.Rows().size(), 16u);
-    EXPECT_EQ(list.Rows()[2]->songName->text, "Song 4");
+    ASSERT_EQ(list.RowCount(), 16);
+    EXPECT_EQ(list.ShowRowAt(2)->songName->text, "Song 4");
     EXPECT_TRUE(h.Path("3/Try 1 Time")) << "a row keeps the free-play index of its record";
     EXPECT_FALSE(h.Path("2/Try 1 Time"));
     EXPECT_EQ(h.LogContaining("\"coins\" is left out"), 1);
@@ -113,8 +117,9 @@ TEST_F(FreePlayList, AStoredPriceBelowZeroIsTheCataloguePrice) {
     h.store().SetInt("Song 18_price", -500);
     h.Record("Freeplay/18", R"({"songNames": "Song 18", "price": 300, "week": 2, "playerLogos": ""})");
     Open();
+    h.List().ShowRowAt(17);
     EXPECT_EQ(h.Text("17/Unlock/Price_txt"), "300");
-    h.List().UnlockSong(*h.List().Rows()[17]->songName);
+    h.List().UnlockSong(*h.List().ShowRowAt(17)->songName);
     EXPECT_EQ(h.Coins(), 700) << "an unlock never adds coins";
     EXPECT_EQ(h.store().GetInt("Song 18_price"), 300);
 }
@@ -191,12 +196,21 @@ TEST_F(FreePlayList, ScrollsByDragWheelAndFocus) {
     h.runner->WheelAt(-100, {area.x + 20, area.y + area.h / 2}, h.runner->Now() + 0.01);
     h.RunFor(0.1);
     EXPECT_EQ(scroll.Offset(), scroll.MaxOffset()) << "clamped at the end";
-    // The keyboard's focus brings a row into view.
+    // The keyboard's focus moving down the list brings each row into view,
+    // down to the last one.
     h.List().list->SetOffset(0);
-    h.Nav().Focus(*h.Path("17/Try 1 Time"));
-    engine::Rect last = h.Path("17/Try 1 Time")->Get<engine::UiRect>()->ScreenRect();
-    EXPECT_GE(last.y, area.y);
-    EXPECT_LE(last.y + last.h, area.y + area.h);
+    engine::GameObject* last = nullptr;
+    for (int press = 0; press < 60 && !last; ++press) {
+        h.Key(engine::Key::Down);
+        engine::GameObject* f = h.Nav().Focused();
+        if (f && f == h.Path("17/Try 1 Time")) last = f;
+    }
+    ASSERT_NE(last, nullptr) << "the focus reached the last row";
+    const float rowSpacing = h.List().rowSpacing;
+    engine::Rect r = last->Get<engine::UiRect>()->ScreenRect();
+    EXPECT_GE(r.y, area.y);
+    EXPECT_LE(r.y + r.h, area.y + area.h);
+    EXPECT_GT(scroll.Offset(), scroll.MaxOffset() - rowSpacing);
 }
 
 TEST_F(FreePlayList, APlayedSongsRowShowsItsBestOfTheNormalChart) {
@@ -219,8 +233,141 @@ TEST_F(FreePlayList, APlayedSongsRowShowsItsBestOfTheNormalChart) {
 TEST_F(FreePlayList, AnEmptyCatalogueBuildsNoRows) {
     h.Record("Freeplay/AllFreePlaySongs", R"({"listSongData": [], "listInst": [], "listVoices": []})");
     Open();
-    EXPECT_TRUE(h.List().Rows().empty());
+    EXPECT_EQ(h.List().RowCount(), 0);
+    EXPECT_EQ(h.List().RowObjects(), 0u);
     EXPECT_FALSE(h.Shown("SongRow"));
+}
+
+// ---- A long list -----------------------------------------------------------------
+
+// A catalogue of `songs` free-play songs ("Song 1" ... at 100 coins, weeks
+// 0 to 2 in turn), all playing the fixture's first free-play chart.
+void LongCatalogue(MenuHarness& h, int songs) {
+    std::string charts, insts, voices;
+    for (int i = 0; i < songs; ++i) {
+        const char* sep = i ? ", " : "";
+        charts += sep + std::string("\"Charts/fp0\"");
+        insts += sep + std::string("\"Clips/inst2\"");
+        voices += sep + std::string("\"Clips/voice2\"");
+        h.Record("Freeplay/" + std::to_string(i + 1), R"({"songNames": "Song )" + std::to_string(i + 1) +
+                                                          R"(", "price": 100, "week": )" + std::to_string(i % 3) +
+                                                          R"(, "playerLogos": ""})");
+    }
+    h.Record("Freeplay/AllFreePlaySongs",
+             "{\"listSongData\": [" + charts + "], \"listInst\": [" + insts + "], \"listVoices\": [" + voices + "]}");
+}
+
+constexpr int kLongList = 300;
+
+class LongFreePlayList : public FreePlayList {
+protected:
+    void SetUp() override { LongCatalogue(h, kLongList); }
+    // The first run done: every seventh song bought, every fifth priced
+    // above the balance of 150, the rest affordable.
+    void SeedLong() {
+        h.store().SetInt("runForFirstTime", 1);
+        h.store().SetInt("coins", 150);
+        for (int i = 0; i < kLongList; ++i) {
+            const std::string name = "Song " + std::to_string(i + 1);
+            h.store().SetInt(name + "_price", i % 5 == 4 ? 200 : 100);
+            if (i % 7 == 3) h.store().SetInt(name, 1);
+        }
+    }
+    static std::string Expected(int i) {
+        if (i % 7 == 3) return "play";
+        return i % 5 == 4 ? "lock out-of-coins try" : "lock unlock try";
+    }
+};
+
+TEST_F(LongFreePlayList, AFewRowObjectsShowWhicheverRowsTheScrollBringsIn) {
+    SeedLong();
+    Open();
+    auto& list = h.List();
+    auto& scroll = h.Get<game::ScrollList>();
+    ASSERT_EQ(list.RowCount(), kLongList);
+    // The rows the view can show at once, and two either side.
+    const float view = scroll.ViewportHeight();
+    const size_t most = static_cast<size_t>(std::ceil(view / list.rowSpacing)) + 1 + 2 * list.rowsBeyondView;
+    EXPECT_LE(list.RowObjects(), most) << "the list costs what is in view";
+    // Down the whole list in uneven steps and back up in one: wherever it
+    // stands, each row in view has an object that shows that row.
+    std::vector<float> offsets;
+    for (float at = 0; at < scroll.MaxOffset() + 200; at += 217) offsets.push_back(at);
+    offsets.push_back(0);
+    for (float at : offsets) {
+        scroll.SetOffset(at);
+        h.Frame();
+        const int first = static_cast<int>(scroll.Offset() / list.rowSpacing);
+        const int last = std::min(kLongList - 1, static_cast<int>((scroll.Offset() + view) / list.rowSpacing));
+        for (int i = first; i <= last; ++i) {
+            const std::string row = std::to_string(i);
+            ASSERT_NE(list.BuiltRow(static_cast<size_t>(i)), nullptr) << "row " << i << " at offset " << at;
+            EXPECT_EQ(h.Text(row + "/Name_txt"), "Song " + std::to_string(i + 1));
+            EXPECT_EQ(h.Text(row + "/Week_txt"), "WEEK " + std::to_string(i % 3));
+            EXPECT_TRUE(h.Path(row + "/" + row)) << "the index marker of row " << i;
+            EXPECT_EQ(h.RowSet(i), Expected(i)) << "row " << i;
+            if (Expected(i) != "play")
+                EXPECT_EQ(h.Text(row + (i % 5 == 4 ? "/OUT OF COINS" : "/Unlock") + "/Price_txt"),
+                          i % 5 == 4 ? "200" : "100");
+        }
+        EXPECT_LE(list.RowObjects(), most) << "row objects are reused, not made anew";
+    }
+    // The buttons of a row brought in from far down play their own song.
+    ASSERT_EQ(h.RowSet(kLongList - 3), "play");  // Song 298 is bought
+    h.Tap(std::to_string(kLongList - 3) + "/Play");
+    EXPECT_EQ(h.store().GetInt("freeplaysong"), kLongList - 3);
+    EXPECT_EQ(h.store().GetInt("Week"), (kLongList - 3) % 3);
+}
+
+TEST_F(LongFreePlayList, ARowScrolledIntoViewShowsTheButtonsItHadWhenTheListOpened) {
+    SeedLong();
+    Open();
+    // Changed behind the list's back: a song bought elsewhere, the balance spent.
+    h.store().SetInt("Song 252", 1);
+    h.store().SetInt("coins", 0);
+    EXPECT_EQ(h.RowSet(251), "lock unlock try") << "the set kept from the start";
+    EXPECT_EQ(h.RowSet(250), "lock unlock try");
+    // An unlock is judged by the balance at the press, and then every row
+    // is brought up to date, the ones out of view too.
+    h.Tap("250/Unlock");
+    EXPECT_EQ(h.store().GetInt("Song 251"), 0);
+    EXPECT_EQ(h.RowSet(250), "lock out-of-coins try");
+    EXPECT_EQ(h.RowSet(251), "play");
+    EXPECT_EQ(h.RowSet(0), "lock out-of-coins try");
+}
+
+TEST_F(LongFreePlayList, ARowHoldingTheKeyboardsFocusKeepsItsSongWhenScrolledAway) {
+    SeedLong();
+    Open();
+    h.Nav().Focus(*h.Path("1/Unlock"));
+    auto& scroll = h.Get<game::ScrollList>();
+    scroll.SetOffset(scroll.MaxOffset() / 2);
+    h.Frame();
+    ASSERT_NE(h.Path("1/Unlock"), nullptr) << "the focused row keeps its object";
+    EXPECT_EQ(h.Nav().Focused(), h.Path("1/Unlock"));
+    EXPECT_EQ(h.Text("1/Name_txt"), "Song 2");
+    h.Key(engine::Key::Enter);
+    EXPECT_EQ(h.store().GetInt("Song 2"), 1) << "the key bought the focused song";
+    EXPECT_EQ(h.Coins(), 50);
+    // Scrolled back, the row shows its own song still.
+    scroll.SetOffset(0);
+    h.Frame();
+    EXPECT_EQ(h.RowSet(1), "play");
+    EXPECT_EQ(h.RowSet(0), "lock out-of-coins try") << "50 coins left";
+}
+
+TEST(FreePlayFirstOpen, WritesEveryPriceAndLockInOneChange) {
+    MenuHarness h(/*countWrites=*/true);
+    LongCatalogue(h, kLongList);
+    h.Open("FreePlayMode");
+    EXPECT_EQ(h.counting.WritesTo("Song "), 2 * kLongList);
+    const auto& updates = h.counting.updateWrites;
+    ASSERT_FALSE(updates.empty());
+    EXPECT_EQ(std::count(updates.begin(), updates.end(), 2 * kLongList + 1), 1)
+        << "every price and lock, and the first-run mark, in one change";
+    EXPECT_EQ(h.counting.writesOutsideUpdates, 0);
+    EXPECT_EQ(h.store().GetInt("runForFirstTime"), 1);
+    EXPECT_EQ(h.RowSet(kLongList - 1), "lock out-of-coins try");
 }
 
 }  // namespace

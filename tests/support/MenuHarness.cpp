@@ -101,7 +101,8 @@ std::string MenuHarness::WeekSet() {
 }
 
 std::string MenuHarness::RowSet(int index) {
-    game::FreePlaySongContainer* r = List().Rows().at(static_cast<size_t>(index)).get();
+    game::FreePlaySongContainer* r = List().ShowRowAt(static_cast<size_t>(index));  // scrolled into view
+    if (!r) return "<no row>";
     return SetOf(r->lockImg->ActiveSelf(), r->playBnt->ActiveSelf(), r->unlockBtn->ActiveSelf(),
                  r->outofcoinsBtn->ActiveSelf(), r->tryOneTimeBtn->ActiveSelf());
 }

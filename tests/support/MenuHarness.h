@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,23 +25,40 @@ namespace testing_menus {
 
 using engine::GameObject;
 
-// A memory store that counts the writes to each key.
+// A memory store that counts the writes to each key, and the writes of
+// each change made with Update (an Update inside one is part of it).
 class CountingStore : public headless::MemoryStore {
 public:
     std::map<std::string, int> writes;
+    std::vector<int> updateWrites;  // per outermost Update, the writes in it
+    int writesOutsideUpdates = 0;
     void SetInt(const std::string& key, std::int32_t value) override {
-        ++writes[key];
+        Count(key);
         MemoryStore::SetInt(key, value);
     }
     void SetString(const std::string& key, const std::string& value) override {
-        ++writes[key];
+        Count(key);
         MemoryStore::SetString(key, value);
+    }
+    bool Update(const std::function<void(KeyValueStore& keys)>& change) override {
+        if (nesting_++ == 0) updateWrites.push_back(0);
+        const bool saved = MemoryStore::Update(change);
+        --nesting_;
+        return saved;
     }
     int WritesTo(const std::string& prefix) const {
         int n = 0;
         for (auto& [k, c] : writes)
             if (k.rfind(prefix, 0) == 0) n += c;
         return n;
+    }
+
+private:
+    int nesting_ = 0;
+    void Count(const std::string& key) {
+        ++writes[key];
+        if (nesting_ > 0) ++updateWrites.back();
+        else ++writesOutsideUpdates;
     }
 };
 

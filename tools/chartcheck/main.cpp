@@ -101,14 +101,15 @@ int CheckSimfile(const char* file, data::SimfileKind kind) {
         float first = 0, last = 0;
         bool any = false;
         Counts c;
-        for (data::Note& section : played.notes)
-            for (auto& e : section.sectionNotes) {
+        for (data::Note& section : played.notes) {
+            for (const data::Entry e : section.sectionNotes) {
                 first = any ? std::min(first, e[0]) : e[0];
                 last = std::max(last, e[0] + std::max(e[2], 0.0f));
                 any = true;
                 ++c.notes[int(e[1])];
-                if (leadIn > 0) e[0] += float(leadIn);
             }
+            if (leadIn > 0) section.sectionNotes = section.sectionNotes.MovedBy(float(leadIn));
+        }
         const data::PlayWarnings play = data::CheckPlay(played, trackMs >= 0 ? trackMs + std::max(leadIn, 0.0) : -1);
         for (const std::string& line : chart.warnings) Warn(file, std::string(kDiffNames[diff]) + ": " + line);
         for (const std::vector<std::string>* lines : {&play.clamped, &play.badly})
