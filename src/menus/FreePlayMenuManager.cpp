@@ -194,8 +194,6 @@ void FreePlayMenuManager::Update() {
     if (catalogue.Poll()) ShowPlayerSongs();
 }
 
-
-
 // Only while "runForFirstTime" reads 0: every song's price and lock, then
 // the mark, as one change.
 void FreePlayMenuManager::LoadPrices() {
