@@ -7,6 +7,8 @@
 //   - our own charts (easy.json, normal.json, hard.json, any of them) and an
 //     Inst track (Voices optional), as a replaced shipped song does; or
 //   - a simfile (.ssc preferred over .sm) and the audio it names.
+// (FindCharts in SongLibrary.cpp is the one place where a folder's charts
+// are found: charts made for a folder of audio alone would join there.)
 // Such a song is known by the key "@song/<folder>" (folder names compared
 // case-blind); it is free and unlocked. A folder that cannot be used is left
 // out with one log line naming the file and the reason.
