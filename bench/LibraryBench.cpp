@@ -128,6 +128,7 @@ void BM_FreePlayOpensAndScrolls(benchmark::State& state) {
             return;
         }
         rows = list->listSongs.size();
+        state.counters["row_objects"] = static_cast<double>(list->RowObjects());
         const double total = list->list->MaxOffset();
         double worst = 0;
         const auto scrollStart = Clock::now();

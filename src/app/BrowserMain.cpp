@@ -335,6 +335,7 @@ int main(int argc, char** argv) {
         options.moreGamesUrl.empty() ? browser::PageAddress("MoreGames/games.json") : options.moreGamesUrl;
     auto* ads = new ads::LocalAds(app::HousePromos(), app::LocalAdsSettingsOf(gameSettings),
                                   [sdlAudio](bool ducked) { sdlAudio->SetDuck(ducked ? 0.25f : 1.0f); });
+    app::ConnectPromoLinks(*ads);
     auto* attribution = new headless::MemoryAttribution();
     auto* push = new services::MemoryPush();
     std::vector<std::filesystem::path> shipped;
@@ -343,7 +344,7 @@ int main(int argc, char** argv) {
 #endif
     // SDL opens an address in a new tab of the browser.
     auto* urls = new services::CheckedUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; },
-                                                shipped, log);
+                                                shipped, log, {}, app::FollowGameLink);
     auto* rating = new services::RatingDialog(urls, app::RatingRulesOf(gameSettings));
 
     // The web through the browser's fetch(), answered between frames.

@@ -76,7 +76,9 @@ std::unique_ptr<platform::Ads> MakeAds(const Options& options, const data::Setti
         return scripted;
     }
     if (options.ads == "none") return std::make_unique<ads::NoAds>();
-    return std::make_unique<ads::LocalAds>(HousePromos(), LocalAdsSettingsOf(settings), std::move(duck));
+    auto local = std::make_unique<ads::LocalAds>(HousePromos(), LocalAdsSettingsOf(settings), std::move(duck));
+    ConnectPromoLinks(*local);
+    return local;
 }
 
 void PreviewAdvert(const Options& options, platform::Ads* service) {

@@ -5,10 +5,12 @@
 
 #include "app/DemoScene.h"
 #include "backends/web/Addresses.h"
+#include "data/GameLinks.h"
 #include "data/SceneNames.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
+#include "menus/LinkFollower.h"
 #include "scenes/ConsentScene.h"
 #include "scenes/Scenes.h"
 #ifdef ARROWDUEL_HAS_CONTENT
@@ -86,14 +88,18 @@ std::vector<ads::HousePromo> HousePromos() {
         std::string songs = content::kWeekSongLists[week];
         for (std::size_t at; (at = songs.find("\\n")) != std::string::npos;) songs.replace(at, 2, ", ");
         promos.push_back({content::kWeekNames[week], "Story week " + std::to_string(week) + ": " + songs,
-                          "Pictures/Weeks/Week" + std::to_string(week)});
+                          "Pictures/Weeks/Week" + std::to_string(week), data::WeekLink(static_cast<int>(week))});
     }
     for (std::size_t i = 0; i < content::kFreePlaySongNames.size(); ++i)
         promos.push_back({content::kFreePlaySongNames[i], "A free-play song: unlock it and duel!",
-                          "Pictures/Freeplay/" + std::to_string(i + 1)});
+                          "Pictures/Freeplay/" + std::to_string(i + 1), data::SongLink(static_cast<int>(i))});
 #endif
     return promos;
 }
+
+void ConnectPromoLinks(ads::LocalAds& local) { local.SetLinkOpener(game::links::OpenPromo); }
+
+bool FollowGameLink(const std::string& url) { return game::links::Follow(url); }
 
 ads::LocalAdsSettings LocalAdsSettingsOf(const data::Settings& settings) {
     ads::LocalAdsSettings local;

@@ -44,8 +44,12 @@ void ConfigureSongFolders(const Options& options, const std::filesystem::path& d
 void StartIn(const std::string& scene, const data::Settings& settings);
 
 // What the local house adverts promote: the shipped weeks and songs, with
-// their pictures.
+// their pictures and their links ("arrowduel://week/N", "arrowduel://song/I").
 std::vector<ads::HousePromo> HousePromos();
+// Where PLAY NOW hands a promo's link (the game, by the address handler).
+void ConnectPromoLinks(ads::LocalAds& local);
+// The address handler's way back into the game for the game's own links.
+bool FollowGameLink(const std::string& url);
 ads::LocalAdsSettings LocalAdsSettingsOf(const data::Settings& settings);
 
 // The rating dialog's rules from the settings.

@@ -90,9 +90,10 @@ const char* kScriptUsage =
     "  background | foreground     the app is paused / resumed\n"
     "  autoplay on|off             the bot plays the lanes\n"
     "  store | controls | text NAME[#K]   print the store, the controls, a text\n"
-    "                              (controls: those on screen, and \"rows\" when a\n"
-    "                              list builds only the rows in view; text: a row\n"
-    "                              named by its index is scrolled into view first)\n"
+    "                              (controls: those on screen, \"focus\" the one the\n"
+    "                              keyboard's focus is on, and \"rows\" when a list\n"
+    "                              builds only the rows in view; text: a row named by\n"
+    "                              its index is scrolled into view first)\n"
     "  stats                       print the last frame's size: objects, active objects,\n"
     "                              draw items and vertices of its draw list (540x960),\n"
     "                              and its work in wall-clock ms\n"
@@ -402,7 +403,10 @@ public:
         if (flags_.ads == "none") service = &none;
         data::Settings settings = LoadSettings(folder, &log);
         FillMoreGames(settings.moreGames, flags_.moreGamesUrl);
-        if (flags_.ads == "local") service = &local.emplace(HousePromos(), LocalAdsSettingsOf(settings));
+        if (flags_.ads == "local") {
+            service = &local.emplace(HousePromos(), LocalAdsSettingsOf(settings));
+            ConnectPromoLinks(*local);
+        }
         scripted_ = flags_.ads == "scripted" ? &scripted : nullptr;
         RecordingAds ads(*service, out);
         sqlite_store::SqliteAttribution attributionService(sqlite_store::ProgressFile(folder), &log);
@@ -412,9 +416,12 @@ public:
         shipped.push_back(content::ShippedContentFolder());
 #endif
         // Recorded, never handed to the system.
-        services::CheckedUrlOpener urls(nullptr, shipped, &log, [&out](const std::string& url, bool opened) {
-            out.Write(out.Line("url").Text("url", url).Bool("opened", opened));
-        });
+        services::CheckedUrlOpener urls(
+            nullptr, shipped, &log,
+            [&out](const std::string& url, bool opened) {
+                out.Write(out.Line("url").Text("url", url).Bool("opened", opened));
+            },
+            FollowGameLink);
 
         services::RatingDialog ratingService(&urls, RatingRulesOf(settings),
                                              [&out](const std::string& what, const std::string& choice) {
@@ -707,7 +714,7 @@ private:
             }
             out_->Write(out_->Line("store").Raw("values", values + "}"));
         } else if (v == "controls") {
-            std::string names = "[", ops = "[";
+            std::string names = "[", ops = "[", focus;
             for (auto& ctl : h.PressableControls()) {
                 if (names.size() > 1) {
                     names += ",";
@@ -715,9 +722,11 @@ private:
                 }
                 names += JsonString(ctl.path);
                 ops += JsonString(ctl.operation);
+                if (ctl.focused) focus = ctl.path;
             }
             EventLine line = out_->Line("controls");
             line.Raw("names", names + "]").Raw("operations", ops + "]");
+            if (!focus.empty()) line.Text("focus", focus);  // where the keyboard's focus stands
             // A list that builds only its rows in view: how many it has in all.
             const std::vector<engine::RowList*> lists = RowLists();
             if (!lists.empty()) {

@@ -132,7 +132,7 @@ int RunDesktop(const app::Options& options, const data::Settings& gameSettings, 
         app::MakeAds(options, gameSettings, [&audio](bool ducked) { audio.SetDuck(ducked ? 0.25f : 1.0f); });
     services::MemoryPush push;
     services::CheckedUrlOpener urls([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; },
-                                    ShippedFolders(), &log);
+                                    ShippedFolders(), &log, {}, app::FollowGameLink);
     services::RatingDialog rating(&urls, app::RatingRulesOf(gameSettings));
     web::CurlWeb web(&window->Renderer());
     engine::PlatformServices services;

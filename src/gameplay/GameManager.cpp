@@ -176,6 +176,7 @@ void GameManager::SetupWeek() {
         actualSong = 0;
     }
     const size_t pos = static_cast<size_t>(actualSong);
+    playedSong_ = actualSong;
 
     const int diff = engine::Store::GetInt(data::keys::diff.name);
     const std::vector<data::ChartRef>* charts = nullptr;
@@ -450,6 +451,17 @@ void GameManager::NextLevelForFreePlayCallBack(bool val) {
 }
 
 void GameManager::ReplayButton() { ReloadActiveScene(); }
+
+void GameManager::RetrySong() {
+    // A won story song has moved the week on to its next song: back to this one.
+    if (playedSong_ >= 0) actualSong = playedSong_;
+    StopAllPendingWork();
+    stopGame = true;  // nothing decides the song it leaves
+    engine::Time::SetTimeScale(1);
+    engine::AudioListener::SetPause(false);
+    engine::AudioListener::SetVolume(1);
+    ReloadActiveScene();
+}
 
 void GameManager::LoadMenu() { engine::SceneManager::LoadScene(kTitleSceneName); }
 

@@ -90,6 +90,10 @@ public:
     bool PlayNext();
     void NextLevelForFreePlayCallBack(bool val);
     void ReplayButton();
+    // The song of this scene again from its start, at once and with no
+    // advert: the song it leaves is neither decided nor paid (one already
+    // decided has been paid when its panel opened).
+    void RetrySong();
     void LoadMenu();
     bool Claim();
     void ClaimCallback(bool val);
@@ -129,6 +133,7 @@ private:
     std::vector<float> danceBeatsMs_;  // a simfile song: the opponent's beats
     engine::Routine waitThenStartMusic();
     engine::Routine waitThenDanceOnTheBeat();
+    std::int32_t playedSong_ = -1;  // story mode: the week's song this scene plays
     void StopAllPendingWork();
     void FailSetup(const std::string& why);
     bool LoadChart();

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "data/Catalogue.h"
+#include "data/PlayerSettings.h"
 #include "data/Progress.h"
 #include "data/SceneNames.h"
 #include "data/StoreKeys.h"
@@ -141,6 +142,17 @@ void UiManager::MainMenu(engine::Animator* animC3) {
     StartRoutine(WaitThenShowMainMenu());
 }
 
+void UiManager::QuickRetry() {
+    GameManager* gm = GameManager::instance.get();
+    if (!gm || gm->SetupFailed() || pauseState == PauseState::Leaving) return;
+    if (interruptions::AdvertOnScreen()) return;  // the advert has the screen
+    if (resumeRoutine) StopRoutine(resumeRoutine);
+    resumeRoutine = {};
+    SetActive(pauseBanner, false);
+    pauseState = PauseState::Leaving;
+    gm->RetrySong();
+}
+
 engine::Routine UiManager::WaitThenReplayGame() {
     co_await engine::wait_seconds_realtime(kPanelCloseSeconds);
     if (GameManager* gm = GameManager::instance.get()) {
@@ -177,8 +189,14 @@ void UiManager::ShowComboAndPoints() {
     }
 }
 
+void UiManager::Start() { retryKey_ = settings::RetryKey(); }
+
 void UiManager::Update() {
     ShowComboAndPoints();
+    if (engine::Input::GetKeyDown(retryKey_)) {
+        QuickRetry();
+        return;
+    }
     // Escape (and a phone's back key) opens the pause panel, and closes it again.
     if (!engine::Input::GetKeyDown(engine::Key::Escape)) return;
     if (pauseState == PauseState::Paused) ResumeGame(nullptr);
@@ -194,8 +212,6 @@ void UiManager::OnApplicationPause(bool paused) {
 
 void UiManager::ShowWinPanel() {
     SetActive(gamePlayPanel, false);
-    // The rating prompt first; no advert over it.
-    const bool ratingShown = interruptions::AskForRating();
     if (IsFreePlay()) {
         LoadNextSongData();
         SetActive(nextSongPanel, true);
@@ -209,7 +225,17 @@ void UiManager::ShowWinPanel() {
     if (coinsTxt_win) RewardUser(*coinsTxt_win);
     SetActive(winPanel, true);
     ShowScoreDetailsWin();
-    if (!ratingShown) interruptions::ShowInterstitial();
+    interruptions::ShowInterstitial();
+    // The win counts for the rating prompt at once; the prompt itself waits.
+    interruptions::CountWinForRating();
+    StartRoutine(WaitThenAskForRating());
+}
+
+engine::Routine UiManager::WaitThenAskForRating() {
+    co_await engine::wait_seconds_realtime(kRatingAfterSeconds);
+    // Never over an advert: the prompt waits for it to close.
+    if (interruptions::AdvertOnScreen()) co_await engine::wait_until([] { return !interruptions::AdvertOnScreen(); });
+    if (winPanel && winPanel->ActiveInHierarchy()) interruptions::AskForRating();
 }
 
 void UiManager::ShowLosePanel() {
@@ -369,7 +395,6 @@ void UiManager::PayClaim(engine::Ref<engine::GameObject> claimBtn) {
 }
 
 void UiManager::RateUs() {
-    if (rateUsPanel) HidePanel(*rateUsPanel);
     if (storeListing.empty() || !engine::Host::HasCurrent()) return;
     if (platform::UrlOpener* opener = engine::Host::Current().Services().urlOpener) opener->Open(storeListing);
 }

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <map>
 
 #include "data/PlayerSettings.h"
 #include "data/Progress.h"
@@ -13,12 +12,13 @@
 #include "engine/Object.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
-#include "engine/Input.h"
 #include "engine/Store.h"
+#include "engine/Input.h"
 #include "engine/Time.h"
 #include "gameplay/SongSummary.h"
 #include "library/SongLibrary.h"
 #include "menus/FreePlaySongContainer.h"
+#include "menus/LinkFollower.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuNavigator.h"
 #include "menus/MenuNote.h"
@@ -98,7 +98,6 @@ void RemapRow(const engine::GameObject& tmpl, engine::GameObject& copy, FreePlay
 // value stays 0 normal, 1 easy, 2 hard.
 constexpr int kDiffsLeftToRight[3] = {1, 0, 2};
 constexpr const char* kDiffNames[3] = {"NORMAL", "EASY", "HARD"};
-const char* const kOrderNames[] = {"SORT", "TITLE", "ARTIST", "TEMPO", "DIFFICULTY"};
 
 int DiffPlace(int diff) {
     for (int i = 0; i < 3; ++i)
@@ -106,9 +105,12 @@ int DiffPlace(int diff) {
     return 1;
 }
 
-// The picture of a player's song row (the shipped content has it; a
-// content without it shows the row without a picture).
-constexpr std::string_view kPlayerSongPicture = "Pictures/Weeks/Emblem0";
+// The row object a control lies in (a direct child of the list's content).
+engine::GameObject* RowOf(engine::GameObject* control, const engine::GameObject* content) {
+    for (engine::GameObject* o = control; o; o = o->Parent())
+        if (o->Parent() == content) return o;
+    return nullptr;
+}
 
 void OnClick(engine::GameObject* button, const std::string& operation, std::function<void()> call) {
     if (!button) return;
@@ -137,6 +139,10 @@ std::string FreePlayBestText(const std::string& songName, int diff) {
     const int best = settings::ReadPersonalBest(songName, diff);
     return best < 0 ? "" : "BEST " + AccuracyText(best);
 }
+
+// The picture of a player's song row (the shipped content has it; a
+// content without it shows the row without a picture).
+constexpr std::string_view kPlayerSongPicture = "Pictures/Weeks/Emblem0";
 
 std::vector<data::FreePlaySong> PlayerSongRecords() {
     std::vector<data::FreePlaySong> out;
@@ -181,6 +187,26 @@ void FreePlayMenuManager::Start() {
     shippedSongs_ = listSongs;
     for (data::FreePlaySong& song : PlayerSongRecords()) listSongs.push_back(std::move(song));
     SetupContent();
+    // Opened by a link to a song (a house advert's PLAY NOW): its row has the focus.
+    if (std::optional<int> song = links::TakeSong()) FocusSong(*song);
+}
+
+void FreePlayMenuManager::FocusSong(int freePlayIndex) {
+    MenuNavigator* nav = navigator ? navigator.get() : engine::FindObjectOfType<MenuNavigator>();
+    if (!nav) return;
+    for (size_t p = 0; p < listSongs.size(); ++p) {
+        const int index = listSongs[p].index >= 0 ? listSongs[p].index : static_cast<int>(p);
+        if (index != freePlayIndex) continue;
+        FreePlaySongContainer* row = ShowRowAt(p);  // scrolled into view, with its object
+        if (!row) return;
+        for (engine::GameObject* control : nav->Pressable())
+            for (const engine::GameObject* o = control; o; o = o->Parent())
+                if (o == &row->gameObject()) {
+                    nav->Focus(*control);
+                    return;
+                }
+        return;
+    }
 }
 
 void FreePlayMenuManager::Update() {
@@ -191,7 +217,7 @@ void FreePlayMenuManager::Update() {
         sinceCheck_ = 0;
         catalogue.Refresh();
     }
-    if (catalogue.Poll()) ShowPlayerSongs();
+    if (catalogue.Poll() && !loading_) ShowPlayerSongs();  // a song starting keeps its rows
 }
 
 // Only while "runForFirstTime" reads 0: every song's price and lock, then
@@ -234,318 +260,19 @@ void FreePlayMenuManager::SetupContent() {
     }
 }
 
-FreePlayMenuManager::RowState FreePlayMenuManager::StateFor(const data::FreePlaySong& song, std::int32_t balance) {
-    if (song.PlayersOwn()) return {RowSet::Bought, 0};  // the player's own: free and unlocked
-    if (engine::Store::GetInt(data::keys::SongUnlocked(song.songNames)) == 1) return {RowSet::Bought, 0};
-    const std::int32_t price = PriceOf(song);
-    // Strictly: an equal balance is not enough.
-    return {price < balance ? RowSet::Affordable : RowSet::NotAffordable, price};
-}
-
-void FreePlayMenuManager::ShowState(FreePlaySongContainer& row, const RowState& state) {
-    if (state.set == RowSet::Bought) {
-        SetActive(row.unlockBtn, false);
-        SetActive(row.playBnt, true);
-        SetActive(row.outofcoinsBtn, false);
-        SetActive(row.tryOneTimeBtn, false);
-        SetActive(row.lockImg, false);
-        return;
-    }
-    SetActive(row.lockImg, true);
-    const bool affordable = state.set == RowSet::Affordable;
-    SetActive(row.unlockBtn, affordable);
-    SetActive(row.outofcoinsBtn, !affordable);
-    if (affordable && row.unlockBtn_price) row.unlockBtn_price->text = std::to_string(state.price);
-    if (!affordable && row.outofcoinsBtn_price) row.outofcoinsBtn_price->text = std::to_string(state.price);
-    SetActive(row.playBnt, false);
-    SetActive(row.tryOneTimeBtn, true);
-}
-
-FreePlayMenuManager::RowObject* FreePlayMenuManager::MakeRowObject() {
-    if (!songContainerTemplate) return nullptr;
-    engine::GameObject& tmpl = *songContainerTemplate;
-    engine::GameObject& copy = engine::Instantiate(tmpl, tmpl.Parent());
-    copy.SetActive(true);
-    auto* widgets = copy.Get<FreePlaySongContainer>();
-    if (!widgets) {
-        engine::Destroy(copy);
-        return nullptr;
-    }
-    RemapRow(tmpl, copy, *widgets);
-    RowObject row;
-    row.object = copy;
-    row.widgets = *widgets;
-    row.indexMarker = engine::Ref<engine::GameObject>(copy.Find("index"));
-    row.weekMarker = engine::Ref<engine::GameObject>(copy.Find("week"));
-    BindRow(*widgets, row.weekMarker, row.indexMarker);
-    pool_.push_back(row);
-    return &pool_.back();
-}
-
-void FreePlayMenuManager::Bind(RowObject& row, long position) {
-    row.position = position;
-    engine::GameObject* copy = row.object.get();
-    FreePlaySongContainer* widgets = row.widgets.get();
-    if (!copy || !widgets) return;
-    const data::FreePlaySong& song = listSongs[static_cast<size_t>(position)];
-    // Named after its free-play index, which a left-out song does not shift.
-    const int freePlayIndex = song.index >= 0 ? song.index : static_cast<int>(position);
-    copy->SetName(std::to_string(freePlayIndex));
-    if (auto* rect = copy->Get<engine::UiRect>())
-        rect->anchoredPosition.y = templateTop_ - static_cast<float>(position) * rowSpacing;
-    const bool own = song.PlayersOwn();
-    if (widgets->songName) widgets->songName->text = song.songNames;
-    if (widgets->playerLogo) {
-        // A player's song without a picture shows none (not an empty frame),
-        // and says nothing of it.
-        widgets->playerLogo->sprite = !own                         ? song.playerLogos.Get()
-                                      : song.playerLogos.Empty() ? nullptr
-                                                                 : engine::Resources::Preload<engine::Sprite>(
-                                                                       song.playerLogos.Path());
-        SetActive(widgets->playerLogo->gameObject(), !own || widgets->playerLogo->sprite != nullptr);
-    }
-    if (widgets->weekLabel) widgets->weekLabel->text = own ? song.artist : "WEEK " + std::to_string(song.week);
-    if (widgets->bestLabel)
-        widgets->bestLabel->text = own ? FreePlayBestText(song.songKey, playerDiff_) : FreePlayBestText(song.songNames);
-    SetActive(widgets->diffLeftBtn, own);
-    SetActive(widgets->diffRightBtn, own);
-    if (widgets->diffLabel) {
-        widgets->diffLabel->text = own ? kDiffNames[playerDiff_] : "";
-        SetActive(widgets->diffLabel->gameObject(), own);
-    }
-    if (row.indexMarker) row.indexMarker->SetName(std::to_string(freePlayIndex));
-    if (row.weekMarker) row.weekMarker->SetName(std::to_string(song.week));
-    ShowState(*widgets, states_[static_cast<size_t>(position)]);
-    // Only the row being started pulses its Play button.
-    if (widgets->playBnt)
-        if (auto* anim = widgets->playBnt->Get<engine::Animator>()) anim->SetEnabled(position == playing_);
-    BindRow(*widgets, row.weekMarker, row.indexMarker, &song);
-}
-
-void FreePlayMenuManager::ShowRowsInView() {
-    const long count = static_cast<long>(listSongs.size());
-    long first = 0, last = count - 1;
-    if (list && rowSpacing > 0) {
-        const float offset = list->Offset(), view = list->ViewportHeight();
-        first = std::max(0L, static_cast<long>(std::floor(offset / rowSpacing)) - rowsBeyondView);
-        last = std::min(count - 1, static_cast<long>(std::floor((offset + view) / rowSpacing)) + rowsBeyondView);
-    }
-    if (first == shownFirst_ && last == shownLast_) return;
-    shownFirst_ = first;
-    shownLast_ = last;
-    // A row that holds the keyboard's focus keeps its object wherever it
-    // scrolls to, so that the focus stays on the song it was on.
-    engine::GameObject* focused = navigator ? navigator->Focused() : nullptr;
-    std::vector<char> shown(static_cast<size_t>(std::max(0L, last - first + 1)), 0);
-    std::vector<RowObject*> free;
-    for (RowObject& row : pool_) {
-        const bool inView = row.position >= first && row.position <= last;
-        if (inView) shown[static_cast<size_t>(row.position - first)] = 1;
-        else if (row.position >= 0 && focused && row.object && IsInside(focused, *row.object)) continue;
-        else free.push_back(&row);
-    }
-    for (long p = first; p <= last; ++p) {
-        if (shown[static_cast<size_t>(p - first)]) continue;
-        RowObject* row = nullptr;
-        if (!free.empty()) {
-            row = free.back();
-            free.pop_back();
-        } else {
-            row = MakeRowObject();  // `free` is empty: no pointer into pool_ is kept past this
-        }
-        if (!row) break;
-        Bind(*row, p);
-        SetActive(row->object, true);
-    }
-    for (RowObject* row : free) {
-        row->position = -1;
-        SetActive(row->object, false);
-    }
-}
-
-FreePlaySongContainer* FreePlayMenuManager::BuiltRow(size_t position) const {
-    for (const RowObject& row : pool_)
-        if (row.position == static_cast<long>(position)) return row.widgets.get();
-    return nullptr;
-}
-
-FreePlaySongContainer* FreePlayMenuManager::ShowRowAt(size_t position) {
-    if (position >= listSongs.size()) return nullptr;
-    if (list) {
-        // The least scroll that shows the row whole, as ScrollList::ScrollIntoView
-        // does for a built one.
-        const float top = -templateTop_ + static_cast<float>(position) * rowSpacing;
-        const float bottom = top + rowHeight_, margin = 8;
-        const float offset = list->Offset(), view = list->ViewportHeight();
-        if (top < offset + margin) list->SetOffset(top - margin);
-        else if (bottom > offset + view - margin) list->SetOffset(bottom - view + margin);
-    }
-    ShowRowsInView();
-    return BuiltRow(position);
-}
-
-engine::GameObject* FreePlayMenuManager::RowParent() const {
-    return songContainerTemplate ? songContainerTemplate->Parent() : nullptr;
-}
-
-bool FreePlayMenuManager::ShowRow(const std::string& name) {
-    int index = 0;
-    if (!WholeNumber(name, index)) return false;
-    for (size_t p = 0; p < listSongs.size(); ++p) {
-        const int freePlayIndex = listSongs[p].index >= 0 ? listSongs[p].index : static_cast<int>(p);
-        if (freePlayIndex == index) return ShowRowAt(p) != nullptr;
-    }
-    return false;
-}
-
-void FreePlayMenuManager::BindRow(FreePlaySongContainer& widgets, engine::Ref<engine::GameObject> weekMarker,
-                                  engine::Ref<engine::GameObject> indexMarker, const data::FreePlaySong* record) {
-    engine::Ref<FreePlayMenuManager> self(this);
-    engine::Ref<engine::UiText> name = widgets.songName;
-    const std::string song = name ? name->text : "";
-    if (record && record->PlayersOwn()) {
-        const std::string key = record->songKey;
-        OnClick(widgets.playBnt.get(), "PlaySong:" + key, [self, key] {
-            if (self) self->PlayPlayerSong(key);
-        });
-        OnClick(widgets.diffLeftBtn.get(), "PreviousDiff:" + key, [self] {
-            if (self) self->StepPlayerDiff(-1);
-        });
-        OnClick(widgets.diffRightBtn.get(), "NextDiff:" + key, [self] {
-            if (self) self->StepPlayerDiff(+1);
-        });
-        return;
-    }
-    OnClick(widgets.playBnt.get(), "PlaySong:" + song, [self, weekMarker, indexMarker] {
-        FreePlayMenuManager* m = self.get();
-        if (!m || !weekMarker || !indexMarker) return;
-        m->SaveWeek(*weekMarker);
-        m->PlaySong(*indexMarker);
-    });
-    OnClick(widgets.unlockBtn.get(), "UnlockSong:" + song, [self, name] {
-        if (self && name) self->UnlockSong(*name);
-    });
-    OnClick(widgets.tryOneTimeBtn.get(), "WatchOnetimeToUnlockSong:" + song, [self, name] {
-        if (self && name) self->WatchOnetimeToUnlockSong(*name);
-    });
-    OnClick(widgets.outofcoinsBtn.get(), "CoinShop", [self] {
-        if (self) self->OutOfCoins();
-    });
-}
-
-const data::FreePlaySong* FreePlayMenuManager::SongNamed(const std::string& name) const {
-    for (const auto& song : listSongs)
-        if (!song.PlayersOwn() && song.songNames == name) return &song;
-    return nullptr;
-}
-
-// The rows out of view take the new balance against the prices they were
-// given; the rows with objects, and the song just bought, are read again.
-// (Thousands of rows read from the progress file would cost a frame.)
-void FreePlayMenuManager::RefreshRows() {
-    const std::int32_t balance = menus::Balance();
-    if (coins_txt && !CountingDown()) coins_txt->text = std::to_string(balance);
-    for (RowState& state : states_)
-        if (state.set != RowSet::Bought) state.set = state.price < balance ? RowSet::Affordable : RowSet::NotAffordable;
-    for (RowObject& row : pool_)
-        if (row.position >= 0 && static_cast<size_t>(row.position) < listSongs.size()) {
-            const size_t p = static_cast<size_t>(row.position);
-            states_[p] = StateFor(listSongs[p], balance);
-            Bind(row, row.position);
-        }
-}
-
-void FreePlayMenuManager::RereadRow(const data::FreePlaySong& song) {
-    const size_t p = static_cast<size_t>(&song - listSongs.data());
-    if (p < states_.size()) states_[p] = StateFor(song, menus::Balance());
-}
-
-void FreePlayMenuManager::UnlockSong(engine::UiText& name) {
-    const std::string key = name.text;
-    const data::FreePlaySong* song = SongNamed(key);
-    if (!song || engine::Store::GetInt(data::keys::SongUnlocked(key)) == 1) {
-        if (song) RereadRow(*song);
-        RefreshRows();
-        return;
-    }
-    const std::int32_t price = PriceOf(*song);
-    // A song listed after the first run has no stored price: it is sold at
-    // the catalogue's, which is stored with the purchase.
-    const bool storePrice = engine::Store::GetInt(data::keys::SongPrice(key)) <= 0 && price != 0;
-    menus::Purchase purchase =
-        menus::BuyWithCoins(data::keys::SongUnlocked(key), price, storePrice ? data::keys::SongPrice(key) : "");
-    if (purchase.bought) {
-        if (countDown_) StopRoutine(countDown_);
-        countDown_ = StartRoutine(waitThenDecreaseCoin(purchase.before, price));
-    }
-    RereadRow(*song);
-    RefreshRows();
-}
-
-engine::Routine FreePlayMenuManager::waitThenDecreaseCoin(std::int32_t start, std::int32_t price) {
-    return menus::CountCoinsDown(coins_txt, start, price, countDown_);
-}
-
-void FreePlayMenuManager::WatchOnetimeToUnlockSong(engine::UiText& name) {
-    const std::string key = name.text;
-    engine::Ref<FreePlayMenuManager> self(this);
-    bool shown = menus::ShowRewardOffer([self, key](bool val) {
-        if (FreePlayMenuManager* m = self.get()) m->TryOneTimeCallback(key, val);
-        else if (val) menus::UnlockForFree(data::keys::SongUnlocked(key));  // earned: kept even if the list is gone
-    });
-    if (!shown && note) note->Show(kNoVideoNote);
-}
-
-void FreePlayMenuManager::TryOneTimeCallback(const std::string& songName, bool val) {
-    if (!val) return;
-    menus::UnlockForFree(data::keys::SongUnlocked(songName));
-    if (const data::FreePlaySong* song = SongNamed(songName)) RereadRow(*song);
-    RefreshRows();
-}
-
-void FreePlayMenuManager::OutOfCoins() {
-    if (menuManager) menuManager->CoinShop();
-}
-
-void FreePlayMenuManager::SaveWeek(engine::GameObject& obj) {
-    int week = 0;
-    if (loading_ || !WholeNumber(obj.Name(), week)) return;
-    engine::Store::SetInt(data::keys::week.name, week);
-}
-
-void FreePlayMenuManager::PlaySong(engine::GameObject& obj) {
-    int index = 0;
-    if (loading_ || !WholeNumber(obj.Name(), index)) return;
-    loading_ = true;
-    for (const RowObject& row : pool_)
-        if (row.indexMarker.get() == &obj) playing_ = row.position;
-    engine::Store::SetInt(data::keys::diff.name, kFreePlayDifficulty);
-    if (backgroundAnim) backgroundAnim->SetEnabled(true);
-    if (engine::GameObject* row = obj.Parent())
-        if (engine::GameObject* play = row->Find("Play"))
-            if (auto* anim = play->Get<engine::Animator>()) anim->SetEnabled(true);
-    engine::Store::SetString(data::keys::gamemode.name, std::string(data::gamemodes::freePlay));
-    engine::Store::SetInt(data::keys::freeplaysong.name, index);
-    StartRoutine(waitThenLoadScene());
-}
-
 void FreePlayMenuManager::ShowPlayerSongs() {
-    // The row object holding the focus keeps it, moved to its song's new place.
-    engine::GameObject* focused = navigator ? navigator->Focused() : nullptr;
-    RowObject* focusRow = nullptr;
-    std::string focusSong;
+    if (!songContainerTemplate) return;
+    // The focus: the song of its row (its key, or a shipped song's name) and the control's name.
     auto songId = [](const data::FreePlaySong& song) { return song.PlayersOwn() ? song.songKey : "=" + song.songNames; };
-    for (RowObject& row : pool_)
-        if (row.position >= 0 && focused && row.object && IsInside(focused, *row.object) &&
-            static_cast<size_t>(row.position) < listSongs.size()) {
-            focusRow = &row;
-            focusSong = songId(listSongs[static_cast<size_t>(row.position)]);
-        }
-    // The shipped rows keep the button sets they were given.
-    std::map<int, RowState> kept;
-    for (size_t p = 0; p < listSongs.size() && p < states_.size(); ++p)
-        if (!listSongs[p].PlayersOwn()) kept[listSongs[p].index] = states_[p];
-
+    std::string focusSong, focusControl;
+    if (navigator)
+        if (engine::GameObject* focused = navigator->Focused())
+            for (const RowObject& row : pool_)
+                if (row.position >= 0 && static_cast<size_t>(row.position) < listSongs.size() && row.object &&
+                    IsInside(focused, *row.object)) {
+                    focusSong = songId(listSongs[static_cast<size_t>(row.position)]);
+                    focusControl = focused->Name();
+                }
     if (order_ == SongOrder::Tempo || order_ == SongOrder::Difficulty) ReadShippedCharts();
     std::vector<data::FreePlaySong> songs = shippedSongs_;
     for (data::FreePlaySong& song : PlayerSongRecords()) songs.push_back(std::move(song));
@@ -557,33 +284,36 @@ void FreePlayMenuManager::ShowPlayerSongs() {
     });
     listSongs = std::move(songs);
     SortSongs();
-
+    // Every row's button set again, and every row object free for the rows now in view.
     const std::int32_t balance = menus::Balance();
     states_.clear();
     states_.reserve(listSongs.size());
-    for (const data::FreePlaySong& song : listSongs) {
-        auto it = song.PlayersOwn() ? kept.end() : kept.find(song.index);
-        states_.push_back(it != kept.end() ? it->second : StateFor(song, balance));
-    }
-    playing_ = -1;
+    for (const data::FreePlaySong& song : listSongs) states_.push_back(StateFor(song, balance));
     for (RowObject& row : pool_) {
-        if (&row == focusRow) continue;
         row.position = -1;
         SetActive(row.object, false);
     }
-    if (focusRow) {
-        focusRow->position = -1;
-        for (size_t p = 0; p < listSongs.size(); ++p)
-            if (songId(listSongs[p]) == focusSong) Bind(*focusRow, static_cast<long>(p));
-        if (focusRow->position < 0) SetActive(focusRow->object, false);
-    }
     shownFirst_ = 0;
     shownLast_ = -1;
+    playing_ = -1;
     if (list) {
         list->contentHeight = static_cast<float>(listSongs.size()) * rowSpacing;
         list->SetOffset(list->Offset());  // and the rows in view with it
     }
     ShowRowsInView();
+    if (!navigator || focusSong.empty()) return;
+    for (size_t p = 0; p < listSongs.size(); ++p) {
+        if (songId(listSongs[p]) != focusSong) continue;
+        FreePlaySongContainer* row = ShowRowAt(p);
+        if (!row) break;
+        if (engine::GameObject* control = row->gameObject().Find(focusControl)) navigator->Focus(*control);
+        else if (row->playBnt) navigator->Focus(*row->playBnt);
+        break;
+    }
+}
+
+namespace {
+const char* const kOrderNames[] = {"SORT", "TITLE", "ARTIST", "TEMPO", "DIFFICULTY"};
 }
 
 // Letters and digits typed narrow the list by title and artist; while a
@@ -677,16 +407,318 @@ void FreePlayMenuManager::ReadShippedCharts() {
     }
 }
 
+FreePlayMenuManager::RowState FreePlayMenuManager::StateFor(const data::FreePlaySong& song, std::int32_t balance) {
+    if (song.PlayersOwn()) return {RowSet::Bought, 0};  // the player's own: free and unlocked
+    if (engine::Store::GetInt(data::keys::SongUnlocked(song.songNames)) == 1) return {RowSet::Bought, 0};
+    const std::int32_t price = PriceOf(song);
+    // Strictly: an equal balance is not enough.
+    return {price < balance ? RowSet::Affordable : RowSet::NotAffordable, price};
+}
+
+void FreePlayMenuManager::ShowState(FreePlaySongContainer& row, const RowState& state) {
+    if (state.set == RowSet::Bought) {
+        SetActive(row.unlockBtn, false);
+        SetActive(row.playBnt, true);
+        SetActive(row.outofcoinsBtn, false);
+        SetActive(row.tryOneTimeBtn, false);
+        SetActive(row.lockImg, false);
+        return;
+    }
+    SetActive(row.lockImg, true);
+    const bool affordable = state.set == RowSet::Affordable;
+    SetActive(row.unlockBtn, affordable);
+    SetActive(row.outofcoinsBtn, !affordable);
+    if (affordable && row.unlockBtn_price) row.unlockBtn_price->text = std::to_string(state.price);
+    if (!affordable && row.outofcoinsBtn_price) row.outofcoinsBtn_price->text = std::to_string(state.price);
+    SetActive(row.playBnt, false);
+    SetActive(row.tryOneTimeBtn, true);
+}
+
+FreePlayMenuManager::RowObject* FreePlayMenuManager::MakeRowObject() {
+    if (!songContainerTemplate) return nullptr;
+    engine::GameObject& tmpl = *songContainerTemplate;
+    engine::GameObject& copy = engine::Instantiate(tmpl, tmpl.Parent());
+    copy.SetActive(true);
+    auto* widgets = copy.Get<FreePlaySongContainer>();
+    if (!widgets) {
+        engine::Destroy(copy);
+        return nullptr;
+    }
+    RemapRow(tmpl, copy, *widgets);
+    RowObject row;
+    row.object = copy;
+    row.widgets = *widgets;
+    row.indexMarker = engine::Ref<engine::GameObject>(copy.Find("index"));
+    row.weekMarker = engine::Ref<engine::GameObject>(copy.Find("week"));
+    pool_.push_back(row);
+    return &pool_.back();
+}
+
+void FreePlayMenuManager::Bind(RowObject& row, long position) {
+    row.position = position;
+    engine::GameObject* copy = row.object.get();
+    FreePlaySongContainer* widgets = row.widgets.get();
+    if (!copy || !widgets) return;
+    const data::FreePlaySong& song = listSongs[static_cast<size_t>(position)];
+    const bool own = song.PlayersOwn();
+    // Named after its free-play index, which a left-out song does not shift;
+    // the player's songs from 18 on, by title.
+    const int freePlayIndex = song.index >= 0 ? song.index : static_cast<int>(position);
+    copy->SetName(std::to_string(freePlayIndex));
+    if (auto* rect = copy->Get<engine::UiRect>())
+        rect->anchoredPosition.y = templateTop_ - static_cast<float>(position) * rowSpacing;
+    if (widgets->songName) widgets->songName->text = song.songNames;
+    if (widgets->playerLogo) {
+        // A player's song without a picture shows none (not an empty frame),
+        // and says nothing of it.
+        widgets->playerLogo->sprite = !own                       ? song.playerLogos.Get()
+                                      : song.playerLogos.Empty() ? nullptr
+                                                                 : engine::Resources::Preload<engine::Sprite>(
+                                                                       song.playerLogos.Path());
+        // A row object moves between shipped songs and the player's: the
+        // picture shows again for a shipped one.
+        engine::GameObject& logo = widgets->playerLogo->gameObject();
+        const bool showLogo = !own || widgets->playerLogo->sprite != nullptr;
+        if (logo.ActiveSelf() != showLogo) logo.SetActive(showLogo);
+    }
+    if (widgets->weekLabel) widgets->weekLabel->text = own ? song.artist : "WEEK " + std::to_string(song.week);
+    if (widgets->bestLabel)
+        widgets->bestLabel->text = own ? FreePlayBestText(song.songKey, playerDiff_)
+                                       : FreePlayBestText(song.songNames, kFreePlayDifficulty);
+    SetActive(widgets->diffLeftBtn, own);
+    SetActive(widgets->diffRightBtn, own);
+    if (widgets->diffLabel) {
+        widgets->diffLabel->text = own ? kDiffNames[playerDiff_] : "";
+        SetActive(engine::Ref<engine::GameObject>(&widgets->diffLabel->gameObject()), own);
+    }
+    if (row.indexMarker) row.indexMarker->SetName(std::to_string(freePlayIndex));
+    if (row.weekMarker) row.weekMarker->SetName(std::to_string(song.week));
+    ShowState(*widgets, states_[static_cast<size_t>(position)]);
+    // Only the row being started pulses its Play button.
+    if (widgets->playBnt)
+        if (auto* anim = widgets->playBnt->Get<engine::Animator>()) anim->SetEnabled(position == playing_);
+    BindRow(*widgets, song, row.weekMarker, row.indexMarker);
+}
+
+void FreePlayMenuManager::ShowRowsInView() {
+    const long count = static_cast<long>(listSongs.size());
+    long first = 0, last = count - 1;
+    if (list && rowSpacing > 0) {
+        const float offset = list->Offset(), view = list->ViewportHeight();
+        first = std::max(0L, static_cast<long>(std::floor(offset / rowSpacing)) - rowsBeyondView);
+        last = std::min(count - 1, static_cast<long>(std::floor((offset + view) / rowSpacing)) + rowsBeyondView);
+    }
+    if (first == shownFirst_ && last == shownLast_) return;
+    shownFirst_ = first;
+    shownLast_ = last;
+    // A row that holds the keyboard's focus keeps its object wherever it
+    // scrolls to, so that the focus stays on the song it was on.
+    engine::GameObject* focused = navigator ? navigator->Focused() : nullptr;
+    std::vector<char> shown(static_cast<size_t>(std::max(0L, last - first + 1)), 0);
+    std::vector<RowObject*> free;
+    for (RowObject& row : pool_) {
+        const bool inView = row.position >= first && row.position <= last;
+        if (inView) shown[static_cast<size_t>(row.position - first)] = 1;
+        else if (row.position >= 0 && focused && row.object && IsInside(focused, *row.object)) continue;
+        else free.push_back(&row);
+    }
+    for (long p = first; p <= last; ++p) {
+        if (shown[static_cast<size_t>(p - first)]) continue;
+        RowObject* row = nullptr;
+        if (!free.empty()) {
+            row = free.back();
+            free.pop_back();
+        } else {
+            row = MakeRowObject();  // `free` is empty: no pointer into pool_ is kept past this
+        }
+        if (!row) break;
+        Bind(*row, p);
+        SetActive(row->object, true);
+    }
+    for (RowObject* row : free) {
+        row->position = -1;
+        SetActive(row->object, false);
+    }
+}
+
+FreePlaySongContainer* FreePlayMenuManager::BuiltRow(size_t position) const {
+    for (const RowObject& row : pool_)
+        if (row.position == static_cast<long>(position)) return row.widgets.get();
+    return nullptr;
+}
+
+FreePlaySongContainer* FreePlayMenuManager::ShowRowAt(size_t position) {
+    if (position >= listSongs.size()) return nullptr;
+    if (list) {
+        // The least scroll that shows the row whole, as ScrollList::ScrollIntoView
+        // does for a built one.
+        const float top = -templateTop_ + static_cast<float>(position) * rowSpacing;
+        const float bottom = top + rowHeight_, margin = 8;
+        const float offset = list->Offset(), view = list->ViewportHeight();
+        if (top < offset + margin) list->SetOffset(top - margin);
+        else if (bottom > offset + view - margin) list->SetOffset(bottom - view + margin);
+    }
+    ShowRowsInView();
+    return BuiltRow(position);
+}
+
+engine::GameObject* FreePlayMenuManager::RowParent() const {
+    return songContainerTemplate ? songContainerTemplate->Parent() : nullptr;
+}
+
+bool FreePlayMenuManager::ShowRow(const std::string& name) {
+    int index = 0;
+    if (!WholeNumber(name, index)) return false;
+    for (size_t p = 0; p < listSongs.size(); ++p) {
+        const int freePlayIndex = listSongs[p].index >= 0 ? listSongs[p].index : static_cast<int>(p);
+        if (freePlayIndex == index) return ShowRowAt(p) != nullptr;
+    }
+    return false;
+}
+
+void FreePlayMenuManager::BindRow(FreePlaySongContainer& widgets, const data::FreePlaySong& record,
+                                  engine::Ref<engine::GameObject> weekMarker, engine::Ref<engine::GameObject> indexMarker) {
+    engine::Ref<FreePlayMenuManager> self(this);
+    engine::Ref<engine::UiText> name = widgets.songName;
+    const std::string song = name ? name->text : "";
+    if (record.PlayersOwn()) {
+        const std::string key = record.songKey;
+        OnClick(widgets.playBnt.get(), "PlaySong:" + key, [self, key] {
+            if (self) self->PlayPlayerSong(key);
+        });
+        OnClick(widgets.diffLeftBtn.get(), "PreviousDiff:" + key, [self] {
+            if (self) self->StepPlayerDiff(-1);
+        });
+        OnClick(widgets.diffRightBtn.get(), "NextDiff:" + key, [self] {
+            if (self) self->StepPlayerDiff(+1);
+        });
+        return;
+    }
+    OnClick(widgets.playBnt.get(), "PlaySong:" + song, [self, weekMarker, indexMarker] {
+        FreePlayMenuManager* m = self.get();
+        if (!m || !weekMarker || !indexMarker) return;
+        m->SaveWeek(*weekMarker);
+        m->PlaySong(*indexMarker);
+    });
+    OnClick(widgets.unlockBtn.get(), "UnlockSong:" + song, [self, name] {
+        if (self && name) self->UnlockSong(*name);
+    });
+    OnClick(widgets.tryOneTimeBtn.get(), "WatchOnetimeToUnlockSong:" + song, [self, name] {
+        if (self && name) self->WatchOnetimeToUnlockSong(*name);
+    });
+    OnClick(widgets.outofcoinsBtn.get(), "CoinShop", [self] {
+        if (self) self->OutOfCoins();
+    });
+}
+
+const data::FreePlaySong* FreePlayMenuManager::SongNamed(const std::string& name) const {
+    for (const auto& song : listSongs)
+        if (!song.PlayersOwn() && song.songNames == name) return &song;
+    return nullptr;
+}
+
+// The rows out of view take the new balance against the prices they were
+// given; the rows with objects, and the song just bought, are read again.
+// (Thousands of rows read from the progress file would cost a frame.)
+void FreePlayMenuManager::RefreshRows() {
+    const std::int32_t balance = menus::Balance();
+    if (coins_txt && !CountingDown()) coins_txt->text = std::to_string(balance);
+    for (RowState& state : states_)
+        if (state.set != RowSet::Bought) state.set = state.price < balance ? RowSet::Affordable : RowSet::NotAffordable;
+    for (RowObject& row : pool_)
+        if (row.position >= 0 && static_cast<size_t>(row.position) < listSongs.size()) {
+            const size_t p = static_cast<size_t>(row.position);
+            states_[p] = StateFor(listSongs[p], balance);
+            Bind(row, row.position);
+        }
+}
+
+void FreePlayMenuManager::RereadRow(const data::FreePlaySong& song) {
+    const size_t p = static_cast<size_t>(&song - listSongs.data());
+    if (p < states_.size()) states_[p] = StateFor(song, menus::Balance());
+}
+
+void FreePlayMenuManager::UnlockSong(engine::UiText& name) {
+    const std::string key = name.text;
+    const data::FreePlaySong* song = SongNamed(key);
+    if (!song || engine::Store::GetInt(data::keys::SongUnlocked(key)) == 1) {
+        if (song) RereadRow(*song);
+        RefreshRows();
+        return;
+    }
+    const std::int32_t price = PriceOf(*song);
+    // A song listed after the first run has no stored price: it is sold at
+    // the catalogue's, which is stored with the purchase.
+    const bool storePrice = engine::Store::GetInt(data::keys::SongPrice(key)) <= 0 && price != 0;
+    menus::Purchase purchase =
+        menus::BuyWithCoins(data::keys::SongUnlocked(key), price, storePrice ? data::keys::SongPrice(key) : "");
+    if (purchase.bought) {
+        if (countDown_) StopRoutine(countDown_);
+        countDown_ = StartRoutine(waitThenDecreaseCoin(purchase.before, price));
+    }
+    RereadRow(*song);
+    RefreshRows();
+}
+
+engine::Routine FreePlayMenuManager::waitThenDecreaseCoin(std::int32_t start, std::int32_t price) {
+    return menus::CountCoinsDown(coins_txt, start, price, countDown_);
+}
+
+void FreePlayMenuManager::WatchOnetimeToUnlockSong(engine::UiText& name) {
+    const std::string key = name.text;
+    engine::Ref<FreePlayMenuManager> self(this);
+    bool shown = menus::ShowRewardOffer([self, key](bool val) {
+        if (FreePlayMenuManager* m = self.get()) m->TryOneTimeCallback(key, val);
+        else if (val) menus::UnlockForFree(data::keys::SongUnlocked(key));  // earned: kept even if the list is gone
+    }, menus::UnlocksText(key));
+    if (!shown && note) note->Show(kNoVideoNote);
+}
+
+void FreePlayMenuManager::TryOneTimeCallback(const std::string& songName, bool val) {
+    if (!val) return;
+    menus::UnlockForFree(data::keys::SongUnlocked(songName));
+    if (const data::FreePlaySong* song = SongNamed(songName)) RereadRow(*song);
+    RefreshRows();
+}
+
+void FreePlayMenuManager::OutOfCoins() {
+    if (menuManager) menuManager->CoinShop();
+}
+
+void FreePlayMenuManager::SaveWeek(engine::GameObject& obj) {
+    int week = 0;
+    if (loading_ || !WholeNumber(obj.Name(), week)) return;
+    engine::Store::SetInt(data::keys::week.name, week);
+}
+
+void FreePlayMenuManager::PlaySong(engine::GameObject& obj) {
+    int index = 0;
+    if (loading_ || !WholeNumber(obj.Name(), index)) return;
+    loading_ = true;
+    for (const RowObject& row : pool_)
+        if (row.indexMarker.get() == &obj) playing_ = row.position;
+    engine::Store::SetInt(data::keys::diff.name, kFreePlayDifficulty);
+    if (backgroundAnim) backgroundAnim->SetEnabled(true);
+    if (engine::GameObject* row = obj.Parent())
+        if (engine::GameObject* play = row->Find("Play"))
+            if (auto* anim = play->Get<engine::Animator>()) anim->SetEnabled(true);
+    engine::Store::SetString(data::keys::gamemode.name, std::string(data::gamemodes::freePlay));
+    engine::Store::SetInt(data::keys::freeplaysong.name, index);
+    StartRoutine(waitThenLoadScene());
+}
+
 void FreePlayMenuManager::PlayPlayerSong(const std::string& key) {
     if (loading_) return;
     loading_ = true;
     engine::Store::SetInt(data::keys::diff.name, playerDiff_);
     if (backgroundAnim) backgroundAnim->SetEnabled(true);
-    for (size_t p = 0; p < listSongs.size(); ++p)
-        if (listSongs[p].songKey == key) playing_ = static_cast<long>(p);
     for (const RowObject& row : pool_)
-        if (row.position == playing_ && row.widgets && row.widgets->playBnt)
-            if (auto* anim = row.widgets->playBnt->Get<engine::Animator>()) anim->SetEnabled(true);
+        if (row.position >= 0 && static_cast<size_t>(row.position) < listSongs.size() &&
+            listSongs[static_cast<size_t>(row.position)].songKey == key) {
+            playing_ = row.position;
+            if (FreePlaySongContainer* widgets = row.widgets.get(); widgets && widgets->playBnt)
+                if (auto* anim = widgets->playBnt->Get<engine::Animator>()) anim->SetEnabled(true);
+        }
     engine::Store::SetInt(data::keys::week.name, 0);
     engine::Store::SetString(data::keys::gamemode.name, std::string(data::gamemodes::freePlay));
     engine::Store::SetString(data::keys::freeplaySongKey.name, key);

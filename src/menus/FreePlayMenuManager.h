@@ -7,20 +7,18 @@
 // A played song's row shows its personal best (free play plays the
 // "normal" chart).
 //
-// After the shipped songs come the player's own (library::SongCatalogue), by
-// title: free, unlocked, with the difficulty they play at between two arrows
-// (right harder, left easier, stopping at the ends) and their best at it.
-// While the list is open the song folders are checked once a second of game
-// time: a new song is listed, a removed one leaves, and the focus stays on
-// its song. SortButton orders every row by title, artist, tempo or
-// difficulty; letters and digits typed narrow the rows by title and artist.
-//
 // Only the rows in view, and a few either side, have objects: a handful of
 // row objects is made once and moved to whatever rows the scroll brings into
 // view, so the list costs the same at 18 songs as at thousands. Every row's
 // button set is worked out for all rows when the list starts (with the
 // balance read then) and kept; a row object shows the kept set of the row it
 // is given. A row object is named after the free-play index it shows.
+//
+// After the shipped songs come the player's own (library::SongCatalogue), by title:
+// free, unlocked, with the difficulty they play at between two arrows (right
+// harder, left easier, stopping at the ends) and their best at it. While the
+// list is open the song folders are checked once a second of game time: a
+// new song is listed, a removed one leaves, and the focus stays where it was.
 //
 // Every unlock is judged by the balance stored at the press and writes its
 // flag and deduction together; after any change of the balance every row is
@@ -63,16 +61,18 @@ public:
     engine::Ref<MenuManager> menuManager;  // its coin shop
     engine::Ref<MenuNote> note;
     engine::Ref<ScrollList> list;
-    engine::Ref<MenuNavigator> navigator;  // a row holding its focus keeps its object
+    engine::Ref<MenuNavigator> navigator;  // a row holding its focus keeps its object, and its song when the list changes
     engine::Ref<engine::UiText> sort_txt;    // the order chosen, on SortButton
     engine::Ref<engine::UiText> search_txt;  // the filter typed, shown in place of the hint
     engine::Ref<engine::UiText> hint_txt;
-    float folderCheckSeconds = 1;  // game time between checks of the song folders
     float rowSpacing = 150;  // reference pixels from one row to the next
     int rowsBeyondView = 2;  // rows built past each edge of the view
+    float folderCheckSeconds = 1;  // game time between checks of the song folders
 
     void Start() override;
     void Update() override;
+    // Gives the focus to the row of the song with this free-play index.
+    void FocusSong(int freePlayIndex);
 
     void SetupContent();
     void LoadPrices();
@@ -90,9 +90,8 @@ public:
     void StepPlayerDiff(int step);
     int PlayerDiff() const { return playerDiff_; }
     void BackButton();
-
     // Lists every row anew: the shipped songs and the catalogue's, in the
-    // order chosen and narrowed by the filter, the focus kept on its song.
+    // order chosen, the focus kept on its song.
     void ShowPlayerSongs();
     // The order of the rows: listed (the shipped songs by index, then the
     // player's by title), or every row by title, artist, tempo or
@@ -159,8 +158,8 @@ private:
     engine::RoutineId countDown_;
     bool loading_ = false;
     int playerDiff_ = 0;  // 0 normal, 1 easy, 2 hard
-    double sinceCheck_ = 0;
     SongOrder order_ = SongOrder::Listed;
+    double sinceCheck_ = 0;
     bool shippedChartsRead_ = false;
     std::vector<data::FreePlaySong> shippedSongs_;  // every shipped row, in index order
     std::string filter_;
@@ -175,8 +174,8 @@ private:
     void ShowState(FreePlaySongContainer& row, const RowState& state);
     RowObject* MakeRowObject();
     void Bind(RowObject& row, long position);
-    void BindRow(FreePlaySongContainer& widgets, engine::Ref<engine::GameObject> weekMarker,
-                 engine::Ref<engine::GameObject> indexMarker, const data::FreePlaySong* song = nullptr);
+    void BindRow(FreePlaySongContainer& widgets, const data::FreePlaySong& record,
+                 engine::Ref<engine::GameObject> weekMarker, engine::Ref<engine::GameObject> indexMarker);
     void load_();
     engine::Routine waitThenLoadScene();
     engine::Routine waitThenDecreaseCoin(std::int32_t start, std::int32_t price);
@@ -191,8 +190,7 @@ std::vector<data::FreePlaySong> LoadFreePlaySongs();
 // at that difficulty (free play's, unless said).
 std::string FreePlayBestText(const std::string& songName, int diff = kFreePlayDifficulty);
 
-// The player's own songs of the catalogue as free-play records, by title
-// (their rows are named 18, 19, ... in that order).
+// The player's own songs of the catalogue as free-play records, by title.
 std::vector<data::FreePlaySong> PlayerSongRecords();
 
 }  // namespace game

@@ -93,10 +93,11 @@ GameObject& SongRowTemplate(engine::Scene& scene, GameObject& content) {
     GameObject& lock = Box(scene, "LockImg", logo, {1, 0}, {44, 44}, {-8, 10});
     Image(lock, LockSprite());
     widgets.lockImg = lock;
-    // The texts start clear of the lock over the picture's corner.
-    auto& name = Label(scene, "Name_txt", row, {0, 0.5f}, {166, 60}, "", 21, palette::kText, true);
+    // The texts start clear of the lock over the picture's corner and end
+    // short of the buttons.
+    auto& name = Label(scene, "Name_txt", row, {0, 0.5f}, {160, 60}, "", 18, palette::kText, true);
     name.align = platform::TextAlign::Left;
-    name.gameObject().Get<engine::UiRect>()->anchoredPosition = {217, 14};
+    name.gameObject().Get<engine::UiRect>()->anchoredPosition = {214, 14};
     widgets.songName = name;
     auto& week = Label(scene, "Week_txt", row, {0, 0.5f}, {166, 28}, "", 16, palette::kSoftText, true);
     week.align = platform::TextAlign::Left;

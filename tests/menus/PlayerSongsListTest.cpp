@@ -31,17 +31,11 @@ protected:
     void TearDown() override { SongCatalogue::Get().Configure({}); }
     std::vector<std::string> PlayerTitles() {
         std::vector<std::string> out;
-        for (const data::FreePlaySong& song : h.List().listSongs)
-            if (song.PlayersOwn()) out.push_back(song.songNames);
+        auto& list = h.List();
+        for (size_t i = 18; i < list.listSongs.size(); ++i)
+            if (auto* row = list.ShowRowAt(i)) out.push_back(row->songName->text);
         return out;
     }
-    std::vector<std::string> Titles() {
-        std::vector<std::string> out;
-        for (const data::FreePlaySong& song : h.List().listSongs) out.push_back(song.songNames);
-        return out;
-    }
-    // The row at `position` brought into view.
-    void See(size_t position) { ASSERT_TRUE(h.List().ShowRowAt(position)); }
 };
 
 TEST_F(PlayerSongsList, ThePlayersSongsFollowTheShippedRowsFreeAndUnlocked) {
@@ -49,7 +43,7 @@ TEST_F(PlayerSongsList, ThePlayersSongsFollowTheShippedRowsFreeAndUnlocked) {
     ASSERT_EQ(h.List().listSongs.size(), 21u);
     EXPECT_EQ(PlayerTitles(), (std::vector<std::string>{"Early", "Second", "Zebra"}))
         << "by title; a title the font lacks shows its folder's name";
-    EXPECT_EQ(h.RowSet(18), "play");  // scrolled into view
+    EXPECT_EQ(h.RowSet(18), "play");
     EXPECT_EQ(h.Text("18/Week_txt"), "120 BPM \xc2\xb7 Tester") << "the tempo and the artist under the title";
     EXPECT_EQ(h.Text("18/Diff_txt"), "NORMAL");
     EXPECT_EQ(h.Text("0/Diff_txt"), "<none>") << "a shipped row plays NORMAL only";
@@ -59,8 +53,6 @@ TEST_F(PlayerSongsList, ThePlayersSongsFollowTheShippedRowsFreeAndUnlocked) {
 TEST_F(PlayerSongsList, TheArrowsStepTheDifficultyStoppingAtTheEndsAndTheBestFollows) {
     h.store().SetInt("@best/@song/Early/1", 9751);  // 97.50 %, kept one above
     h.Open("FreePlayMode");
-    See(19);
-    See(18);
     EXPECT_EQ(h.Text("18/Best_txt"), "");
     h.Tap("18/DiffRight");
     EXPECT_EQ(h.Text("18/Diff_txt"), "HARD");
@@ -86,7 +78,6 @@ TEST_F(PlayerSongsList, TheArrowsStepTheDifficultyStoppingAtTheEndsAndTheBestFol
 
 TEST_F(PlayerSongsList, AFolderAddedWhileTheListIsOpenIsListedWithinTwoSecondsAndTheFocusStays) {
     h.Open("FreePlayMode");
-    See(19);
     h.Nav().Focus(*h.Path("19/Play"));  // Second
     testsongs::SimpleSong(songs / "Middle", "Middle");
     ASSERT_TRUE(h.RunUntil([&] { return PlayerTitles().size() == 4; }, 2));
@@ -102,10 +93,14 @@ TEST_F(PlayerSongsList, AFolderAddedWhileTheListIsOpenIsListedWithinTwoSecondsAn
 
 TEST_F(PlayerSongsList, SortOrdersEveryRowByTitleArtistTempoAndDifficultyInTurnAndKeepsTheFocus) {
     h.Open("FreePlayMode");
-    auto titles = [&] { return Titles(); };
+    auto titles = [&] {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < h.List().listSongs.size(); ++i)
+            if (auto* row = h.List().ShowRowAt(i)) out.push_back(row->songName->text);
+        return out;
+    };
     EXPECT_EQ(h.Text("SortButton/Sort_txt"), "SORT");
     EXPECT_EQ(titles().front(), "Song 1") << "listed: the shipped songs first, by index";
-    See(18);
     h.Nav().Focus(*h.Path("18/Play"));  // Early
     h.Tap("SortButton");
     EXPECT_EQ(h.Text("SortButton/Sort_txt"), "TITLE");
@@ -136,7 +131,12 @@ TEST_F(PlayerSongsList, SortOrdersEveryRowByTitleArtistTempoAndDifficultyInTurnA
 
 TEST_F(PlayerSongsList, TypedLettersNarrowTheListByTitleAndArtistAndEscapeClearsThemBeforeGoingBack) {
     h.Open("FreePlayMode");
-    auto titles = [&] { return Titles(); };
+    auto titles = [&] {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < h.List().listSongs.size(); ++i)
+            if (auto* row = h.List().ShowRowAt(i)) out.push_back(row->songName->text);
+        return out;
+    };
     h.Key(engine::Key::E);
     EXPECT_EQ(titles(), (std::vector<std::string>{"Early", "Second", "Zebra"})) << "their artist, Tester, holds an e";
     EXPECT_EQ(h.Text("Search_txt"), "FIND: e");
