@@ -4,7 +4,8 @@
 // next free-play song, a song that cannot start) and the menus' moments a
 // click under a virtual display cannot reach (the title, the coin shop
 // before and after its video, the free-play list scrolled), and the modes,
-// the week selector and the settings at any screen size.
+// the week selector and the settings at any screen size; and the player's
+// own songs: the list with them, one mid-play and its win panel.
 //
 //     panelshots OUT_DIR [WIDTH HEIGHT]
 #include <SDL.h>
@@ -16,16 +17,21 @@
 #include <functional>
 #include <string>
 
+#include "SimfileGen.h"
 #include "app/Flags.h"
 #include "app/GameSetup.h"
 #include "backends/headless/HeadlessRunner.h"
 #include "backends/sdl/SdlRenderer.h"
 #include "data/SceneNames.h"
 #include "engine/Input.h"
+#include "engine/Object.h"
 #include "engine/SceneManager.h"
 #include "gameplay/ArrowSpawner.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/UiManager.h"
+#include "library/SongLibrary.h"
+#include "menus/FreePlayMenuManager.h"
+#include "menus/ScrollList.h"
 #include "menus/MenuProgress.h"
 #include "scenes/ConsentScene.h"
 #include "services/SdkInitializer.h"
@@ -186,5 +192,89 @@ int main(int argc, char** argv) {
         shot.drive(run);
         if (!Save(run, out / (std::string(shot.name) + "-" + size + ".png"))) ++failures;
     }
+
+    // The player's own songs: six generated simfile songs and one with a
+    // title the font lacks, in a content folder of their own.
+    const std::filesystem::path own = std::filesystem::temp_directory_path() / "arrowduel-panelshots-songs";
+    std::filesystem::remove_all(own);
+    simfilegen::Options generated;
+    generated.count = 6;
+    std::string error;
+    if (!simfilegen::WriteSongs(own / "Songs", generated, error)) {
+        std::fprintf(stderr, "panelshots: %s\n", error.c_str());
+        return 1;
+    }
+    std::filesystem::create_directories(own / "Songs" / "yoake");
+    std::filesystem::copy_file(own / "Songs" / "gen-0001" / "music.wav", own / "Songs" / "yoake" / "music.wav");
+    {
+        std::string text = simfilegen::SimfileText(1);
+        const std::string title = "#TITLE:Generated Song 1;";
+        text.replace(text.find(title), title.size(),
+                     "#TITLE:\xE5\xA4\x9C\xE6\x98\x8E\xE3\x81\x91;\n#TITLETRANSLIT:Yoake;");
+        std::FILE* f = std::fopen((own / "Songs" / "yoake" / "song.sm").c_str(), "wb");
+        if (f) {
+            std::fwrite(text.data(), 1, text.size(), f);
+            std::fclose(f);
+        }
+    }
+    app::Options ownOptions;
+    ownOptions.content = own.string();
+    const struct {
+        const char* name;
+        bool list;
+        std::function<void(headless::HeadlessRunner&)> drive;
+    } ownShots[] = {
+        {"own-songs-list", true, [](headless::HeadlessRunner& run) {
+             run.RunSeconds(1);
+             if (auto* list = engine::FindObjectOfType<game::FreePlayMenuManager>(); list && list->list)
+                 list->list->SetOffset(list->list->MaxOffset());
+             run.RunSeconds(0.5);
+         }},
+        {"own-songs-sorted", true, [](headless::HeadlessRunner& run) {
+             run.RunSeconds(1);
+             TapThenWait(run, "SortButton", 0.5);  // by title: the player's songs among the shipped ones
+         }},
+        {"own-songs-filtered", true, [](headless::HeadlessRunner& run) {
+             run.RunSeconds(1);
+             for (engine::Key key : {engine::Key::G, engine::Key::E, engine::Key::N})
+                 run.PressKey(key, run.Now() + 0.01, 0.02), run.RunSeconds(0.1);
+             run.RunSeconds(0.5);
+         }},
+        {"own-song-playing", false, [](headless::HeadlessRunner& run) { run.RunSeconds(20); }},
+        {"own-song-win", false, [](headless::HeadlessRunner& run) {
+             ToTheEnd(run);
+             run.RunSeconds(1);
+         }},
+    };
+    for (const auto& shot : ownShots) {
+        headless::HeadlessRunner run(ShotOptions(width, height));
+        game::GameManager::actualSong = 0;
+        app::SetUpGame(ownOptions);
+        app::ConfigureSongFolders(ownOptions, {}, library::SongCatalogue::Mode::Inline);
+        run.store().SetInt(game::menus::kHowToPlaySeen, 1);
+        run.store().SetInt("runForFirstTime", 1);
+        if (shot.list) {
+            game::SdkInitializer::sdkInitDone = false;
+            game::BuildStartupServices(engine::SceneManager::GetActiveScene(), data::Settings{});
+            run.LoadScene("FreePlayMode");
+        } else {
+            run.store().SetString("gamemode", "freeplay");
+            run.store().SetInt("freeplaysong", library::kPlayerSongIndex);
+            run.store().SetString("@freeplay/songKey", "@song/gen-0002");
+            run.store().SetInt("Week", 0);
+            run.store().SetInt("diff", 2);
+            game::ArrowSpawner::onNoteSpawned = [&run](int lane, float holdMs, double arrival) {
+                constexpr engine::Key keys[4] = {engine::Key::Left, engine::Key::Down, engine::Key::Up,
+                                                 engine::Key::Right};
+                run.PressKey(keys[lane & 3], arrival, holdMs > 0 ? holdMs * 0.001 : 0.05);
+            };
+            run.LoadScene(game::kGameSceneName);
+        }
+        shot.drive(run);
+        game::ArrowSpawner::onNoteSpawned = nullptr;
+        if (!Save(run, out / (std::string(shot.name) + "-" + size + ".png"))) ++failures;
+        library::SongCatalogue::Get().Configure({});
+    }
+    std::filesystem::remove_all(own);
     return failures == 0 ? 0 : 1;
 }

@@ -335,6 +335,7 @@ int main(int argc, char** argv) {
         options.moreGamesUrl.empty() ? browser::PageAddress("MoreGames/games.json") : options.moreGamesUrl;
     auto* ads = new ads::LocalAds(app::HousePromos(), app::LocalAdsSettingsOf(gameSettings),
                                   [sdlAudio](bool ducked) { sdlAudio->SetDuck(ducked ? 0.25f : 1.0f); });
+    app::ConnectPromoLinks(*ads);
     auto* attribution = new headless::MemoryAttribution();
     auto* push = new services::MemoryPush();
     std::vector<std::filesystem::path> shipped;
@@ -343,7 +344,7 @@ int main(int argc, char** argv) {
 #endif
     // SDL opens an address in a new tab of the browser.
     auto* urls = new services::CheckedUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; },
-                                                shipped, log);
+                                                shipped, log, {}, app::FollowGameLink);
     auto* rating = new services::RatingDialog(urls, app::RatingRulesOf(gameSettings));
 
     // The web through the browser's fetch(), answered between frames.
@@ -368,6 +369,8 @@ int main(int argc, char** argv) {
     page.host = new engine::Host(services, settings);
 
     std::string scene = app::SetUpGame(options, gameSettings);
+    // The page's song folders are in its content folder, a few read a frame.
+    app::ConfigureSongFolders(options, {}, library::SongCatalogue::Mode::Inline, 8);
     if (page.options.song) {
         game::ArrowButtonController::onJudged = [&page](int lane, bool hit, const std::string&) {
             SignalPress(page, lane, hit);

@@ -31,7 +31,7 @@ bool HasDisplay() {
 }
 
 int RunHeadless(const Options& options, const data::Settings& gameSettings, platform::KeyValueStore& store,
-                platform::Attribution& attribution) {
+                platform::Attribution& attribution, const std::filesystem::path& dataFolder) {
     headless::HeadlessOptions settings;
     settings.fps = FixedFps(options);
     settings.echoLog = true;
@@ -45,6 +45,7 @@ int RunHeadless(const Options& options, const data::Settings& gameSettings, plat
     headless::HeadlessRunner run(settings);
     std::string scene = SetUpGame(options, gameSettings);
     if (scene.empty()) return 2;
+    ConfigureSongFolders(options, dataFolder, library::SongCatalogue::Mode::Inline);
     StartIn(scene, gameSettings);
     PreviewAdvert(options, ads.get());
     run.RunFrame();
@@ -75,7 +76,9 @@ std::unique_ptr<platform::Ads> MakeAds(const Options& options, const data::Setti
         return scripted;
     }
     if (options.ads == "none") return std::make_unique<ads::NoAds>();
-    return std::make_unique<ads::LocalAds>(HousePromos(), LocalAdsSettingsOf(settings), std::move(duck));
+    auto local = std::make_unique<ads::LocalAds>(HousePromos(), LocalAdsSettingsOf(settings), std::move(duck));
+    ConnectPromoLinks(*local);
+    return local;
 }
 
 void PreviewAdvert(const Options& options, platform::Ads* service) {
@@ -136,7 +139,7 @@ int RunArrowDuel(int argc, char** argv, const WindowRun& window) {
     }
     const data::Settings settings = GameSettings(options, dataFolder, &log);
     sqlite_store::SqliteAttribution attribution(sqlite_store::ProgressFile(dataFolder), &log);
-    return RunHeadless(options, settings, store, attribution);
+    return RunHeadless(options, settings, store, attribution, dataFolder);
 }
 
 }  // namespace app

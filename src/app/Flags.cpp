@@ -110,7 +110,8 @@ std::string Usage() {
            "  --help              this text\n"
            "\n"
            "Keys: the arrow keys and D F J K play the lanes (SETTINGS on the title changes them),\n"
-           "Escape pauses a song, F11 toggles full screen.\n";
+           "Escape pauses a song, F11 toggles full screen. On every screen, panel and advert the\n"
+           "arrow keys or Tab move the focus, Return presses, Escape goes back.\n";
 }
 
 int FramesToRun(const Options& options) {

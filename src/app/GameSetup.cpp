@@ -5,10 +5,12 @@
 
 #include "app/DemoScene.h"
 #include "backends/web/Addresses.h"
+#include "data/GameLinks.h"
 #include "data/SceneNames.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
+#include "menus/LinkFollower.h"
 #include "scenes/ConsentScene.h"
 #include "scenes/Scenes.h"
 #ifdef ARROWDUEL_HAS_CONTENT
@@ -22,6 +24,7 @@ std::string SetUpGame(const Options& options, const data::Settings& settings) {
 #ifdef ARROWDUEL_HAS_CONTENT
     content::RegisterShippedContent();
 #endif
+    library::RegisterLibraryResources();
     game::RegisterGameScenes(settings);
     if (!engine::SceneManager::IsRegistered(kDemoSceneName)) RegisterDemoScene();
 
@@ -48,6 +51,30 @@ std::string SetUpGame(const Options& options, const data::Settings& settings) {
     return scene;
 }
 
+void ConfigureSongFolders(const Options& options, const std::filesystem::path& dataFolder,
+                          library::SongCatalogue::Mode mode, int foldersPerPoll) {
+    namespace fs = std::filesystem;
+    library::SongCatalogue::Config config;
+    if (!options.content.empty()) config.roots.push_back(fs::path(options.content) / "Songs");
+    if (!dataFolder.empty()) {
+        config.roots.push_back(dataFolder / "Songs");
+        config.cacheFile = dataFolder / "songfolders.cache";
+    }
+#ifdef ARROWDUEL_HAS_CONTENT
+    // The shipped songs: their chart folders and their descriptions.
+    std::error_code ec;
+    const fs::path shipped = content::ShippedContentFolder();
+    for (fs::directory_iterator it(shipped / "Songs", ec), end; !ec && it != end; it.increment(ec))
+        config.shippedIds.insert(library::Lower(it->path().filename().string()));
+    ec.clear();
+    for (fs::directory_iterator it(shipped / "songs", ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".json") config.shippedIds.insert(library::Lower(it->path().stem().string()));
+#endif
+    config.mode = mode;
+    config.foldersPerPoll = foldersPerPoll;
+    library::SongCatalogue::Get().Configure(std::move(config));
+}
+
 void StartIn(const std::string& scene, const data::Settings& settings) {
     if (scene != game::kConsentSceneName && scene != kDemoSceneName)
         game::BuildStartupServices(engine::SceneManager::GetActiveScene(), settings);
@@ -61,14 +88,18 @@ std::vector<ads::HousePromo> HousePromos() {
         std::string songs = content::kWeekSongLists[week];
         for (std::size_t at; (at = songs.find("\\n")) != std::string::npos;) songs.replace(at, 2, ", ");
         promos.push_back({content::kWeekNames[week], "Story week " + std::to_string(week) + ": " + songs,
-                          "Pictures/Weeks/Week" + std::to_string(week)});
+                          "Pictures/Weeks/Week" + std::to_string(week), data::WeekLink(static_cast<int>(week))});
     }
     for (std::size_t i = 0; i < content::kFreePlaySongNames.size(); ++i)
         promos.push_back({content::kFreePlaySongNames[i], "A free-play song: unlock it and duel!",
-                          "Pictures/Freeplay/" + std::to_string(i + 1)});
+                          "Pictures/Freeplay/" + std::to_string(i + 1), data::SongLink(static_cast<int>(i))});
 #endif
     return promos;
 }
+
+void ConnectPromoLinks(ads::LocalAds& local) { local.SetLinkOpener(game::links::OpenPromo); }
+
+bool FollowGameLink(const std::string& url) { return game::links::Follow(url); }
 
 ads::LocalAdsSettings LocalAdsSettingsOf(const data::Settings& settings) {
     ads::LocalAdsSettings local;

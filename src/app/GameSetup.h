@@ -12,6 +12,7 @@
 #include "backends/ads/LocalAds.h"
 #include "backends/services/RatingDialog.h"
 #include "data/Settings.h"
+#include "library/SongLibrary.h"
 #include "platform/LogSink.h"
 
 namespace app {
@@ -29,14 +30,26 @@ public:
 // an unknown scene.
 std::string SetUpGame(const Options& options, const data::Settings& settings = {});
 
+// Where the player's own song folders are looked for: DIR/Songs of the
+// content folder (--content), then <dataFolder>/Songs beside the progress
+// store; what the scans read is kept in <dataFolder>/songfolders.cache.
+// Folders named like a shipped song are that song's replacement files, not
+// songs of their own.
+void ConfigureSongFolders(const Options& options, const std::filesystem::path& dataFolder,
+                          library::SongCatalogue::Mode mode, int foldersPerPoll = 0);
+
 // Asks for the first scene. A run that starts elsewhere than the consent
 // scene builds the advert start-up first (kept for the whole run), so
 // adverts, rewards and attribution work in every scene a run starts in.
 void StartIn(const std::string& scene, const data::Settings& settings);
 
 // What the local house adverts promote: the shipped weeks and songs, with
-// their pictures.
+// their pictures and their links ("arrowduel://week/N", "arrowduel://song/I").
 std::vector<ads::HousePromo> HousePromos();
+// Where PLAY NOW hands a promo's link (the game, by the address handler).
+void ConnectPromoLinks(ads::LocalAds& local);
+// The address handler's way back into the game for the game's own links.
+bool FollowGameLink(const std::string& url);
 ads::LocalAdsSettings LocalAdsSettingsOf(const data::Settings& settings);
 
 // The rating dialog's rules from the settings.

@@ -70,6 +70,7 @@ std::optional<Key> CharacterKey(char32_t c) {
         case ']': return Key::RightBracket;
         case '-': return Key::Minus;
         case '=': return Key::Equals;
+        case '`': return Key::Grave;
         default: break;
     }
     if (c >= 'a' && c <= 'z') return engine::KeyFromName(std::string(1, static_cast<char>(c - 'a' + 'A')));

@@ -80,6 +80,8 @@ const char* kScriptUsage =
     "                              a list's row is named by its index (4000/Play) and\n"
     "                              is scrolled into view when it is not on screen\n"
     "  key KEY [MS]                press a key by its SDL name, release it MS ms later\n"
+    "  type TEXT                   type letters and digits, a key a frame (the free-play\n"
+    "                              list narrows to what is typed)\n"
     "  until-scene NAME [S]        run until scene NAME is active (at most S s, 10)\n"
     "  set KEY INT | set-text KEY TEXT   write the store\n"
     "  ad rewarded|offerwall|interstitial|banner yes|no\n"
@@ -88,9 +90,10 @@ const char* kScriptUsage =
     "  background | foreground     the app is paused / resumed\n"
     "  autoplay on|off             the bot plays the lanes\n"
     "  store | controls | text NAME[#K]   print the store, the controls, a text\n"
-    "                              (controls: those on screen, and \"rows\" when a\n"
-    "                              list builds only the rows in view; text: a row\n"
-    "                              named by its index is scrolled into view first)\n"
+    "                              (controls: those on screen, \"focus\" the one the\n"
+    "                              keyboard's focus is on, and \"rows\" when a list\n"
+    "                              builds only the rows in view; text: a row named by\n"
+    "                              its index is scrolled into view first)\n"
     "  stats                       print the last frame's size: objects, active objects,\n"
     "                              draw items and vertices of its draw list (540x960),\n"
     "                              and its work in wall-clock ms\n"
@@ -310,6 +313,12 @@ std::string ParseCommand(const std::string& raw, Command& c) {
         // line with two numbers, not the key "k 1".
         if (words.size() > 2 && ReadDecimal(words[words.size() - 2], Sign::MayBeNegative))
             return "set takes one whole number after its key";
+    } else if (v == "type") {
+        c.text = rest;
+        if (c.text.empty()) return "type needs the text to type";
+        for (char ch : c.text)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                return std::string("type: only letters and digits can be typed, not \"") + ch + "\"";
     } else if (v == "set-text") {
         auto first = rest.find_first_of(" \t");
         c.name = rest.substr(0, first);
@@ -394,7 +403,10 @@ public:
         if (flags_.ads == "none") service = &none;
         data::Settings settings = LoadSettings(folder, &log);
         FillMoreGames(settings.moreGames, flags_.moreGamesUrl);
-        if (flags_.ads == "local") service = &local.emplace(HousePromos(), LocalAdsSettingsOf(settings));
+        if (flags_.ads == "local") {
+            service = &local.emplace(HousePromos(), LocalAdsSettingsOf(settings));
+            ConnectPromoLinks(*local);
+        }
         scripted_ = flags_.ads == "scripted" ? &scripted : nullptr;
         RecordingAds ads(*service, out);
         sqlite_store::SqliteAttribution attributionService(sqlite_store::ProgressFile(folder), &log);
@@ -404,9 +416,12 @@ public:
         shipped.push_back(content::ShippedContentFolder());
 #endif
         // Recorded, never handed to the system.
-        services::CheckedUrlOpener urls(nullptr, shipped, &log, [&out](const std::string& url, bool opened) {
-            out.Write(out.Line("url").Text("url", url).Bool("opened", opened));
-        });
+        services::CheckedUrlOpener urls(
+            nullptr, shipped, &log,
+            [&out](const std::string& url, bool opened) {
+                out.Write(out.Line("url").Text("url", url).Bool("opened", opened));
+            },
+            FollowGameLink);
 
         services::RatingDialog ratingService(&urls, RatingRulesOf(settings),
                                              [&out](const std::string& what, const std::string& choice) {
@@ -459,6 +474,8 @@ public:
         gameOptions.scene = flags_.scene;
         const std::string first = SetUpGame(gameOptions, settings);
         if (first.empty()) return kExitBadInput;  // SetUpGame said which
+        // The song folders are read within the frames, so runs repeat exactly.
+        ConfigureSongFolders(gameOptions, folder, library::SongCatalogue::Mode::Inline);
         StartIn(first, settings);
 
         // Lines that only write the store or set up the scripted services
@@ -507,7 +524,9 @@ private:
     static long SongMs() {
         const game::SongClock* clock = game::SongClock::Current();
         if (!clock || !clock->Running()) return 0;
-        return std::lround((clock->Now() + clock->Offset()) * 1000);
+        // The music's own position: a song whose music starts late (a
+        // player's simfile song) reads below 0 before it.
+        return std::lround((clock->Now() + clock->Offset() - clock->musicStartsAt) * 1000);
     }
 
     // One frame, with the script's keys that are due fed first; then what
@@ -665,6 +684,20 @@ private:
             }
         } else if (v == "set") {
             h.store().SetInt(c.name, static_cast<std::int32_t>(c.number));
+        } else if (v == "type") {
+            // One key a frame, each let go within its frame.
+            for (char ch : c.text) {
+                const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                const engine::Key key =
+                    lower >= '0' && lower <= '9'
+                        ? static_cast<engine::Key>(static_cast<int>(engine::Key::Num0) + (lower - '0'))
+                        : engine::KeyFromName(std::string(1, static_cast<char>(std::toupper(lower))))
+                              .value_or(engine::Key::Count);
+                if (key == engine::Key::Count) continue;
+                keys_.emplace(play_->Now(), std::make_pair(key, true));
+                keys_.emplace(play_->Now() + play_->FrameLength() / 2, std::make_pair(key, false));
+                Step();
+            }
         } else if (v == "set-text") {
             h.store().SetString(c.name, c.text);
         } else if (v == "ad") {
@@ -681,7 +714,7 @@ private:
             }
             out_->Write(out_->Line("store").Raw("values", values + "}"));
         } else if (v == "controls") {
-            std::string names = "[", ops = "[";
+            std::string names = "[", ops = "[", focus;
             for (auto& ctl : h.PressableControls()) {
                 if (names.size() > 1) {
                     names += ",";
@@ -689,9 +722,11 @@ private:
                 }
                 names += JsonString(ctl.path);
                 ops += JsonString(ctl.operation);
+                if (ctl.focused) focus = ctl.path;
             }
             EventLine line = out_->Line("controls");
             line.Raw("names", names + "]").Raw("operations", ops + "]");
+            if (!focus.empty()) line.Text("focus", focus);  // where the keyboard's focus stands
             // A list that builds only its rows in view: how many it has in all.
             const std::vector<engine::RowList*> lists = RowLists();
             if (!lists.empty()) {

@@ -220,6 +220,13 @@ platform::ShowToken RecordingAds::ShowOfferwall(const std::string& placement) {
     return token;
 }
 
+void RecordingAds::SetOfferwallPlacement(const std::string& placement, const platform::OfferwallPlacement& settings) {
+    Call("setOfferwallPlacement", [&](EventLine& l) {
+        l.Text("placement", placement).Text("reward", settings.reward).Int("paidTasks", settings.paidTasks);
+    });
+    inner_.SetOfferwallPlacement(placement, settings);
+}
+
 void RecordingAds::LoadInterstitial() {
     Call("loadInterstitial");
     inner_.LoadInterstitial();

@@ -82,6 +82,7 @@ public:
     platform::ShowToken ShowRewardedVideo(const std::string& placement) override;
     bool IsOfferwallAvailable() override;
     platform::ShowToken ShowOfferwall(const std::string& placement) override;
+    void SetOfferwallPlacement(const std::string& placement, const platform::OfferwallPlacement& settings) override;
     void LoadInterstitial() override;
     bool IsInterstitialReady() override;
     void ShowInterstitial(const std::string& placement) override;

@@ -96,7 +96,7 @@ std::vector<std::filesystem::path> ShippedFolders() {
 }
 
 int RunDesktop(const app::Options& options, const data::Settings& gameSettings, platform::KeyValueStore& store,
-               platform::Attribution& attribution, platform::LogSink& log) {
+               platform::Attribution& attribution, platform::LogSink& log, const std::filesystem::path& dataFolder) {
     sdl::DesktopOptions desktop;
     desktop.fpsCap = options.fps;
     desktop.frames = app::FramesToRun(options);
@@ -132,7 +132,7 @@ int RunDesktop(const app::Options& options, const data::Settings& gameSettings, 
         app::MakeAds(options, gameSettings, [&audio](bool ducked) { audio.SetDuck(ducked ? 0.25f : 1.0f); });
     services::MemoryPush push;
     services::CheckedUrlOpener urls([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; },
-                                    ShippedFolders(), &log);
+                                    ShippedFolders(), &log, {}, app::FollowGameLink);
     services::RatingDialog rating(&urls, app::RatingRulesOf(gameSettings));
     web::CurlWeb web(&window->Renderer());
     engine::PlatformServices services;
@@ -153,6 +153,10 @@ int RunDesktop(const app::Options& options, const data::Settings& gameSettings, 
     engine::Host host(services, settings);
     std::string scene = app::SetUpGame(options, gameSettings);
     if (scene.empty()) return 2;
+    // A screenshot's run repeats exactly: its song folders are read within its frames.
+    app::ConfigureSongFolders(options, dataFolder,
+                              options.screenshot.empty() ? library::SongCatalogue::Mode::Worker
+                                                         : library::SongCatalogue::Mode::Inline);
     app::StartIn(scene, gameSettings);
     app::PreviewAdvert(options, ads.get());
     gFramesRun.store(true);
@@ -165,7 +169,7 @@ int RunGame(const app::Options& options) {
     sqlite_store::SqliteStore store(sqlite_store::ProgressFile(dataFolder), &log);
     const data::Settings settings = app::GameSettings(options, dataFolder, &log);
     sqlite_store::SqliteAttribution attribution(sqlite_store::ProgressFile(dataFolder), &log);
-    int status = RunDesktop(options, settings, store, attribution, log);
+    int status = RunDesktop(options, settings, store, attribution, log, dataFolder);
     SDL_Quit();
     return status;
 }

@@ -5,7 +5,14 @@
 // "Pictures/Freeplay/<1..18>".
 #include <array>
 
+#include "base/Math.h"
+
 namespace content {
+
+// The lanes' note colours, 0 left .. 3 right: the shipped notes are drawn in
+// them, and the settings name each lane's keys in its colour.
+inline constexpr std::array<engine::Color, 4> kLaneColors = {
+    engine::Color::Hex(0xFF9F1C), engine::Color::Hex(0x2EC4B6), engine::Color::Hex(0x9BE564), engine::Color::Hex(0xA06CFF)};
 
 inline constexpr std::array<const char*, 6> kWeekNames = {
     "WARM-UP", "ROOFTOP RHYTHM", "NEON FUNK", "HAUNTED HALL", "NIGHT DRIVE", "STORM SUMMIT",

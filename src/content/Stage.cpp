@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/Characters.h"
+#include "content/MenuContent.h"
 
 namespace content {
 namespace {
@@ -233,10 +234,7 @@ Shapes JudgementPicture(const char* word, Color fill, Color rim) {
     return s;
 }
 
-Color LaneColor(int lane) {
-    static const Color colors[4] = {Color::Hex(0xFF9F1C), Color::Hex(0x2EC4B6), Color::Hex(0x9BE564), Color::Hex(0xA06CFF)};
-    return colors[lane & 3];
-}
+Color LaneColor(int lane) { return kLaneColors[static_cast<std::size_t>(lane & 3)]; }
 
 float LaneAngle(int lane) {
     static const float angles[4] = {90, 180, 0, -90};

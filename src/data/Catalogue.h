@@ -43,6 +43,15 @@ struct FreePlaySong {
     // The free-play index the record was loaded as (Freeplay/<index + 1>);
     // -1 for a record made in code, whose index is its place in the list.
     int index = -1;
+    // A player's own song (free, unlocked, no price): its key,
+    // "@song/<folder>", and its artist. Empty for the shipped songs.
+    std::string songKey;
+    std::string artist;      // what the row shows under the title (with the tempo)
+    std::string sortArtist;  // the artist alone
+    // For the list's orders: the NORMAL chart's tempo and difficulty (a
+    // simfile's meter, else notes a second); 0 until known.
+    double tempo = 0, difficulty = 0;
+    bool PlayersOwn() const { return !songKey.empty(); }
 };
 
 struct AllFreePlaySongs {

@@ -10,9 +10,10 @@ namespace settings {
 
 namespace {
 
-constexpr engine::Key kDefaults[2 * 4] = {engine::Key::Left, engine::Key::Down, engine::Key::Up, engine::Key::Right,
-                                          engine::Key::D,    engine::Key::F,    engine::Key::J,  engine::Key::K};
-constexpr int kSlots = 2 * 4;
+constexpr int kSlots = kBindingSlots;
+constexpr engine::Key kDefaults[kSlots] = {engine::Key::Left, engine::Key::Down, engine::Key::Up, engine::Key::Right,
+                                           engine::Key::D,    engine::Key::F,    engine::Key::J,  engine::Key::K,
+                                           engine::Key::Grave};
 constexpr std::int32_t kSilent = -1;  // a volume set to 0
 
 const char* VolumeKey(Volume which) {
@@ -53,6 +54,20 @@ void WriteOffsetMs(int ms) { engine::Store::SetInt(kOffsetMs, std::clamp(ms, -kO
 bool HitMeterShown() { return engine::Store::GetInt(kHitMeter) == 1; }
 
 void SetHitMeterShown(bool shown) { engine::Store::SetInt(kHitMeter, shown ? 1 : 0); }
+
+int ScrollSpeedTenths() {
+    const std::int32_t stored = engine::Store::GetInt(kScrollSpeed);
+    if (stored == 0) return kScrollSpeedDefault;
+    return std::clamp(static_cast<int>(stored), kScrollSpeedMin, kScrollSpeedMax);
+}
+
+void WriteScrollSpeedTenths(int tenths) {
+    engine::Store::SetInt(kScrollSpeed, std::clamp(tenths, kScrollSpeedMin, kScrollSpeedMax));
+}
+
+float ScrollSpeed() { return static_cast<float>(ScrollSpeedTenths()) / 10.0f; }
+
+engine::Key RetryKey() { return BoundKey(kRetrySlot); }
 
 bool Bindable(engine::Key key) {
     switch (key) {

@@ -9,10 +9,13 @@
 //   "@settings/volMusic"    integer  music volume, 0-100 (unset: 100)
 //   "@settings/volVoices"   integer  voices volume, 0-100 (unset: 100)
 //   "@settings/volEffects"  integer  effects volume, 0-100 (unset: 100)
-//   "@settings/key0".."7"   text     the key names of the bindings: key0-3 the
+//   "@settings/key0".."8"   text     the key names of the bindings: key0-3 the
 //                                    first key of lanes left, down, up, right
 //                                    (unset: the arrow keys), key4-7 their second
-//                                    (unset: D, F, J, K)
+//                                    (unset: D, F, J, K), key8 the quick retry
+//                                    (unset: `)
+//   "@settings/scrollSpeed" integer  how fast notes fall, in tenths of the
+//                                    700 units/s of 1x, 5-30 (unset: 10)
 //   "@settings/hitMeter"    integer  1: the hit-error meter shows during play
 //   "@best/<song>/<diff>"   integer  the song's best accuracy at that difficulty,
 //                                    in hundredths of a percent, plus one (so that
@@ -33,13 +36,23 @@ inline constexpr const char* kVolMusic = "@settings/volMusic";
 inline constexpr const char* kVolVoices = "@settings/volVoices";
 inline constexpr const char* kVolEffects = "@settings/volEffects";
 inline constexpr const char* kHitMeter = "@settings/hitMeter";
-// "@settings/key" + n, n from 0 to 7.
+inline constexpr const char* kScrollSpeed = "@settings/scrollSpeed";
+// "@settings/key" + n, n from 0 to 8.
 std::string KeyBindingKey(int n);
 // "@best/" + song + "/" + diff.
 std::string PersonalBestKey(const std::string& song, int diff);
 
 inline constexpr int kOffsetLimitMs = 500;  // the offset is kept within +-500 ms
 inline constexpr int kBindingsPerLane = 2;
+// Slots 0-7 play the lanes; slot 8 restarts the song at once.
+inline constexpr int kRetrySlot = 8;
+inline constexpr int kBindingSlots = 9;
+
+// Scroll speed in tenths: 0.5x to 3x, 1x unset.
+inline constexpr int kScrollSpeedMin = 5, kScrollSpeedMax = 30, kScrollSpeedDefault = 10;
+int ScrollSpeedTenths();
+void WriteScrollSpeedTenths(int tenths);  // clamped to the range
+float ScrollSpeed();                       // the factor, 0.5 to 3
 
 // Volumes are kept as 100 when unset: the store's 0 for "never written"
 // would silence the game. A volume set to 0 is written as -1.
@@ -56,8 +69,10 @@ void SetHitMeterShown(bool shown);
 
 // The keys of lane 0-3 (first, second).
 std::array<engine::Key, kBindingsPerLane> LaneKeys(int lane);
-// Binds slot 0-7 (lane = slot % 4, first or second key = slot / 4) to a
-// key. A key already bound elsewhere moves there from the slot's old key, so
+// The key that restarts the song at once.
+engine::Key RetryKey();
+// Binds slot 0-7 (lane = slot % 4, first or second key = slot / 4) or the
+// retry slot 8 to a key. A key already bound elsewhere moves there from the slot's old key, so
 // no key plays two lanes.
 void BindKey(int slot, engine::Key key);
 engine::Key BoundKey(int slot);

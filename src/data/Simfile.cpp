@@ -625,6 +625,19 @@ std::optional<Simfile> ReadSimfile(std::string_view bytes, SimfileKind kind, std
             out.warnings.push_back(name + " was left out: it has no note that plays");
             continue;
         }
+        {
+            double lastMs = 0;
+            for (const Note& section : chart.song.notes)
+                for (const auto& e : section.sectionNotes)
+                    if (!e.empty()) lastMs = std::max(lastMs, static_cast<double>(e[0]) + (e.size() > 2 ? e[2] : 0));
+            constexpr int kMostBeats = 20000;
+            for (int beat = 0; beat < kMostBeats; ++beat) {
+                if (timing.Warped(beat)) continue;
+                const double ms = timing.Seconds(beat) * 1000;
+                if (ms > lastMs + 500) break;
+                chart.beatMs.push_back(static_cast<float>(ms));
+            }
+        }
         Song& song = chart.song;
         song.song = out.title;
         song.player1 = "bf";
@@ -635,6 +648,11 @@ std::optional<Simfile> ReadSimfile(std::string_view bytes, SimfileKind kind, std
             timingTags.bpms ? ParsePairs(*timingTags.bpms) : std::vector<std::pair<double, double>>{};
         if (!bpms.empty() && std::abs(bpms.front().second) < 1e6)
             song.bpm = static_cast<int>(std::lround(std::abs(bpms.front().second)));
+        for (const auto& [beat, bpm] : bpms) {
+            if (bpm <= 0 || bpm >= 1e6) continue;
+            chart.bpmLow = chart.bpmLow > 0 ? std::min(chart.bpmLow, bpm) : bpm;
+            chart.bpmHigh = std::max(chart.bpmHigh, bpm);
+        }
         for (Note& section : song.notes) section.bpm = song.bpm;
         out.charts.push_back(std::move(chart));
     }

@@ -41,6 +41,11 @@ struct SimfileChart {
     int holds = 0;
     SimfileLeftOut leftOut;
     std::vector<std::string> warnings;  // one line each, in the game's words
+    // The times (ms, against the music) of the whole beats from beat 0 to
+    // a beat past the last note, warped beats left out: what the opponent
+    // dances to.
+    std::vector<float> beatMs;
+    double bpmLow = 0, bpmHigh = 0;  // the tempo's range (beats a minute)
 };
 
 struct Simfile {

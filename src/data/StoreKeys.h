@@ -13,7 +13,8 @@
 //   "gamemode"          text     "storymode" or "freeplay"; anything else plays as story mode
 //   "diff"              integer  0 normal, 1 easy, 2 hard
 //   "Week"              integer  the week whose content the game scene uses
-//   "freeplaysong"      integer  the free-play song, 0 to 17
+//   "freeplaysong"      integer  the free-play song, 0 to 17; 18 plays the player's own
+//                                song that "@freeplay/songKey" names
 //   "GDPRSET"           integer  1 once the player agreed to the privacy terms
 //   "week0unlocked"     integer  week 0 bought (1 from the first run on)
 // Keys made at run time:
@@ -22,7 +23,11 @@
 //   song name           integer  free-play song bought: 1; first run: 0
 //   song name "_price"  integer  its price, copied from the catalogue at first run
 // Keys of the game's own beyond this table (rating prompt, player settings,
-// personal bests) start with "@", which no song name may.
+// personal bests, the declined consent) start with "@", which no song name may:
+//   "@consent/declined" integer  1 once the player said NO THANKS to the privacy
+//                                terms or withdrew the consent on the title;
+//                                AGREE clears it. The consent panel shows only
+//                                while neither it nor "GDPRSET" is 1.
 //
 // Every key reads 0 or "" until written: that is its default.
 #include <array>
@@ -52,6 +57,10 @@ inline constexpr IntKey week{"Week"};
 inline constexpr IntKey freeplaysong{"freeplaysong"};
 inline constexpr IntKey gdprSet{"GDPRSET"};
 inline constexpr IntKey week0Unlocked{"week0unlocked"};
+// The player's own song that free play plays while "freeplaysong" holds
+// 18: its key, "@song/<folder>".
+inline constexpr TextKey freeplaySongKey{"@freeplay/songKey"};
+inline constexpr IntKey consentDeclined{"@consent/declined"};
 
 // "week" + n + "unlocked" and "week" + n + "price", n in plain decimal.
 std::string WeekUnlocked(int n);

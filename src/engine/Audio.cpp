@@ -26,6 +26,17 @@ std::shared_ptr<AudioClip> AudioClip::Generated(std::string name, platform::Gene
     return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::FromFile(std::string name, const std::string& filePath) {
+    platform::AudioDevice* d = Device();
+    if (!d) return nullptr;
+    auto data = d->LoadClip(filePath);
+    if (!data) return nullptr;
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->data = std::move(data);
+    return clip;
+}
+
 void AudioSource::Play() {
     platform::AudioDevice* d = Device();
     if (!d) return;

@@ -17,6 +17,9 @@ struct AudioClip {
     // A clip of sound the game makes itself; on a device with sound output
     // the samples are made on a worker thread (see IsReady).
     static std::shared_ptr<AudioClip> Generated(std::string name, platform::GeneratedSound sound);
+    // A clip read from a sound file by the host's audio device; null when
+    // there is no device or the file cannot be read (the device logs why).
+    static std::shared_ptr<AudioClip> FromFile(std::string name, const std::string& filePath);
     // False while its samples are still being made.
     bool IsReady() const { return !data || data->Ready(); }
 };

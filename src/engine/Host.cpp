@@ -238,6 +238,7 @@ void HostImpl::ForgetCollider(Collider& col) {
 void HostImpl::ApplyInput() {
     input.keyDown.fill(false);
     input.keyDownBefore.fill(0);
+    input.advertKeyDown.fill(false);
     input.keyUp.fill(false);
     input.wheelDelta = 0;
     for (auto& [id, p] : input.pointers) p.down = false;
@@ -258,7 +259,10 @@ void HostImpl::ApplyInput() {
                 int k = static_cast<int>(e.key);
                 if (k < 0 || k >= static_cast<int>(Key::Count)) break;
                 // A full-screen advert takes every press (a key held before keeps its release).
-                if (services.ads && services.ads->AdvertOnScreen()) break;
+                if (services.ads && services.ads->AdvertOnScreen()) {
+                    input.advertKeyDown[k] = true;
+                    break;
+                }
                 if (!input.keyHeld[k]) {
                     input.keyHeld[k] = true;
                     input.keyDown[k] = true;
@@ -339,6 +343,11 @@ bool Input::GetKeyDown(Key key) {
     HostImpl* h = CurrentImpl();
     int k = static_cast<int>(key);
     return h && k >= 0 && k < static_cast<int>(Key::Count) && h->input.keyDown[k];
+}
+bool Input::GetAdvertKeyDown(Key key) {
+    HostImpl* h = CurrentImpl();
+    int k = static_cast<int>(key);
+    return h && k >= 0 && k < static_cast<int>(Key::Count) && h->input.advertKeyDown[k];
 }
 double Input::KeyDownSecondsBefore(Key key) {
     HostImpl* h = CurrentImpl();

@@ -12,7 +12,7 @@ constexpr std::string_view kKeyNames[] = {
     "Left", "Right", "Up", "Down", "Space", "Enter", "Escape", "Backspace", "P", "F11",
     "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "Q", "R", "S", "T", "U", "V", "W",
     "X", "Y", "Z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-    ",", ".", "/", ";", "'", "[", "]", "-", "=", "Tab",
+    ",", ".", "/", ";", "'", "[", "]", "-", "=", "Tab", "`",
 };
 static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Key::Count), "one name per key");
 }  // namespace

@@ -16,6 +16,7 @@ enum class Key {
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, Q, R, S, T, U, V, W, X, Y, Z,
     Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
     Comma, Period, Slash, Semicolon, Quote, LeftBracket, RightBracket, Minus, Equals, Tab,
+    Grave,  // the key left of 1: the quick retry's
     Count
 };
 
@@ -34,6 +35,9 @@ public:
     static double KeyDownSecondsBefore(Key key);
     static bool GetKeyUp(Key key);    // went up in this frame
     static bool GetKey(Key key);      // held
+    // A key that went down in this frame while a full-screen advert covered
+    // the game (GetKeyDown reads false for it): for the advert's controls.
+    static bool GetAdvertKeyDown(Key key);
     // The first key that went down in this frame, if any.
     static std::optional<Key> AnyKeyDown();
 

@@ -25,6 +25,9 @@ struct InputState {
     std::vector<Event> queuedInput;  // since the last frame's input phase
     std::array<bool, static_cast<int>(Key::Count)> keyHeld{}, keyDown{}, keyUp{};
     std::array<double, static_cast<int>(Key::Count)> keyDownBefore{};
+    // Keys that went down while a full-screen advert covered the game: the
+    // game never sees them, only the advert's own controls.
+    std::array<bool, static_cast<int>(Key::Count)> advertKeyDown{};
     std::map<int, Ref<GameObject>> pointerTargets;
     struct PointerState {
         Vec2 position;

@@ -76,6 +76,9 @@ private:
 class UiButton : public Component {
 public:
     bool interactable = true;
+    // The keyboard's focus is on it (framed on screen): set by whoever moves
+    // the focus over the screen's controls, read by tools.
+    bool focused = false;
     // The name of the operation the scene builder bound the button to
     // ("AgreeToGDPR", "StartGame", with its argument: "ShowPanel:CoinShop"),
     // so that tools and scripts find controls by what they do.

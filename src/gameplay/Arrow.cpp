@@ -19,7 +19,7 @@ void Arrow::FixedUpdate() {
 
 void Arrow::MoveUp() {
     engine::Vec3 p = gameObject().Position();
-    p.y -= static_cast<float>(kSpeed * lanes::NoteStepSeconds(noteClock));
+    p.y -= static_cast<float>(speed * lanes::NoteStepSeconds(noteClock));
     gameObject().SetPosition(p);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A falling note: 700 world units per second of real time, per physics step,
-// removed at the removal line; a hold note can be frozen at its receptor.
+// A falling note: 700 world units per second of real time at 1x scroll speed
+// (its lane's speed: 350 at 0.5x, 2100 at 3x), per physics step, removed at
+// the removal line; a hold note can be frozen at its receptor.
 #include <limits>
 
 #include "engine/Component.h"
@@ -16,7 +17,8 @@ public:
     // The note time its position stands for, while the notes follow the
     // music (NaN before its first step on the music's clock).
     double noteClock = std::numeric_limits<double>::quiet_NaN();
-    static constexpr float kSpeed = 700;  // world units per second of real time
+    static constexpr float kSpeed = 700;  // world units per second of real time at 1x
+    float speed = kSpeed;                 // this note's: the scroll speed's
 
     void FixedUpdate() override;
     void MoveUp();

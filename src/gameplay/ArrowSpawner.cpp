@@ -111,7 +111,7 @@ void ArrowSpawner::SetupSpritePositionBasedOnUi_Top() {
 // ---- Scheduling -------------------------------------------------------
 
 void ArrowSpawner::SpawnArrows2() {
-    dur = 1.96f;
+    dur = noteSpeed == Arrow::kSpeed ? 1.96f : lanes::kSpawnDistance / noteSpeed;
     dur2 = 0;
     songStartRealTime = engine::Time::RealTime();
     GameManager* gm = GameManager::instance.get();
@@ -139,7 +139,10 @@ engine::Routine ArrowSpawner::waitThenSpawnAnArrow(float afterDuration, float ar
     if (!clock) co_return;
     // The note leaves the spawn row `dur` before its chart time, on the
     // notes' clock; one due before the song's start leaves at the start.
-    const double due = afterDuration * 0.001 - dur;
+    double due = afterDuration * 0.001 - dur;
+    // Faster notes due before the start leave when they would reach their
+    // receptor as one made at the start at 1x (see SpawnDue).
+    if (dur < lanes::kLeadSeconds) due = std::max(due, clock->AtBegin() + (lanes::kLeadSeconds - dur));
     // Waits of game time as long as the clock says is left (a long one a
     // little shorter, the device's pace being an estimate), until it is due.
     // Even a note already due waits for the next frame.
@@ -158,7 +161,10 @@ void ArrowSpawner::SpawnDue(SongClock& clock, double due, float arrowId, float h
 
     // It starts where it stands by the last physics step's note time: a
     // note that fell due between two frames is already on its way.
-    const double leaves = std::max(due, clock.AtBegin());
+    // A note due before the song's start reaches its receptor when a note
+    // made at the start would at 1x, at every scroll speed: slower notes
+    // start that much further down their lane.
+    const double leaves = std::max(due, clock.AtBegin() + (lanes::kLeadSeconds - dur));
     spawnLead_ = clock.AtStep() - leaves;
     spawnNoteClock_ = clock.FollowsMusic() ? clock.AtStep() : std::numeric_limits<double>::quiet_NaN();
     const double arrival = clock.RealTimeAt(leaves + dur);
@@ -192,7 +198,9 @@ int ArrowSpawner::SpawnOnLane(float arrowId, float holdDuration) {
 engine::Routine ArrowSpawner::waitThenSpawnByGameTime(float afterDuration, float arrowId, float holdDuration) {
     // Game time: it stands still with the music while the song is paused,
     // so a note still meets its receptor on its beat after any pause.
-    const double wait = afterDuration * 0.001 - dur;
+    // As on the song's clock: one due before the start arrives as it would at 1x.
+    double wait = afterDuration * 0.001 - dur;
+    if (dur < lanes::kLeadSeconds) wait = std::max(wait, double(lanes::kLeadSeconds - dur));
     const double begin = engine::Time::GameTime();
     const float late = co_await engine::wait_seconds(wait);
     SpawnDueByGameTime(begin, late, arrowId, holdDuration);
@@ -205,7 +213,8 @@ void ArrowSpawner::SpawnDueByGameTime(double begin, float late, float arrowId, f
     // falls due at the start of the song): it starts where it would be by
     // now. The physics clock stands a little behind the frame's clock, and
     // the note's next step starts from there.
-    double fallen = std::clamp(double(late), 0.0, engine::Time::GameTime() - begin);
+    double fallen =
+        std::clamp(double(late), 0.0, engine::Time::GameTime() - begin + std::max(0.0, double(dur - lanes::kLeadSeconds)));
     const double step = 1.0 / std::max(1, engine::Physics::StepsPerSecond());
     const double physicsLag = std::clamp(engine::Time::GameTime() - engine::Time::FixedTime(), 0.0, step);
     spawnLead_ = fallen - physicsLag;
@@ -260,9 +269,10 @@ void ArrowSpawner::SpawnArrow(engine::GameObject* sprite, engine::GameObject* re
     Arrow& arrow = note.Add<Arrow>();
     arrow.holdDuration = d * 0.001f;
     arrow.noteClock = spawnNoteClock_;
+    arrow.speed = noteSpeed;
     engine::Vec3 at = sprite->Position();
     float x = receptor ? receptor->Position().x : at.x;
-    note.SetPosition({x, float(at.y - Arrow::kSpeed * spawnLead_), at.z});
+    note.SetPosition({x, float(at.y - noteSpeed * spawnLead_), at.z});
     note.SetParent(arrowsParent.get(), true);
     WakeNote(note);
     note.SetActive(true);

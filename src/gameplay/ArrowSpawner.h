@@ -22,6 +22,10 @@ public:
     int diff = 0;
     float dur = 1.96f;
     float dur2 = 0;
+    // How fast notes fall (world units per second of real time): 700 at 1x
+    // scroll speed. The rows stay 1372 units apart, so the notes' lead `dur`
+    // is 1.96 s at 1x, 3.92 s at 0.5x, 0.65 s at 3x.
+    float noteSpeed = 700;
 
     // Real time (s) at which the song started (SpawnArrows2), -1 before.
     double songStartRealTime = -1;

@@ -71,7 +71,7 @@ std::string ArrowTopFixed::JudgementAt(double ahead) const {
     const auto* box = probe->Get<engine::Collider>();
     if (!box || !box->IsActiveAndEnabled()) return cmp;
     // Where the probe's lower edge stands at the press.
-    const float bottom = box->WorldBounds().y - static_cast<float>(Arrow::kSpeed * ahead);
+    const float bottom = box->WorldBounds().y - static_cast<float>(noteSpeed * ahead);
     // Zones are stacked from early (top) to late (bottom): the lowest one
     // whose top the probe has passed is the last it has entered.
     const Compliment* reached = nullptr;
@@ -102,8 +102,8 @@ std::string ArrowTopFixed::JudgementAt(double ahead) const {
 std::optional<double> ArrowTopFixed::PressErrorAt(double ahead) const {
     const engine::GameObject* probe = lastProbe.get();
     if (!probe || !probe->ActiveInHierarchy()) return std::nullopt;
-    const double above = probe->Position().y - gameObject().Position().y - Arrow::kSpeed * ahead;
-    return -above / Arrow::kSpeed;
+    const double above = probe->Position().y - gameObject().Position().y - noteSpeed * ahead;
+    return -above / noteSpeed;
 }
 
 bool ArrowTopFixed::WindowOpenAt(double gameTime) const {

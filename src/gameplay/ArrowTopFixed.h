@@ -28,6 +28,8 @@ public:
     // this lane's judgement zones that one of this lane's notes entered.
     // Notes of other lanes never change it.
     std::string cmp;
+    // How fast this lane's notes fall (world units per second of real time).
+    float noteSpeed = 700;
 
     void OnTriggerEnter(engine::Collider& other) override;
     // One of this lane's zones saw a note's timing probe enter it.

@@ -28,6 +28,8 @@
 #include "gameplay/OutputCompliment.h"
 #include "gameplay/Player2.h"
 #include "gameplay/UiManager.h"
+#include "gameplay/SongClock.h"
+#include "library/SongLibrary.h"
 
 namespace game {
 
@@ -37,6 +39,10 @@ std::int32_t GameManager::actualSong = 0;
 namespace {
 
 bool IsFreePlay() { return engine::Store::GetString(data::keys::gamemode.name) == data::gamemodes::freePlay; }
+
+bool IsPlayerSong() {
+    return IsFreePlay() && engine::Store::GetInt(data::keys::freeplaysong.name) == library::kPlayerSongIndex;
+}
 
 // Creates an active copy of the piece at `path` under `parent`; null when
 // the piece is missing.
@@ -90,6 +96,17 @@ void GameManager::PrepareTracks() {
         if (at >= list.size() || list[at].Empty()) return;
         if (auto clip = engine::Resources::Preload<engine::AudioClip>(list[at].Path())) preparedTracks_.push_back(clip);
     };
+    if (IsPlayerSong()) {
+        const std::string key = engine::Store::GetString(data::keys::freeplaySongKey.name);
+        if (auto song = library::SongCatalogue::Get().Lookup(key)) {
+            if (auto clip = engine::Resources::Preload<engine::AudioClip>(song->key + "/Inst"))
+                preparedTracks_.push_back(clip);
+            if (!song->voices.empty())
+                if (auto clip = engine::Resources::Preload<engine::AudioClip>(song->key + "/Voices"))
+                    preparedTracks_.push_back(clip);
+        }
+        return;
+    }
     if (IsFreePlay()) {
         const int i = engine::Store::GetInt(data::keys::freeplaysong.name);
         if (!freeplaySongsData || i < 0) return;
@@ -159,6 +176,7 @@ void GameManager::SetupWeek() {
         actualSong = 0;
     }
     const size_t pos = static_cast<size_t>(actualSong);
+    playedSong_ = actualSong;
 
     const int diff = engine::Store::GetInt(data::keys::diff.name);
     const std::vector<data::ChartRef>* charts = nullptr;
@@ -185,6 +203,10 @@ void GameManager::SetupWeek() {
 void GameManager::SetupFreePlayMode() {
     actualWeekIndex = engine::Store::GetInt(data::keys::week.name);
     const int i = engine::Store::GetInt(data::keys::freeplaysong.name);
+    if (i == library::kPlayerSongIndex) {
+        SetupPlayerSong();
+        return;
+    }
     const bool inList = freeplaySongsData && i >= 0 &&
                         static_cast<size_t>(i) < freeplaySongsData->listSongData.size();
     if (inList) songReader->jsonFile = freeplaySongsData->listSongData[static_cast<size_t>(i)];
@@ -199,6 +221,40 @@ void GameManager::SetupFreePlayMode() {
                    freeplaySongsData->listVoices[static_cast<size_t>(i)]))
         return;
     if (!LoadChart()) return;
+    SetupStage();
+}
+
+void GameManager::SetupPlayerSong() {
+    const std::string key = engine::Store::GetString(data::keys::freeplaySongKey.name);
+    actualWeekIndex = 0;  // week 0's stage; the song ends with its Inst
+    engine::Log::Write("We are debugging : ===> Week index = 0");
+    engine::Log::Write("We are debugging : ===> Free play soong index = " + std::to_string(library::kPlayerSongIndex));
+    auto song = library::SongCatalogue::Get().Lookup(key);
+    if (!song) {
+        FailSetup("the song " + (key.empty() ? std::string("(none named)") : key) + " is not in the song folders");
+        return;
+    }
+    const int diff = engine::Store::GetInt(data::keys::diff.name);
+    double leadInMs = 0;
+    std::string why;
+    std::vector<std::string> lines;
+    auto chart = library::LoadSongChart(*song, diff, leadInMs, why, &lines, &danceBeatsMs_);
+    for (const std::string& line : lines) engine::Log::Write(line);
+    if (!chart) {
+        FailSetup("the chart cannot be read (" + why + ")");
+        return;
+    }
+    if (!SetTracks(data::ClipRef(song->key + "/Inst"),
+                   song->voices.empty() ? data::ClipRef() : data::ClipRef(song->key + "/Voices")))
+        return;
+    playerSong_ = true;
+    musicLeadIn_ = leadInMs / 1000;
+    if (songClock) songClock->musicStartsAt = musicLeadIn_;
+    // The chart is played whole at every difficulty.
+    if (arrowSpawner) arrowSpawner->diff = 0;
+    songReader->actualSong = std::move(*chart);
+    songName = library::DisplayTitle(*song, library::GameFontShows);
+    if (uiManager && uiManager->songName) uiManager->songName->text = "SONG NAME : " + display::Upper(songName);
     SetupStage();
 }
 
@@ -272,12 +328,44 @@ void GameManager::StartGame() {
     // The player's volumes, as set in the settings.
     instMusic->volume = settings::ReadVolume(settings::Volume::Music);
     if (voices) voices->volume = settings::ReadVolume(settings::Volume::Voices);
-    instMusic->Play();
+    if (musicLeadIn_ > 0) {
+        // The first note must fall from the top: the music comes that much
+        // later, and the notes keep to it from its start.
+        musicPending_ = true;
+        StartRoutine(waitThenStartMusic());
+    } else {
+        instMusic->Play();
+    }
     customEvents->CustomEventStart();
     arrowSpawner->SpawnArrows2();
+    if (!danceBeatsMs_.empty()) StartRoutine(waitThenDanceOnTheBeat());
     if (voices) voices->Play();
     gameStarted = true;
     updatedEnabled = true;
+}
+
+engine::Routine GameManager::waitThenStartMusic() {
+    co_await engine::wait_seconds(musicLeadIn_);
+    instMusic->Play();
+    musicPending_ = false;
+}
+
+// The opponent of a song without one: the four poses in turn, on the beat,
+// back to its idle between them; the stage does not turn to it.
+engine::Routine GameManager::waitThenDanceOnTheBeat() {
+    const double begin = engine::Time::GameTime();
+    for (std::size_t k = 0; k < danceBeatsMs_.size(); ++k) {
+        const double wait = danceBeatsMs_[k] * 0.001 - (engine::Time::GameTime() - begin);
+        if (wait > 0) co_await engine::wait_seconds(wait);
+        Player2* singer = player2.get();
+        if (!singer) continue;
+        switch (k % 4) {
+            case 0: singer->SingLeft(0); break;
+            case 1: singer->SingDown(0); break;
+            case 2: singer->SingUp(0); break;
+            default: singer->SingRight(0); break;
+        }
+    }
 }
 
 void GameManager::Update() {
@@ -286,7 +374,8 @@ void GameManager::Update() {
     uiManager->slider->SetValue(score);
     engine::AudioSource* deciding = actualWeekIndex <= 0 ? instMusic.get() : voices.get();
     const float shown = uiManager->slider->Value();
-    if (deciding && deciding->IsPlaying() && shown <= 0.98f) return;
+    const bool playing = deciding && (deciding->IsPlaying() || (musicPending_ && deciding == instMusic.get()));
+    if (playing && shown <= 0.98f) return;
     ended = true;
     if (shown < 0.5f) ShowYouWinPanel();
     else ShowYouLosePanel();
@@ -328,11 +417,29 @@ bool GameManager::PlayNext() {
 
 void GameManager::NextLevelForFreePlayCallBack(bool val) {
     if (!val) return;
+    // After a player's song, the next in folder order; after the last, the
+    // first shipped song.
+    std::string nextKey;
+    if (IsPlayerSong()) {
+        library::SongCatalogue& catalogue = library::SongCatalogue::Get();
+        if (catalogue.Songs().empty()) catalogue.ScanNow();
+        if (const library::SongRecord* next =
+                catalogue.After(engine::Store::GetString(data::keys::freeplaySongKey.name)))
+            nextKey = next->key;
+    }
     // The three hand-over keys of the next song change together.
-    engine::Store::Update([](platform::KeyValueStore& keys) {
+    engine::Store::Update([&nextKey](platform::KeyValueStore& keys) {
         keys.SetString(data::keys::gamemode.name, std::string(data::gamemodes::freePlay));
+        if (!nextKey.empty()) {
+            keys.SetString(data::keys::freeplaySongKey.name, nextKey);
+            keys.SetInt(data::keys::week.name, 0);
+            return;
+        }
         const int i = keys.GetInt(data::keys::freeplaysong.name);
         const int next = i <= 16 ? i + 1 : 0;
+        // Free play plays the shipped songs at NORMAL (a player's song may
+        // have been played at another difficulty).
+        if (i == library::kPlayerSongIndex) keys.SetInt(data::keys::diff.name, 0);
         keys.SetInt(data::keys::freeplaysong.name, next);
         const std::string path = "Freeplay/" + std::to_string(next + 1);
         if (auto record = engine::Resources::Load<data::FreePlaySong>(path))
@@ -344,6 +451,17 @@ void GameManager::NextLevelForFreePlayCallBack(bool val) {
 }
 
 void GameManager::ReplayButton() { ReloadActiveScene(); }
+
+void GameManager::RetrySong() {
+    // A won story song has moved the week on to its next song: back to this one.
+    if (playedSong_ >= 0) actualSong = playedSong_;
+    StopAllPendingWork();
+    stopGame = true;  // nothing decides the song it leaves
+    engine::Time::SetTimeScale(1);
+    engine::AudioListener::SetPause(false);
+    engine::AudioListener::SetVolume(1);
+    ReloadActiveScene();
+}
 
 void GameManager::LoadMenu() { engine::SceneManager::LoadScene(kTitleSceneName); }
 

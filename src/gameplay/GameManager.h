@@ -77,6 +77,9 @@ public:
     void Starting();
     void SetupWeek();
     void SetupFreePlayMode();
+    // Free play of the player's own song "@freeplay/songKey" names, on week
+    // 0's stage.
+    void SetupPlayerSong();
     void SetupCharacters();
     void SetupCharacters(const std::string& characterName);
     void StartGame();
@@ -87,6 +90,10 @@ public:
     bool PlayNext();
     void NextLevelForFreePlayCallBack(bool val);
     void ReplayButton();
+    // The song of this scene again from its start, at once and with no
+    // advert: the song it leaves is neither decided nor paid (one already
+    // decided has been paid when its panel opened).
+    void RetrySong();
     void LoadMenu();
     bool Claim();
     void ClaimCallback(bool val);
@@ -105,6 +112,13 @@ public:
     bool SetupFailed() const { return setupFailed; }
     // True once the song has been decided, won or lost.
     bool Ended() const { return ended; }
+    // True while a player's own song plays; its display name.
+    bool PlayingPlayerSong() const { return playerSong_; }
+    // How late the music starts after the song (s).
+    double MusicLeadIn() const { return musicLeadIn_; }
+    // The song times (ms) the opponent dances at, a pose a beat in turn,
+    // when the song has no opponent of its own (a simfile).
+    const std::vector<float>& DanceBeats() const { return danceBeatsMs_; }
 
 private:
     bool updatedEnabled = false;
@@ -113,6 +127,13 @@ private:
     bool setupFailed = false;
     bool ended = false;
     bool setUp = false;  // Starting has set the song up
+    bool playerSong_ = false;
+    double musicLeadIn_ = 0;
+    bool musicPending_ = false;  // the music starts later than the song
+    std::vector<float> danceBeatsMs_;  // a simfile song: the opponent's beats
+    engine::Routine waitThenStartMusic();
+    engine::Routine waitThenDanceOnTheBeat();
+    std::int32_t playedSong_ = -1;  // story mode: the week's song this scene plays
     void StopAllPendingWork();
     void FailSetup(const std::string& why);
     bool LoadChart();

@@ -15,12 +15,19 @@ bool AdvertOnScreen() {
     return ads && ads->AdvertOnScreen();
 }
 
+namespace {
+platform::RatingPrompt* Rating() {
+    return engine::Host::HasCurrent() ? engine::Host::Current().Services().rating : nullptr;
+}
+}  // namespace
+
+void CountWinForRating() {
+    if (platform::RatingPrompt* rating = Rating()) rating->CountEvent();
+}
+
 bool AskForRating() {
-    if (!engine::Host::HasCurrent()) return false;
-    platform::RatingPrompt* rating = engine::Host::Current().Services().rating;
-    if (!rating) return false;
-    rating->CountEvent();
-    return rating->ShowIfConditionsMet();
+    platform::RatingPrompt* rating = Rating();
+    return rating && rating->ShowIfConditionsMet();
 }
 
 }  // namespace game::interruptions

@@ -13,8 +13,9 @@ void ShowInterstitial();
 bool ShowRewardedVideo(std::function<void(bool)> done);
 // Whether a full-screen advert covers the game right now.
 bool AdvertOnScreen();
-// Counts a won song for the rating prompt and lets it show itself if its
-// conditions are met; true when the prompt is up.
+// Counts a won song for the rating prompt.
+void CountWinForRating();
+// Lets the rating prompt show itself if its conditions are met; true when it is up.
 bool AskForRating();
 
 }  // namespace game::interruptions

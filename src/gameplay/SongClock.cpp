@@ -44,7 +44,7 @@ void SongClock::Read() const {
     // Not playing (not yet, or no longer): the line stays.
     if (!music || !music->clip || !music->IsPlaying()) return;
 
-    const double game = engine::Time::GameTime(), song = music->Time();
+    const double game = engine::Time::GameTime(), song = music->Time() + musicStartsAt;
     if (!readings_.empty() && std::fabs(song - SongAtGame(game)) > kResync) readings_.clear();
     // The game clock stood still (a pause): a reading at the same moment
     // says nothing new, and a pause's worth of them would leave no spread

@@ -29,6 +29,10 @@ namespace game {
 class SongClock : public engine::Component {
 public:
     engine::Ref<engine::AudioSource> music;  // the instrumental
+    // The note time (s) at which the instrumental's first sample plays: 0,
+    // or how late a song's music starts so that its first note can fall
+    // from the top (a player's simfile song). Kept across Begin.
+    double musicStartsAt = 0;
 
     // Readings further than this off the line start it anew (s).
     static constexpr double kResync = 0.03;

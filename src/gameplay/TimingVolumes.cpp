@@ -61,7 +61,7 @@ void TimingProbe::FallOn(const Arrow& note) {
         noteClock_ = note.noteClock;
     }
     engine::Vec3 p = gameObject().Position();
-    p.y -= static_cast<float>(Arrow::kSpeed * lanes::NoteStepSeconds(noteClock_));
+    p.y -= static_cast<float>(note.speed * lanes::NoteStepSeconds(noteClock_));
     gameObject().SetPosition(p);
 }
 

@@ -4,9 +4,13 @@
 // through a small timing probe child (it names how close a press is), each on
 // a physics layer of its own so that neither sees the other's volumes.
 //
-// Sizes are in world units, where a note falls 700 units per second: 7 units
-// are 10 ms. The lane sprites are scaled by the layout, so every timing box
-// keeps its world size through TimingBox, whatever the scale of its object.
+// Sizes are in world units, where a note falls 700 units per second at 1x
+// scroll speed: 7 units are 10 ms. At another speed every size along the lane
+// is that many times as long (Along), so each box still stands for the same
+// milliseconds: the speed changes how fast notes fall and how early they show,
+// never when they must be hit nor how a press is judged. The lane sprites
+// are scaled by the layout, so every timing box keeps its world size through
+// TimingBox, whatever the scale of its object.
 #include <limits>
 
 #include "base/Math.h"
@@ -47,6 +51,9 @@ inline constexpr float kNoteHeight = 40;
 inline constexpr float kReceptorHalfHeight = kWindowLead * kUnitsPerSecond - kNoteHeight / 2;  // 120
 inline constexpr float kLaneBoxWidth = 30;
 inline constexpr float kProbeHeight = 2;
+
+// A size along the lane (units at 1x) at scroll speed `speed`.
+inline constexpr float Along(float units, float speed) { return units * speed; }
 
 // One judgement zone: the probe's centre enters it when it is `enterAt`
 // seconds from the beat (positive: before the beat) and it reaches down to

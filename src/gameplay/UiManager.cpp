@@ -1,8 +1,10 @@
+#include "library/SongLibrary.h"
 #include "gameplay/UiManager.h"
 
 #include <charconv>
 
 #include "data/Catalogue.h"
+#include "data/PlayerSettings.h"
 #include "data/Progress.h"
 #include "data/SceneNames.h"
 #include "data/StoreKeys.h"
@@ -140,6 +142,17 @@ void UiManager::MainMenu(engine::Animator* animC3) {
     StartRoutine(WaitThenShowMainMenu());
 }
 
+void UiManager::QuickRetry() {
+    GameManager* gm = GameManager::instance.get();
+    if (!gm || gm->SetupFailed() || pauseState == PauseState::Leaving) return;
+    if (interruptions::AdvertOnScreen()) return;  // the advert has the screen
+    if (resumeRoutine) StopRoutine(resumeRoutine);
+    resumeRoutine = {};
+    SetActive(pauseBanner, false);
+    pauseState = PauseState::Leaving;
+    gm->RetrySong();
+}
+
 engine::Routine UiManager::WaitThenReplayGame() {
     co_await engine::wait_seconds_realtime(kPanelCloseSeconds);
     if (GameManager* gm = GameManager::instance.get()) {
@@ -176,8 +189,14 @@ void UiManager::ShowComboAndPoints() {
     }
 }
 
+void UiManager::Start() { retryKey_ = settings::RetryKey(); }
+
 void UiManager::Update() {
     ShowComboAndPoints();
+    if (engine::Input::GetKeyDown(retryKey_)) {
+        QuickRetry();
+        return;
+    }
     // Escape (and a phone's back key) opens the pause panel, and closes it again.
     if (!engine::Input::GetKeyDown(engine::Key::Escape)) return;
     if (pauseState == PauseState::Paused) ResumeGame(nullptr);
@@ -193,8 +212,6 @@ void UiManager::OnApplicationPause(bool paused) {
 
 void UiManager::ShowWinPanel() {
     SetActive(gamePlayPanel, false);
-    // The rating prompt first; no advert over it.
-    const bool ratingShown = interruptions::AskForRating();
     if (IsFreePlay()) {
         LoadNextSongData();
         SetActive(nextSongPanel, true);
@@ -208,7 +225,17 @@ void UiManager::ShowWinPanel() {
     if (coinsTxt_win) RewardUser(*coinsTxt_win);
     SetActive(winPanel, true);
     ShowScoreDetailsWin();
-    if (!ratingShown) interruptions::ShowInterstitial();
+    interruptions::ShowInterstitial();
+    // The win counts for the rating prompt at once; the prompt itself waits.
+    interruptions::CountWinForRating();
+    StartRoutine(WaitThenAskForRating());
+}
+
+engine::Routine UiManager::WaitThenAskForRating() {
+    co_await engine::wait_seconds_realtime(kRatingAfterSeconds);
+    // Never over an advert: the prompt waits for it to close.
+    if (interruptions::AdvertOnScreen()) co_await engine::wait_until([] { return !interruptions::AdvertOnScreen(); });
+    if (winPanel && winPanel->ActiveInHierarchy()) interruptions::AskForRating();
 }
 
 void UiManager::ShowLosePanel() {
@@ -268,6 +295,27 @@ void UiManager::ShowScoreDetailsLose() {
 
 void UiManager::LoadNextSongData() {
     const int f = engine::Store::GetInt(data::keys::freeplaysong.name);
+    if (f == library::kPlayerSongIndex) {
+        // After a player's song, the next song folder's (as NEXT plays it);
+        // after the last one, the first shipped song.
+        library::SongCatalogue& catalogue = library::SongCatalogue::Get();
+        if (catalogue.Songs().empty()) catalogue.ScanNow();
+        if (const library::SongRecord* next =
+                catalogue.After(engine::Store::GetString(data::keys::freeplaySongKey.name))) {
+            if (nextSongName) {
+                nextSongName->gameObject().SetActive(true);
+                nextSongName->text =
+                    "NEXT SONG : " + display::Upper(library::DisplayTitle(*next, library::GameFontShows));
+            }
+            if (songLogo) songLogo->gameObject().SetActive(false);
+            if (weekInNextSong) {
+                const std::string artist = library::DisplayArtist(*next, library::GameFontShows);
+                weekInNextSong->gameObject().SetActive(!artist.empty());
+                weekInNextSong->text = artist;
+            }
+            return;
+        }
+    }
     const int n = f <= 16 ? f + 2 : 1;
     const std::string path = "Freeplay/" + std::to_string(n);
     auto record = engine::Resources::Load<data::FreePlaySong>(path);
@@ -347,7 +395,6 @@ void UiManager::PayClaim(engine::Ref<engine::GameObject> claimBtn) {
 }
 
 void UiManager::RateUs() {
-    if (rateUsPanel) HidePanel(*rateUsPanel);
     if (storeListing.empty() || !engine::Host::HasCurrent()) return;
     if (platform::UrlOpener* opener = engine::Host::Current().Services().urlOpener) opener->Open(storeListing);
 }

@@ -2,7 +2,7 @@
 // The interface around a song: the gameplay panel (bar, song name, pause
 // control, the eight lane anchors), the pause panel, the win and lose panels
 // with the score details and the coin reward, the next-song panel of free
-// play, the rate-us panel and the screen of a song that cannot start.
+// play and the screen of a song that cannot start.
 //
 // A song pays 100 to 299 coins when it ends, won or lost, and counts them up
 // on the panel. The claim control plays a rewarded video and, once the video
@@ -19,6 +19,7 @@
 
 #include "engine/Animator.h"
 #include "engine/Component.h"
+#include "engine/Input.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/Ui.h"
@@ -49,8 +50,7 @@ public:
     engine::Ref<engine::GameObject> nextSongPanel;
     engine::Ref<engine::UiImage> songLogo;
     engine::Ref<engine::UiText> nextSongName, weekInNextSong;
-    engine::Ref<engine::GameObject> rateUsPanel;
-    // The game's page in the app store, opened by the rate-us panel.
+    // The game's page in the app store, opened by the win panel's star.
     std::string storeListing;
     // Shown until the song starts.
     engine::Ref<engine::GameObject> getReady;
@@ -76,6 +76,9 @@ public:
     void ResumeGame(engine::Animator* animC1);
     void ReplayGame(engine::Animator* animC2);
     void MainMenu(engine::Animator* animC3);
+    // The retry key (`@settings/key8`): the song again from its start, at
+    // once, during play, paused or at an end panel; no advert between.
+    void QuickRetry();
 
     // Called by the game manager when the song ends.
     void ShowWinPanel();
@@ -99,8 +102,11 @@ public:
     // the no-video note.
     void Claim(engine::GameObject& claimBtn);
 
-    // The rate-us panel's rate control: opens the store listing, closes the panel.
+    // The win panel's star: opens the store listing.
     void RateUs();
+    // The rating prompt is asked for once the win panel has been up this
+    // long (real seconds), and not while an advert covers the game.
+    static constexpr double kRatingAfterSeconds = 2;
 
     // Says on screen that the song cannot start and why.
     void ShowCannotStart(const std::string& message);
@@ -118,6 +124,7 @@ public:
     // Real seconds the pause panel takes to close before its action.
     static constexpr double kPanelCloseSeconds = 0.7;
 
+    void Start() override;
     void Update() override;
     void OnApplicationPause(bool paused) override;
 
@@ -127,10 +134,12 @@ private:
     bool isClaimedDone = false;
     PauseState pauseState = PauseState::Playing;
     engine::RoutineId resumeRoutine;
+    engine::Key retryKey_ = engine::Key::Grave;  // read from the settings as the scene starts
 
     engine::Routine WaitThenResume(engine::Ref<engine::Animator> animC1);
     engine::Routine WaitThenReplayGame();
     engine::Routine WaitThenShowMainMenu();
+    engine::Routine WaitThenAskForRating();
     void PayClaim(engine::Ref<engine::GameObject> claimBtn);
     void EnablePanelAnimator();
     void ShowComboAndPoints();

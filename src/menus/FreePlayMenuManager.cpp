@@ -1,6 +1,7 @@
 #include "menus/FreePlayMenuManager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -12,8 +13,12 @@
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Store.h"
+#include "engine/Input.h"
+#include "engine/Time.h"
 #include "gameplay/SongSummary.h"
+#include "library/SongLibrary.h"
 #include "menus/FreePlaySongContainer.h"
+#include "menus/LinkFollower.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuNavigator.h"
 #include "menus/MenuNote.h"
@@ -84,6 +89,27 @@ void RemapRow(const engine::GameObject& tmpl, engine::GameObject& copy, FreePlay
     Remap(tmpl, copy, row.playerLogo);
     Remap(tmpl, copy, row.weekLabel);
     Remap(tmpl, copy, row.bestLabel);
+    Remap(tmpl, copy, row.diffLeftBtn);
+    Remap(tmpl, copy, row.diffRightBtn);
+    Remap(tmpl, copy, row.diffLabel);
+}
+
+// The difficulties as the arrows lay them out, left to right; the stored
+// value stays 0 normal, 1 easy, 2 hard.
+constexpr int kDiffsLeftToRight[3] = {1, 0, 2};
+constexpr const char* kDiffNames[3] = {"NORMAL", "EASY", "HARD"};
+
+int DiffPlace(int diff) {
+    for (int i = 0; i < 3; ++i)
+        if (kDiffsLeftToRight[i] == diff) return i;
+    return 1;
+}
+
+// The row object a control lies in (a direct child of the list's content).
+engine::GameObject* RowOf(engine::GameObject* control, const engine::GameObject* content) {
+    for (engine::GameObject* o = control; o; o = o->Parent())
+        if (o->Parent() == content) return o;
+    return nullptr;
 }
 
 void OnClick(engine::GameObject* button, const std::string& operation, std::function<void()> call) {
@@ -109,22 +135,97 @@ std::vector<data::FreePlaySong> LoadFreePlaySongs() {
     return songs;
 }
 
-std::string FreePlayBestText(const std::string& songName) {
-    const int best = settings::ReadPersonalBest(songName, kFreePlayDifficulty);
+std::string FreePlayBestText(const std::string& songName, int diff) {
+    const int best = settings::ReadPersonalBest(songName, diff);
     return best < 0 ? "" : "BEST " + AccuracyText(best);
+}
+
+// The picture of a player's song row (the shipped content has it; a
+// content without it shows the row without a picture).
+constexpr std::string_view kPlayerSongPicture = "Pictures/Weeks/Emblem0";
+
+std::vector<data::FreePlaySong> PlayerSongRecords() {
+    std::vector<data::FreePlaySong> out;
+    for (const library::SongRecord& song : library::SongCatalogue::Get().Songs()) {
+        data::FreePlaySong record;
+        record.songNames = library::DisplayTitle(song, library::GameFontShows);
+        // Under the title: the tempo and the artist (the line may cut a long name short).
+        const std::string artist = library::DisplayArtist(song, library::GameFontShows);
+        const std::string tempo = library::TempoText(song);
+        record.artist = artist.empty() ? tempo : tempo.empty() ? artist : tempo + " \xc2\xb7 " + artist;
+        record.songKey = song.key;
+        record.sortArtist = artist;
+        record.tempo = song.bpmLow;
+        record.difficulty = song.difficulty;
+        // Played on week 0's stage: its emblem is the song's picture.
+        record.playerLogos = data::PictureRef(std::string(kPlayerSongPicture));
+        out.push_back(std::move(record));
+    }
+    // By title, case-blind (the folders' order among equal titles).
+    std::stable_sort(out.begin(), out.end(), [](const data::FreePlaySong& a, const data::FreePlaySong& b) {
+        return library::Lower(a.songNames) < library::Lower(b.songNames);
+    });
+    // Their rows are named 18, 19, ... in that order.
+    for (size_t k = 0; k < out.size(); ++k) out[k].index = library::kPlayerSongIndex + static_cast<int>(k);
+    return out;
 }
 
 void FreePlayMenuManager::Start() {
     LoadPrices();
     if (coins_txt) coins_txt->text = std::to_string(menus::Balance());
+    // The difficulty of the player's song played last, else NORMAL.
+    const int lastDiff = engine::Store::GetInt(data::keys::diff.name);
+    if (engine::Store::GetInt(data::keys::freeplaysong.name) == library::kPlayerSongIndex && lastDiff >= 0 &&
+        lastDiff <= 2)
+        playerDiff_ = lastDiff;
+    // The player's songs: what the last scan found, and a check now (a
+    // scan within the frame lists them at once).
+    library::SongCatalogue& catalogue = library::SongCatalogue::Get();
+    catalogue.Refresh();
+    catalogue.Poll();
+    std::erase_if(listSongs, [](const data::FreePlaySong& s) { return s.PlayersOwn(); });
+    shippedSongs_ = listSongs;
+    for (data::FreePlaySong& song : PlayerSongRecords()) listSongs.push_back(std::move(song));
     SetupContent();
+    // Opened by a link to a song (a house advert's PLAY NOW): its row has the focus.
+    if (std::optional<int> song = links::TakeSong()) FocusSong(*song);
+}
+
+void FreePlayMenuManager::FocusSong(int freePlayIndex) {
+    MenuNavigator* nav = navigator ? navigator.get() : engine::FindObjectOfType<MenuNavigator>();
+    if (!nav) return;
+    for (size_t p = 0; p < listSongs.size(); ++p) {
+        const int index = listSongs[p].index >= 0 ? listSongs[p].index : static_cast<int>(p);
+        if (index != freePlayIndex) continue;
+        FreePlaySongContainer* row = ShowRowAt(p);  // scrolled into view, with its object
+        if (!row) return;
+        for (engine::GameObject* control : nav->Pressable())
+            for (const engine::GameObject* o = control; o; o = o->Parent())
+                if (o == &row->gameObject()) {
+                    nav->Focus(*control);
+                    return;
+                }
+        return;
+    }
+}
+
+void FreePlayMenuManager::Update() {
+    ReadFilterKeys();
+    library::SongCatalogue& catalogue = library::SongCatalogue::Get();
+    sinceCheck_ += engine::Time::DeltaTime();
+    if (sinceCheck_ >= folderCheckSeconds) {
+        sinceCheck_ = 0;
+        catalogue.Refresh();
+    }
+    if (catalogue.Poll() && !loading_) ShowPlayerSongs();  // a song starting keeps its rows
 }
 
 // Only while "runForFirstTime" reads 0: every song's price and lock, then
 // the mark, as one change.
 void FreePlayMenuManager::LoadPrices() {
     std::vector<data::SongPrice> prices;
-    for (const auto& song : listSongs) prices.push_back({song.songNames, song.price});
+    for (const auto& song : listSongs)
+        if (!song.PlayersOwn()) prices.push_back({song.songNames, song.price});
     engine::Store::Update([&](platform::KeyValueStore& keys) { data::RunFreePlayFirstRun(keys, prices); });
 }
 
@@ -159,7 +260,155 @@ void FreePlayMenuManager::SetupContent() {
     }
 }
 
+void FreePlayMenuManager::ShowPlayerSongs() {
+    if (!songContainerTemplate) return;
+    // The focus: the song of its row (its key, or a shipped song's name) and the control's name.
+    auto songId = [](const data::FreePlaySong& song) { return song.PlayersOwn() ? song.songKey : "=" + song.songNames; };
+    std::string focusSong, focusControl;
+    if (navigator)
+        if (engine::GameObject* focused = navigator->Focused())
+            for (const RowObject& row : pool_)
+                if (row.position >= 0 && static_cast<size_t>(row.position) < listSongs.size() && row.object &&
+                    IsInside(focused, *row.object)) {
+                    focusSong = songId(listSongs[static_cast<size_t>(row.position)]);
+                    focusControl = focused->Name();
+                }
+    if (order_ == SongOrder::Tempo || order_ == SongOrder::Difficulty) ReadShippedCharts();
+    std::vector<data::FreePlaySong> songs = shippedSongs_;
+    for (data::FreePlaySong& song : PlayerSongRecords()) songs.push_back(std::move(song));
+    // Only what the filter finds, in its title or artist.
+    const std::string want = library::Lower(filter_);
+    std::erase_if(songs, [&want](const data::FreePlaySong& song) {
+        return !want.empty() && library::Lower(song.songNames).find(want) == std::string::npos &&
+               library::Lower(song.sortArtist).find(want) == std::string::npos;
+    });
+    listSongs = std::move(songs);
+    SortSongs();
+    // Every row's button set again, and every row object free for the rows now in view.
+    const std::int32_t balance = menus::Balance();
+    states_.clear();
+    states_.reserve(listSongs.size());
+    for (const data::FreePlaySong& song : listSongs) states_.push_back(StateFor(song, balance));
+    for (RowObject& row : pool_) {
+        row.position = -1;
+        SetActive(row.object, false);
+    }
+    shownFirst_ = 0;
+    shownLast_ = -1;
+    playing_ = -1;
+    if (list) {
+        list->contentHeight = static_cast<float>(listSongs.size()) * rowSpacing;
+        list->SetOffset(list->Offset());  // and the rows in view with it
+    }
+    ShowRowsInView();
+    if (!navigator || focusSong.empty()) return;
+    for (size_t p = 0; p < listSongs.size(); ++p) {
+        if (songId(listSongs[p]) != focusSong) continue;
+        FreePlaySongContainer* row = ShowRowAt(p);
+        if (!row) break;
+        if (engine::GameObject* control = row->gameObject().Find(focusControl)) navigator->Focus(*control);
+        else if (row->playBnt) navigator->Focus(*row->playBnt);
+        break;
+    }
+}
+
+namespace {
+const char* const kOrderNames[] = {"SORT", "TITLE", "ARTIST", "TEMPO", "DIFFICULTY"};
+}
+
+// Letters and digits typed narrow the list by title and artist; while a
+// filter is on, Backspace takes its last character back and Escape clears
+// it (and neither goes back). Read once a frame, by whichever asks first.
+void FreePlayMenuManager::ReadFilterKeys() {
+    using engine::Key;
+    const long frame = engine::Time::FrameCount();
+    if (filterFrame_ == frame) return;
+    filterFrame_ = frame;
+    filterWasOn_ = !filter_.empty();
+    if (loading_) return;
+    // A panel over the list (the coin shop) takes the keys.
+    if (navigator)
+        for (const MenuNavigator::Panel& p : navigator->panels)
+            if (p.panel && p.panel->ActiveInHierarchy()) {
+                filterWasOn_ = false;
+                return;
+            }
+    const std::string before = filter_;
+    for (int k = static_cast<int>(Key::A); k <= static_cast<int>(Key::Num9); ++k) {
+        const Key key = static_cast<Key>(k);
+        if (!engine::Input::GetKeyDown(key)) continue;
+        const std::string_view name = engine::KeyName(key);
+        if (name.size() == 1) filter_ += static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+    }
+    if (engine::Input::GetKeyDown(Key::P)) filter_ += 'p';  // P sits apart from the other letters
+    if (filterWasOn_ && engine::Input::GetKeyDown(Key::Backspace) && !filter_.empty()) filter_.pop_back();
+    if (filterWasOn_ && engine::Input::GetKeyDown(Key::Escape)) filter_.clear();
+    if (filter_ != before) SetFilter(filter_);
+}
+
+void FreePlayMenuManager::SetFilter(const std::string& text) {
+    filter_ = library::Lower(text);
+    if (search_txt) {
+        search_txt->text = "FIND: " + filter_;
+        search_txt->gameObject().SetActive(!filter_.empty());
+    }
+    if (hint_txt) hint_txt->gameObject().SetActive(filter_.empty());
+    ShowPlayerSongs();
+}
+
+void FreePlayMenuManager::BackOrClearFilter() {
+    ReadFilterKeys();
+    if (filterWasOn_) return;  // the key changed the filter
+    BackButton();
+}
+
+void FreePlayMenuManager::SortButton() {
+    // Title, artist, tempo, difficulty, and round again.
+    order_ = order_ == SongOrder::Difficulty ? SongOrder::Title : static_cast<SongOrder>(static_cast<int>(order_) + 1);
+    if (sort_txt) sort_txt->text = kOrderNames[static_cast<int>(order_)];
+    ShowPlayerSongs();
+}
+
+// The listed order (the shipped songs by index, then the player's by
+// title), or every row by the key chosen, the listed order among equals.
+void FreePlayMenuManager::SortSongs() {
+    auto listed = [](const data::FreePlaySong& a, const data::FreePlaySong& b) {
+        if (a.PlayersOwn() != b.PlayersOwn()) return !a.PlayersOwn();
+        if (!a.PlayersOwn()) return a.index < b.index;
+        return library::Lower(a.songNames) < library::Lower(b.songNames);
+    };
+    std::stable_sort(listSongs.begin(), listSongs.end(), listed);
+    if (order_ == SongOrder::Listed) return;
+    const SongOrder order = order_;
+    std::stable_sort(listSongs.begin(), listSongs.end(), [order](const data::FreePlaySong& a, const data::FreePlaySong& b) {
+        switch (order) {
+            case SongOrder::Title: return library::Lower(a.songNames) < library::Lower(b.songNames);
+            case SongOrder::Artist: return library::Lower(a.sortArtist) < library::Lower(b.sortArtist);
+            case SongOrder::Tempo: return a.tempo < b.tempo;
+            default: return a.difficulty < b.difficulty;
+        }
+    });
+}
+
+// The shipped songs' tempo and difficulty, from their NORMAL charts, read
+// the first time a sort needs them.
+void FreePlayMenuManager::ReadShippedCharts() {
+    if (shippedChartsRead_) return;
+    shippedChartsRead_ = true;
+    auto all = engine::Resources::Load<data::AllFreePlaySongs>("Freeplay/AllFreePlaySongs");
+    for (data::FreePlaySong& song : shippedSongs_) {
+        if (!all || song.index < 0 || static_cast<size_t>(song.index) >= all->listSongData.size())
+            continue;
+        auto text = all->listSongData[static_cast<size_t>(song.index)].Get();
+        auto root = text ? data::ReadChart(text->text) : std::nullopt;
+        if (!root || !root->song) continue;
+        song.tempo = root->song->bpm;
+        song.difficulty = library::NotesPerSecond(*root->song);
+    }
+}
+
 FreePlayMenuManager::RowState FreePlayMenuManager::StateFor(const data::FreePlaySong& song, std::int32_t balance) {
+    if (song.PlayersOwn()) return {RowSet::Bought, 0};  // the player's own: free and unlocked
     if (engine::Store::GetInt(data::keys::SongUnlocked(song.songNames)) == 1) return {RowSet::Bought, 0};
     const std::int32_t price = PriceOf(song);
     // Strictly: an equal balance is not enough.
@@ -201,7 +450,6 @@ FreePlayMenuManager::RowObject* FreePlayMenuManager::MakeRowObject() {
     row.widgets = *widgets;
     row.indexMarker = engine::Ref<engine::GameObject>(copy.Find("index"));
     row.weekMarker = engine::Ref<engine::GameObject>(copy.Find("week"));
-    BindRow(*widgets, row.weekMarker, row.indexMarker);
     pool_.push_back(row);
     return &pool_.back();
 }
@@ -212,22 +460,44 @@ void FreePlayMenuManager::Bind(RowObject& row, long position) {
     FreePlaySongContainer* widgets = row.widgets.get();
     if (!copy || !widgets) return;
     const data::FreePlaySong& song = listSongs[static_cast<size_t>(position)];
-    // Named after its free-play index, which a left-out song does not shift.
+    const bool own = song.PlayersOwn();
+    // Named after its free-play index, which a left-out song does not shift;
+    // the player's songs from 18 on, by title.
     const int freePlayIndex = song.index >= 0 ? song.index : static_cast<int>(position);
     copy->SetName(std::to_string(freePlayIndex));
     if (auto* rect = copy->Get<engine::UiRect>())
         rect->anchoredPosition.y = templateTop_ - static_cast<float>(position) * rowSpacing;
     if (widgets->songName) widgets->songName->text = song.songNames;
-    if (widgets->playerLogo) widgets->playerLogo->sprite = song.playerLogos.Get();
-    if (widgets->weekLabel) widgets->weekLabel->text = "WEEK " + std::to_string(song.week);
-    if (widgets->bestLabel) widgets->bestLabel->text = FreePlayBestText(song.songNames);
+    if (widgets->playerLogo) {
+        // A player's song without a picture shows none (not an empty frame),
+        // and says nothing of it.
+        widgets->playerLogo->sprite = !own                       ? song.playerLogos.Get()
+                                      : song.playerLogos.Empty() ? nullptr
+                                                                 : engine::Resources::Preload<engine::Sprite>(
+                                                                       song.playerLogos.Path());
+        // A row object moves between shipped songs and the player's: the
+        // picture shows again for a shipped one.
+        engine::GameObject& logo = widgets->playerLogo->gameObject();
+        const bool showLogo = !own || widgets->playerLogo->sprite != nullptr;
+        if (logo.ActiveSelf() != showLogo) logo.SetActive(showLogo);
+    }
+    if (widgets->weekLabel) widgets->weekLabel->text = own ? song.artist : "WEEK " + std::to_string(song.week);
+    if (widgets->bestLabel)
+        widgets->bestLabel->text = own ? FreePlayBestText(song.songKey, playerDiff_)
+                                       : FreePlayBestText(song.songNames, kFreePlayDifficulty);
+    SetActive(widgets->diffLeftBtn, own);
+    SetActive(widgets->diffRightBtn, own);
+    if (widgets->diffLabel) {
+        widgets->diffLabel->text = own ? kDiffNames[playerDiff_] : "";
+        SetActive(engine::Ref<engine::GameObject>(&widgets->diffLabel->gameObject()), own);
+    }
     if (row.indexMarker) row.indexMarker->SetName(std::to_string(freePlayIndex));
     if (row.weekMarker) row.weekMarker->SetName(std::to_string(song.week));
     ShowState(*widgets, states_[static_cast<size_t>(position)]);
     // Only the row being started pulses its Play button.
     if (widgets->playBnt)
         if (auto* anim = widgets->playBnt->Get<engine::Animator>()) anim->SetEnabled(position == playing_);
-    BindRow(*widgets, row.weekMarker, row.indexMarker);
+    BindRow(*widgets, song, row.weekMarker, row.indexMarker);
 }
 
 void FreePlayMenuManager::ShowRowsInView() {
@@ -306,11 +576,24 @@ bool FreePlayMenuManager::ShowRow(const std::string& name) {
     return false;
 }
 
-void FreePlayMenuManager::BindRow(FreePlaySongContainer& widgets, engine::Ref<engine::GameObject> weekMarker,
-                                  engine::Ref<engine::GameObject> indexMarker) {
+void FreePlayMenuManager::BindRow(FreePlaySongContainer& widgets, const data::FreePlaySong& record,
+                                  engine::Ref<engine::GameObject> weekMarker, engine::Ref<engine::GameObject> indexMarker) {
     engine::Ref<FreePlayMenuManager> self(this);
     engine::Ref<engine::UiText> name = widgets.songName;
     const std::string song = name ? name->text : "";
+    if (record.PlayersOwn()) {
+        const std::string key = record.songKey;
+        OnClick(widgets.playBnt.get(), "PlaySong:" + key, [self, key] {
+            if (self) self->PlayPlayerSong(key);
+        });
+        OnClick(widgets.diffLeftBtn.get(), "PreviousDiff:" + key, [self] {
+            if (self) self->StepPlayerDiff(-1);
+        });
+        OnClick(widgets.diffRightBtn.get(), "NextDiff:" + key, [self] {
+            if (self) self->StepPlayerDiff(+1);
+        });
+        return;
+    }
     OnClick(widgets.playBnt.get(), "PlaySong:" + song, [self, weekMarker, indexMarker] {
         FreePlayMenuManager* m = self.get();
         if (!m || !weekMarker || !indexMarker) return;
@@ -330,7 +613,7 @@ void FreePlayMenuManager::BindRow(FreePlaySongContainer& widgets, engine::Ref<en
 
 const data::FreePlaySong* FreePlayMenuManager::SongNamed(const std::string& name) const {
     for (const auto& song : listSongs)
-        if (song.songNames == name) return &song;
+        if (!song.PlayersOwn() && song.songNames == name) return &song;
     return nullptr;
 }
 
@@ -387,7 +670,7 @@ void FreePlayMenuManager::WatchOnetimeToUnlockSong(engine::UiText& name) {
     bool shown = menus::ShowRewardOffer([self, key](bool val) {
         if (FreePlayMenuManager* m = self.get()) m->TryOneTimeCallback(key, val);
         else if (val) menus::UnlockForFree(data::keys::SongUnlocked(key));  // earned: kept even if the list is gone
-    });
+    }, menus::UnlocksText(key));
     if (!shown && note) note->Show(kNoVideoNote);
 }
 
@@ -422,6 +705,33 @@ void FreePlayMenuManager::PlaySong(engine::GameObject& obj) {
     engine::Store::SetString(data::keys::gamemode.name, std::string(data::gamemodes::freePlay));
     engine::Store::SetInt(data::keys::freeplaysong.name, index);
     StartRoutine(waitThenLoadScene());
+}
+
+void FreePlayMenuManager::PlayPlayerSong(const std::string& key) {
+    if (loading_) return;
+    loading_ = true;
+    engine::Store::SetInt(data::keys::diff.name, playerDiff_);
+    if (backgroundAnim) backgroundAnim->SetEnabled(true);
+    for (const RowObject& row : pool_)
+        if (row.position >= 0 && static_cast<size_t>(row.position) < listSongs.size() &&
+            listSongs[static_cast<size_t>(row.position)].songKey == key) {
+            playing_ = row.position;
+            if (FreePlaySongContainer* widgets = row.widgets.get(); widgets && widgets->playBnt)
+                if (auto* anim = widgets->playBnt->Get<engine::Animator>()) anim->SetEnabled(true);
+        }
+    engine::Store::SetInt(data::keys::week.name, 0);
+    engine::Store::SetString(data::keys::gamemode.name, std::string(data::gamemodes::freePlay));
+    engine::Store::SetString(data::keys::freeplaySongKey.name, key);
+    engine::Store::SetInt(data::keys::freeplaysong.name, library::kPlayerSongIndex);
+    StartRoutine(waitThenLoadScene());
+}
+
+void FreePlayMenuManager::StepPlayerDiff(int step) {
+    // Right goes EASY, NORMAL, HARD and stops there; left goes back to EASY.
+    const int place = std::clamp(DiffPlace(playerDiff_) + step, 0, 2);
+    if (kDiffsLeftToRight[place] == playerDiff_) return;
+    playerDiff_ = kDiffsLeftToRight[place];
+    RefreshRows();
 }
 
 engine::Routine FreePlayMenuManager::waitThenLoadScene() {

@@ -14,6 +14,12 @@
 // balance read then) and kept; a row object shows the kept set of the row it
 // is given. A row object is named after the free-play index it shows.
 //
+// After the shipped songs come the player's own (library::SongCatalogue), by title:
+// free, unlocked, with the difficulty they play at between two arrows (right
+// harder, left easier, stopping at the ends) and their best at it. While the
+// list is open the song folders are checked once a second of game time: a
+// new song is listed, a removed one leaves, and the focus stays where it was.
+//
 // Every unlock is judged by the balance stored at the press and writes its
 // flag and deduction together; after any change of the balance every row is
 // brought up to date. A song without a stored price (added after the first
@@ -55,11 +61,18 @@ public:
     engine::Ref<MenuManager> menuManager;  // its coin shop
     engine::Ref<MenuNote> note;
     engine::Ref<ScrollList> list;
-    engine::Ref<MenuNavigator> navigator;  // a row holding its focus keeps its object
+    engine::Ref<MenuNavigator> navigator;  // a row holding its focus keeps its object, and its song when the list changes
+    engine::Ref<engine::UiText> sort_txt;    // the order chosen, on SortButton
+    engine::Ref<engine::UiText> search_txt;  // the filter typed, shown in place of the hint
+    engine::Ref<engine::UiText> hint_txt;
     float rowSpacing = 150;  // reference pixels from one row to the next
     int rowsBeyondView = 2;  // rows built past each edge of the view
+    float folderCheckSeconds = 1;  // game time between checks of the song folders
 
     void Start() override;
+    void Update() override;
+    // Gives the focus to the row of the song with this free-play index.
+    void FocusSong(int freePlayIndex);
 
     void SetupContent();
     void LoadPrices();
@@ -71,7 +84,28 @@ public:
     void OutOfCoins();
     void SaveWeek(engine::GameObject& obj);
     void PlaySong(engine::GameObject& obj);
+    // Plays the player's own song of that key at the difficulty chosen.
+    void PlayPlayerSong(const std::string& key);
+    // The player's songs' difficulty: one step harder (+1) or easier (-1).
+    void StepPlayerDiff(int step);
+    int PlayerDiff() const { return playerDiff_; }
     void BackButton();
+    // Lists every row anew: the shipped songs and the catalogue's, in the
+    // order chosen, the focus kept on its song.
+    void ShowPlayerSongs();
+    // The order of the rows: listed (the shipped songs by index, then the
+    // player's by title), or every row by title, artist, tempo or
+    // difficulty (the NORMAL chart's meter; our own charts: notes a second).
+    enum class SongOrder { Listed, Title, Artist, Tempo, Difficulty };
+    // Title, artist, tempo, difficulty, and round again.
+    void SortButton();
+    SongOrder Order() const { return order_; }
+    // Shows only the songs whose title or artist holds `text` (case-blind;
+    // "" shows all).
+    void SetFilter(const std::string& text);
+    const std::string& Filter() const { return filter_; }
+    // Escape and the back key: they clear a filter that is on, else go back.
+    void BackOrClearFilter();
 
     // The result of a "Try 1 Time" offer started for the song `songName`.
     void TryOneTimeCallback(const std::string& songName, bool val);
@@ -123,14 +157,25 @@ private:
     long playing_ = -1;                      // the row whose Play was pressed
     engine::RoutineId countDown_;
     bool loading_ = false;
+    int playerDiff_ = 0;  // 0 normal, 1 easy, 2 hard
+    SongOrder order_ = SongOrder::Listed;
+    double sinceCheck_ = 0;
+    bool shippedChartsRead_ = false;
+    std::vector<data::FreePlaySong> shippedSongs_;  // every shipped row, in index order
+    std::string filter_;
+    long filterFrame_ = -1;
+    bool filterWasOn_ = false;
+    void ReadFilterKeys();
+    void SortSongs();
+    void ReadShippedCharts();
     const data::FreePlaySong* SongNamed(const std::string& name) const;
     RowState StateFor(const data::FreePlaySong& song, std::int32_t balance);
     void RereadRow(const data::FreePlaySong& song);  // `song` is an element of listSongs
     void ShowState(FreePlaySongContainer& row, const RowState& state);
     RowObject* MakeRowObject();
     void Bind(RowObject& row, long position);
-    void BindRow(FreePlaySongContainer& widgets, engine::Ref<engine::GameObject> weekMarker,
-                 engine::Ref<engine::GameObject> indexMarker);
+    void BindRow(FreePlaySongContainer& widgets, const data::FreePlaySong& record,
+                 engine::Ref<engine::GameObject> weekMarker, engine::Ref<engine::GameObject> indexMarker);
     void load_();
     engine::Routine waitThenLoadScene();
     engine::Routine waitThenDecreaseCoin(std::int32_t start, std::int32_t price);
@@ -142,7 +187,10 @@ private:
 std::vector<data::FreePlaySong> LoadFreePlaySongs();
 
 // A row's best line: "BEST 97.50 %", or "" when the song has not been played
-// in free play's difficulty.
-std::string FreePlayBestText(const std::string& songName);
+// at that difficulty (free play's, unless said).
+std::string FreePlayBestText(const std::string& songName, int diff = kFreePlayDifficulty);
+
+// The player's own songs of the catalogue as free-play records, by title.
+std::vector<data::FreePlaySong> PlayerSongRecords();
 
 }  // namespace game

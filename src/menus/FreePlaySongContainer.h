@@ -16,6 +16,9 @@ public:
     engine::Ref<engine::UiImage> playerLogo;
     engine::Ref<engine::UiText> weekLabel;  // "WEEK 2" (ours)
     engine::Ref<engine::UiText> bestLabel;  // "BEST 97.50 %", empty before the song is played (ours)
+    // A player's own song: the difficulty it plays at, between its arrows (ours).
+    engine::Ref<engine::GameObject> diffLeftBtn, diffRightBtn;
+    engine::Ref<engine::UiText> diffLabel;
 };
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "engine/Store.h"
 #include "engine/Tween.h"
 #include "gameplay/SongSummary.h"
+#include "menus/LinkFollower.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuNote.h"
 #include "menus/MenuProgress.h"
@@ -60,6 +61,8 @@ std::string WeekBestsText(const std::string& songList, int diff) {
 
 void MainMenuManager::Start() {
     LoadWeekDataFirstTime();
+    // Opened by a link to a week (a house advert's PLAY NOW): that week.
+    if (std::optional<int> week = links::TakeWeek()) currWeek = std::clamp(*week, 0, std::max(0, WeekCount() - 1));
     SetupUI();
     if (radial)
         engine::Tweens::Rotate(*radial, 180, 6).SetEase(engine::Ease::Linear).SetLoops(-1, engine::LoopType::Incremental);
@@ -213,7 +216,7 @@ void MainMenuManager::TryOneTime() {
     bool shown = menus::ShowRewardOffer([self, week](bool val) {
         if (MainMenuManager* m = self.get()) m->TryOneTimeCallback(week, val);
         else if (val) menus::UnlockForFree(data::keys::WeekUnlocked(week));  // earned: kept even if the menu is gone
-    });
+    }, menus::UnlocksText(At(weeksNames, week) ? *At(weeksNames, week) : "WEEK " + std::to_string(week)));
     if (!shown && note) note->Show(kNoVideoNote);
 }
 

@@ -109,7 +109,7 @@ void MenuManager::GetRewardCoin() {
     bool shown = menus::ShowRewardOffer([self](bool val) {
         if (MenuManager* m = self.get()) m->rewardedCallbackCoinShop(val);
         else if (val) menus::AddCoins(kCoinShopReward);  // watched to the end: paid even if the menu is gone
-    });
+    }, "+" + std::to_string(kCoinShopReward) + " COINS");
     if (!shown && note) note->Show(kNoVideoNote);
 }
 
@@ -133,12 +133,18 @@ void MenuManager::ShowPrivacyState() {
     bool given = menus::ConsentGiven();
     if (privacyStatus)
         privacyStatus->text = given ? "You agreed to personalised adverts.\nYou can withdraw your consent at any time."
-                                    : "Consent withdrawn.\nYou will be asked again the next time the game starts.";
+                                    : "No consent: the game shows only its own adverts, chosen with no data about you.";
     SetActive(withdrawBtn, given);
+    SetActive(giveConsentBtn, !given);
 }
 
 void MenuManager::WithdrawConsent() {
     menus::WithdrawConsent();
+    ShowPrivacyState();
+}
+
+void MenuManager::GiveConsent() {
+    menus::GiveConsent();
     ShowPrivacyState();
 }
 

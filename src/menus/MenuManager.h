@@ -41,6 +41,7 @@ public:
     engine::Ref<engine::GameObject> privacyPanel;
     engine::Ref<engine::UiText> privacyStatus;
     engine::Ref<engine::GameObject> withdrawBtn;
+    engine::Ref<engine::GameObject> giveConsentBtn;  // shown in its place while not given
     engine::Ref<engine::GameObject> howToPlayCard;  // shown on the first visit to the title
     engine::Ref<engine::GameObject> quitPanel;
     // Called after every change of the balance this component makes, so the
@@ -63,6 +64,7 @@ public:
 
     void PrivacyButton();           // shows the consent state
     void WithdrawConsent();         // and withdraws it
+    void GiveConsent();             // or gives it again
     void ClosePrivacyPanel();
     void SettingsButton();          // loads "Settings" where it exists
     void CloseHowToPlay();

@@ -6,6 +6,7 @@
 #include "engine/Input.h"
 #include "engine/Object.h"
 #include "engine/Ui.h"
+#include "engine/UiKeys.h"
 #include "menus/ScrollList.h"
 
 namespace game {
@@ -44,6 +45,7 @@ std::vector<GameObject*> MenuNavigator::Pressable() const {
     std::vector<GameObject*> out;
     if (!root) return out;
     const Panel* top = TopPanel();
+    if (!top && panelsOnly) return out;
     std::function<void(GameObject&)> walk = [&](GameObject& o) {
         if (!o.ActiveSelf() || o.IsDestroyPending()) return;
         if (auto* b = o.Get<engine::UiButton>(); b && b->IsEnabled() && b->interactable && o.Get<engine::UiRect>())
@@ -67,15 +69,44 @@ void MenuNavigator::Focus(GameObject& control) {
     if (list) list->ScrollIntoView(control);
 }
 
+GameObject* MenuNavigator::FirstFocus(const std::vector<GameObject*>& candidates) const {
+    if (candidates.empty()) return nullptr;
+    auto pressable = [&](GameObject* wanted) {
+        for (GameObject* c : candidates)
+            if (wanted && c == wanted) return c;
+        return static_cast<GameObject*>(nullptr);
+    };
+    if (const Panel* top = TopPanel()) {
+        GameObject* first = pressable(top->first.get());
+        return first ? first : candidates.front();
+    }
+    if (GameObject* first = pressable(firstFocus.get())) return first;
+    for (const auto& then : thenFocus)
+        if (GameObject* next = pressable(then.get())) return next;
+    return candidates.front();
+}
+
+void MenuNavigator::Next() {
+    std::vector<GameObject*> candidates = Pressable();
+    if (candidates.empty()) return;
+    GameObject* current = Focused();
+    if (!current) {
+        Focus(*FirstFocus(candidates));
+        return;
+    }
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (candidates[i] == current) {
+            Focus(*candidates[(i + 1) % candidates.size()]);
+            return;
+        }
+}
+
 void MenuNavigator::Move(int dx, int dy) {
     std::vector<GameObject*> candidates = Pressable();
     if (candidates.empty()) return;
     GameObject* current = Focused();
     if (!current) {
-        GameObject* first = firstFocus.get();
-        bool firstOk = false;
-        for (GameObject* c : candidates) firstOk = firstOk || c == first;
-        Focus(firstOk ? *first : *candidates.front());
+        Focus(*FirstFocus(candidates));
         return;
     }
     engine::Vec2 from = Centre(*current);
@@ -117,6 +148,12 @@ void MenuNavigator::Back() {
 void MenuNavigator::Update() {
     for (int id = 0; id <= 10; ++id)
         if (engine::Input::GetPointerDown(id)) keyboard_ = false;
+    // The keys belong to someone else: a key being bound, the lanes of a
+    // song with no panel up, a dialog over the screen (the rating prompt).
+    if ((keysTaken && keysTaken()) || (panelsOnly && !TopPanel()) || engine::UiKeys::Up()) {
+        PlaceFrame();
+        return;
+    }
     struct Step {
         Key key;
         int dx, dy;
@@ -126,18 +163,35 @@ void MenuNavigator::Update() {
         keyboard_ = true;
         Move(s.dx, s.dy);
     }
+    if (engine::Input::GetKeyDown(Key::Tab)) {
+        keyboard_ = true;
+        Next();
+    }
     if (engine::Input::GetKeyDown(Key::Enter) || engine::Input::GetKeyDown(Key::Space)) {
         keyboard_ = true;
         if (!Focused()) Move(0, 0);
         else Press();
     }
-    if (engine::Input::GetKeyDown(Key::Escape) || engine::Input::GetKeyDown(Key::Backspace)) Back();
+    if (engine::Input::GetKeyDown(Key::Escape) || engine::Input::GetKeyDown(Key::Backspace)) {
+        keyboard_ = true;
+        Back();
+    }
+    // A player on the keyboard keeps a focus: when the focused control goes
+    // (a panel opens or closes over it) the focus moves to the main action.
+    if (keyboard_ && !Focused())
+        if (GameObject* first = FirstFocus(Pressable())) Focus(*first);
     PlaceFrame();
 }
 
 void MenuNavigator::PlaceFrame() {
-    if (!focusFrame) return;
     GameObject* f = keyboard_ ? Focused() : nullptr;
+    engine::UiButton* button = f ? f->Get<engine::UiButton>() : nullptr;
+    if (marked_.get() != button) {
+        if (marked_) marked_->focused = false;
+        marked_ = button ? engine::Ref<engine::UiButton>(*button) : engine::Ref<engine::UiButton>();
+    }
+    if (button) button->focused = true;
+    if (!focusFrame) return;
     focusFrame->SetActive(f != nullptr);
     if (!f) return;
     auto* frame = focusFrame->Get<engine::UiRect>();

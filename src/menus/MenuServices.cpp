@@ -4,16 +4,20 @@
 #include "engine/Host.h"
 #include "engine/Log.h"
 #include "engine/Store.h"
+#include "gameplay/DisplayText.h"
 #include "services/Adverts.h"
+#include "services/ServiceKeys.h"
 
 namespace game::menus {
 
 
-bool ShowRewardOffer(std::function<void(bool)> done) {
-    if (adverts::IsOfferwallAvailable()) return adverts::ShowOfferWall(std::move(done));
+bool ShowRewardOffer(std::function<void(bool)> done, const std::string& reward) {
+    if (adverts::IsOfferwallAvailable()) return adverts::ShowOfferWall(std::move(done), reward);
     if (adverts::IsRewardedVideoAvailable()) return adverts::ShowRewardedVideo(std::move(done));
     return false;
 }
+
+std::string UnlocksText(const std::string& name) { return "UNLOCKS " + display::Upper(name); }
 
 void ShowInterstitial() { adverts::ShowInterstitial(); }
 
@@ -26,12 +30,21 @@ bool OpenAddress(const std::string& url) {
     return opener->Open(url);
 }
 
-bool ConsentGiven() { return engine::Store::GetInt(data::keys::gdprSet.name) == 1; }
+bool ConsentGiven() { return keys::ConsentGranted(); }
 
-void WithdrawConsent() {
-    engine::Store::SetInt(data::keys::gdprSet.name, 0);
+namespace {
+void SetConsent(bool granted) {
+    engine::Store::Update([granted](platform::KeyValueStore& store) {
+        store.SetInt(data::keys::gdprSet.name, granted ? 1 : 0);
+        store.SetInt(data::keys::consentDeclined.name, granted ? 0 : 1);
+    });
     if (platform::Ads* ads = engine::Host::HasCurrent() ? engine::Host::Current().Services().ads : nullptr)
-        ads->SetConsent(false);
+        ads->SetConsent(granted);
 }
+}  // namespace
+
+void WithdrawConsent() { SetConsent(false); }
+
+void GiveConsent() { SetConsent(true); }
 
 }  // namespace game::menus

@@ -102,6 +102,15 @@ struct AdNotice {
 using AdHandler = std::function<void(const AdNotice&)>;
 using SubscriptionId = std::uint64_t;
 
+// What the offers of one offerwall placement pay, as the caller sets it up
+// before a show: the reward each offer names ("+1000 COINS", "UNLOCKS NEON
+// FUNK"; empty: the service's own credits) and how many tasks of one show pay
+// (0: every one). A service keeps it per placement name until it is set again.
+struct OfferwallPlacement {
+    std::string reward;
+    int paidTasks = 0;
+};
+
 class Ads {
 public:
     virtual ~Ads() = default;
@@ -119,6 +128,11 @@ public:
     virtual ShowToken ShowRewardedVideo(const std::string& placement) = 0;
     virtual bool IsOfferwallAvailable() = 0;
     virtual ShowToken ShowOfferwall(const std::string& placement) = 0;
+    // A service whose wall shows no reward of its own may ignore it.
+    virtual void SetOfferwallPlacement(const std::string& placement, const OfferwallPlacement& settings) {
+        (void)placement;
+        (void)settings;
+    }
 
     virtual void LoadInterstitial() = 0;
     virtual bool IsInterstitialReady() = 0;

@@ -5,10 +5,14 @@
 //   Canvas
 //     Backdrop             the game's name on the dark stage colour
 //     GDPRPnl              the consent panel (shown until the player agrees)
-//       Card               title, the text, and the two controls:
+//       Card               title, the text, and the controls:
 //         AgreeBtn             AgreeToGDPR
+//         NoThanksBtn          DeclineConsent (the same size as AGREE)
 //         PrivacyPolicyBtn     OpenPrivacyPolicy
-//   GDPRctrl               leads on to the successor once agreed and started
+//   GDPRctrl               leads on to the successor once answered and started
+//
+// The canvas's MenuNavigator takes the keyboard: the focus starts on AGREE,
+// and escape does nothing (there is no way round the question).
 #include "scenes/ConsentScene.h"
 
 #include <filesystem>
@@ -18,7 +22,9 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/UiParts.h"
+#include "menus/MenuNavigator.h"
 #include "scenes/GameScene.h"
+#include "scenes/MenuWidgets.h"
 #include "services/AttributionController.h"
 #include "services/BannerAdManager.h"
 #include "services/GDPRctrl.h"
@@ -93,8 +99,8 @@ void BuildConsentScene(engine::Scene& scene, const data::Settings& settings) {
                       "Arrow Duel is free to play because it shows adverts. To choose them and to count "
                       "installs, the game and its advert and attribution partners use an advertising "
                       "identifier and information about your device.\n\n"
-                      "Press AGREE to accept this. You can read what is collected, and how to withdraw your "
-                      "consent later, in our privacy policy.",
+                      "Press AGREE to accept this, or NO THANKS to see only the game's own adverts, chosen "
+                      "with no data about you. You can change this under PRIVACY on the title.",
                       21, Color::Hex(0x3d3558));
 
     auto& gdpr = scene.Create("GDPRctrl").Add<GDPRctrl>();
@@ -103,10 +109,17 @@ void BuildConsentScene(engine::Scene& scene, const data::Settings& settings) {
     gdpr.privacy_policy_link = PrivacyPolicyAddress(settings);
     gdpr.startupTimeoutSeconds = settings.ads.startupTimeoutSeconds;
     Ref<GDPRctrl> ctrl(gdpr);
-    engine::ui::Button(card, "AgreeBtn", Vec2(0.5f, 0.22f), Vec2(300, 70), "AGREE", "AgreeToGDPR",
+    // The two answers side by side, alike in size.
+    auto& agree = engine::ui::Button(card, "AgreeBtn", Vec2(0.28f, 0.22f), Vec2(200, 70), "AGREE", "AgreeToGDPR",
                        Color::Hex(0x31a354), [ctrl] { if (ctrl) ctrl->AgreeToGDPR(); });
+    engine::ui::Button(card, "NoThanksBtn", Vec2(0.72f, 0.22f), Vec2(200, 70), "NO THANKS", "DeclineConsent",
+                       Color::Hex(0x4a4466), [ctrl] { if (ctrl) ctrl->DeclineConsent(); });
     engine::ui::Button(card, "PrivacyPolicyBtn", Vec2(0.5f, 0.09f), Vec2(300, 52), "PRIVACY POLICY",
                        "OpenPrivacyPolicy", Color::Hex(0x6b5fa8), [ctrl] { if (ctrl) ctrl->OpenPrivacyPolicy(); });
+
+    auto& nav = canvas.Add<MenuNavigator>();
+    nav.firstFocus = agree.gameObject();
+    look::FocusFrame(scene, canvas, nav);
 }
 
 }  // namespace game

@@ -10,14 +10,17 @@
 //       Content            moved up by the scroll offset
 //         SongRow          the row template (FreePlaySongContainer), hidden;
 //                          its copies show the rows in view, each named
-//                          after the free-play index it shows ("0", "1", ...)
+//                          after the free-play index it shows ("0", "1", ...;
+//                          the player's own songs from "18" on)
 //           index, week    markers renamed to the song's index and week
 //           Card, Logo, LockImg, Name_txt, Week_txt, Best_txt
-//           Play, Unlock (Price_txt), OUT OF COINS (Price_txt), Try 1 Time
+//           Play, Unlock (Price_txt), OUT OF COINS (Price_txt), Try 1 Time,
+//           DiffLeft, Diff_txt, DiffRight (a player's own song)
 //     Header               covers the rows scrolled above the list:
 //                          BackButton, Title_txt, CoinsPill (coins_txt)
-//     Footer               covers the rows below it: a hint, above the
-//                          banner strip
+//     Footer               covers the rows below it: SortButton (Sort_txt)
+//                          and a hint, or the filter typed (Search_txt),
+//                          above the banner strip
 //     LoadingPnl, CoinShopPnl, Note, NotePnl, FocusFrame
 //   ClickAudio, MenuMusic, Ads (the reward managers)
 #include <memory>
@@ -90,10 +93,11 @@ GameObject& SongRowTemplate(engine::Scene& scene, GameObject& content) {
     GameObject& lock = Box(scene, "LockImg", logo, {1, 0}, {44, 44}, {-8, 10});
     Image(lock, LockSprite());
     widgets.lockImg = lock;
-    // The texts start clear of the lock over the picture's corner.
-    auto& name = Label(scene, "Name_txt", row, {0, 0.5f}, {166, 60}, "", 21, palette::kText, true);
+    // The texts start clear of the lock over the picture's corner and end
+    // short of the buttons.
+    auto& name = Label(scene, "Name_txt", row, {0, 0.5f}, {160, 60}, "", 18, palette::kText, true);
     name.align = platform::TextAlign::Left;
-    name.gameObject().Get<engine::UiRect>()->anchoredPosition = {217, 14};
+    name.gameObject().Get<engine::UiRect>()->anchoredPosition = {214, 14};
     widgets.songName = name;
     auto& week = Label(scene, "Week_txt", row, {0, 0.5f}, {166, 28}, "", 16, palette::kSoftText, true);
     week.align = platform::TextAlign::Left;
@@ -116,6 +120,17 @@ GameObject& SongRowTemplate(engine::Scene& scene, GameObject& content) {
     GameObject& tryOnce = RowButton(scene, "Try 1 Time", row, {-72, -34}, {124, 44}, "", palette::kPink, nullptr);
     Label(scene, "Caption_txt", tryOnce, {0.5f, 0.5f}, {116, 24}, "TRY 1 TIME", 16, palette::kText, true);
     widgets.tryOneTimeBtn = tryOnce;
+    // A player's own song: the difficulty under Play, between its arrows.
+    GameObject& easier = RowButton(scene, "DiffLeft", row, {-118, -48}, {34, 28}, "\xe2\x97\x80", palette::kBlue, nullptr);
+    GameObject& harder = RowButton(scene, "DiffRight", row, {-26, -48}, {34, 28}, "\xe2\x96\xb6", palette::kBlue, nullptr);
+    auto& diff = Label(scene, "Diff_txt", row, {1, 0.5f}, {60, 24}, "", 14, palette::kText, true);
+    diff.gameObject().Get<engine::UiRect>()->anchoredPosition = {-72, -48};
+    easier.SetActive(false);
+    harder.SetActive(false);
+    diff.gameObject().SetActive(false);
+    widgets.diffLeftBtn = easier;
+    widgets.diffRightBtn = harder;
+    widgets.diffLabel = diff;
     return row;
 }
 
@@ -178,11 +193,23 @@ void BuildFreePlayScene(engine::Scene& scene, const data::Settings& settings) {
     footerImage.raycastTarget = true;
     // The hint stands between the banner strip (the lower 86 of the 960)
     // and the list.
-    Label(scene, "Hint_txt", footer, {0.5f, 0.8f}, {440, 30}, "Drag, scroll or use \xe2\x86\x91 \xe2\x86\x93 to browse", 17,
-          palette::kSoftText);
+    // The order of the rows on the left, the hint beside it.
+    GameObject& sort = Button(scene, "SortButton", footer, {0, 0.8f}, {112, 34}, "", palette::kBlue,
+                              [f] { if (f) f->SortButton(); }, "SortButton", 16);
+    sort.Get<engine::UiRect>()->anchoredPosition = {66, 0};
+    list.sort_txt = Label(scene, "Sort_txt", sort, {0.5f, 0.5f}, {106, 30}, "SORT", 15, palette::kText, true);
+    auto& hint = Label(scene, "Hint_txt", footer, {1, 0.8f}, {296, 30},
+                       "Drag, scroll or use \xe2\x86\x91 \xe2\x86\x93 to browse", 16, palette::kSoftText);
+    hint.gameObject().Get<engine::UiRect>()->anchoredPosition = {-158, 0};
+    list.hint_txt = hint;
+    // What the player types narrows the list; it shows where the hint was.
+    auto& search = Label(scene, "Search_txt", footer, {1, 0.8f}, {296, 30}, "", 17, palette::kText, true);
+    search.gameObject().Get<engine::UiRect>()->anchoredPosition = {-158, 0};
+    search.gameObject().SetActive(false);
+    list.search_txt = search;
 
     ChooserEnd(scene, settings, canvas, menu, nav,
-               {list.loadingPnl, list.note, [f] { if (f) f->BackButton(); }, [f] { if (f) f->RefreshRows(); }});
+               {list.loadingPnl, list.note, [f] { if (f) f->BackOrClearFilter(); }, [f] { if (f) f->RefreshRows(); }});
     canvas.Add<BannerCtrl>();
 }
 

@@ -13,6 +13,7 @@
 #include "engine/Ui.h"
 #include "engine/UiParts.h"
 #include "gameplay/UiManager.h"
+#include "menus/MenuNavigator.h"
 #include "menus/MenuNote.h"
 #include "services/BannerAdManager.h"
 #include "scenes/MenuWidgets.h"
@@ -173,7 +174,7 @@ void BuildGamePanels(Scene& scene, GameObject& canvas, GameObject& gamePlayPanel
     Card pause = DimmedCard(canvas, "PausePanel", Vec2(0.1f, 0.33f), Vec2(0.9f, 0.69f));
     pause.panel->Add<engine::Animator>();
     Title(*pause.card, "Title_txt", Vec2(0.5f, 0.84f), "PAUSED", 46, kWhite);
-    Button(*pause.card, "ResumeBtn", Vec2(0.5f, 0.60f), Vec2(280, 64), "RESUME", kGreen, "ResumeGame",
+    GameObject& resume = Button(*pause.card, "ResumeBtn", Vec2(0.5f, 0.60f), Vec2(280, 64), "RESUME", kGreen, "ResumeGame",
            [uiRef] { if (uiRef) uiRef->ResumeGame(nullptr); });
     Button(*pause.card, "ReplayBtn", Vec2(0.5f, 0.39f), Vec2(280, 64), "REPLAY", kBlue, "ReplayGame",
            [uiRef] { if (uiRef) uiRef->ReplayGame(nullptr); });
@@ -209,17 +210,21 @@ void BuildGamePanels(Scene& scene, GameObject& canvas, GameObject& gamePlayPanel
     engine::ui::Image(nextSong, engine::ui::EdgedBox(Vec2(460, 130), 22, Color::Hex(0x1E3A5F), Color::Hex(0x4FC3F7), 6))
         .preserveAspect = false;
     ui.songLogo = engine::ui::Image(Rect(nextSong, "SongLogo", Vec2(0.16f, 0.5f), Vec2(96, 96)), nullptr);
-    auto& nextName = Label(nextSong, "NextSongName_txt", Vec2(0.6f, 0.62f), "NEXT SONG : ", 22, kWhite, true, 300);
-    auto& nextWeek = Label(nextSong, "WeekInNextSong_txt", Vec2(0.6f, 0.3f), "-WEEK0-", 20, Color::Hex(0x4FC3F7),
-                           true, 300);
+    // The name runs from the picture nearly to the panel's edge.
+    auto& nextName = Label(nextSong, "NextSongName_txt", Vec2(0.63f, 0.62f), "NEXT SONG : ", 19, kWhite, true, 324);
+    auto& nextWeek = Label(nextSong, "WeekInNextSong_txt", Vec2(0.63f, 0.3f), "-WEEK0-", 20, Color::Hex(0x4FC3F7),
+                           true, 324);
     ui.nextSongName = nextName;
     ui.weekInNextSong = nextWeek;
     ui.nextSongPanel = nextSong;
     nextSong.SetActive(false);
 
-    // A star on the win panel opens the rate-us panel.
+    // A star on the win panel opens the game's page in the store, as the title's RATE US does.
     GameObject& rate = Picture(*win.card, "RateUsBtn", Vec2(0.91f, 0.955f), Vec2(36, 36), Star(kGold));
     rate.Get<engine::UiImage>()->raycastTarget = true;
+    auto& rateButton = rate.Add<engine::UiButton>();
+    rateButton.operation = "RateUs";
+    rateButton.onClick.push_back([uiRef] { if (uiRef) uiRef->RateUs(); });
 
     ui.winPanel = *win.panel;
     ui.coinsTxt_win = winTexts.coins;
@@ -232,7 +237,7 @@ void BuildGamePanels(Scene& scene, GameObject& canvas, GameObject& gamePlayPanel
     Card lose = DimmedCard(canvas, "LosePanel", Vec2(0.07f, 0.13f), Vec2(0.93f, 0.80f));
     EndTexts loseTexts;
     EndPanelBody(*lose.card, "YOU LOSE", kLoseTitle, loseTexts, uiRef);
-    Button(*lose.card, "ReplayBtn", Vec2(0.5f, 0.22f), Vec2(300, 62), "TRY AGAIN", kBlue, "ReplayLevel",
+    GameObject& tryAgain = Button(*lose.card, "ReplayBtn", Vec2(0.5f, 0.22f), Vec2(300, 62), "TRY AGAIN", kBlue, "ReplayLevel",
            [uiRef] { if (uiRef) uiRef->ReplayLevel(); });
     Button(*lose.card, "MenuBtn", Vec2(0.5f, 0.09f), Vec2(200, 54), "MENU", kGrey, "MainMenu",
            [uiRef] { if (uiRef) uiRef->MainMenu(); }, 22);
@@ -243,21 +248,6 @@ void BuildGamePanels(Scene& scene, GameObject& canvas, GameObject& gamePlayPanel
     ui.bad_txt_lose = loseTexts.bad;
     ui.miss_txt_lose = loseTexts.miss;
 
-    // ---- Rate-us panel, over the win panel.
-    Card rateUs = DimmedCard(canvas, "RateUsPanel", Vec2(0.1f, 0.36f), Vec2(0.9f, 0.66f));
-    Title(*rateUs.card, "Title_txt", Vec2(0.5f, 0.82f), "ENJOYING THE DUEL?", 30, kWhite);
-    for (int i = 0; i < 5; ++i)
-        Picture(*rateUs.card, "Star", Vec2(0.22f + 0.14f * i, 0.6f), Vec2(40, 40), Star(kGold));
-    Ref<GameObject> rateUsRef(*rateUs.panel);
-    Button(*rateUs.card, "RateBtn", Vec2(0.5f, 0.36f), Vec2(260, 58), "RATE US", kGreen, "RateUs",
-           [uiRef] { if (uiRef) uiRef->RateUs(); });
-    Button(*rateUs.card, "LaterBtn", Vec2(0.5f, 0.14f), Vec2(200, 50), "LATER", kGrey, "HidePanel:RateUsPanel",
-           [uiRef, rateUsRef] { if (uiRef && rateUsRef) uiRef->HidePanel(*rateUsRef); }, 22);
-    ui.rateUsPanel = *rateUs.panel;
-    auto& rateButton = rate.Add<engine::UiButton>();
-    rateButton.operation = "ShowPanel:RateUsPanel";
-    rateButton.onClick.push_back([uiRef, rateUsRef] { if (uiRef && rateUsRef) uiRef->ShowPanel(*rateUsRef); });
-
     // ---- A song that cannot start.
     Card cannot = DimmedCard(canvas, "CannotStartPanel", Vec2(0.07f, 0.32f), Vec2(0.93f, 0.68f));
     cannot.panel->Get<engine::UiImage>()->color = Color(12, 6, 28, 235);
@@ -267,7 +257,7 @@ void BuildGamePanels(Scene& scene, GameObject& canvas, GameObject& gamePlayPanel
     messageText.fontSize = 20;
     messageText.color = kSoft;
     ui.cannotStartTxt = messageText;
-    Button(*cannot.card, "MenuBtn", Vec2(0.5f, 0.16f), Vec2(280, 60), "BACK TO TITLE", kBlue, "MainMenu",
+    GameObject& backToTitle = Button(*cannot.card, "MenuBtn", Vec2(0.5f, 0.16f), Vec2(280, 60), "BACK TO TITLE", kBlue, "MainMenu",
            [uiRef] { if (uiRef) uiRef->MainMenu(); }, 22);
     ui.cannotStartPanel = *cannot.panel;
 
@@ -277,6 +267,20 @@ void BuildGamePanels(Scene& scene, GameObject& canvas, GameObject& gamePlayPanel
     ui.showNoVideoNote = [note] {
         if (MenuNote* n = note.get()) n->Show(kNoVideoNote);
     };
+
+    // ---- The keyboard on the panels. While the song plays the keys are the
+    // lanes'; escape on the pause panel is the UiManager's (it resumes).
+    auto& nav = canvas.Add<MenuNavigator>();
+    auto toMenu = [uiRef] { if (uiRef) uiRef->MainMenu(); };
+    nav.panelsOnly = true;
+    nav.panels = {{*pause.panel, nullptr, resume},
+                  {*win.panel, toMenu, next},
+                  {*lose.panel, toMenu, tryAgain},
+                  {*cannot.panel, toMenu, backToTitle}};
+    // The pause panel stays up a moment after RESUME while the song goes on:
+    // the keys are the lanes' again.
+    nav.keysTaken = [uiRef] { return uiRef && uiRef->Pause() == UiManager::PauseState::Resuming; };
+    look::FocusFrame(scene, canvas, nav);
 }
 
 }  // namespace game

@@ -7,10 +7,10 @@
 //                          away as soon as the song goes on
 //     WinPanel             title, coins with their count-up, score lines,
 //                          CLAIM x4, NEXT (children img, TextFR, Text),
-//                          REPLAY, MENU, a rate-us star
+//                          REPLAY, MENU, a rate-us star (RateUs: the store
+//                          listing, as the title's RATE US)
 //       NextSongPanel      the next free-play song: picture, name, week
 //     LosePanel            title, coins, score lines, CLAIM x4, REPLAY, MENU
-//     RateUsPanel          RATE US (the store listing), LATER
 //     CannotStartPanel     the message and BACK TO TITLE
 //     NotePnl              Note_txt: "No video available right now. ..."
 //

@@ -13,7 +13,7 @@
 //   Canvas                 the interface, with the UiManager
 //     GamePlayPanel        bar, song name, pause control, the eight lane
 //                          anchors, lane buttons
-//     PausePanel, WinPanel (with NextSongPanel), LosePanel, RateUsPanel,
+//     PausePanel, WinPanel (with NextSongPanel), LosePanel,
 //     CannotStartPanel     see GamePanels.h
 //   InstMusic, Voices      the two tracks
 //   SongReader, CameraCtrl, CustomEvents, Ads
@@ -185,12 +185,14 @@ void BuildGameScene(Scene& scene, const data::Settings& settings) {
     // The song's name under the bar, kept inside the screen on any width.
     GameObject& songNameLabel = scene.Create("SongName_txt", &gamePlayPanel);
     auto& songNameRect = songNameLabel.Add<engine::UiRect>();
-    songNameRect.anchorMin = Vec2(0.19f, 0.915f);
-    songNameRect.anchorMax = Vec2(0.95f, 0.915f);
+    // From the pause button nearly to the edge: the longest name fits on a
+    // tall phone's narrower canvas too.
+    songNameRect.anchorMin = Vec2(0.17f, 0.915f);
+    songNameRect.anchorMax = Vec2(0.97f, 0.915f);
     songNameRect.sizeDelta = Vec2(0, 34);
     auto& songNameText = songNameLabel.Add<engine::UiText>();
     songNameText.text = "GET READY";
-    songNameText.fontSize = 22;
+    songNameText.fontSize = 20;
     songNameText.bold = true;
     ui.songName = songNameText;
     const char* spawnNames[4] = {"arrowLeft_ui", "arrowDown_ui", "arrowTop_ui", "arrowRight_ui"};

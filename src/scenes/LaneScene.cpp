@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "data/PlayerSettings.h"
 #include "engine/Animator.h"
 #include "engine/Physics.h"
 #include "engine/Resources.h"
@@ -174,7 +175,7 @@ void AddBox(GameObject& obj, int layer, bool trigger, Vec2 worldSize, Vec2 world
     fit.Fit();
 }
 
-GameObject& MakeSpawnSprite(engine::Scene& scene, GameObject& world, const LaneLook& look) {
+GameObject& MakeSpawnSprite(engine::Scene& scene, GameObject& world, const LaneLook& look, float speed) {
     GameObject* obj = FromContent(std::string("Lanes/Arrow") + look.piece, world);
     if (!obj) {
         obj = &scene.Create(look.spawnName, &world);
@@ -198,15 +199,16 @@ GameObject& MakeSpawnSprite(engine::Scene& scene, GameObject& world, const LaneL
     // The spawn row itself is not drawn: notes appear there.
     if (auto* sprite = obj->Get<engine::SpriteRenderer>()) sprite->SetEnabled(false);
     // The note's own collider: it opens its receptor's window.
-    AddBox(*obj, lanes::kNoteLayer, false, {lanes::kLaneBoxWidth, lanes::kNoteHeight}, {}, false);
+    AddBox(*obj, lanes::kNoteLayer, false, {lanes::kLaneBoxWidth, lanes::Along(lanes::kNoteHeight, speed)}, {}, false);
     // The timing probe: only the judgement zones see it.
     GameObject& probe = scene.Create("TimingProbe", obj);
-    AddBox(probe, lanes::kProbeLayer, false, {4, lanes::kProbeHeight}, {}, false);
+    AddBox(probe, lanes::kProbeLayer, false, {4, lanes::Along(lanes::kProbeHeight, speed)}, {}, false);
     probe.Add<TimingProbe>();
     return *obj;
 }
 
-GameObject& MakeReceptor(engine::Scene& scene, GameObject& world, const LaneLook& look, ArrowTopFixed*& out) {
+GameObject& MakeReceptor(engine::Scene& scene, GameObject& world, const LaneLook& look, float speed,
+                         ArrowTopFixed*& out) {
     GameObject* obj = FromContent(std::string("Lanes/Receptor") + look.piece, world);
     if (!obj) {
         obj = &scene.Create(look.rowName, &world);
@@ -217,8 +219,10 @@ GameObject& MakeReceptor(engine::Scene& scene, GameObject& world, const LaneLook
     }
     obj->SetName(look.rowName);
     // Contact opens the window 0.2 s before the beat.
-    AddBox(*obj, lanes::kReceptorLayer, true, {lanes::kLaneBoxWidth, 2 * lanes::kReceptorHalfHeight}, {}, true);
+    AddBox(*obj, lanes::kReceptorLayer, true, {lanes::kLaneBoxWidth, 2 * lanes::Along(lanes::kReceptorHalfHeight, speed)},
+           {}, true);
     auto& receptor = obj->GetOrAdd<ArrowTopFixed>();
+    receptor.noteSpeed = lanes::Along(lanes::kUnitsPerSecond, speed);
     receptor.animC = obj->GetInChildren<engine::Animator>();
     receptor.confirmState = std::string(look.state) + " confirm";
 
@@ -236,8 +240,8 @@ GameObject& MakeReceptor(engine::Scene& scene, GameObject& world, const LaneLook
     // Judgement zones, early to late down the lane.
     for (const lanes::ZoneBand& z : lanes::kZones) {
         GameObject& zone = scene.Create(std::string("Zone ") + z.value, obj);
-        float top = lanes::kUnitsPerSecond * z.enterAt - lanes::kProbeHeight / 2;
-        float bottom = lanes::kUnitsPerSecond * z.leaveAt - lanes::kProbeHeight / 2;
+        float top = lanes::Along(lanes::kUnitsPerSecond * z.enterAt - lanes::kProbeHeight / 2, speed);
+        float bottom = lanes::Along(lanes::kUnitsPerSecond * z.leaveAt - lanes::kProbeHeight / 2, speed);
         AddBox(zone, lanes::kZoneLayer, true, {lanes::kLaneBoxWidth, top - bottom}, {0, (top + bottom) / 2}, true);
         auto& compliment = zone.Add<Compliment>();
         compliment.value = z.value;
@@ -257,11 +261,14 @@ std::shared_ptr<const engine::Sprite> Picture(const std::string& path, Color fal
 LaneSet BuildLanes(engine::Scene& scene, GameObject& world, GameObject& canvas, GameObject& buttonsHost) {
     lanes::SetupLaneLayers();
     LaneSet set;
+    // The player's scroll speed, for this song.
+    const float speed = settings::ScrollSpeed();
+    set.noteSpeed = lanes::Along(lanes::kUnitsPerSecond, speed);
 
     for (int lane = 0; lane < 4; ++lane) {
-        set.spawnRow[lane] = MakeSpawnSprite(scene, world, kLook[lane]);
+        set.spawnRow[lane] = MakeSpawnSprite(scene, world, kLook[lane], speed);
         ArrowTopFixed* receptor = nullptr;
-        set.receptorRow[lane] = MakeReceptor(scene, world, kLook[lane], receptor);
+        set.receptorRow[lane] = MakeReceptor(scene, world, kLook[lane], speed, receptor);
         set.receptors[lane] = receptor;
     }
 
@@ -367,6 +374,7 @@ void WireLanes(const LaneSet& lanes, GameManager& gm, ArrowSpawner& spawner) {
     spawner.arrowTop_t = lanes.receptorRow[2];
     spawner.arrowRight_t = lanes.receptorRow[3];
     spawner.arrowsParent = lanes.arrowsParent;
+    spawner.noteSpeed = lanes.noteSpeed;
 }
 
 }  // namespace game

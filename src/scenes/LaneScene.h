@@ -35,6 +35,7 @@ struct LaneSet {
     engine::Ref<SongClock> songClock;
     engine::Ref<HitErrorMeter> hitMeter;
     engine::Ref<SongSummary> songSummary;
+    float noteSpeed = 700;  // world units per second: the scroll speed's
 };
 
 // world: the parent of the lanes' world objects (unscaled, at the origin).

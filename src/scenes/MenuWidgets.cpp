@@ -377,7 +377,7 @@ void ChooserEnd(Scene& scene, const data::Settings& settings, GameObject& canvas
     menu.note = chooser.note;
 
     engine::Ref<MenuManager> m(menu);
-    navigator.panels = {{shop, [m] { if (m) m->BackBtnFromCoinShop(); }}, {loading, nullptr}};
+    navigator.panels = {{shop, [m] { if (m) m->BackBtnFromCoinShop(); }, {}}, {loading, nullptr, {}}};
     navigator.onBack = std::move(chooser.onBack);
     MenuEnd(scene, settings, canvas, menu, navigator);
 }

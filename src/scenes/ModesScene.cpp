@@ -92,7 +92,7 @@ void BuildModesScene(engine::Scene& scene, const data::Settings& settings) {
     transition.SetActive(false);
     menu.panel = fade;
 
-    nav.panels = {{transition, nullptr}};
+    nav.panels = {{transition, nullptr, {}}};
     nav.onBack = [m] { if (m) m->BackButton(); };
     MenuEnd(scene, settings, canvas, menu, nav);
 }

@@ -7,7 +7,9 @@
 //     AUDIO OFFSET         OffsetDown10Btn OffsetDownBtn Offset_txt OffsetUpBtn OffsetUp10Btn, CalibrateBtn
 //     VOLUME               Music / Voices / Effects: <Name>DownBtn <Name>_txt <Name>UpBtn
 //     HIT-ERROR METER      HitMeterBtn (ON / OFF)
-//     KEYS                 per lane: Key<slot>Btn for its first and second key
+//     SCROLL SPEED         ScrollSpeedDownBtn ScrollSpeed_txt ScrollSpeedUpBtn
+//     KEYS                 per lane: Key<slot>Btn for its first and second key;
+//                          RETRY: Key8Btn
 //     Hint_txt, BackBtn
 //
 // The calibration scene "Calibration":
@@ -25,6 +27,7 @@
 #include <memory>
 #include <string>
 
+#include "content/MenuContent.h"
 #include "data/PlayerSettings.h"
 #include "engine/Audio.h"
 #include "engine/Object.h"
@@ -33,6 +36,7 @@
 #include "engine/Ui.h"
 #include "engine/UiParts.h"
 #include "gameplay/SongClock.h"
+#include "menus/MenuNavigator.h"
 #include "scenes/MenuWidgets.h"
 #include "settings/Calibration.h"
 #include "settings/SettingsMenu.h"
@@ -48,8 +52,6 @@ using engine::Vec2;
 
 using namespace look::panel;
 
-constexpr Color kLaneColors[4] = {Color::Hex(0xB45AE6), Color::Hex(0x3AC8F0), Color::Hex(0x4FE06A),
-                                  Color::Hex(0xF0566A)};
 // The settings' lines span most of the screen.
 engine::UiText& Label(GameObject& parent, const std::string& name, Vec2 anchor, const std::string& text,
                       float fontSize, Color color = kWhite, bool bold = false, float width = 440) {
@@ -102,28 +104,29 @@ void BuildSettingsScene(Scene& scene) {
     GameObject& canvas = Screen(scene);
     auto& menu = canvas.Add<SettingsMenu>();
     Ref<SettingsMenu> m(menu);
-    Label(canvas, "Title_txt", Vec2(0.5f, 0.945f), "SETTINGS", 44, kGold, true);
+    Label(canvas, "Title_txt", Vec2(0.5f, 0.952f), "SETTINGS", 44, kGold, true);
 
     // Timing.
-    Card(canvas, "TimingCard", 0.695f, 0.895f);
-    Label(canvas, "Offset_label", Vec2(0.5f, 0.865f), "AUDIO OFFSET", 20, kSoft, true);
+    Card(canvas, "TimingCard", 0.735f, 0.91f);
+    Label(canvas, "Offset_label", Vec2(0.5f, 0.885f), "AUDIO OFFSET", 20, kSoft, true);
     const std::pair<const char*, int> nudges[] = {
         {"OffsetDown10Btn", -10}, {"OffsetDownBtn", -1}, {"OffsetUpBtn", 1}, {"OffsetUp10Btn", 10}};
     const float nudgeX[] = {-158, -88, 88, 158};
     for (int i = 0; i < 4; ++i) {
         const int ms = nudges[i].second;
-        FromCentre(FlatButton(canvas, nudges[i].first, Vec2(0.5f, 0.805f), Vec2(60, 54),
+        FromCentre(FlatButton(canvas, nudges[i].first, Vec2(0.5f, 0.835f), Vec2(60, 54),
                               (ms > 0 ? "+" : "") + std::to_string(ms), kPurple, "NudgeOffset:" + std::to_string(ms),
                               [m, ms] { if (m) m->NudgeOffset(ms); }, 22),
                    nudgeX[i]);
     }
-    menu.offsetTxt = Label(canvas, "Offset_txt", Vec2(0.5f, 0.805f), "", 26, kWhite, true, 112);
-    FlatButton(canvas, "CalibrateBtn", Vec2(0.5f, 0.735f), Vec2(300, 54), "CALIBRATE", kBlue, "OpenCalibration",
+    // Room for the widest offset ("-500 ms") between the nudges.
+    menu.offsetTxt = Label(canvas, "Offset_txt", Vec2(0.5f, 0.835f), "", 24, kWhite, true, 114);
+    FlatButton(canvas, "CalibrateBtn", Vec2(0.5f, 0.77f), Vec2(300, 54), "CALIBRATE", kBlue, "OpenCalibration",
            [m] { if (m) m->OpenCalibration(); });
 
     // Volumes.
-    Card(canvas, "VolumeCard", 0.445f, 0.675f);
-    Label(canvas, "Volume_label", Vec2(0.5f, 0.645f), "VOLUME", 20, kSoft, true);
+    Card(canvas, "VolumeCard", 0.515f, 0.72f);
+    Label(canvas, "Volume_label", Vec2(0.5f, 0.695f), "VOLUME", 20, kSoft, true);
     struct VolumeRow {
         const char* name;
         const char* label;
@@ -134,7 +137,7 @@ void BuildSettingsScene(Scene& scene) {
                               {"Voices", "VOICES", settings::Volume::Voices, &menu.voicesTxt},
                               {"Effects", "EFFECTS", settings::Volume::Effects, &menu.effectsTxt}};
     for (int i = 0; i < 3; ++i) {
-        const float y = 0.595f - 0.05f * i;
+        const float y = 0.653f - 0.047f * i;
         const VolumeRow& row = rows[i];
         const settings::Volume which = row.which;
         FromCentre(Label(canvas, std::string(row.name) + "_label", Vec2(0.5f, y), row.label, 22, kWhite, true, 150),
@@ -151,22 +154,42 @@ void BuildSettingsScene(Scene& scene) {
                    160);
     }
 
-    // The hit-error meter.
-    Card(canvas, "MeterCard", 0.37f, 0.43f);
-    FromCentre(Label(canvas, "HitMeter_label", Vec2(0.5f, 0.40f), "HIT-ERROR METER", 22, kWhite, true, 250), -65);
-    auto& meter = FromCentre(FlatButton(canvas, "HitMeterBtn", Vec2(0.5f, 0.40f), Vec2(100, 44), "", kGreen,
+    // The hit-error meter and the scroll speed.
+    Card(canvas, "MeterCard", 0.385f, 0.50f);
+    FromCentre(Label(canvas, "HitMeter_label", Vec2(0.5f, 0.468f), "HIT-ERROR METER", 22, kWhite, true, 250), -65);
+    const Vec2 meterSize(100, 44);
+    auto& meter = FromCentre(FlatButton(canvas, "HitMeterBtn", Vec2(0.5f, 0.468f), meterSize, "", kGreen,
                                         "ToggleHitMeter", [m] { if (m) m->ToggleHitMeter(); }, 22),
                              135);
+    // The toggle says its state in colour as in word: ON green, OFF grey.
+    auto face = [meterSize](Color color) {
+        return engine::ui::EdgedBox(meterSize, meterSize.y * 0.3f, color, Color(255, 255, 255, 235), 0,
+                                    meterSize.y * 0.3f);
+    };
+    menu.hitMeterLook = [image = Ref<engine::UiImage>(meter.gameObject().Get<engine::UiImage>()), on = face(kGreen),
+                         off = face(kGrey)](bool shown) {
+        if (image) image->sprite = shown ? on : off;
+    };
     menu.hitMeterTxt = ButtonLabel(meter);
+    const float speedY = 0.414f;
+    FromCentre(Label(canvas, "ScrollSpeed_label", Vec2(0.5f, speedY), "SCROLL SPEED", 22, kWhite, true, 180), -110);
+    FromCentre(FlatButton(canvas, "ScrollSpeedDownBtn", Vec2(0.5f, speedY), Vec2(52, 44), "-", kPurple,
+                          "ChangeScrollSpeed:-1", [m] { if (m) m->ChangeScrollSpeed(-1); }, 26),
+               35);
+    menu.scrollSpeedTxt =
+        FromCentre(Label(canvas, "ScrollSpeed_txt", Vec2(0.5f, speedY), "", 24, kWhite, true, 76), 100);
+    FromCentre(FlatButton(canvas, "ScrollSpeedUpBtn", Vec2(0.5f, speedY), Vec2(52, 44), "+", kPurple,
+                          "ChangeScrollSpeed:+1", [m] { if (m) m->ChangeScrollSpeed(1); }, 26),
+               165);
 
     // Keys.
-    Card(canvas, "KeysCard", 0.085f, 0.355f);
-    Label(canvas, "Keys_label", Vec2(0.5f, 0.327f), "KEYS", 20, kSoft, true);
+    Card(canvas, "KeysCard", 0.07f, 0.37f);
+    Label(canvas, "Keys_label", Vec2(0.5f, 0.345f), "KEYS", 20, kSoft, true);
     const char* lanes[4] = {"LEFT", "DOWN", "UP", "RIGHT"};
     for (int lane = 0; lane < 4; ++lane) {
-        const float y = 0.283f - 0.047f * lane;
+        const float y = 0.305f - 0.046f * lane;
         FromCentre(Label(canvas, std::string(lanes[lane]) + "_label", Vec2(0.5f, y), lanes[lane], 22,
-                         kLaneColors[lane], true, 120),
+                         content::kLaneColors[static_cast<std::size_t>(lane)], true, 120),
                    -130);
         for (int second = 0; second < 2; ++second) {
             const int slot = lane + 4 * second;
@@ -177,10 +200,25 @@ void BuildSettingsScene(Scene& scene) {
             menu.keyTxt[slot] = ButtonLabel(key);
         }
     }
-    menu.hintTxt = Label(canvas, "Hint_txt", Vec2(0.5f, 0.104f), "", 15, kSoft);
+    // The quick retry's key, under the lanes'.
+    const float retryY = 0.305f - 0.046f * 4;
+    FromCentre(Label(canvas, "RETRY_label", Vec2(0.5f, retryY), "RETRY", 22, kGold, true, 120), -130);
+    const int retrySlot = settings::kRetrySlot;
+    auto& retryKey = FlatButton(canvas, "Key" + std::to_string(retrySlot) + "Btn", Vec2(0.5f, retryY), Vec2(120, 42),
+                                "", kGrey, "ListenForKey:" + std::to_string(retrySlot),
+                                [m, retrySlot] { if (m) m->ListenForKey(retrySlot); }, 20);
+    FromCentre(retryKey, 0.0f);
+    menu.keyTxt[retrySlot] = ButtonLabel(retryKey);
+    menu.hintTxt = Label(canvas, "Hint_txt", Vec2(0.5f, 0.083f), "", 15, kSoft);
 
-    FlatButton(canvas, "BackBtn", Vec2(0.5f, 0.042f), Vec2(220, 50), "BACK", kGrey, "Back",
+    FlatButton(canvas, "BackBtn", Vec2(0.5f, 0.035f), Vec2(220, 50), "BACK", kGrey, "Back",
            [m] { if (m) m->Back(); });
+
+    // The keyboard, but not while a key is being bound (that key is the binding's).
+    auto& nav = canvas.Add<MenuNavigator>();
+    nav.onBack = [m] { if (m) m->Back(); };
+    nav.keysTaken = [m] { return m && m->TakesKeys(); };
+    look::FocusFrame(scene, canvas, nav);
 }
 
 void BuildCalibrationScene(Scene& scene) {
@@ -204,7 +242,7 @@ void BuildCalibrationScene(Scene& scene) {
     pad.onPointerDown.push_back([c] { if (c) c->Tap(); });  // timed at the touch, not the lift
 
     calibration.resultTxt = Label(canvas, "Result_txt", Vec2(0.5f, 0.27f), "", 24, kWhite, true);
-    FromCentre(FlatButton(canvas, "StartBtn", Vec2(0.5f, 0.18f), Vec2(190, 60), "START", kBlue, "StartCalibration",
+    auto& start = FromCentre(FlatButton(canvas, "StartBtn", Vec2(0.5f, 0.18f), Vec2(190, 60), "START", kBlue, "StartCalibration",
                           [c] { if (c) c->StartCalibration(); }),
                -105);
     auto& accept = FromCentre(FlatButton(canvas, "AcceptBtn", Vec2(0.5f, 0.18f), Vec2(190, 60), "ACCEPT", kGreen,
@@ -213,6 +251,13 @@ void BuildCalibrationScene(Scene& scene) {
     calibration.acceptBtn = accept.gameObject();
     FlatButton(canvas, "BackBtn", Vec2(0.5f, 0.07f), Vec2(220, 54), "BACK", kGrey, "Back",
            [c] { if (c) c->Back(); });
+
+    // The keyboard while no run is on (then every key is a tap, escape stops).
+    auto& nav = canvas.Add<MenuNavigator>();
+    nav.firstFocus = start.gameObject();
+    nav.onBack = [c] { if (c) c->Back(); };
+    nav.keysTaken = [c] { return c && c->Running(); };
+    look::FocusFrame(scene, canvas, nav);
 }
 
 }  // namespace game

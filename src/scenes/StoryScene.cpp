@@ -152,13 +152,16 @@ void BuildStoryScene(engine::Scene& scene, const data::Settings& settings) {
 
     GameObject& songs = Box(scene, "Songs", canvas, {0.5f, 0.42f}, {360, 100});
     Image(songs, RoundedSprite({360, 100}, 18, engine::Color(0, 0, 0, 90), false)).preserveAspect = false;
-    auto& names = Label(scene, "Songs_txt", songs, {0.5f, 0.5f}, {186, 94}, "", 19, palette::kSoftText);
+    // The names on the left, each song's best on the right of its line: a
+    // best ("BEST 100.00 %") has room for its whole line, so the rows stay
+    // side by side.
+    auto& names = Label(scene, "Songs_txt", songs, {0.5f, 0.5f}, {180, 94}, "", 19, palette::kSoftText);
     names.align = platform::TextAlign::Left;
-    names.gameObject().Get<engine::UiRect>()->anchoredPosition = {-75, 0};
+    names.gameObject().Get<engine::UiRect>()->anchoredPosition = {-82, 0};
     selector.songsElt = names;
-    auto& bests = Label(scene, "Bests_txt", songs, {0.5f, 0.5f}, {148, 94}, "", 19, palette::kGold);
+    auto& bests = Label(scene, "Bests_txt", songs, {0.5f, 0.5f}, {158, 94}, "", 19, palette::kGold);
     bests.align = platform::TextAlign::Right;
-    bests.gameObject().Get<engine::UiRect>()->anchoredPosition = {96, 0};
+    bests.gameObject().Get<engine::UiRect>()->anchoredPosition = {93, 0};
     selector.bestsElt = bests;
 
     GameObject& dial = Box(scene, "Roulette", canvas, {0.5f, 0.315f}, {120, 120});
@@ -186,6 +189,7 @@ void BuildStoryScene(engine::Scene& scene, const data::Settings& settings) {
         .gameObject().Get<engine::UiRect>()->anchoredPosition = {20, 0};
     selector.tryOneTimeBtn = tryOnce;
     nav.firstFocus = play;
+    nav.thenFocus = {selector.unlockBtn, selector.outofcoinsBtn, tryOnce};
 
     ChooserEnd(scene, settings, canvas, menu, nav,
                {selector.loadingPnl, selector.note, [s] { if (s) s->BackButton(); }, [s] { if (s) s->SetupUI(); }});

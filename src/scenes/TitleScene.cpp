@@ -10,7 +10,7 @@
 //     MoreGamesPnl         the first of our other games (see MoreGamesPanel.cpp)
 //     Bottom row           RateUsButton, PrivacyButton, SettingsButton, CoinShop
 //     CoinShopPnl          the coin shop (GetRewardCoin, BackBtnFromCoinShop)
-//     PrivacyPnl           the consent state (WithdrawConsent, ClosePrivacyPanel)
+//     PrivacyPnl           the consent state (WithdrawConsent or GiveConsent, ClosePrivacyPanel)
 //     HowToPlayPnl         the first visit's card (CloseHowToPlay)
 //     QuitPnl              escape asks first (QuitGame, CancelQuit)
 //     Note, NotePnl        "no video available"
@@ -20,8 +20,10 @@
 //   Ads                    the rewarded-video and offerwall managers
 #include <memory>
 
+#include "data/PlayerSettings.h"
 #include "engine/Animator.h"
 #include "engine/AudioClip.h"
+#include "engine/Input.h"
 #include "engine/Object.h"
 #include "engine/Resources.h"
 #include "engine/Tween.h"
@@ -84,6 +86,23 @@ void Logo(engine::Scene& scene, GameObject& logo) {
           palette::kSoftText, true);
 }
 
+// A lane's keys as the "how to play" card names them: "\u2190 D" for the
+// left lane's arrow and its letter (the keys bound now).
+std::string LaneKeysText(int lane) {
+    std::string text;
+    for (engine::Key key : settings::LaneKeys(lane)) {
+        if (!text.empty()) text += " ";
+        switch (key) {
+            case engine::Key::Left: text += "\xe2\x86\x90"; break;
+            case engine::Key::Down: text += "\xe2\x86\x93"; break;
+            case engine::Key::Up: text += "\xe2\x86\x91"; break;
+            case engine::Key::Right: text += "\xe2\x86\x92"; break;
+            default: text += engine::KeyName(key);
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 void BuildTitleScene(engine::Scene& scene, const data::Settings& settings) {
@@ -132,7 +151,10 @@ void BuildTitleScene(engine::Scene& scene, const data::Settings& settings) {
     menu.privacyStatus = Label(scene, "Status_txt", *card, {0.5f, 0.6f}, {390, 120}, "", 20, palette::kSoftText);
     menu.withdrawBtn = Button(scene, "WithdrawConsent", *card, {0.5f, 0.32f}, {320, 64}, "WITHDRAW CONSENT",
                               palette::kRed, [m] { if (m) m->WithdrawConsent(); });
-    Button(scene, "ClosePrivacyPanel", *card, {0.5f, 0.12f}, {220, 56}, "CLOSE", palette::kGrey,
+    menu.giveConsentBtn = Button(scene, "GiveConsent", *card, {0.5f, 0.32f}, {320, 64}, "GIVE CONSENT",
+                                 palette::kGreen, [m] { if (m) m->GiveConsent(); });
+    menu.giveConsentBtn->SetActive(false);
+    GameObject& closePrivacy = Button(scene, "ClosePrivacyPanel", *card, {0.5f, 0.12f}, {220, 56}, "CLOSE", palette::kGrey,
            [m] { if (m) m->ClosePrivacyPanel(); });
     menu.privacyPanel = privacy;
 
@@ -142,14 +164,13 @@ void BuildTitleScene(engine::Scene& scene, const data::Settings& settings) {
         GameObject& arrow = Box(scene, "Lane" + std::to_string(lane), *card, {0.5f, 0.76f}, {70, 70},
                                 {-120.0f + 80.0f * static_cast<float>(lane), 0});
         if (auto sprite = LaneArrowSprite(lane)) Image(arrow, sprite);
-        static const char* keys[4] = {"\xe2\x86\x90", "\xe2\x86\x93", "\xe2\x86\x91", "\xe2\x86\x92"};  // arrows
-        Label(scene, "Key", arrow, {0.5f, -0.35f}, {70, 30}, keys[lane], 26, palette::kText, true);
+        Label(scene, "Key", arrow, {0.5f, -0.35f}, {78, 30}, LaneKeysText(lane), 24, palette::kText, true);
     }
     Label(scene, "Text_txt", *card, {0.5f, 0.4f}, {420, 220},
-          "Notes fall down four lanes.\nAs a note meets its arrow at the bottom,\npress the matching arrow key\n"
+          "Notes fall down four lanes.\nAs a note meets its arrow at the bottom,\npress one of that lane's keys\n"
           "or tap that lane's button on the screen.\n\nEvery hit pushes the bar your way,\nevery miss pushes it back.",
           19, palette::kText);
-    Button(scene, "CloseHowToPlay", *card, {0.5f, 0.09f}, {240, 60}, "GOT IT!", palette::kGreen,
+    GameObject& gotIt = Button(scene, "CloseHowToPlay", *card, {0.5f, 0.09f}, {240, 60}, "GOT IT!", palette::kGreen,
            [m] { if (m) m->CloseHowToPlay(); });
     menu.howToPlayCard = howTo;
 
@@ -163,10 +184,10 @@ void BuildTitleScene(engine::Scene& scene, const data::Settings& settings) {
 
     NotePanel(scene, canvas, menu.note);
 
-    nav.panels = {{shop, [m] { if (m) m->BackBtnFromCoinShop(); }},
-                  {privacy, [m] { if (m) m->ClosePrivacyPanel(); }},
-                  {howTo, [m] { if (m) m->CloseHowToPlay(); }},
-                  {quit, [m] { if (m) m->CancelQuit(); }}};
+    nav.panels = {{shop, [m] { if (m) m->BackBtnFromCoinShop(); }, {}},
+                  {privacy, [m] { if (m) m->ClosePrivacyPanel(); }, closePrivacy},
+                  {howTo, [m] { if (m) m->CloseHowToPlay(); }, gotIt},
+                  {quit, [m] { if (m) m->CancelQuit(); }, {}}};
     nav.onBack = [m] { if (m) m->ShowQuitPanel(); };
     MenuEnd(scene, settings, canvas, menu, nav);
 }

@@ -24,11 +24,11 @@ bool ShowRewardedVideo(std::function<void(bool)> callBack) {
     return m->WaitingShows() > before;
 }
 
-bool ShowOfferWall(std::function<void(bool)> callBack) {
+bool ShowOfferWall(std::function<void(bool)> callBack, const std::string& reward) {
     OffrewallAdManager* m = OffrewallAdManager::Instance.get();
     if (!m) return false;
     const int before = m->WaitingShows();
-    m->ShowOfferWall(std::move(callBack));
+    m->ShowOfferWall(std::move(callBack), reward);
     return m->WaitingShows() > before;
 }
 

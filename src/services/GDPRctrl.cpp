@@ -24,17 +24,40 @@ std::size_t Utf16Length(const std::string& utf8) {
     return units;
 }
 
+namespace keys {
+
+bool ConsentAnswered() {
+    return engine::Store::GetInt(kGdprSet) == 1 || engine::Store::GetInt(kConsentDeclined) == 1;
+}
+
+bool ConsentGranted() {
+    return engine::Store::GetInt(kGdprSet) == 1 && engine::Store::GetInt(kConsentDeclined) != 1;
+}
+
+}  // namespace keys
+
 void GDPRctrl::Awake() {
-    if (GDPR_panel) GDPR_panel->SetActive(engine::Store::GetInt(keys::kGdprSet) != 1);
+    if (GDPR_panel) GDPR_panel->SetActive(!keys::ConsentAnswered());
 }
 
 void GDPRctrl::Start() {
-    if (engine::Store::GetInt(keys::kGdprSet) == 1) StartWaiting();
+    if (keys::ConsentAnswered()) StartWaiting();
 }
 
 void GDPRctrl::AgreeToGDPR() {
-    engine::Store::SetInt(keys::kGdprSet, 1);
+    if (waiting_) return;  // the other answer was given already
+    engine::Store::Update([](platform::KeyValueStore& store) {
+        store.SetInt(keys::kGdprSet, 1);
+        if (store.GetInt(keys::kConsentDeclined) != 0) store.SetInt(keys::kConsentDeclined, 0);
+    });
     if (platform::Ads* ads = AdService()) ads->SetConsent(true);
+    StartWaiting();
+}
+
+void GDPRctrl::DeclineConsent() {
+    if (waiting_) return;
+    engine::Store::SetInt(keys::kConsentDeclined, 1);  // "GDPRSET" stays as it is
+    if (platform::Ads* ads = AdService()) ads->SetConsent(false);
     StartWaiting();
 }
 

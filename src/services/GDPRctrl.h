@@ -1,8 +1,10 @@
 #pragma once
 // The consent scene's controller: shows the privacy-consent panel until the
-// player has agreed once, records the agreement in "GDPRSET", tells the
-// advert service, and leads on to the next scene once the advert start-up is
-// done (or has had its time: the game then goes on without adverts).
+// player has answered it once, records the answer (AGREE: "GDPRSET" 1; NO
+// THANKS: "@consent/declined" 1, the game then shows only its own house
+// adverts, chosen with no data about the player), tells the advert service,
+// and leads on to the next scene once the advert start-up is done (or has had
+// its time: the game then goes on without adverts).
 #include <string>
 
 #include "engine/Component.h"
@@ -23,6 +25,7 @@ public:
     void Start() override;
 
     void AgreeToGDPR();
+    void DeclineConsent();
     void OpenPrivacyPolicy();
 
 private:

@@ -46,8 +46,9 @@ bool OffrewallAdManager::IsAvailable() {
     return Subscribed() && ads && ads->IsOfferwallAvailable();
 }
 
-void OffrewallAdManager::ShowOfferWall(rewardedCallBack callBack) {
+void OffrewallAdManager::ShowOfferWall(rewardedCallBack callBack, const std::string& reward) {
     if (!IsAvailable()) return;
+    AdService()->SetOfferwallPlacement(placementName, platform::OfferwallPlacement{reward, 1});
     platform::ShowToken token = AdService()->ShowOfferwall(placementName);
     if (token == 0) return;
     shows_[token] = Outcome{};

@@ -24,7 +24,10 @@ public:
     OffrewallAdManager();
 
     bool IsAvailable();
-    void ShowOfferWall(rewardedCallBack callBack);
+    // `reward`: what the caller pays for a task ("+1000 COINS", "UNLOCKS NEON
+    // FUNK"), set as the placement's settings with one paid task a show (the
+    // callback comes once), so the wall offers nothing that pays nothing.
+    void ShowOfferWall(rewardedCallBack callBack, const std::string& reward = "");
 
     // The notification handlers that do something (the others are
     // subscribed with none: see the table in OffrewallAdManager.cpp).

@@ -30,7 +30,7 @@ void SdkInitializer::InitAdMediation() {
     ads->Init(mediationAppKey, {AdUnit::Banner});
     ads->Init(mediationAppKey, {AdUnit::Offerwall});
     ads->ValidateIntegration();
-    ads->SetConsent(engine::Store::GetInt(keys::kGdprSet) == 1);
+    ads->SetConsent(keys::ConsentGranted());
     if (ads->IsInitialized()) sdkInitDone = true;
     else StartRoutine(waitTillServiceStarted());
 }

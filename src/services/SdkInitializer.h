@@ -5,8 +5,9 @@
 // survives scene changes.
 //
 // The service is told the player's consent as it stands: granted when
-// "GDPRSET" is 1 (a later run), not granted before the player agrees (the
-// consent panel tells it then).
+// "GDPRSET" is 1 (a later run) and the player has not declined since, not
+// granted before the player agrees (the consent panel tells it then) nor
+// while declined.
 #include <string>
 
 #include "engine/Component.h"

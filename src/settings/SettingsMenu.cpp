@@ -16,6 +16,11 @@ const char* const kLaneNames[4] = {"LEFT", "DOWN", "UP", "RIGHT"};
 
 std::string Signed(int ms) { return (ms > 0 ? "+" : "") + std::to_string(ms) + " ms"; }
 
+const char* SlotName(int slot) { return slot == settings::kRetrySlot ? "RETRY" : kLaneNames[slot % 4]; }
+
+// "1.0x" for 10 tenths.
+std::string SpeedText(int tenths) { return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "x"; }
+
 }  // namespace
 
 void SettingsMenu::Start() { Refresh(); }
@@ -28,12 +33,14 @@ void SettingsMenu::Refresh() {
     for (auto [txt, which] : volumes)
         if (*txt) (*txt)->text = std::to_string(settings::VolumePercent(which)) + " %";
     if (hitMeterTxt) hitMeterTxt->text = settings::HitMeterShown() ? "ON" : "OFF";
-    for (int slot = 0; slot < 8; ++slot)
+    if (hitMeterLook) hitMeterLook(settings::HitMeterShown());
+    if (scrollSpeedTxt) scrollSpeedTxt->text = SpeedText(settings::ScrollSpeedTenths());
+    for (int slot = 0; slot < settings::kBindingSlots; ++slot)
         if (keyTxt[slot])
             keyTxt[slot]->text = slot == listening_ ? "..." : std::string(engine::KeyName(settings::BoundKey(slot)));
     if (hintTxt)
-        hintTxt->text = listening_ >= 0 ? std::string("PRESS A KEY FOR ") + kLaneNames[listening_ % 4] + " (ESC: KEEP)"
-                                        : "TAP A KEY TO CHANGE IT";
+        hintTxt->text = listening_ >= 0 ? std::string("PRESS A KEY FOR ") + SlotName(listening_) + " (ESC: KEEP)"
+                                        : "CHOOSE A KEY TO CHANGE IT (TAP OR RETURN)";
 }
 
 void SettingsMenu::Update() {
@@ -45,8 +52,11 @@ void SettingsMenu::Update() {
         settings::BindKey(listening_, *key);
     }
     listening_ = -1;
+    listenedUntil_ = engine::Time::FrameCount();
     Refresh();
 }
+
+bool SettingsMenu::TakesKeys() const { return listening_ >= 0 || engine::Time::FrameCount() == listenedUntil_; }
 
 void SettingsMenu::NudgeOffset(int ms) {
     settings::WriteOffsetMs(settings::ReadOffsetMs() + ms);
@@ -64,8 +74,13 @@ void SettingsMenu::ToggleHitMeter() {
     Refresh();
 }
 
+void SettingsMenu::ChangeScrollSpeed(int tenths) {
+    settings::WriteScrollSpeedTenths(settings::ScrollSpeedTenths() + tenths);
+    Refresh();
+}
+
 void SettingsMenu::ListenForKey(int slot) {
-    listening_ = slot >= 0 && slot < 8 ? slot : -1;
+    listening_ = slot >= 0 && slot < settings::kBindingSlots ? slot : -1;
     listenFrom_ = engine::Time::FrameCount() + 1;  // not a key of the tap's own frame
     Refresh();
 }

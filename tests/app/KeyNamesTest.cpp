@@ -108,8 +108,9 @@ TEST(KeyNames, NamesAPlayerWrites) {
         {"Keypad Enter", true, Key::Enter}, {"AC Back", true, Key::Escape}, {"escape", true, Key::Escape},
         {"p", true, Key::P},              {"D", true, Key::D},              {"7", true, Key::Num7},
         {";", true, Key::Semicolon},      {"Space", true, Key::Space},      {"F11", true, Key::F11},
+        {"`", true, Key::Grave},
         // Keys the game does not listen to: pressed, and nothing happens.
-        {"`", true, std::nullopt},        {"Left Shift", true, std::nullopt}, {"F12", true, std::nullopt},
+        {"Left Shift", true, std::nullopt}, {"F12", true, std::nullopt},
         {"\xC3\xA9", true, std::nullopt},
         // No key.
         {"", false, std::nullopt},        {"Lefty", false, std::nullopt},   {"Enter", false, std::nullopt},

@@ -158,6 +158,57 @@ TEST(PlayThrough, EveryWayBackThroughTheMenusAndQuittingFromTheTitle) {
     EXPECT_TRUE(r.Has({R"({"event":"quit")"}));
 }
 
+// From a first start to a won song, its claim, the next song and the title
+// with no tap at all: every screen's first focus is its main action and the
+// keys reach every control the way needs.
+TEST(PlayThrough, TheWholeGameByTheKeyboardAlone) {
+    Played r = Play("keyboard-only.play");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> scenes;
+    for (const auto& l : r.lines)
+        if (l.find(R"("event":"scene")") != std::string::npos) scenes.push_back(l.substr(l.find(R"("name")") + 8));
+    const std::vector<std::string> expected = {"Consent\"}", "Main\"}", "GameModes\"}", "StoryMode\"}",
+                                               "Prototype_Protrait\"}", "Prototype_Protrait\"}", "Main\"}"};
+    EXPECT_EQ(scenes, expected);
+    // Where the focus stood, in the order the script asked.
+    std::vector<std::string> focus;
+    for (const auto& l : r.lines)
+        if (l.find(R"("event":"controls")") != std::string::npos) {
+            const size_t at = l.find(R"("focus":")");
+            focus.push_back(at == std::string::npos ? "" : l.substr(at + 9, l.find('"', at + 9) - at - 9));
+        }
+    const std::vector<std::string> expectedFocus = {
+        "Canvas/GDPRPnl/Card/AgreeBtn",
+        "Canvas/HowToPlayPnl/Card/Face/CloseHowToPlay",
+        "Canvas/StartGame",  // the card gone, the title's PLAY takes the focus
+        "Canvas/StartStoryMode",
+        "Canvas/StartButton",  // the week's PLAY
+        "Canvas/WinPanel/Card/NextBtn",
+        "Canvas/WinPanel/Card/ClaimBtn",  // up from NEXT
+        "Canvas/WinPanel/Card/NextBtn",   // the claim made, its button gone
+        "Canvas/PausePanel/Card/ResumeBtn",
+        "Canvas/PausePanel/Card/MenuBtn",
+    };
+    EXPECT_EQ(focus, expectedFocus);
+    const int agreed = r.Index({R"("key":"GDPRSET","value":1)"});
+    const int won = r.Index({R"("event":"end")", R"("result":"win")"});
+    const int claimed = r.Index({R"("call":"showRewardedVideo")"});
+    ASSERT_GE(agreed, 0);
+    ASSERT_GT(won, agreed);
+    ASSERT_GT(claimed, won);
+    // The song paid its coins, and the claim four times as many, once.
+    std::vector<std::pair<int, long>> coins;  // line, balance written
+    for (size_t i = 0; i < r.lines.size(); ++i)
+        if (const size_t at = r.lines[i].find(R"("key":"coins","value":)"); at != std::string::npos)
+            coins.emplace_back(static_cast<int>(i), std::stol(r.lines[i].substr(at + 22)));
+    ASSERT_EQ(coins.size(), 3u);
+    EXPECT_EQ(coins[0].second, 10000) << "the starting grant";
+    EXPECT_LT(coins[1].first, won);
+    EXPECT_GT(coins[2].first, claimed);
+    EXPECT_EQ(coins[2].second - coins[1].second, 4 * (coins[1].second - coins[0].second));
+    EXPECT_FALSE(r.Has({R"("event":"end")", R"("result":"lose")"}));
+}
+
 TEST(PlayThrough, APauseWithNotesFallingLosesNoneAndTheLanesTakeNothingMeanwhile) {
     Played r = Play("pause-with-notes-falling.play");
     ASSERT_EQ(r.code, 0) << r.err;

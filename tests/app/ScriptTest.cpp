@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/SongFolders.h"
 #include "FreePlayFixture.h"
 #include "app/Script.h"
 #include "backends/web/Addresses.h"
@@ -128,7 +129,8 @@ TEST_F(Script, TheFirstRunShowsTheConsentPanelAndAgreeingLeadsOn) {
         ToTheGameScene());
     ASSERT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.lines.at(1), R"({"event":"controls","t":17,"names":["Canvas/GDPRPnl/Card/AgreeBtn",)"
-                             R"("Canvas/GDPRPnl/Card/PrivacyPolicyBtn"],"operations":["AgreeToGDPR","OpenPrivacyPolicy"]})")
+                             R"("Canvas/GDPRPnl/Card/NoThanksBtn","Canvas/GDPRPnl/Card/PrivacyPolicyBtn"],)"
+                             R"("operations":["AgreeToGDPR","DeclineConsent","OpenPrivacyPolicy"]})")
         << "line 1 finds the first scene built";
     ASSERT_EQ(o.With({R"("event":"scene")"}).size(), 2u);
     EXPECT_EQ(o.With({R"("event":"scene")", R"("name":"Consent")"}).size(), 1u);
@@ -203,11 +205,89 @@ TEST_F(Script, TheReadmesExampleReachesTheGameAndPlaysItsSong) {
     EXPECT_NE(o.lines.back().find(R"("gamemode":"storymode")"), std::string::npos) << o.lines.back();
 }
 
+// NO THANKS leads on without consent and stays the answer: the next start
+// passes the consent scene without the panel and tells the advert service
+// again that consent is not granted. AGREE later, from the title, gives it.
+TEST_F(Script, NoThanksLeadsOnWithoutConsentAndTheNextStartShowsNoWall) {
+    const auto data = ToTheGameScene();
+    Outcome first = Run("wait 0.1\ntap DeclineConsent\nuntil-scene Prototype_Protrait 2\nstore\n", data);
+    ASSERT_EQ(first.code, 0) << first.err;
+    EXPECT_TRUE(first.With({R"("call":"setConsent","granted":true)"}).empty());
+    EXPECT_EQ(first.lines.back().substr(first.lines.back().find("\"values\"")), R"("values":{"@consent/declined":1}})")
+        << "GDPRSET is left alone";
+
+    Outcome later = Run("controls\nuntil-scene Prototype_Protrait 0.5\n", data);
+    ASSERT_EQ(later.code, 0) << later.err;
+    EXPECT_EQ(later.With({R"("event":"controls")", "GDPRPnl"}).size(), 0u) << "no consent wall";
+    EXPECT_EQ(later.With({R"("call":"setConsent","granted":false)"}).size(), 1u);
+    EXPECT_TRUE(later.With({R"("call":"setConsent","granted":true)"}).empty());
+
+    // Withdrawn on the title after an agreement: no wall at the next start either.
+    const auto title = std::vector<std::string>{"--data", (tmp / "title").string()};
+    fs::create_directories(tmp / "title");
+    Outcome withdrawn = Run("wait 0.1\ntap AgreeToGDPR\nuntil-scene Main 2\nwait 0.5\ntap CloseHowToPlay\n"
+                            "tap PrivacyButton\ntap WithdrawConsent\nstore\n",
+                            title);
+    ASSERT_EQ(withdrawn.code, 0) << withdrawn.err;
+    EXPECT_NE(withdrawn.lines.back().find(R"("@consent/declined":1,)"), std::string::npos) << withdrawn.lines.back();
+    EXPECT_NE(withdrawn.lines.back().find(R"("GDPRSET":0)"), std::string::npos) << withdrawn.lines.back();
+    Outcome again = Run("controls\nuntil-scene Main 0.5\n", title);
+    ASSERT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(again.With({R"("event":"controls")", "GDPRPnl"}).size(), 0u);
+    EXPECT_EQ(again.With({R"("call":"setConsent","granted":false)"}).size(), 1u);
+}
+
+// With the shipped house adverts: the interstitial on the way to the week
+// selector promotes week 1; PLAY NOW hands its link to the address handler,
+// which the script records, and the selector opens again on week 1.
+TEST_F(Script, PlayNowOnAHouseAdvertOpensThePromotedWeek) {
+    Outcome o = Run("wait 0.1\ntap AgreeToGDPR\nuntil-scene Main\nwait 0.5\ntap CloseHowToPlay\nwait 61\n"
+                    "tap StartGame\nuntil-scene GameModes 3\ntap StartStoryMode\nuntil-scene StoryMode 5\n"
+                    "wait 0.5\ntext WeekName_txt\ntap OpenPromo\nwait 0.5\ntext WeekName_txt\ncontrols\n",
+                    {"--ads", "local"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    const int url = o.IndexOf(R"({"event":"url")");
+    ASSERT_GE(url, 0);
+    EXPECT_NE(o.lines[static_cast<size_t>(url)].find(R"("url":"arrowduel://week/1","opened":true)"), std::string::npos)
+        << o.lines[static_cast<size_t>(url)];
+    const auto scenes = o.With({R"("event":"scene")", R"("name":"StoryMode")"});
+    ASSERT_EQ(scenes.size(), 2u) << "the selector anew";
+    EXPECT_GT(o.IndexOf(scenes[1]), url);
+    const auto names = o.With({R"("event":"text")", "WeekName_txt"});
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_NE(names[0], names[1]) << "week 0 before, week 1 after";
+    EXPECT_EQ(o.With({R"("event":"controls")", "HouseInterstitial"}).size(), 0u) << "the advert has closed";
+}
+
+// The shipped offerwall says what its caller pays and offers nothing that
+// pays nothing: the coin shop's +1000 COINS once a show, Try 1 Time's unlock.
+TEST_F(Script, TheOfferwallSaysWhatItsCallerPaysAndOffersNothingElse) {
+    Outcome o = Run("wait 0.1\ntap AgreeToGDPR\nuntil-scene Main\nwait 0.5\ntap CloseHowToPlay\n"
+                    "tap CoinShop\ntap GetRewardCoin\nwait 0.2\ntext Offer1Row/Offer1/Text\ntext Offer3Row/Offer3/Text\n"
+                    "tap Offer1\nwait 4.5\ncontrols\ntap CloseAd\nwait 0.2\nstore\n"
+                    "tap BackBtnFromCoinShop\ntap StartGame\nuntil-scene GameModes 3\ntap StartStoryMode\n"
+                    "until-scene StoryMode 5\nwait 0.5\ntap NextWeek\ntap TryOneTime\nwait 0.2\n"
+                    "text Offer2Row/Offer2/Text\n",
+                    {"--ads", "local"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    const auto texts = o.With({R"("event":"text")"});
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_NE(texts[0].find(R"("text":"+1000 COINS")"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[1].find(R"("text":"+1000 COINS")"), std::string::npos) << texts[1];
+    EXPECT_NE(texts[2].find(R"("text":"UNLOCKS )"), std::string::npos) << texts[2];
+    const auto controls = o.With({R"("event":"controls")"});
+    ASSERT_EQ(controls.size(), 1u);
+    EXPECT_NE(controls[0].find(R"("operations":["Offer1","CloseAd"])"), std::string::npos) << controls[0];
+    EXPECT_NE(o.With({R"("event":"store","t")", R"("values")"}).back().find(R"("coins":1000)"), std::string::npos)
+        << "one task, +1000 coins";
+}
+
 TEST_F(Script, TapFindsControlsByOperationOrByWholeNamesOfTheirPath) {
     Outcome o = Run("wait 0.1\ncontrols\ntap Card/PrivacyPolicyBtn\ntap PrivacyPolicyBtn#1\n");
     ASSERT_EQ(o.code, 0) << o.err;
-    EXPECT_EQ(o.With({R"("names":["Canvas/GDPRPnl/Card/AgreeBtn","Canvas/GDPRPnl/Card/PrivacyPolicyBtn"])",
-                      R"("operations":["AgreeToGDPR","OpenPrivacyPolicy"])"})
+    EXPECT_EQ(o.With({R"("names":["Canvas/GDPRPnl/Card/AgreeBtn","Canvas/GDPRPnl/Card/NoThanksBtn",)"
+                      R"("Canvas/GDPRPnl/Card/PrivacyPolicyBtn"])",
+                      R"("operations":["AgreeToGDPR","DeclineConsent","OpenPrivacyPolicy"])"})
                   .size(),
               1u);
     EXPECT_EQ(o.With({R"("event":"url")"}).size(), 2u);
@@ -288,6 +368,26 @@ TEST_F(Script, TheBotPlaysASongAndItsHitsAndEndAreReportedWithTheSongTime) {
     EXPECT_EQ(o.With({R"("line":"Game mode : Story Mode")"}).size(), 1u);
 }
 
+// At half and at three times the scroll speed the bot, pressing on each
+// note's beat, hits every note of the shipped song perfect: the speed moves
+// no hit time.
+TEST_F(Script, AtHalfAndThreeTimesTheScrollSpeedTheBotHitsEveryNotePerfect) {
+    for (const char* tenths : {"5", "30"}) {
+        SCOPED_TRACE(std::string("scroll speed ") + tenths);
+        Outcome o = Run(std::string("set-text gamemode storymode\nset Week 1\nset @settings/scrollSpeed ") + tenths +
+                            "\nautoplay on\nwait 120\n",
+                        {"--scene", "Prototype_Protrait"});
+        ASSERT_EQ(o.code, 0) << o.err;
+        const auto hits = o.With({R"({"event":"hit")"});
+        EXPECT_GT(hits.size(), 20u);
+        EXPECT_EQ(o.With({R"({"event":"hit")", R"("judgement":"perfect")"}).size(), hits.size());
+        EXPECT_TRUE(o.With({R"({"event":"miss")"}).empty());
+        const auto end = o.With({R"({"event":"end")", R"("totalMissed":0)"});
+        ASSERT_EQ(end.size(), 1u);
+        EXPECT_EQ(end[0].find(R"("goodShot":0,"badShot":0)") != std::string::npos, true) << end[0];
+    }
+}
+
 // The whole number after "key": in a line.
 long Member(const std::string& line, const std::string& key) {
     const size_t at = line.find("\"" + key + "\":");
@@ -322,6 +422,41 @@ TEST_F(Script, EachDecidedSongWritesOneEndAndSongTimesLeaveThePausesOut) {
     EXPECT_LT(first.back(), Member(ends[0], "songTime"));
 }
 
+// The retry key in the middle of a song: the song starts over at once, with
+// no advert asked for, no end written for the song left, no coin paid for it.
+TEST_F(Script, TheRetryKeyStartsTheSongOverWithNoAdvertNoEndAndNoCoins) {
+    Outcome o = Run("set-text gamemode storymode\nset Week 0\nset coins 500\nautoplay on\n"
+                    "wait 12\nstore\nkey `\nwait 0.5\nstore\nwait 90\n",
+                    {"--scene", "Prototype_Protrait"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    const int retried = o.IndexOf(R"("event":"store","t":12)");
+    ASSERT_GE(retried, 0);
+    const auto scenes = o.With({R"("event":"scene","t")", "Prototype_Protrait"});
+    ASSERT_EQ(scenes.size(), 2u) << "the game scene anew";
+    const long before = Member(o.lines[static_cast<size_t>(retried)], "t");
+    EXPECT_LT(Member(scenes[1], "t") - before, 100) << "at once, not after the pause panel's 0.7 s";
+    for (size_t i = static_cast<size_t>(retried); i < o.lines.size(); ++i) {
+        if (o.lines[i] == scenes[1]) break;
+        EXPECT_EQ(o.lines[i].find("showInterstitial"), std::string::npos) << o.lines[i];
+    }
+    const auto stores = o.With({R"("event":"store")", R"("values":)"});
+    ASSERT_EQ(stores.size(), 2u);
+    EXPECT_EQ(Member(stores[0], "coins"), Member(stores[1], "coins")) << "the song left pays nothing";
+    const auto ends = o.With({R"({"event":"end")"});
+    ASSERT_EQ(ends.size(), 1u) << "only the song played to its end";
+    // The same first notes at the same song times: the song from its start.
+    const auto hits = o.With({R"({"event":"hit")"});
+    ASSERT_FALSE(hits.empty());
+    long firstAfter = -1;
+    for (const auto& hit : hits)
+        if (Member(hit, "t") > Member(scenes[1], "t")) {
+            firstAfter = Member(hit, "songTime");
+            break;
+        }
+    EXPECT_EQ(firstAfter, Member(hits[0], "songTime"));
+    EXPECT_EQ(Member(ends[0], "totalMissed"), 0);
+}
+
 // stats: the objects in play and the draw list of the last frame, the same
 // from one run to the next but for the frame's own work in wall-clock ms.
 TEST_F(Script, StatsSaysHowBigTheLastFrameWas) {
@@ -339,7 +474,8 @@ TEST_F(Script, StatsSaysHowBigTheLastFrameWas) {
         EXPECT_NE(line.find(R"("frameMs":)"), std::string::npos) << line;
         EXPECT_EQ(line.back(), '}');
     }
-    EXPECT_EQ(Member(stats[0], "objects"), Member(stats[0], "activeObjects")) << "the consent scene hides nothing";
+    // The consent scene hides only the keyboard's focus frame (the frame and its four edges).
+    EXPECT_EQ(Member(stats[0], "objects"), Member(stats[0], "activeObjects") + 5) << "the consent scene hides more";
     EXPECT_GT(Member(stats[1], "objects"), Member(stats[0], "objects"));
     EXPECT_LT(Member(stats[1], "activeObjects"), Member(stats[1], "objects")) << "the song's panels wait hidden";
     EXPECT_GT(Member(stats[2], "drawItems"), Member(stats[1], "drawItems")) << "the pause panel is drawn";
@@ -437,7 +573,7 @@ TEST_F(Script, TheTitlesMoreGamesPanelFillsFromTheListItIsGivenAndOpensTheFirstL
 }
 
 TEST_F(Script, KeysByTheirSdlNamesAndCommentsAreRead) {
-    Outcome o = Run("  # a comment after blanks\n\nkey Escape\nkey AC Back\nkey D 120\nkey Left 50\nkey 5\nwait 0.2\n");
+    Outcome o = Run("  # a comment after blanks\n\nkey Escape\nkey AC Back\nkey D 120\nkey Left 50\nkey 5\nkey `\nwait 0.2\n");
     EXPECT_EQ(o.code, 0) << o.err;
 }
 
@@ -585,5 +721,43 @@ TEST_F(Script, WithoutATemporaryFolderSaysWhereItCouldNotBeMade) {
                         ": Read-only file system; /tmp: Read-only file system)\n");
 }
 #endif
+
+// A simfile of the player's own, written for the rules it meets on the way:
+// a byte-order mark, CRLF, a comment, a title the font lacks with its
+// transliteration, music named in another case, a tempo change, a stop
+// after a note and a hold; its first note needs a lead-in of 1.46 s.
+TEST_F(Script, AnImportedSongIsPlayedFromTheTitleThroughFreePlayToTheWinPanelEveryNotePerfect) {
+    const fs::path content = tmp / "content";
+    testsongs::SimfileSong(content / "Songs" / "dawn", "song.sm",
+                           "\xEF\xBB\xBF#TITLE:\xE5\xA4\x9C\xE6\x98\x8E\xE3\x81\x91\xE3\x81\xAE\xE6\xAD\x8C;\r\n"
+                           "#TITLETRANSLIT:Yoake no Uta;\r\n#ARTIST:Tester;\r\n#MUSIC:Song.WAV;\r\n#OFFSET:-0.5;\r\n"
+                           "#BPMS:0=120,\r\n8=180;\r\n#STOPS:4=0.25;\r\n"
+                           "#NOTES:\r\n dance-single:\r\n:\r\nMedium:\r\n4:\r\n0,0,0,0,0:\r\n"
+                           "1000\r\n0100\r\n0010\r\n0001\r\n,  // the hold and the stop\r\n"
+                           "2000\r\n0100\r\n3000\r\n0001\r\n,\r\n1000\r\n0100\r\n0010\r\n0001\r\n;\r\n",
+                           8);
+    Outcome o = Run("set GDPRSET 1\nset @menu/howToPlaySeen 1\nuntil-scene Main 12\nwait 0.1\ntap StartGame\n"
+                    "until-scene GameModes 2\nwait 0.1\ntap StartFreePlayMode\nuntil-scene FreePlayMode 3\nwait 0.1\n"
+                    "text 18/Name_txt\ntype Yoa\ntext Search_txt\ncontrols\ntap PlaySong:@song/dawn\nuntil-scene Prototype_Protrait 3\nwait 0.1\n"
+                    "autoplay on\nwait 15\nstore\n",
+                    {"--content", content.string()});
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.With({"\"text\"", "18/Name_txt", "Yoake no Uta"}).size(), 1u);
+    // Typing narrows the list to the song: no shipped row is left to press.
+    EXPECT_EQ(o.With({"\"text\"", "Search_txt", "FIND: yoa"}).size(), 1u);
+    EXPECT_TRUE(o.With({"PlaySong:First Steps"}).empty());
+    EXPECT_FALSE(o.With({"PlaySong:@song/dawn"}).empty());
+    EXPECT_EQ(o.With({"\"hit\"", "\"perfect\""}).size(), 11u);
+    EXPECT_TRUE(o.With({"\"miss\""}).empty());
+    // songTime is the music's own position: the first note at 0.5 s, the
+    // one after the stop at 3.25 s, the last at 180 a minute at 5.75 s.
+    EXPECT_EQ(o.With({"\"hit\"", "\"lane\":1", "\"songTime\":3250"}).size(), 1u);
+    EXPECT_EQ(o.With({"\"hit\"", "\"lane\":3", "\"songTime\":5750"}).size(), 1u);
+    const auto end = o.With({"\"end\""});
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_NE(end[0].find("\"result\":\"win\""), std::string::npos) << end[0];
+    EXPECT_NE(end[0].find("\"perfectShot\":11,"), std::string::npos) << end[0];
+    EXPECT_FALSE(o.With({"@best/@song/dawn/0", "10001"}).empty()) << "the best is kept under the song's key";
+}
 
 }  // namespace

@@ -8,8 +8,11 @@
 #include "engine/Object.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "engine/SceneManager.h"
+#include "engine/Ui.h"
 #include "gameplay/SpriteScaler.h"
+#include "scenes/SettingsScene.h"
 
 namespace {
 
@@ -146,6 +149,26 @@ TEST_F(Stage, Pictures) {
         EXPECT_GT(picture->Size().x, picture->Size().y * 1.5f) << path;  // a word, wider than tall
     }
     for (int i = 1; i <= 18; ++i) EXPECT_TRUE(Resources::Load<engine::Sprite>("Pictures/Freeplay/" + std::to_string(i))) << i;
+}
+
+// The settings name each lane's keys in the colour its notes are drawn in.
+TEST_F(Stage, TheSettingsShowEachLanesKeysInItsNotesColour) {
+    engine::SceneManager::Register("Settings", game::BuildSettingsScene);
+    runner.LoadScene("Settings");
+    runner.RunFrames(2);
+    const char* lanes[4] = {"LEFT", "DOWN", "UP", "RIGHT"};
+    const char* pieces[4] = {"Left", "Down", "Up", "Right"};
+    for (int lane = 0; lane < 4; ++lane) {
+        auto* label = engine::SceneManager::GetActiveScene().Find(std::string(lanes[lane]) + "_label");
+        ASSERT_NE(label, nullptr) << lanes[lane];
+        const engine::Color shown = label->Get<engine::UiText>()->color;
+        auto note = Resources::Load<engine::Prefab>(std::string("Lanes/Arrow") + pieces[lane]);
+        ASSERT_TRUE(note);
+        const auto& sprite = note->Root().Get<engine::SpriteRenderer>()->sprite;
+        bool inTheNote = false;
+        for (const auto& shape : sprite->shapes) inTheNote = inTheNote || shape.color == shown;
+        EXPECT_TRUE(inTheNote) << lanes[lane];
+    }
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
+#include <vector>
+#include <algorithm>
 
 #include "LaneRig.h"
 #include "data/PlayerSettings.h"
@@ -101,6 +104,79 @@ INSTANTIATE_TEST_SUITE_P(WindowEdges, PressTiming, ::testing::ValuesIn(AllTiming
                              return std::to_string(info.param.fps) + "fps_" + (ms < 0 ? "early" : "late") +
                                     std::to_string(std::abs(ms)) + "ms";
                          });
+
+// ---- Scroll speed ------------------------------------------------------------------
+
+// The scroll speed changes how fast notes fall and how early they show, never
+// when they must be hit nor how a press is judged: the same press, early or
+// late, gets the same judgement at every speed.
+TEST(ScrollSpeed, APressIsJudgedTheSameAtEverySpeed) {
+    const struct {
+        int offsetMs;
+        const char* expected;
+    } presses[] = {{-150, "bad"}, {-60, "good"}, {60, "good"}, {150, "bad"}, {-20, "perfect"}, {260, "miss"}};
+    struct Run {
+        int tenths, fps;
+        float holdMs;  // 0: a tap note; else a hold note, frozen at its receptor
+    };
+    std::vector<Run> runs;
+    for (int tenths : {5, 10, 30})
+        for (int fps : {60, 30})
+            for (float holdMs : {0.0f, 600.0f}) runs.push_back({tenths, fps, holdMs});
+    for (const Run& r : runs)
+        for (const auto& press : presses) {
+            LaneRig rig(r.fps, 0, 7, [&r](headless::MemoryStore& store) {
+                store.SetInt(game::settings::kScrollSpeed, r.tenths);
+            });
+            rig.RunTo(0.005);
+            rig.PlayNotes({{float(kBeat * 1000), 1, r.holdMs}});
+            rig.Press(1, kBeat + press.offsetMs / 1000.0);
+            rig.RunTo(kBeat + 0.6);
+            ASSERT_EQ(rig.judged.size(), 1u);
+            const auto& j = rig.judged[0];
+            EXPECT_EQ(j.hit ? j.judgement : "miss", press.expected)
+                << press.offsetMs << " ms at " << r.tenths / 10.0 << "x, " << r.fps << " fps, "
+                << (r.holdMs > 0 ? "hold" : "tap") << " note";
+        }
+}
+
+// Notes fall at 700 units a second times the speed from the same spawn row,
+// so they show 1.96 s divided by the speed before their beat; a note due
+// before the song's start reaches its receptor when it would at 1x.
+TEST(ScrollSpeed, NotesFallFasterAndShowLaterButMeetTheirReceptorsOnTheBeat) {
+    for (int tenths : {5, 10, 30}) {
+        const double speed = tenths / 10.0;
+        LaneRig rig(60, 0, 7, [tenths](headless::MemoryStore& store) {
+            store.SetInt(game::settings::kScrollSpeed, tenths);
+        });
+        rig.RunTo(0.013);
+        rig.PlayNotes({{float(kBeat * 1000), 1, 0}, {500, 2, 0}});
+        auto noteIn = [&](int lane) -> engine::GameObject* {
+            for (auto* n : rig.Notes())
+                if (std::fabs(n->Position().x - lanetest::kLaneX[lane]) < 1) return n;
+            return nullptr;
+        };
+        const double lead = 1.96 / speed;
+        std::vector<std::tuple<double, int, double>> probes = {
+            {kBeat - lead * 0.5, 1, 686.0}, {kBeat, 1, 0.0}, {1.96, 2, 0.0}};
+        std::sort(probes.begin(), probes.end());
+        for (const auto& [songTime, lane, above] : probes) {
+            rig.At(songTime, [] {});
+            rig.RunTo(songTime);
+            engine::GameObject* note = noteIn(lane);
+            ASSERT_NE(note, nullptr) << "lane " << lane << " at " << songTime << " s, " << speed << "x";
+            EXPECT_NEAR(note->Position().y - lanetest::kReceptorY, above, 1.5 * speed)
+                << "lane " << lane << " at " << songTime << " s, " << speed << "x";
+        }
+    }
+    LaneRig fast(60, 0, 7, [](headless::MemoryStore& store) { store.SetInt(game::settings::kScrollSpeed, 30); });
+    fast.RunTo(0.013);
+    fast.PlayNotes({{float(kBeat * 1000), 1, 0}});
+    fast.RunTo(kBeat - 1.96 / 3 - 0.05);
+    EXPECT_TRUE(fast.Notes().empty()) << "at 3x a note shows 1.96 s / 3 before its beat, not sooner";
+    fast.RunTo(kBeat - 1.96 / 3 + 0.05);
+    EXPECT_EQ(fast.Notes().size(), 1u);
+}
 
 // The window stays open 0.4 s from the contact, 0.2 s before the beat: a press
 // just inside its late end hits, one a frame past it misses.

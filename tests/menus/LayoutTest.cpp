@@ -1,11 +1,30 @@
 // The menus fit the screen: on the reference screen, on a tall phone and on
 // a tablet, every control and text of every menu scene (and of each panel
 // they can open) lies inside the screen, no two controls overlap and no text
-// lies under a control or the balance pill.
+// lies under a control or the balance pill. Every text of the game's own
+// shows whole in its box as the window draws it, and nothing lies under the
+// banner where it shows.
 #include "MenuHarness.h"
 #include "SceneLookup.h"
+
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <functional>
+
+#include "backends/ads/LocalAds.h"
+#include "content/MenuContent.h"
+#include "data/PlayerSettings.h"
+#include "engine/Host.h"
 #include "engine/Object.h"
+#include "engine/Scene.h"
 #include "engine/SceneManager.h"
+#include "gameplay/UiManager.h"
+#ifdef ARROWDUEL_TEXT_LAYOUT
+#include <SDL.h>
+
+#include "backends/sdl/SdlRenderer.h"
+#endif
 
 namespace {
 
@@ -176,6 +195,230 @@ TEST_P(Layout, NothingOnTheSelectorsLiesUnderTheBanner) {
         EXPECT_GT(checked, 3);
     }
 }
+
+#ifdef ARROWDUEL_TEXT_LAYOUT
+
+float CanvasScale(const engine::GameObject& o) {
+    for (const engine::GameObject* p = &o; p; p = p->Parent())
+        if (auto* c = p->Get<engine::Canvas>()) return c->ScaleFactor();
+    return 1;
+}
+
+// Lays texts out as the window draws them (the same fonts, the same fitting).
+class TextCheck {
+public:
+    TextCheck() {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+        sdl_ = SDL_CreateSoftwareRenderer(surface_);
+        renderer_ = std::make_unique<sdl::SdlRenderer>(sdl_);
+    }
+    ~TextCheck() {
+        renderer_.reset();
+        SDL_DestroyRenderer(sdl_);
+        SDL_FreeSurface(surface_);
+    }
+    // Every text shown in the active scene: drawn whole (not cut), at its size
+    // or at most 15 % smaller, as wide as its box at most, and its lines
+    // within its box's height.
+    void ExpectAllWhole(const std::string& where) {
+        int checked = 0;
+        // The active scene and the objects kept across scenes (the adverts' layers).
+        for (engine::Scene* scene : engine::Host::Current().Scenes())
+            if (scene) scene->ForEachObject([&](engine::GameObject& o) {
+            auto* t = o.Get<engine::UiText>();
+            if (!o.ActiveInHierarchy() || !t || t->text.empty() || !o.Get<engine::UiRect>()) return;
+            const engine::Rect r = o.Get<engine::UiRect>()->ScreenRect();
+            platform::DrawText d;
+            d.text = t->text;
+            d.box = {r.x, 0, r.w, r.h};
+            d.pixelSize = t->fontSize * CanvasScale(o);
+            d.bold = t->bold;
+            d.align = t->align;
+            const sdl::SdlRenderer::TextLayout l = renderer_->LayOut(d);
+            ++checked;
+            const std::string what = where + ": " + PathOf(o) + " \"" + t->text + "\"";
+            EXPECT_FALSE(l.cut) << what << " is cut";
+            EXPECT_GE(l.pixelSize, 0.85f * static_cast<float>(std::lround(d.pixelSize)) - 0.01f) << what << " drawn at " << l.pixelSize << " of "
+                                                            << d.pixelSize;
+            EXPECT_LE(l.width, r.w + 1) << what << " is " << l.width << " wide in " << r.w;
+            EXPECT_LE(l.height, r.h + 0.3f * d.pixelSize) << what << " is " << l.height << " tall in " << r.h;
+            });
+        EXPECT_GT(checked, 0) << where;
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<sdl::SdlRenderer> renderer_;
+};
+
+void EachBelow(engine::GameObject& o, const std::function<void(engine::GameObject&)>& f) {
+    f(o);
+    for (auto& child : o.Children()) EachBelow(*child, f);
+}
+
+engine::GameObject* Named(const std::string& name) {
+    engine::GameObject* found = nullptr;
+    engine::SceneManager::GetActiveScene().ForEachObject([&](engine::GameObject& o) {
+        if (!found && o.Name() == name) found = &o;
+    });
+    return found;
+}
+
+// Shipped names and titles, the widest figures the game writes (every song at
+// 100.00 %, the audio offset at its limit, a large balance).
+void WidestProgress(platform::KeyValueStore& store) {
+    engine::Resources::SetSearchFolders({ARROWDUEL_CONTENT_DIR});
+    store.SetInt("@menu/howToPlaySeen", 1);
+    store.SetInt("coins", 999999);
+    store.SetInt(game::settings::kOffsetMs, -500);
+    for (int d = 0; d < 3; ++d) {
+        for (const char* name : content::kFreePlaySongNames)
+            store.SetInt(game::settings::PersonalBestKey(name, d), 10001);
+    }
+}
+
+TEST_P(Layout, EveryTextOfTheMenusShowsWholeAtItsSize) {
+    const Screen screen = GetParam();
+    TextCheck check;
+    struct View {
+        const char* scene;
+        const char* panel;  // opened first ("" none)
+        int week;           // the week the selector shows
+    };
+    std::vector<View> views = {{"Consent", "", 0},      {"Main", "", 0},         {"Main", "CoinShopPnl", 0},
+                               {"Main", "PrivacyPnl", 0}, {"Main", "HowToPlayPnl", 0}, {"Main", "QuitPnl", 0},
+                               {"GameModes", "", 0},    {"FreePlayMode", "", 0}, {"Settings", "", 0},
+                               {"Calibration", "", 0}};
+    for (int w = 0; w < static_cast<int>(content::kWeekNames.size()); ++w) views.push_back({"StoryMode", "", w});
+    for (const View& v : views) {
+        MenuHarness h(false, screen.w, screen.h);
+        WidestProgress(h.store());
+        h.store().SetInt("Week", v.week);
+        h.Open(v.scene);
+        if (*v.panel) {
+            engine::GameObject* panel = Named(v.panel);
+            ASSERT_NE(panel, nullptr) << v.panel;
+            panel->SetActive(true);
+        }
+        if (engine::GameObject* result = Named("Result_txt"))  // the calibration's widest result
+            result->Get<engine::UiText>()->text = "OFFSET -250 ms   SPREAD +-250 ms";
+        h.Frame();
+        check.ExpectAllWhole(std::string(screen.name) + " " + v.scene + "/" + v.panel + " week " +
+                             std::to_string(v.week));
+    }
+}
+
+// The song's panels with the widest texts they are given.
+TEST_P(Layout, EveryTextOfTheSongsPanelsShowsWholeAndNoneLiesUnderTheBanner) {
+    const Screen screen = GetParam();
+    TextCheck check;
+    MenuHarness h(false, screen.w, screen.h);
+    h.FreePlay(0, 0);
+    ASSERT_TRUE(h.StartSong());
+    game::UiManager& ui = *h.gm()->uiManager;
+    std::string longest;
+    for (const char* name : content::kFreePlaySongNames)
+        if (std::string(name).size() > longest.size()) longest = name;
+    for (char& c : longest) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::pair<const char*, const char*> widest[] = {
+        {"Coins_txt", "1495"},          {"Perfect_txt", "Perfect : 999"}, {"Good_txt", "Good : 999"},
+        {"Bad_txt", "Bad : 999"},       {"Miss_txt", "Miss : 999"},       {"Grade_txt", "SS"},
+        {"Stats_txt", "ACCURACY 100.00 %   MAX COMBO 999"},
+        {"Timing_txt", "EARLY 999   LATE 999   -99 ms EARLY"},
+        {"Best_txt", "NEW BEST! (was 99.99 %)"},
+        {"WeekInNextSong_txt", "-WEEK5-"},
+    };
+    // While the song plays: its name, the combo and the points.
+    ui.songName->text = "SONG NAME : " + longest;
+    ui.comboTxt->text = "999 COMBO";
+    ui.comboTxt->gameObject().SetActive(true);
+    ui.pointsTxt->text = "999999";
+    h.Frame();
+    check.ExpectAllWhole(std::string(screen.name) + " song");
+    struct View {
+        engine::GameObject* panel;
+        const char* name;
+    };
+    for (View v : {View{ui.pausePanel.get(), "pause"}, View{ui.winPanel.get(), "win"}, View{ui.losePanel.get(), "lose"},
+                   View{ui.cannotStartPanel.get(), "cannot start"}}) {
+        ASSERT_NE(v.panel, nullptr) << v.name;
+        v.panel->SetActive(true);
+        if (v.panel == ui.winPanel.get()) ui.nextSongPanel->SetActive(true);
+        if (v.panel == ui.cannotStartPanel.get())
+            ui.cannotStartTxt->text = "This song cannot start: its chart Charts/fp0 is missing.";
+        EachBelow(*v.panel, [&](engine::GameObject& o) {
+            auto* t = o.Get<engine::UiText>();
+            if (!t) return;
+            for (auto [name, text] : widest)
+                if (o.Name() == name) t->text = text;
+            if (o.Name() == "NextSongName_txt") t->text = "NEXT SONG : " + longest;
+        });
+        h.Frame();
+        check.ExpectAllWhole(std::string(screen.name) + " " + v.name + " panel");
+        // The banner strip (the lower 86 of the 960) shows over the pause panel.
+        if (v.panel == ui.pausePanel.get()) {
+            const float strip = 86.0f / 960 * static_cast<float>(screen.h);
+            EachBelow(*v.panel, [&](engine::GameObject& o) {
+                const bool text = o.Get<engine::UiText>() && !o.Get<engine::UiText>()->text.empty();
+                if (!o.ActiveInHierarchy() || !o.Get<engine::UiRect>() || (!text && !o.Get<engine::UiButton>())) return;
+                EXPECT_GE(o.Get<engine::UiRect>()->ScreenRect().y, strip - 0.5f)
+                    << screen.name << ": " << PathOf(o) << " lies under the banner";
+            });
+        }
+        v.panel->SetActive(false);
+    }
+}
+
+// The house adverts with every promo the game hands them (its weeks and
+// songs, as the game sets them up).
+TEST_P(Layout, EveryTextOfTheHouseAdvertsShowsWholeAtItsSize) {
+    const Screen screen = GetParam();
+    TextCheck check;
+    std::vector<ads::HousePromo> promos;
+    for (std::size_t week = 1; week < content::kWeekNames.size(); ++week) {
+        std::string songs = content::kWeekSongLists[week];
+        for (std::size_t at; (at = songs.find("\\n")) != std::string::npos;) songs.replace(at, 2, ", ");
+        promos.push_back({content::kWeekNames[week], "Story week " + std::to_string(week) + ": " + songs, ""});
+    }
+    for (const char* name : content::kFreePlaySongNames)
+        promos.push_back({name, "A free-play song: unlock it and duel!", ""});
+    ads::LocalAds local(promos, ads::LocalAdsSettings{});
+    headless::HeadlessOptions options;
+    options.ads = &local;
+    options.settings.screenWidth = screen.w;
+    options.settings.screenHeight = screen.h;
+    headless::HeadlessRunner run(options);
+    engine::SceneManager::Register("Plain", [](engine::Scene& scene) { scene.Create("Nothing"); });
+    run.LoadScene("Plain");
+    auto close = [&] {
+        for (engine::GameObject* o : run.FindByPath("CloseAd")) {
+            auto calls = o->Get<engine::UiButton>()->onClick;  // as a press would, closable yet or not
+            for (auto& call : calls) call();
+            break;
+        }
+        run.RunFrame();
+    };
+    for (std::size_t i = 0; i < promos.size(); ++i) {
+        for (platform::AdUnit unit : {platform::AdUnit::Interstitial, platform::AdUnit::RewardedVideo,
+                                      platform::AdUnit::Offerwall}) {
+            local.Preview(unit);
+            run.RunFrame();
+            check.ExpectAllWhole(std::string(screen.name) + " " + platform::AdUnitName(unit) + " of " +
+                                 promos[i].title);
+            close();
+        }
+    }
+    local.Preview(platform::AdUnit::Banner);
+    for (std::size_t i = 0; i < promos.size(); ++i) {
+        local.HideBanner();
+        local.DisplayBanner();
+        run.RunFrame();
+        check.ExpectAllWhole(std::string(screen.name) + " banner");
+    }
+}
+
+#endif  // ARROWDUEL_TEXT_LAYOUT
 
 INSTANTIATE_TEST_SUITE_P(Screens, Layout,
                          testing::Values(Screen{"reference 540x960", 540, 960}, Screen{"tall phone 1080x2340", 1080, 2340},

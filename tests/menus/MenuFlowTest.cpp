@@ -8,6 +8,8 @@
 #include "engine/Tween.h"
 #include "gameplay/AudioCntrl.h"
 #include "scenes/MenuScenes.h"
+#include "gameplay/UiManager.h"
+#include "menus/LinkFollower.h"
 
 namespace {
 
@@ -187,17 +189,25 @@ TEST(MenuTitle, HowToPlayShowsOnTheFirstVisitOnly) {
     EXPECT_FALSE(h.Shown("HowToPlayPnl"));
 }
 
-TEST_F(MenuFlow, PrivacyControlWithdrawsConsent) {
+TEST_F(MenuFlow, PrivacyControlWithdrawsConsentAndGivesItAgain) {
     h.store().SetInt("GDPRSET", 1);
     h.Open("Main");
     h.Tap("PrivacyButton");
     ASSERT_TRUE(h.Shown("PrivacyPnl"));
     EXPECT_TRUE(h.Shown("WithdrawConsent"));
+    EXPECT_FALSE(h.Shown("GiveConsent"));
     h.Tap("WithdrawConsent");
     EXPECT_EQ(h.store().GetInt("GDPRSET"), 0);
+    EXPECT_EQ(h.store().GetInt("@consent/declined"), 1) << "the answer stands: no wall at the next start";
     EXPECT_EQ(h.ads().Calls().back(), "setConsent false") << "the advert service is told";
     EXPECT_FALSE(h.Shown("WithdrawConsent"));
-    EXPECT_NE(h.Text("Status_txt").find("next time the game starts"), std::string::npos);
+    EXPECT_NE(h.Text("Status_txt").find("only its own adverts"), std::string::npos);
+    h.Tap("GiveConsent");
+    EXPECT_EQ(h.store().GetInt("GDPRSET"), 1);
+    EXPECT_EQ(h.store().GetInt("@consent/declined"), 0);
+    EXPECT_EQ(h.ads().Calls().back(), "setConsent true");
+    EXPECT_TRUE(h.Shown("WithdrawConsent"));
+    EXPECT_FALSE(h.Shown("GiveConsent"));
     h.Key(engine::Key::Escape);
     EXPECT_FALSE(h.Shown("PrivacyPnl"));
     EXPECT_EQ(h.Scene(), "Main");
@@ -276,6 +286,72 @@ TEST_F(MenuFlow, PanelsTakeTheKeysWhileTheyAreUp) {
     }
     h.Key(engine::Key::Escape);
     EXPECT_FALSE(h.Shown("CoinShopPnl"));
+}
+
+}  // namespace
+
+// ---- The game's own links (a house advert's PLAY NOW) -------------------------------
+
+namespace {
+
+TEST(GameLinks, AWeekLinkOpensTheSelectorOnThatWeekAndASongLinkFocusesItsRow) {
+    MenuHarness h;
+    h.Open("Main");
+    ASSERT_TRUE(game::links::Follow("arrowduel://week/2"));
+    h.Frame();
+    h.Frame();
+    EXPECT_EQ(h.Scene(), "StoryMode");
+    EXPECT_EQ(h.Selector().currWeek, 2);
+    h.Open("StoryMode");
+    EXPECT_EQ(h.Selector().currWeek, 0) << "the link is taken once";
+
+    ASSERT_TRUE(game::links::Follow("arrowduel://song/13"));
+    h.Frame();
+    h.Frame();
+    EXPECT_EQ(h.Scene(), "FreePlayMode");
+    engine::GameObject* focused = h.Nav().Focused();
+    ASSERT_NE(focused, nullptr);
+    bool inRow = false;
+    for (auto* p = focused; p; p = p->Parent()) inRow = inRow || p->Name() == "13";
+    EXPECT_TRUE(inRow) << focused->Name();
+    const engine::Rect r = focused->Get<engine::UiRect>()->ScreenRect();
+    EXPECT_GT(r.y, 0.14f * 960) << "scrolled into view, above the footer";
+    EXPECT_LT(r.y + r.h, 0.865f * 960) << "and below the header";
+
+    // A week or a song the game does not have, or no link at all: nothing happens.
+    for (const char* url : {"arrowduel://week/9", "arrowduel://song/18", "https://example.org", "arrowduel://week/01"})
+        EXPECT_FALSE(game::links::Follow(url)) << url;
+    h.Frame();
+    EXPECT_EQ(h.Scene(), "FreePlayMode");
+}
+
+// The mode choice loads its next scene in the background while its advert
+// shows: a link followed then would leave that load waiting for good, so the
+// load goes on and the link is not followed.
+TEST(GameLinks, ALinkWhileASceneLoadsLetsThatLoadGoOn) {
+    MenuHarness h;
+    h.Open("GameModes");
+    h.Tap("StartStoryMode");
+    ASSERT_TRUE(h.RunUntil([&] { return h.runner->host().LoadPending(); }, 1.5));
+    EXPECT_FALSE(game::links::Follow("arrowduel://song/4"));
+    ASSERT_TRUE(h.RunUntil([&] { return h.Scene() == "StoryMode" && !h.runner->host().LoadPending(); }, 2));
+    h.RunFor(0.5);
+    EXPECT_EQ(h.Scene(), "StoryMode");
+    ASSERT_TRUE(game::links::Follow("arrowduel://song/4"));
+    ASSERT_TRUE(h.RunUntil([&] { return h.Scene() == "FreePlayMode"; }, 1));
+}
+
+TEST(GameLinks, PlayNowHandsThePromoOnInTheMenusAndNotOverASong) {
+    MenuHarness h;
+    h.Open("Main");
+    game::links::OpenPromo("arrowduel://week/1");
+    EXPECT_EQ(h.runner->urlOpener().Opened(), std::vector<std::string>{"arrowduel://week/1"});
+    h.StoryMode(0);
+    ASSERT_TRUE(h.StartSong());
+    game::links::OpenPromo("arrowduel://song/3");
+    h.gm()->uiManager->PauseGame();
+    game::links::OpenPromo("arrowduel://song/3");
+    EXPECT_EQ(h.runner->urlOpener().Opened().size(), 1u) << "over a song the advert only closes";
 }
 
 }  // namespace

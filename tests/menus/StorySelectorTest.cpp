@@ -92,6 +92,27 @@ TEST_F(StorySelector, WeeksAndDifficultiesWrapAround) {
     EXPECT_NEAR(s.rolletteArrow->gameObject().RotationZ(), s.rotationsRoulette[1], 0.01f);
 }
 
+// By keys alone: the first key shows the focus on the week's main action,
+// UNLOCK while the week is locked, PLAY once it is bought.
+TEST_F(StorySelector, TheKeyboardStartsOnTheWeeksMainAction) {
+    Seed(6000);
+    h.store().SetInt("Week", 1);
+    Open();
+    ASSERT_EQ(h.WeekSet(), "lock unlock try");
+    auto focused = [&] {
+        std::string name;
+        for (engine::GameObject* o : h.Nav().Pressable())
+            if (o->Get<engine::UiButton>()->focused) name = o->Name();
+        return name;
+    };
+    h.Key(engine::Key::Enter);
+    EXPECT_EQ(focused(), "UnlockButton");
+    h.Key(engine::Key::Enter);
+    h.RunFor(1);
+    EXPECT_EQ(h.WeekSet(), "play");
+    EXPECT_EQ(focused(), "StartButton") << "the week bought, its PLAY takes the focus";
+}
+
 TEST_F(StorySelector, ScoreFigureComesFromTheStoredPriceOnly) {
     Seed(100000);
     Open();

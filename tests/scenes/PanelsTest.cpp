@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "GameHarness.h"
+#include "backends/headless/MemoryUrlOpener.h"
+#include "backends/services/RatingDialog.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
 #include "engine/Object.h"
@@ -268,19 +270,15 @@ TEST_F(Panels, NextInStoryModePlaysTheFollowingSong) {
     EXPECT_EQ(ui().songName->text, "SONG NAME : CHARTS/W1S1-NORMAL");
 }
 
-TEST_F(Panels, TheStarOnTheWinPanelOffersTheStoreListing) {
+TEST_F(Panels, TheStarOnTheWinPanelOpensTheStoreListingAsTheTitlesRateUsDoes) {
     h.StoryMode(0);
     PlayToTheEnd(true);
-    ASSERT_TRUE(h.TapControl("ShowPanel:RateUsPanel"));
-    EXPECT_TRUE(Shown(ui().rateUsPanel));
-    ASSERT_TRUE(h.TapControl("HidePanel:RateUsPanel"));  // later
-    EXPECT_FALSE(Shown(ui().rateUsPanel));
     EXPECT_TRUE(h.runner->urlOpener().Opened().empty());
-    ASSERT_TRUE(h.TapControl("ShowPanel:RateUsPanel"));
     ASSERT_TRUE(h.TapControl("RateUs"));
-    EXPECT_FALSE(Shown(ui().rateUsPanel));
     ASSERT_EQ(h.runner->urlOpener().Opened().size(), 1u);
     EXPECT_NE(h.runner->urlOpener().Opened()[0].find("/store/apps/details?id="), std::string::npos);
+    EXPECT_EQ(h.Find("RateUsPanel"), nullptr) << "no panel of its own";
+    EXPECT_TRUE(Shown(ui().winPanel));
 }
 
 // ---- After the end ---------------------------------------------------------------
@@ -429,6 +427,75 @@ TEST_F(Panels, EscapeAndLeavingTheAppOpenThePause) {
     EXPECT_EQ(ui().Pause(), PauseState::Paused) << "the song waits for the player";
 }
 
+// ---- The keyboard on the panels --------------------------------------------------
+
+class PanelKeys : public Panels {
+protected:
+    void Key(engine::Key key) {
+        h.runner->PressKey(key, h.runner->Now() + 0.01);
+        h.RunFor(0.1);
+    }
+    // The control the keyboard's focus stands on ("" none).
+    std::string Focused() {
+        std::string name;
+        engine::SceneManager::GetActiveScene().ForEachObject([&](engine::GameObject& o) {
+            if (auto* b = o.Get<engine::UiButton>(); b && b->focused && o.ActiveInHierarchy()) name = o.Name();
+        });
+        return name;
+    }
+};
+
+TEST_F(PanelKeys, WhileTheSongPlaysTheKeysAreTheLanesAndOnThePausePanelTheyMoveTheFocus) {
+    h.StoryMode(1);
+    ASSERT_TRUE(h.StartSong());
+    for (engine::Key k : {engine::Key::Left, engine::Key::Down, engine::Key::Tab, engine::Key::Enter}) Key(k);
+    EXPECT_EQ(Focused(), "") << "no focus over the lanes";
+    EXPECT_EQ(ui().Pause(), PauseState::Playing) << "return presses no pause control";
+    Key(engine::Key::Escape);
+    ASSERT_EQ(ui().Pause(), PauseState::Paused);
+    EXPECT_EQ(Focused(), "ResumeBtn") << "paused by a key, the focus is on RESUME at once";
+    Key(engine::Key::Down);
+    EXPECT_EQ(Focused(), "ReplayBtn");
+    Key(engine::Key::Tab);
+    EXPECT_EQ(Focused(), "MenuBtn");
+    Key(engine::Key::Tab);
+    EXPECT_EQ(Focused(), "ResumeBtn") << "tab goes round";
+    Key(engine::Key::Enter);
+    EXPECT_NE(ui().Pause(), PauseState::Paused) << "return resumes";
+    h.RunFor(1);
+    EXPECT_EQ(ui().Pause(), PauseState::Playing);
+    Key(engine::Key::Up);
+    EXPECT_EQ(Focused(), "");
+}
+
+TEST_F(PanelKeys, EscapeOnAnEndPanelGoesToTheMenuAndReturnPressesItsMainAction) {
+    int mainBuilt = 0;
+    engine::SceneManager::Register("Main", [&](engine::Scene&) { ++mainBuilt; });
+    struct Case {
+        bool win;
+        const char* first;  // the first focus
+    };
+    for (Case c : {Case{true, "NextBtn"}, Case{false, "ReplayBtn"}}) {
+        SCOPED_TRACE(c.win ? "win" : "lose");
+        const int before = mainBuilt;
+        h.StoryMode(1);
+        PlayToTheEnd(c.win);
+        Key(engine::Key::Right);
+        EXPECT_EQ(Focused(), c.first);
+        Key(engine::Key::Escape);
+        h.RunFor(0.5);
+        EXPECT_EQ(mainBuilt, before + 1);
+    }
+    // Return on TRY AGAIN plays the song again.
+    h.StoryMode(1);
+    PlayToTheEnd(false);
+    Key(engine::Key::Enter);
+    ASSERT_EQ(Focused(), "ReplayBtn");
+    engine::Ref<game::GameManager> old = game::GameManager::instance;
+    Key(engine::Key::Enter);
+    EXPECT_TRUE(h.RunUntil([&] { return !old && h.Started(); }, 3));
+}
+
 TEST_F(Panels, NoPauseOnceTheSongIsDecided) {
     h.StoryMode(0);
     PlayToTheEnd(false);
@@ -572,36 +639,89 @@ int Interstitials(GameHarness& g) {
     return n;
 }
 
-TEST(PanelAdverts, EndPanelsAskForAnInterstitialAndAWinAsksForRatingFirst) {
+// Both end panels ask for an interstitial as they open; a won song asks for
+// the rating prompt once its panel has been up for 2 s, and never over an
+// advert: under one it waits for the advert to close. A lost song never asks.
+TEST(PanelAdverts, EndPanelsAskForAnInterstitialAndAWinAsksForRatingTwoSecondsLaterWithNoAdvertUp) {
     struct Case {
         const char* what;
         bool win;
-        bool ratingShows;
-        int interstitials;
-        int ratingEvents;
+        double interstitialSeconds;  // how long the panel's interstitial stays (0: it covers nothing)
+        double asksAt;               // seconds after the panel opened (-1: never)
     };
     const Case cases[] = {
-        {"lose", false, false, 1, 0},
-        {"win", true, false, 1, 1},
-        {"win with the rating dialog up", true, true, 0, 1},
+        {"lose", false, 0, -1},
+        {"win", true, 0, 2},
+        {"win under a 5 s advert", true, 5, 5},
+        {"win under a 1 s advert", true, 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ShowingRatingPrompt rating;
-        rating.shows = c.ratingShows;
         GameHarness g(540, 960, &rating);
         g.StandardCatalogue();
         game::SdkInitializer::sdkInitDone = true;
+        g.ads().SetInterstitialSeconds(c.interstitialSeconds);
         g.StoryMode(0);
         ASSERT_TRUE(g.StartSong());
         const int before = Interstitials(g);
         if (c.win) g.gm()->score = 0.1f;
         ASSERT_TRUE(g.RunUntil([&] { return g.Ended(); }, 6));
-        g.RunFor(0.2);
-        EXPECT_EQ(Interstitials(g) - before, c.interstitials);
-        EXPECT_EQ(rating.events, c.ratingEvents);
-        EXPECT_EQ(rating.asks, c.ratingEvents);
+        EXPECT_EQ(Interstitials(g) - before, 1);
+        const double opened = g.runner->Now();
+        EXPECT_EQ(rating.events, c.win ? 1 : 0) << "the win counts as its panel opens";
+        g.RunUntil([&] { return rating.asks > 0; }, 8);
+        if (c.asksAt < 0) {
+            EXPECT_EQ(rating.asks, 0);
+            EXPECT_EQ(rating.events, 0);
+            continue;
+        }
+        ASSERT_EQ(rating.asks, 1);
+        EXPECT_EQ(rating.events, 1);
+        EXPECT_NEAR(g.runner->Now() - opened, c.asksAt, 0.1);
+        EXPECT_FALSE(g.ads().OnScreen()) << "never over an advert";
+        g.RunFor(3);
+        EXPECT_EQ(rating.asks, 1) << "once a song";
     }
+}
+
+// The rating dialog over the win panel takes the keys: return chooses in
+// it, and presses nothing on the panel under it.
+TEST(PanelAdverts, TheRatingDialogOverTheWinPanelTakesTheKeys) {
+    headless::MemoryUrlOpener urls;
+    services::RatingDialog dialog(&urls, {1, 7, "https://store.example/arrowduel"});
+    GameHarness g(540, 960, &dialog);
+    g.StandardCatalogue();
+    g.StoryMode(1);
+    ASSERT_TRUE(g.StartSong());
+    g.gm()->score = 0.1f;
+    ASSERT_TRUE(g.RunUntil([&] { return g.Ended(); }, 6));
+    g.RunFor(2.2);  // the prompt waits for the win panel's first two seconds
+    ASSERT_TRUE(dialog.Showing());
+    engine::Ref<game::GameManager> song = game::GameManager::instance;
+    for (int i = 0; i < 2; ++i) {
+        g.runner->PressKey(engine::Key::Enter, g.runner->Now() + 0.01);
+        g.RunFor(0.1);
+    }
+    EXPECT_FALSE(dialog.Showing());
+    EXPECT_EQ(urls.Opened(), std::vector<std::string>{"https://store.example/arrowduel"}) << "RATE NOW";
+    g.RunFor(1);
+    EXPECT_TRUE(song) << "NEXT under the dialog was not pressed";
+}
+
+TEST(PanelAdverts, NoRatingPromptForAWinLeftWithinTwoSeconds) {
+    ShowingRatingPrompt rating;
+    GameHarness g(540, 960, &rating);
+    g.StandardCatalogue();
+    g.StoryMode(0);
+    ASSERT_TRUE(g.StartSong());
+    g.gm()->score = 0.1f;
+    ASSERT_TRUE(g.RunUntil([&] { return g.Ended(); }, 6));
+    g.RunFor(1);
+    g.runner->PressKey(engine::Key::Grave, g.runner->Now() + GameHarness::kFrame / 2);
+    g.RunFor(3);
+    EXPECT_EQ(rating.asks, 0);
+    EXPECT_EQ(rating.events, 1) << "the win counts all the same";
 }
 
 TEST(PanelAdverts, AResumedSongWaitsUnderAnAdvertAndGoesOnWhenItCloses) {
@@ -645,6 +765,71 @@ TEST(PanelAdverts, ASongDoesNotStartUnderAnAdvert) {
     EXPECT_TRUE(g.audio().Voices().empty());
     ASSERT_TRUE(g.RunUntil([&] { return g.Started(); }, 2));
     EXPECT_FALSE(g.ads().OnScreen());
+}
+
+// The retry key restarts the song from wherever the player is: the same song
+// of the week from its start, at once, with no advert asked for and no coin
+// paid for the song left (a decided song was paid when its panel opened).
+TEST(QuickRetry, RestartsTheSameSongAtOnceWithNoAdvertAndNoPay) {
+    enum class At { Playing, Paused, Won, Lost };
+    const struct {
+        const char* what;
+        At at;
+    } cases[] = {{"playing", At::Playing}, {"paused", At::Paused}, {"won", At::Won}, {"lost", At::Lost}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameHarness g;
+        g.StandardCatalogue();
+        game::SdkInitializer::sdkInitDone = true;
+        g.StoryMode(1);
+        game::GameManager::actualSong = 1;
+        ASSERT_TRUE(g.StartSong());
+        g.RunFor(0.5);
+        auto& ui = *g.gm()->uiManager;
+        if (c.at == At::Paused) ui.PauseGame();
+        if (c.at == At::Won || c.at == At::Lost) {
+            if (c.at == At::Won) g.gm()->score = 0.1f;
+            ASSERT_TRUE(g.RunUntil([&] { return g.Ended(); }, 6));
+            g.RunFor(0.5);
+        }
+        const int coins = g.store().GetInt("coins");
+        const int interstitials = Interstitials(g);
+        engine::Ref<game::GameManager> old = game::GameManager::instance;
+        g.runner->PressKey(engine::Key::Grave, g.runner->Now() + GameHarness::kFrame / 2);
+        g.RunFor(2.0 / 60);
+        EXPECT_FALSE(old) << "the scene is replaced within the frame of the key";
+        ASSERT_TRUE(g.RunUntil([&] { return g.Started(); }, 3));
+        EXPECT_EQ(game::GameManager::actualSong, 1) << "the song played, not the week's next";
+        EXPECT_LT(g.gm()->instMusic->Time(), 0.1) << "from its start";
+        EXPECT_EQ(Interstitials(g), interstitials);
+        EXPECT_EQ(g.store().GetInt("coins"), coins);
+        EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+        EXPECT_FALSE(engine::AudioListener::Paused());
+        EXPECT_EQ(g.gm()->uiManager->Pause(), PauseState::Playing);
+    }
+}
+
+TEST(QuickRetry, TheRetryKeyIsTheBoundOneAndNotOnASongThatCannotStart) {
+    GameHarness g;
+    g.StandardCatalogue();
+    g.store().SetString("@settings/key8", "R");
+    g.StoryMode(1);
+    ASSERT_TRUE(g.StartSong());
+    engine::Ref<game::GameManager> old = game::GameManager::instance;
+    g.runner->PressKey(engine::Key::Grave, g.runner->Now() + GameHarness::kFrame / 2);
+    g.RunFor(0.2);
+    EXPECT_TRUE(old) << "the default key no longer retries";
+    g.runner->PressKey(engine::Key::R, g.runner->Now() + GameHarness::kFrame / 2);
+    g.RunFor(0.2);
+    EXPECT_FALSE(old);
+
+    g.StoryMode(9);  // no such week
+    g.RunFor(1.5);
+    ASSERT_TRUE(g.gm() && g.gm()->SetupFailed());
+    old = game::GameManager::instance;
+    g.runner->PressKey(engine::Key::R, g.runner->Now() + GameHarness::kFrame / 2);
+    g.RunFor(0.2);
+    EXPECT_TRUE(old) << "the cannot-start screen stays";
 }
 
 }  // namespace

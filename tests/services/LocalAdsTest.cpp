@@ -34,7 +34,8 @@ public:
 class LocalAdvert : public testing::Test {
 protected:
     std::vector<bool> ducked;
-    ads::LocalAds local{{{"NEON FUNK", "Story week 2", "Pictures/Weeks/Week2"}, {"TAIL LIGHTS", "A song", ""}},
+    ads::LocalAds local{{{"NEON FUNK", "Story week 2", "Pictures/Weeks/Week2", "arrowduel://week/2"},
+                         {"TAIL LIGHTS", "A song", ""}},
                         ads::LocalAdsSettings{},
                         [this](bool d) { ducked.push_back(d); }};
     headless::HeadlessRunner run{[this] {
@@ -127,6 +128,29 @@ TEST_F(LocalAdvert, InterstitialsKeepTheirPaceAndTheirCloseControlWaits) {
     EXPECT_TRUE(local.IsInterstitialReady());
 }
 
+// PLAY NOW closes the card, then hands on where the promo leads; a promo
+// that leads nowhere only closes.
+TEST_F(LocalAdvert, PlayNowClosesTheCardAndHandsOnThePromosLink) {
+    std::vector<std::string> links;
+    bool onScreenWhenHanded = true;
+    local.SetLinkOpener([&](const std::string& link) {
+        links.push_back(link);
+        onScreenWhenHanded = local.AdvertOnScreen();
+    });
+    local.Preview(platform::AdUnit::Interstitial);
+    run.RunFrame();
+    ASSERT_TRUE(Press("OpenPromo"));
+    EXPECT_EQ(links, std::vector<std::string>{"arrowduel://week/2"});
+    EXPECT_FALSE(onScreenWhenHanded) << "the advert has closed first";
+    EXPECT_EQ(Count(AdEvent::InterstitialAdClicked), 1);
+    EXPECT_EQ(Count(AdEvent::InterstitialAdClosed), 1);
+    local.Preview(platform::AdUnit::Interstitial);  // the next promo has no link
+    run.RunFrame();
+    ASSERT_TRUE(Press("OpenPromo"));
+    EXPECT_EQ(links.size(), 1u);
+    EXPECT_FALSE(local.AdvertOnScreen());
+}
+
 TEST_F(LocalAdvert, OffersCreditWhenTheirTaskIsDone) {
     const platform::ShowToken wall = local.ShowOfferwall("DefaultOfferWall");
     run.RunFrame();
@@ -148,6 +172,41 @@ TEST_F(LocalAdvert, OffersCreditWhenTheirTaskIsDone) {
     EXPECT_EQ(Count(AdEvent::OfferwallClosed, wall), 1);
 }
 
+// A wall whose placement pays once a show names that reward on every offer;
+// once its task is done the other offers, which would pay nothing, go, and
+// one already under way pays nothing either.
+TEST_F(LocalAdvert, AnOfferwallOffersOnlyWhatItsCallerPays) {
+    auto label = [this](int offer) {
+        const std::string name = "Offer" + std::to_string(offer);
+        for (auto* o : run.FindByPath(name + "Row/" + name + "/Text"))
+            if (auto* t = o->Get<engine::UiText>()) return t->text;
+        return std::string("<none>");
+    };
+    local.SetOfferwallPlacement("CoinShop", {"+1000 COINS", 1});
+    const platform::ShowToken wall = local.ShowOfferwall("CoinShop");
+    run.RunFrame();
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(label(i), "+1000 COINS");
+    ASSERT_TRUE(Press("Offer1"));
+    run.RunSeconds(1);
+    ASSERT_TRUE(Press("Offer2"));  // under way when the first is done
+    run.RunSeconds(3.2);
+    EXPECT_EQ(Count(AdEvent::OfferwallAdCredited, wall), 1);
+    EXPECT_EQ(Operations(), (std::vector<std::string>{"Offer1", "CloseAd"})) << "nothing left that pays nothing";
+    run.RunSeconds(2);
+    EXPECT_EQ(Count(AdEvent::OfferwallAdCredited, wall), 1) << "the task under way stopped";
+    ASSERT_TRUE(Press("CloseAd"));
+
+    // Another placement keeps its own terms; one set anew takes the new ones.
+    local.SetOfferwallPlacement("TryOnce", {"UNLOCKS NEON FUNK", 1});
+    local.ShowOfferwall("TryOnce");
+    run.RunFrame();
+    EXPECT_EQ(label(2), "UNLOCKS NEON FUNK");
+    ASSERT_TRUE(Press("CloseAd"));
+    local.ShowOfferwall("CoinShop");
+    run.RunFrame();
+    EXPECT_EQ(label(3), "+1000 COINS");
+}
+
 TEST_F(LocalAdvert, KeyPressesAreHeldBackWhileAnAdvertIsUp) {
     local.ShowRewardedVideo("DefaultRewardedVideo");
     run.PressKey(engine::Key::Space, run.Now());
@@ -157,6 +216,67 @@ TEST_F(LocalAdvert, KeyPressesAreHeldBackWhileAnAdvertIsUp) {
     run.PressKey(engine::Key::Space, run.Now());
     run.RunSeconds(0.2);
     EXPECT_EQ(keys->downs, 1);
+}
+
+// By keys alone: the first key shows the focus on the close control once
+// the advert can be closed (before that on its first control), the arrows
+// and tab move it, return and space press, escape closes only what can be
+// closed; the game hears none of it.
+TEST_F(LocalAdvert, EveryAdvertWorksByTheKeyboard) {
+    auto key = [&](engine::Key k) {
+        run.PressKey(k, run.Now());
+        run.RunSeconds(0.1);
+    };
+    auto focused = [&] {
+        std::string name;
+        for (auto& c : run.PressableControls())
+            if (c.focused) name = c.operation;
+        return name;
+    };
+    // The video: closable at once.
+    const platform::ShowToken video = local.ShowRewardedVideo("DefaultRewardedVideo");
+    run.RunFrame();
+    key(engine::Key::Down);
+    EXPECT_EQ(focused(), "CloseAd");
+    key(engine::Key::Escape);
+    EXPECT_EQ(Count(AdEvent::RewardedVideoAdClosed, video), 1);
+
+    // The interstitial: its close waits 3 s.
+    local.Preview(platform::AdUnit::Interstitial);
+    run.RunFrame();
+    key(engine::Key::Escape);
+    EXPECT_EQ(Count(AdEvent::InterstitialAdClosed), 0) << "not closable yet";
+    key(engine::Key::Enter);
+    EXPECT_EQ(focused(), "OpenPromo");
+    run.RunSeconds(3);
+    key(engine::Key::Tab);
+    EXPECT_EQ(focused(), "CloseAd");
+    key(engine::Key::Left);
+    EXPECT_EQ(focused(), "OpenPromo");
+    key(engine::Key::Space);
+    EXPECT_EQ(Count(AdEvent::InterstitialAdClicked), 1) << "PLAY NOW";
+    EXPECT_FALSE(local.AdvertOnScreen());
+    local.Preview(platform::AdUnit::Interstitial);
+    run.RunSeconds(3.2);
+    key(engine::Key::Enter);
+    EXPECT_EQ(focused(), "CloseAd") << "a closable advert's close first";
+    key(engine::Key::Enter);
+    EXPECT_EQ(Count(AdEvent::InterstitialAdClosed), 2);
+
+    // The offerwall: close first, tab goes round to the first offer.
+    const platform::ShowToken wall = local.ShowOfferwall("DefaultOfferWall");
+    run.RunFrame();
+    key(engine::Key::Tab);
+    EXPECT_EQ(focused(), "CloseAd");
+    key(engine::Key::Tab);
+    EXPECT_EQ(focused(), "Offer1");
+    key(engine::Key::Enter);
+    run.RunSeconds(4.2);
+    EXPECT_EQ(Count(AdEvent::OfferwallAdCredited, wall), 1);
+    key(engine::Key::Escape);
+    EXPECT_EQ(Count(AdEvent::OfferwallClosed, wall), 1);
+    EXPECT_EQ(keys->downs, 0);
+    EXPECT_EQ(gamePresses, 0);
 }
 
 TEST_F(LocalAdvert, TheBannerIsAStripAtItsEdgeWhileDisplayed) {

@@ -8,6 +8,7 @@
 #include "backends/headless/HeadlessRunner.h"
 #include "backends/headless/MemoryUrlOpener.h"
 #include "backends/services/RatingDialog.h"
+#include "engine/Input.h"
 #include "engine/Scene.h"
 
 namespace {
@@ -80,6 +81,40 @@ TEST_F(Rating, NeverMeansNever) {
     EXPECT_TRUE(urls.Opened().empty());
     today += 365;
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(Win());
+}
+
+// By keys alone: the first key shows the focus on RATE NOW, the arrows move
+// it, return chooses, escape is "later".
+TEST_F(Rating, TheDialogWorksByTheKeyboard) {
+    auto key = [&](engine::Key k) {
+        run.PressKey(k, run.Now());
+        run.RunSeconds(0.1);
+    };
+    auto focused = [&] {
+        std::string name;
+        for (auto& c : run.PressableControls())
+            if (c.focused) name = c.operation;
+        return name;
+    };
+    for (int i = 0; i < 2; ++i) Win();
+    ASSERT_TRUE(Win());
+    run.RunFrame();
+    key(engine::Key::Down);
+    EXPECT_EQ(focused(), "Rate");
+    key(engine::Key::Escape);
+    EXPECT_FALSE(dialog.Showing());
+    EXPECT_EQ(seen.back(), "choicelater");
+    today += 7;
+    for (int i = 0; i < 2; ++i) Win();
+    ASSERT_TRUE(Win());
+    run.RunFrame();
+    key(engine::Key::Tab);
+    key(engine::Key::Right);
+    key(engine::Key::Right);
+    EXPECT_EQ(focused(), "RateNever");
+    key(engine::Key::Enter);
+    EXPECT_EQ(Key(RatingDialog::kDoneKey), 2);
+    EXPECT_TRUE(urls.Opened().empty());
 }
 
 TEST_F(Rating, TheDialogCoversTheGameAndGoesWithItsScene) {

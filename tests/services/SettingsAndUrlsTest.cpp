@@ -99,6 +99,42 @@ TEST_F(Urls, OnlyWebAddressesAndShippedFilesReachTheSystem) {
     for (const auto& url : handed) EXPECT_TRUE(services::MayOpen(url, {shipped})) << url;
 }
 
+// The game's own links go back to the game, never to the system, and only
+// written exactly as the game writes them.
+TEST_F(Urls, TheGamesOwnLinksGoToTheGameOnly) {
+    struct Case {
+        std::string url;
+        bool opened;
+    };
+    const std::vector<Case> cases = {
+        {"arrowduel://week/0", true},   {"arrowduel://week/5", true},    {"arrowduel://song/17", true},
+        {"arrowduel://song/999", true}, {"arrowduel://song/1000", false}, {"arrowduel://week/05", false},
+        {"arrowduel://week/-1", false}, {"arrowduel://week/", false},    {"arrowduel://week/2/", false},
+        {"arrowduel://week/2?x", false}, {"arrowduel://shop/1", false},  {"ARROWDUEL://week/1", false},
+        {"arrowduel://week/1 ", false}, {"arrowduel:week/1", false},
+    };
+    headless::MemoryLog log;
+    std::vector<std::string> system, game;
+    services::CheckedUrlOpener opener([&](const std::string& url) { system.push_back(url); return true; }, {shipped},
+                                      &log, {}, [&](const std::string& url) { game.push_back(url); return true; });
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        EXPECT_EQ(opener.Open(c.url), c.opened) << c.url;
+        if (c.opened) expected.push_back(c.url);
+    }
+    EXPECT_TRUE(system.empty()) << "no game link reaches the system";
+    EXPECT_EQ(game, expected);
+
+    // A program with nothing to follow them refuses them; a link the game
+    // cannot follow is no success.
+    services::CheckedUrlOpener bare([&](const std::string& url) { system.push_back(url); return true; }, {}, &log);
+    EXPECT_FALSE(bare.Open("arrowduel://week/1"));
+    EXPECT_TRUE(system.empty());
+    services::CheckedUrlOpener refusing(nullptr, {}, &log, {}, [](const std::string&) { return false; });
+    EXPECT_FALSE(refusing.Open("arrowduel://song/3"));
+    EXPECT_TRUE(log.Contains("could not follow"));
+}
+
 TEST_F(Urls, AnAddressTheSystemCannotOpenIsNoSuccess) {
     headless::MemoryLog log;
     services::CheckedUrlOpener opener([](const std::string&) { return false; }, {}, &log);

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,8 +18,10 @@
 #include "data/PlayerSettings.h"
 #include "data/SceneNames.h"
 #include "engine/Object.h"
+#include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/Store.h"
+#include "scenes/MenuWidgets.h"
 #include "scenes/SettingsScene.h"
 #include "settings/Calibration.h"
 #include "settings/SettingsMenu.h"
@@ -145,6 +148,125 @@ TEST(SettingsPanel, RebindingTakesAKeyFromTheLaneThatHadItAndKeepsTheGamesKeys) 
     EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
 }
 
+// The retry key is a binding of its own: rebound like a lane's, and a key
+// taken from a lane gives the lane the retry's old key.
+TEST(SettingsPanel, TheRetryKeyIsReboundAndSwapsWithALaneKey) {
+    headless::HeadlessRunner run;
+    RegisterSettingsScenes();
+    run.LoadScene(game::kSettingsSceneName);
+    run.RunFrames(2);
+    EXPECT_EQ(TextOf("Key8Btn"), "`");
+    Tap(run, "Key8Btn");
+    EXPECT_EQ(TextOf("Hint_txt"), "PRESS A KEY FOR RETRY (ESC: KEEP)");
+    run.PressKey(Key::R, run.Now() + 0.01);
+    run.RunFrames(4);
+    EXPECT_EQ(settings::RetryKey(), Key::R);
+    EXPECT_EQ(run.store().GetString(settings::KeyBindingKey(8)), "R");
+    Tap(run, "Key8Btn");
+    run.PressKey(Key::F, run.Now() + 0.01);  // the down lane's second key
+    run.RunFrames(4);
+    EXPECT_EQ(settings::RetryKey(), Key::F);
+    EXPECT_EQ(settings::LaneKeys(1)[1], Key::R);
+    EXPECT_EQ(TextOf("Key5Btn"), "R");
+}
+
+// The control the keyboard's focus stands on ("" none).
+std::string Focused() {
+    std::string name;
+    engine::SceneManager::GetActiveScene().ForEachObject([&](engine::GameObject& o) {
+        if (auto* b = o.Get<engine::UiButton>(); b && b->focused && o.ActiveInHierarchy()) name = o.Name();
+    });
+    return name;
+}
+
+// By keys alone: tab reaches every control of the panel in turn, return
+// presses, and a key being bound is the binding's (escape keeps the old
+// key and leaves nothing); escape then goes back to the title.
+TEST(SettingsPanel, TheKeyboardReachesEveryControlAndAKeyBeingBoundIsTheBindings) {
+    headless::HeadlessRunner run;
+    RegisterSettingsScenes();
+    int titles = 0;
+    engine::SceneManager::Register(game::kTitleSceneName, [&](engine::Scene&) { ++titles; });
+    run.LoadScene(game::kSettingsSceneName);
+    run.RunFrames(2);
+    auto key = [&](Key k) {
+        run.PressKey(k, run.Now() + 0.01);
+        run.RunFrames(4);
+    };
+    std::vector<std::string> order;
+    for (int i = 0; i < 40; ++i) {
+        key(Key::Tab);
+        if (!order.empty() && Focused() == order.front()) break;
+        order.push_back(Focused());
+    }
+    EXPECT_EQ(order.front(), "OffsetDown10Btn");
+    for (const char* control : {"CalibrateBtn", "MusicUpBtn", "EffectsDownBtn", "HitMeterBtn", "Key0Btn", "Key7Btn",
+                                "BackBtn"})
+        EXPECT_NE(std::find(order.begin(), order.end(), control), order.end()) << control;
+
+    while (Focused() != "Key0Btn") key(Key::Tab);
+    key(Key::Enter);
+    EXPECT_EQ(TextOf("Key0Btn"), "...");
+    key(Key::Tab);  // bound: tab is a key like any other
+    EXPECT_EQ(settings::LaneKeys(0)[0], Key::Tab);
+    EXPECT_EQ(Focused(), "Key0Btn") << "the key that was bound moved no focus";
+    key(Key::Enter);
+    key(Key::Escape);
+    EXPECT_EQ(settings::LaneKeys(0)[0], Key::Tab) << "escape keeps the binding";
+    EXPECT_EQ(TextOf("Key0Btn"), "Tab");
+    run.RunFrames(4);
+    EXPECT_EQ(titles, 0) << "the escape that kept the binding did not leave";
+    key(Key::Enter);
+    key(Key::Left);
+    EXPECT_EQ(settings::LaneKeys(0)[0], Key::Left);
+    key(Key::Escape);
+    run.RunFrames(2);
+    EXPECT_EQ(titles, 1);
+}
+
+// The hit-error meter's toggle says its state in word and colour.
+TEST(SettingsPanel, TheHitMeterToggleIsAGreenOnOrAGreyOff) {
+    headless::HeadlessRunner run;
+    RegisterSettingsScenes();
+    run.LoadScene(game::kSettingsSceneName);
+    run.RunFrames(2);
+    auto face = [] {
+        auto* image = engine::SceneManager::GetActiveScene().Find("HitMeterBtn")->Get<engine::UiImage>();
+        return image->sprite->shapes.back().color;  // the face, inside the white edge
+    };
+    EXPECT_EQ(TextOf("HitMeterBtn"), "OFF");
+    EXPECT_EQ(face(), game::look::panel::kGrey);
+    Tap(run, "HitMeterBtn");
+    EXPECT_EQ(TextOf("HitMeterBtn"), "ON");
+    EXPECT_EQ(face(), game::look::panel::kGreen);
+    Tap(run, "HitMeterBtn");
+    EXPECT_EQ(face(), game::look::panel::kGrey);
+}
+
+// Scroll speed: 0.5x to 3x in tenths, 1x unset, kept in the store.
+TEST(SettingsPanel, ScrollSpeedStepsByATenthWithinHalfToThreeTimes) {
+    headless::HeadlessRunner run;
+    RegisterSettingsScenes();
+    run.LoadScene(game::kSettingsSceneName);
+    run.RunFrames(2);
+    EXPECT_EQ(TextOf("ScrollSpeed_txt"), "1.0x");
+    Tap(run, "ScrollSpeedUpBtn");
+    EXPECT_EQ(TextOf("ScrollSpeed_txt"), "1.1x");
+    EXPECT_EQ(run.store().GetInt(settings::kScrollSpeed), 11);
+    for (int i = 0; i < 8; ++i) Tap(run, "ScrollSpeedDownBtn");
+    EXPECT_EQ(TextOf("ScrollSpeed_txt"), "0.5x") << "stops at half speed";
+    EXPECT_EQ(run.store().GetInt(settings::kScrollSpeed), 5);
+    settings::WriteScrollSpeedTenths(29);
+    run.LoadScene(game::kSettingsSceneName);
+    run.RunFrames(2);
+    Tap(run, "ScrollSpeedUpBtn");
+    Tap(run, "ScrollSpeedUpBtn");
+    EXPECT_EQ(TextOf("ScrollSpeed_txt"), "3.0x") << "stops at three times";
+    EXPECT_FLOAT_EQ(settings::ScrollSpeed(), 3.0f);
+    run.store().SetInt(settings::kScrollSpeed, 99);  // written by hand
+    EXPECT_EQ(settings::ScrollSpeedTenths(), 30);
+}
+
 TEST(SettingsPanel, OffsetIsKeptWithinHalfASecond) {
     headless::HeadlessRunner run;
     settings::WriteOffsetMs(900);
@@ -227,6 +349,32 @@ TEST(CalibrationScreen, TapsThirtyMillisecondsLateGiveAnOffsetOfThirtyAndThenLat
 }
 
 // Taps the window reads late (10 ms after they were made) count at their own moment.
+// By keys alone: return on START starts the clicks; while they run every
+// key is a tap and escape stops and goes back to the settings.
+TEST(CalibrationScreen, StartsAndStopsByTheKeyboard) {
+    headless::HeadlessRunner run;
+    RegisterSettingsScenes();
+    run.LoadScene(game::kCalibrationSceneName);
+    run.RunFrames(2);
+    auto* calibration = engine::FindObjectOfType<game::Calibration>();
+    auto key = [&](Key k) {
+        run.PressKey(k, run.Now() + 0.01);
+        run.RunFrames(4);
+    };
+    key(Key::Enter);
+    EXPECT_EQ(Focused(), "StartBtn");
+    EXPECT_FALSE(calibration->Running());
+    key(Key::Enter);
+    ASSERT_TRUE(calibration->Running());
+    key(Key::Right);
+    key(Key::Enter);
+    EXPECT_TRUE(calibration->Running()) << "keys are taps now, not the focus's";
+    EXPECT_EQ(Focused(), "StartBtn");
+    key(Key::Escape);
+    run.RunFrames(2);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().Name(), game::kSettingsSceneName);
+}
+
 TEST(CalibrationScreen, TapsReadLateCountWhenTheyWereMade) {
     CalibrationRun c;
     for (int i = 0; i < game::Calibration::kBeats; ++i) {

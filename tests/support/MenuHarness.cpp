@@ -47,6 +47,11 @@ GameObject* MenuHarness::Path(const std::string& path) const {
         if (slash == std::string::npos) break;
         at = slash + 1;
     }
+    // A free-play row is built only while in view: one named by its index
+    // is brought into view first, as script's tap and text do.
+    if (auto* list = engine::FindObjectOfType<game::FreePlayMenuManager>())
+        for (const std::string& part : parts)
+            if (!part.empty() && part.find_first_not_of("0123456789") == std::string::npos && list->ShowRow(part)) break;
     GameObject* found = nullptr;
     testing_scenes::ForEachInActiveScene([&](GameObject& o) {
         if (found || !o.ActiveInHierarchy()) return;

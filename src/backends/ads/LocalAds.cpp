@@ -7,9 +7,11 @@
 #include "backends/services/OverlayUi.h"
 #include "engine/Object.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/Sprite.h"
 #include "engine/Ui.h"
+#include "engine/UiKeys.h"
 #include "engine/UiParts.h"
 
 namespace ads {
@@ -106,6 +108,17 @@ GameObject& LocalAds::OpenLayer(const char* name) {
     return layer;
 }
 
+void LocalAds::AddKeys(GameObject& layer) {
+    // The game gets no key while an advert is up: the advert takes them. The
+    // focus starts on the close control once it can be pressed.
+    auto& keys = layer.Add<engine::UiKeys>();
+    keys.advertKeys = true;
+    keys.first = close_;
+    keys.onEscape = [this] {
+        if (close_ && close_->interactable) Close();
+    };
+}
+
 // ---- Interstitial ------------------------------------------------------------------------------
 
 void LocalAds::ShowInterstitial(const std::string& placement) {
@@ -132,13 +145,16 @@ void LocalAds::BuildInterstitial() {
     engine::ui::Label(card, "Sponsor_txt", {0.5f, 0.905f}, {440, 30}, "ADVERT  -  FROM THE MAKERS OF ARROW DUEL", 16, kSoft);
     Picture(card, "Picture", promo.picture, {0.5f, 0.65f}, {420, 330});
     engine::ui::Label(card, "Title_txt", {0.5f, 0.37f}, {440, 56}, promo.title, 38, kGold, true);
-    engine::ui::Label(card, "Line_txt", {0.5f, 0.28f}, {420, 70}, promo.line, 20, kSoft);
-    engine::ui::Button(card, "PlayNowBtn", {0.5f, 0.13f}, {300, 66}, "PLAY NOW", "OpenPromo", kGreen, [this] {
+    engine::ui::Label(card, "Line_txt", {0.5f, 0.28f}, {420, 84}, promo.line, 20, kSoft);  // room for two lines
+    const std::string target = promo.target;
+    engine::ui::Button(card, "PlayNowBtn", {0.5f, 0.13f}, {300, 66}, "PLAY NOW", "OpenPromo", kGreen, [this, target] {
         Post(Notice(platform::AdEvent::InterstitialAdClicked, token_));
         Close();
+        if (!target.empty() && openLink_) openLink_(target);
     });
     close_ = engine::ui::Button(card, "CloseAd", {0.91f, 0.965f}, {64, 44}, "X", "CloseAd", kGrey, [this] { Close(); });
     countdown_ = engine::ui::Label(card, "Countdown_txt", {0.62f, 0.965f}, {160, 30}, "", 16, kSoft);
+    AddKeys(layer);
 }
 
 // ---- Rewarded video ----------------------------------------------------------------------------
@@ -168,13 +184,14 @@ void LocalAds::BuildVideo() {
     engine::ui::Panel(stage, "Glow", {0.5f, 0.63f}, {460, 400}, Color::Hex(0x3a2a78), false);
     piece_ = Picture(stage, "Picture", promo.picture, {0.5f, 0.62f}, {400, 300});
     engine::ui::Label(stage, "Title_txt", {0.5f, 0.38f}, {500, 60}, promo.title, 42, kGold, true);
-    engine::ui::Label(stage, "Line_txt", {0.5f, 0.3f}, {460, 70}, promo.line, 21, kSoft);
+    engine::ui::Label(stage, "Line_txt", {0.5f, 0.3f}, {460, 88}, promo.line, 21, kSoft);  // room for two lines
     countdown_ = engine::ui::Label(stage, "Countdown_txt", {0.5f, 0.17f}, {480, 40}, "", 26, Color(255, 255, 255), true);
     engine::ui::Panel(stage, "ProgressBack", {0.5f, 0.12f}, {440, 14}, Color::Hex(0x3d3558), false);
     GameObject& bar = engine::ui::Panel(stage, "Progress", {0.5f, 0.12f}, {0, 14}, kGold, false);
     progress_ = bar.Get<engine::UiRect>();
     engine::ui::Label(stage, "Hint_txt", {0.5f, 0.06f}, {480, 30}, "Watch to the end to earn the reward", 18, kSoft);
     close_ = engine::ui::Button(stage, "CloseAd", {0.9f, 0.96f}, {90, 46}, "CLOSE", "CloseAd", kGrey, [this] { Close(); });
+    AddKeys(layer);
 }
 
 // ---- Offerwall ---------------------------------------------------------------------------------
@@ -195,11 +212,21 @@ platform::ShowToken LocalAds::ShowOfferwall(const std::string& placement) {
     return token_;
 }
 
+std::string LocalAds::OfferReward() const {
+    return wallTerms_.reward.empty() ? "+" + std::to_string(settings_.creditsPerOffer) + " CREDITS" : wallTerms_.reward;
+}
+
 void LocalAds::BuildOfferwall() {
+    const auto terms = placements_.find(placement_);
+    wallTerms_ = terms != placements_.end() ? terms->second : platform::OfferwallPlacement{};
+    paidTasks_ = 0;
     GameObject& layer = OpenLayer("HouseOfferwall");
     GameObject& wall = engine::ui::Panel(layer, "OfferwallPnl", {0.5f, 0.5f}, {500, 860}, kCard);
     engine::ui::Label(wall, "Title_txt", {0.5f, 0.94f}, {440, 56}, "OFFERS", 40, kGold, true);
-    engine::ui::Label(wall, "Line_txt", {0.5f, 0.875f}, {440, 50}, "Finish a short task to earn credits", 20, kSoft);
+    wallLine_ = engine::ui::Label(wall, "Line_txt", {0.5f, 0.875f}, {440, 50},
+                                  wallTerms_.paidTasks == 1 ? "Finish one short task for your reward"
+                                                            : "Finish a short task to earn credits",
+                                  20, kSoft);
     offers_.clear();
     const int count = std::max(1, settings_.offerCount);
     for (int i = 0; i < count; ++i) {
@@ -209,16 +236,21 @@ void LocalAds::BuildOfferwall() {
         GameObject& row = engine::ui::Panel(wall, name + "Row", {0.5f, y}, {460, 150}, Color::Hex(0x3d2d6e), false);
         Picture(row, "Picture", promo.picture, {0.17f, 0.5f}, {130, 110});
         Offer offer;
+        offer.row = row;
         offer.label = engine::ui::Label(row, "Task_txt", {0.62f, 0.68f}, {300, 56},
                                     promo.title + "\nListen for " + Seconds(settings_.offerTaskSeconds) + " s",
                                     19, kSoft);
-        engine::ui::Button(row, name, {0.62f, 0.3f}, {220, 46}, "+" + std::to_string(settings_.creditsPerOffer) + " CREDITS",
-                        name, kGreen, [this, i] { StartOffer(i); });
+        auto& pay = engine::ui::Button(row, name, {0.62f, 0.3f}, {280, 46}, OfferReward(), name, kGreen,
+                                       [this, i] { StartOffer(i); });
+        // A long name ("UNLOCKS ROOFTOP RHYTHM") in a smaller hand.
+        if (auto* text = pay.gameObject().Find("Text"))
+            if (auto* t = text->Get<engine::UiText>(); t && OfferReward().size() > 16) t->fontSize *= 0.85f;
         GameObject& bar = engine::ui::Panel(row, "Progress", {0.62f, 0.08f}, {0, 8}, kGold, false);
         offer.bar = bar.Get<engine::UiRect>();
         offers_.push_back(offer);
     }
     close_ = engine::ui::Button(wall, "CloseAd", {0.88f, 0.06f}, {100, 48}, "CLOSE", "CloseAd", kGrey, [this] { Close(); });
+    AddKeys(layer);
 }
 
 void LocalAds::StartOffer(int index) {
@@ -332,18 +364,29 @@ void LocalAds::UpdateShowing() {
         }
         case Showing::Offerwall: {
             const double task = std::max(0.1, settings_.offerTaskSeconds);
+            auto allPaid = [this] { return wallTerms_.paidTasks > 0 && paidTasks_ >= wallTerms_.paidTasks; };
             for (Offer& offer : offers_) {
-                if (offer.done || offer.startedAt < 0) continue;
+                if (offer.done || offer.startedAt < 0 || allPaid()) continue;
                 const double fraction = (now_ - offer.startedAt) / task;
                 SetWidth(offer.bar.get(), 300, fraction);
                 if (fraction < 1) continue;
                 offer.done = true;
                 totalCredits_ += settings_.creditsPerOffer;
-                if (offer.label) offer.label->text = "Done: +" + std::to_string(settings_.creditsPerOffer) + " credits";
+                ++paidTasks_;
+                if (offer.label) offer.label->text = "Done: " + OfferReward();
                 platform::AdNotice credit = Notice(platform::AdEvent::OfferwallAdCredited, token_);
                 credit.credit["credits"] = std::to_string(settings_.creditsPerOffer);
                 credit.credit["totalCredits"] = std::to_string(totalCredits_);
                 Post(credit);
+            }
+            // The tasks that pay are done: the others would pay nothing, so they go.
+            if (allPaid()) {
+                for (Offer& offer : offers_) {
+                    if (offer.done) continue;
+                    offer.done = true;  // one under way stops: it would pay nothing
+                    if (GameObject* row = offer.row.get(); row && row->ActiveSelf()) row->SetActive(false);
+                }
+                if (wallLine_) wallLine_->text = "Reward earned! Close to go on";
             }
             break;
         }

@@ -3,7 +3,8 @@
 // songs, drawn over the game in its own window with the engine's widgets.
 //
 //   interstitial   a card with a week or song; its close control (CloseAd)
-//                  answers after a few seconds. Ready only as the pacing
+//                  answers after a few seconds. PLAY NOW (OpenPromo) closes
+//                  it and hands the promo's link to the app's link opener. Ready only as the pacing
 //                  allows: not in the first minute of play, then not more than
 //                  once per interval of play.
 //   rewarded video a full-screen animated piece with the picture and a
@@ -11,13 +12,18 @@
 //                  its end; closing it earlier (CloseAd) is no outcome.
 //   offerwall      a panel of offers (Offer1, Offer2, ...), each a short task;
 //                  a finished task reports a credit with "credits" and
-//                  "totalCredits"; CloseAd closes the wall.
+//                  "totalCredits"; CloseAd closes the wall. Each offer names
+//                  what the caller pays for it (its placement's settings);
+//                  once the tasks that pay are done, the others go.
 //   banner         a strip at the top or bottom edge.
 // While a full-screen advert is up it takes every press (a curtain over the
-// game), the host holds back key presses, and the game's sound is ducked.
+// game), the host holds back key presses from the game, and the game's sound
+// is ducked. The advert's own controls take the keys: arrows or tab move the
+// focus, return presses, escape closes an advert that can be closed.
 // What to promote (names and pictures) is handed over by the app; the
 // service knows nothing of the game.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,6 +44,7 @@ struct HousePromo {
     std::string title;    // "NEON FUNK"
     std::string line;     // "Story week 2: Odd Friend, Velvet Groove, Bassline Alley"
     std::string picture;  // a picture's resource path ("Pictures/Weeks/Week2")
+    std::string target;   // where PLAY NOW leads ("arrowduel://week/2"); empty: it only closes
 };
 
 struct LocalAdsSettings {
@@ -64,6 +71,9 @@ public:
     platform::ShowToken ShowRewardedVideo(const std::string& placement) override;
     bool IsOfferwallAvailable() override;
     platform::ShowToken ShowOfferwall(const std::string& placement) override;
+    void SetOfferwallPlacement(const std::string& placement, const platform::OfferwallPlacement& settings) override {
+        placements_[placement] = settings;
+    }
     void LoadInterstitial() override;
     bool IsInterstitialReady() override;
     void ShowInterstitial(const std::string& placement) override;
@@ -81,10 +91,13 @@ public:
 
     // Puts an advert on screen at once, whatever the pacing (to look at it by hand).
     void Preview(platform::AdUnit unit);
+    // Told the promo's target when PLAY NOW is pressed, after the advert has closed.
+    void SetLinkOpener(std::function<void(const std::string& target)> open) { openLink_ = std::move(open); }
 
 private:
     enum class Showing { None, Interstitial, Video, Offerwall };
     struct Offer {
+        engine::Ref<engine::GameObject> row;
         engine::Ref<engine::UiText> label;
         engine::Ref<engine::UiRect> bar;
         double startedAt = -1;  // the task runs from here
@@ -92,9 +105,11 @@ private:
     };
 
     const HousePromo& NextPromo();
+    std::string OfferReward() const;  // what each offer of the wall on screen names
     void Post(platform::AdNotice notice);
     platform::AdNotice Notice(platform::AdEvent event, platform::ShowToken token = 0) const;
     engine::GameObject& OpenLayer(const char* name);
+    void AddKeys(engine::GameObject& layer);  // the keyboard on the advert just built
     void BuildInterstitial();
     void BuildVideo();
     void BuildOfferwall();
@@ -106,6 +121,7 @@ private:
     std::vector<HousePromo> promos_;
     LocalAdsSettings settings_;
     std::function<void(bool)> duck_;
+    std::function<void(const std::string&)> openLink_;
     AdNotifier notifier_;
     std::vector<platform::AdNotice> pending_;
 
@@ -128,6 +144,10 @@ private:
     engine::Ref<engine::UiButton> close_;
     engine::Ref<engine::UiRect> progress_;
     std::vector<Offer> offers_;
+    std::map<std::string, platform::OfferwallPlacement> placements_;
+    platform::OfferwallPlacement wallTerms_;  // the wall on screen
+    int paidTasks_ = 0;                        // of the wall on screen
+    engine::Ref<engine::UiText> wallLine_;
 
     bool bannerLoaded_ = false, bannerShown_ = false, bannerTop_ = false;
     engine::Ref<engine::GameObject> banner_;

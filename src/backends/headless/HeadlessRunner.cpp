@@ -176,7 +176,9 @@ std::vector<Control> HeadlessRunner::PressableControls() {
             engine::Rect r = rect->ScreenRect();
             engine::Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
             if (host_->HitTest(centre) != &o) return;  // covered, or off the screen
-            out.push_back({&o, PathOf(o), button->operation, centre});
+            bool focused = false;
+            for (auto* b : o.GetAll<engine::UiButton>()) focused = focused || b->focused;
+            out.push_back({&o, PathOf(o), button->operation, centre, focused});
         });
     };
     for (engine::Scene* scene : host_->Scenes()) gather(*scene);

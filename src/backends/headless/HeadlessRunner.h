@@ -68,6 +68,7 @@ struct Control {
     std::string path;       // object names from the scene's root, joined by '/'
     std::string operation;  // what the builder bound it to ("" when nothing was said)
     engine::Vec2 centre;    // screen pixels from the lower-left corner
+    bool focused = false;   // the keyboard's focus stands on it
 };
 
 // Whether `path` ends in `name` by whole object names ("12/Unlock" matches

@@ -28,6 +28,7 @@ std::optional<engine::Key> EngineKey(SDL_Keycode code) {
         case SDLK_RIGHTBRACKET: return engine::Key::RightBracket;
         case SDLK_MINUS: return engine::Key::Minus;
         case SDLK_EQUALS: return engine::Key::Equals;
+        case SDLK_BACKQUOTE: return engine::Key::Grave;
         default: break;
     }
     // Letters (P has its own key above) and digits, for the lane bindings.

@@ -227,6 +227,17 @@ SdlRenderer::CachedText* SdlRenderer::TextTexture(const platform::DrawText& text
     int w = 0, h = 0;
     if (text.text.find('\n') != std::string::npos) {
         wrapWidth = text.box.w > 0 ? static_cast<int>(text.box.w) : 0;
+        // SDL_ttf breaks a line some pixels short of the width it is given:
+        // when every line fits the box, they break at their line breaks only.
+        bool linesFit = wrapWidth > 0;
+        for (std::size_t at = 0; linesFit && at <= text.text.size();) {
+            std::size_t end = text.text.find('\n', at);
+            if (end == std::string::npos) end = text.text.size();
+            const std::string line = text.text.substr(at, end - at);
+            linesFit = line.empty() || (TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0 && w <= wrapWidth);
+            at = end + 1;
+        }
+        if (linesFit) wrapWidth = 0;
     } else if (text.box.w > 0 && TTF_SizeUTF8(font, text.text.c_str(), &w, &h) == 0 && w > text.box.w) {
         wrapWidth = static_cast<int>(text.box.w);
     }
@@ -298,6 +309,19 @@ platform::DrawText SdlRenderer::FitText(const platform::DrawText& text, int& pix
     platform::DrawText cut = text;
     cut.text = text.text.substr(0, end) + "...";
     return cut;
+}
+
+SdlRenderer::TextLayout SdlRenderer::LayOut(const platform::DrawText& given) {
+    TextLayout out;
+    int pixelSize = std::max(1, static_cast<int>(std::lround(given.pixelSize)));
+    const platform::DrawText text = FitText(given, pixelSize);
+    out.pixelSize = pixelSize;
+    out.cut = text.text != given.text;
+    if (CachedText* cached = TextTexture(text, pixelSize)) {
+        out.width = cached->width;
+        out.height = cached->height;
+    }
+    return out;
 }
 
 void SdlRenderer::DrawTextItem(const platform::DrawText& given) {

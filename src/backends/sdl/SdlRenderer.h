@@ -68,6 +68,15 @@ public:
 
     SDL_Renderer* Handle() const { return renderer_; }
 
+    // How a text item is laid out when drawn: the font size it is drawn at,
+    // the size of what is drawn, and whether it had to be cut ("...").
+    struct TextLayout {
+        int pixelSize = 0;
+        int width = 0, height = 0;
+        bool cut = false;
+    };
+    TextLayout LayOut(const platform::DrawText& text);
+
 private:
     struct CachedText {
         SDL_Texture* texture = nullptr;

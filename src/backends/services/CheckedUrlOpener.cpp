@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "data/GameLinks.h"
+
 namespace services {
 namespace {
 
@@ -83,18 +85,36 @@ bool MayOpen(const std::string& url, const std::vector<fs::path>& shippedFolders
         if (!InsideShipped(path, shippedFolders)) return refuse("the file is not one of the game's shipped files");
         return true;
     }
-    return refuse("only http, https and the game's own files are opened");
+    if (StartsWithNoCase(url, data::kGameLinkScheme)) {
+        if (!data::ReadGameLink(url)) return refuse("the game's links name a week or a song by its number");
+        return true;
+    }
+    return refuse("only http, https, the game's own files and its own links are opened");
 }
 
 CheckedUrlOpener::CheckedUrlOpener(HandOver handOver, std::vector<fs::path> shippedFolders, platform::LogSink* log,
-                                   Observer observer)
-    : handOver_(std::move(handOver)), shipped_(std::move(shippedFolders)), log_(log), observer_(std::move(observer)) {}
+                                   Observer observer, HandOver inGame)
+    : handOver_(std::move(handOver)),
+      shipped_(std::move(shippedFolders)),
+      log_(log),
+      observer_(std::move(observer)),
+      inGame_(std::move(inGame)) {}
 
 bool CheckedUrlOpener::Open(const std::string& url) {
     std::string reason;
     bool opened = MayOpen(url, shipped_, &reason);
+    const bool gameLink = opened && data::ReadGameLink(url).has_value();
+    if (gameLink && !inGame_) {
+        opened = false;
+        reason = "nothing in this program follows the game's links";
+    }
     if (!opened) {
         if (log_) log_->Write("Not opening " + Printable(url) + ": " + reason);
+    } else if (gameLink) {
+        if (!inGame_(url)) {
+            opened = false;
+            if (log_) log_->Write("The game could not follow " + Printable(url));
+        }
     } else if (handOver_ && !handOver_(url)) {
         opened = false;
         if (log_) log_->Write("The system could not open " + Printable(url));

@@ -1,7 +1,9 @@
 #pragma once
 // The URL opener in front of the system's handler: only http and https
 // addresses, and file:// addresses of the game's own shipped files, are
-// handed over. Anything else is refused with one log line.
+// handed over; the game's own links ("arrowduel://week/N",
+// "arrowduel://song/I", written exactly so) go back to the game. Anything
+// else is refused with one log line.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,8 +26,9 @@ public:
     // Told of every address and whether it was opened.
     using Observer = std::function<void(const std::string& url, bool opened)>;
 
+    // `inGame` takes the game's own links (none: they are refused).
     CheckedUrlOpener(HandOver handOver, std::vector<std::filesystem::path> shippedFolders, platform::LogSink* log,
-                     Observer observer = {});
+                     Observer observer = {}, HandOver inGame = {});
     bool Open(const std::string& url) override;
 
 private:
@@ -33,6 +36,7 @@ private:
     std::vector<std::filesystem::path> shipped_;
     platform::LogSink* log_;
     Observer observer_;
+    HandOver inGame_;
 };
 
 }  // namespace services

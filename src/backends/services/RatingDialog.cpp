@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "backends/services/OverlayUi.h"
+#include "engine/UiKeys.h"
 #include "engine/UiParts.h"
 #include "engine/Object.h"
 #include "engine/Store.h"
@@ -68,12 +69,16 @@ void RatingDialog::Build() {
             .SetLocalRotationZ(45);
     engine::ui::Label(card, "Body_txt", {0.5f, 0.54f}, {400, 70},
                   "A rating in the store helps other players find the duel.", 20, Color::Hex(0xe6e0ff));
-    engine::ui::Button(card, "RateBtn", {0.5f, 0.34f}, {300, 60}, "RATE NOW", "Rate", Color::Hex(0x31a354),
-                    [this] { Choose(Choice::Rate); });
+    auto& rate = engine::ui::Button(card, "RateBtn", {0.5f, 0.34f}, {300, 60}, "RATE NOW", "Rate",
+                                    Color::Hex(0x31a354), [this] { Choose(Choice::Rate); });
     engine::ui::Button(card, "LaterBtn", {0.28f, 0.13f}, {180, 52}, "LATER", "RateLater", Color::Hex(0x6b5fa8),
                     [this] { Choose(Choice::Later); });
     engine::ui::Button(card, "NeverBtn", {0.72f, 0.13f}, {180, 52}, "NEVER", "RateNever", Color::Hex(0x55506b),
                     [this] { Choose(Choice::Never); });
+    // The keyboard: the focus starts on RATE NOW, escape is "later".
+    auto& keys = layer.Add<engine::UiKeys>();
+    keys.first = rate;
+    keys.onEscape = [this] { Choose(Choice::Later); };
 }
 
 }  // namespace services
