@@ -10,10 +10,12 @@ PACKAGES=(
   libsqlite3-dev libsimdjson-dev libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev
+  libkissfft-dev  # the chart maker's spectra (BSD)
   fonts-dejavu-core libfontconfig-dev
   xvfb xauth
   libx11-dev   # the window asks the X server for its clock, to time presses
   libxtst-dev  # tools/presslatency: real key events sent to the window under Xvfb
+  brotli       # scripts/web.sh: the page's files precompressed
 )
 # Extra packages can be asked for by the other set-up steps of the project.
 if [[ -n "${ARROWDUEL_EXTRA_PACKAGES:-}" ]]; then

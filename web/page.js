@@ -20,6 +20,7 @@ var ArrowDuelPage = {
     data = data || {};
     data.pageMs = Math.round(performance.now());
     ArrowDuelPage.signals[name] = data;
+    if (name === "memory") (ArrowDuelPage.memory = ArrowDuelPage.memory || []).push([data.bytes, data.inUse]);
     window.arrowDuel = ArrowDuelPage.signals;
     if (document.body) document.body.setAttribute("data-" + name, JSON.stringify(data));
     if (name === "result") ArrowDuelPage.showResult(data);
@@ -46,6 +47,17 @@ var ArrowDuelPage = {
     return height;
   },
 
+  // Where the named control lies on the game's screen (see arrowduel_box).
+  box: function (name) {
+    var text = ArrowDuelStore.newString(name);
+    try {
+      _arrowduel_box(text);
+    } finally {
+      _free(text);
+    }
+    return ArrowDuelPage.signals.box;
+  },
+
   // ?scene=Main&autoplay&week=1&diff=2&probe=write&moreGames=URL&web=off  ->  game arguments.
   argumentsFromAddress: function () {
     var p = ArrowDuelPage.params, args = [];
@@ -57,6 +69,8 @@ var ArrowDuelPage = {
     if (p.get("week")) args.push("--week", p.get("week"));
     if (p.get("diff")) args.push("--diff", p.get("diff"));
     if (p.get("probe")) args.push("--probe", p.get("probe"));
+    if (p.get("advert")) args.push("--advert", p.get("advert"));
+    if (p.get("tour")) args.push("--tour", p.get("tour"));
     return args;
   },
 };
@@ -271,6 +285,91 @@ var ArrowDuelFetch = {
   },
 };
 
+// When each touch and mouse press on the game happened, on the page's clock
+// (the browser's own stamp of the event): its handler, and SDL's with it, may
+// run long after, and the game reads it at its next frame. The game takes one
+// stamp per finger or press it reads, oldest first (arrowduel_press_age).
+var ArrowDuelPresses = {
+  touch: [],
+  mouse: [],
+  note: function (list, stamp) {
+    list.push(stamp);
+    if (list.length > 32) list.shift();
+  },
+  // Seconds since the oldest press of that kind not yet taken; -1 when there
+  // is none from the last second.
+  take: function (touch) {
+    var list = touch ? ArrowDuelPresses.touch : ArrowDuelPresses.mouse, now = performance.now();
+    while (list.length) {
+      var age = now - list.shift();
+      if (age >= 0 && age <= 1000) return age / 1000;
+    }
+    return -1;
+  },
+};
+(function () {
+  // On the canvas, as SDL's own handlers are, and before them.
+  var canvas = Module["canvas"] || document.getElementById("canvas");
+  if (!canvas) return;
+  canvas.addEventListener("touchstart", function (e) {
+    for (var i = 0; i < e.changedTouches.length; ++i) ArrowDuelPresses.note(ArrowDuelPresses.touch, e.timeStamp);
+  }, { capture: true, passive: true });
+  canvas.addEventListener("mousedown", function (e) {
+    ArrowDuelPresses.note(ArrowDuelPresses.mouse, e.timeStamp);
+  }, { capture: true, passive: true });
+})();
+
+// The phone's back gesture (and the browser's back button) is the game's
+// Escape: pause, close a panel, go back a screen. An entry of the page's own
+// history, pushed at the first touch (browsers skip entries pushed before
+// the player has touched the page), takes the back step; the game answers it
+// and the entry goes back on. The page is left only when the game quits
+// (the title's quit question), by going back past its entries.
+var ArrowDuelBack = {
+  pushed: false,
+  leaving: false,
+  push: function () {
+    if (ArrowDuelBack.pushed || ArrowDuelBack.leaving) return;
+    ArrowDuelBack.pushed = true;
+    history.pushState({ arrowDuel: "game" }, "");
+  },
+  leave: function () {
+    ArrowDuelBack.leaving = true;
+    var status = document.getElementById("status");
+    if (status) {
+      status.hidden = false;
+      status.textContent = "The game has ended. You can close this page.";
+    }
+    if (history.length > 1) history.go(ArrowDuelBack.pushed ? -2 : -1);
+  },
+};
+window.addEventListener("popstate", function () {
+  if (ArrowDuelBack.leaving || !ArrowDuelBack.pushed) return;
+  ArrowDuelBack.pushed = false;
+  ArrowDuelBack.push();
+  if (ArrowDuelPage.signals["first-frame"]) _arrowduel_back();  // the game is running
+});
+["pointerdown", "touchend", "keydown", "mousedown"].forEach(function (name) {
+  window.addEventListener(name, ArrowDuelBack.push, { capture: true, passive: true });
+});
+
+// The phone turned (or the window changed): the game takes the new shape at
+// once; a phone held sideways shows the "turn your phone" card (shell.html).
+(function () {
+  var due = false;
+  function follow() {
+    due = false;
+    if (ArrowDuelPage.signals["first-frame"]) _arrowduel_resize();
+  }
+  function changed() {
+    if (due) return;
+    due = true;
+    requestAnimationFrame(follow);
+  }
+  window.addEventListener("resize", changed);
+  window.addEventListener("orientationchange", changed);
+})();
+
 window.addEventListener("beforeunload", function (event) {
   if (ArrowDuelStore.pending > 0) {
     event.preventDefault();
@@ -289,9 +388,74 @@ window.addEventListener("beforeunload", function (event) {
   });
 })();
 
+// Offline and installable: the service worker keeps the page and its data
+// (web/sw.js), the manifest names its icon and its upright shape.
+if ("serviceWorker" in navigator && /^https?:$/.test(location.protocol)) {
+  window.addEventListener("load", function () {
+    navigator.serviceWorker.register("sw.js").then(function () {
+      return navigator.serviceWorker.ready;
+    }).then(function () {
+      ArrowDuelPage.signal("offline-ready", {});
+    }).catch(function (e) {
+      console.debug("The page cannot be kept for offline play: " + e);
+    });
+  });
+}
+
+// A link straight into a song (?song, ?autoplay) where the browser plays
+// sound only after a touch: "Tap to start" until the first touch, then the
+// game starts, its sound with it.
+ArrowDuelPage.needsTouchToStart = function () {
+  var p = ArrowDuelPage.params;
+  if (!p.has("song") && !p.has("autoplay")) return false;
+  var Context = window.AudioContext || window.webkitAudioContext;
+  if (!Context) return false;
+  try {
+    var probe = new Context();
+    var suspended = probe.state === "suspended";
+    probe.close();
+    return suspended;
+  } catch (e) {
+    return false;
+  }
+};
+
+// Drawing is the cost on a dense screen (a canvas at a phone's full density
+// of 3 is 3 megapixels): the game draws at most at ?density=N canvas pixels
+// per page pixel (2 unless asked), and the browser scales the canvas up. SDL
+// takes the screen's density from devicePixelRatio when it opens the window.
+(function () {
+  var asked = Number(ArrowDuelPage.params.get("density"));
+  var cap = asked > 0 ? asked : 2;
+  var real = window.devicePixelRatio || 1;
+  ArrowDuelPage.density = Math.min(real, cap);
+  if (real <= cap) return;
+  try {
+    Object.defineProperty(window, "devicePixelRatio", { configurable: true, get: function () { return cap; } });
+  } catch (e) {
+    console.debug("The canvas draws at the screen's full density: " + e);
+  }
+})();
+
 Module["arguments"] = ArrowDuelPage.argumentsFromAddress();
 Module["preRun"] = Module["preRun"] || [];
 Module["preRun"].push(function () {
   addRunDependency("arrowduel-progress");
   ArrowDuelStore.open().then(function () { removeRunDependency("arrowduel-progress"); });
+  if (ArrowDuelPage.needsTouchToStart()) {
+    var tap = document.getElementById("tap");
+    addRunDependency("arrowduel-touch");
+    tap.hidden = false;
+    ArrowDuelPage.signal("tap-to-start", {});
+    var started = false;
+    var start = function () {
+      if (started) return;
+      started = true;
+      tap.hidden = true;
+      removeRunDependency("arrowduel-touch");
+    };
+    ["pointerdown", "touchend", "keydown", "mousedown"].forEach(function (name) {
+      window.addEventListener(name, start, { capture: true, passive: true });
+    });
+  }
 });

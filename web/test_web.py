@@ -19,7 +19,17 @@ DevTools protocol over a pipe. Every wait is on the page's own signals
     the page; its first link opens in a new tab; a missing list, a server
     that does not answer and a page without the web leave the panel in its
     own state while the page runs on;
-  - two fingers on two lanes at once are two presses.
+  - two fingers on two lanes at once are two presses;
+  - every box of each house advert lies inside the viewport of phones from
+    9:19.5 to 9:21 and of a tablet (?advert=KIND);
+  - the consent screen's privacy policy opens in a new tab, served beside
+    the page;
+  - a touch whose handler ran late counts from the browser's stamp of it;
+  - the back gesture is the game's Escape, and only the quit question leaves;
+  - memory after each of twelve different songs (?tour=12);
+  - the game follows the phone turning, with a card while it is sideways;
+  - the page's files come precompressed (br, gzip), and the first frame
+    with the processor slowed four times is measured.
 
 The figures measured on the way (time to the first frame, how long a write
 takes to reach the browser's disk, the download's size) are printed and,
@@ -78,7 +88,8 @@ class Browser:
     messages, each ended by a NUL byte, on file descriptors 3 (to the
     browser) and 4 (from it)."""
 
-    def __init__(self, profile):
+    def __init__(self, profile, size=None, sound_needs_touch=False):
+        self.size = size or PHONE
         # Pipe ends above 3 and 4, so that wiring them there cannot clobber one.
         def high(fd):
             moved = fcntl.fcntl(fd, fcntl.F_DUPFD_CLOEXEC, 10)
@@ -89,8 +100,10 @@ class Browser:
         self.from_browser, from_browser_w = map(high, os.pipe())
         args = [chromium_binary(), "--headless=new", "--no-sandbox", "--remote-debugging-pipe",
                 "--user-data-dir=" + profile, "--no-first-run", "--no-default-browser-check",
-                "--autoplay-policy=no-user-gesture-required", "--hide-scrollbars", "--mute-audio",
-                "--window-size=%d,%d" % (PHONE["width"], PHONE["height"]), "about:blank"]
+                "--autoplay-policy=" + ("document-user-activation-required" if sound_needs_touch
+                                        else "no-user-gesture-required"),
+                "--hide-scrollbars", "--mute-audio",
+                "--window-size=%d,%d" % (self.size["width"], self.size["height"]), "about:blank"]
 
         def wire():
             os.dup2(to_browser_r, 3)
@@ -109,9 +122,14 @@ class Browser:
         page = next(t for t in targets if t["type"] == "page")
         self.session = self.call("Target.attachToTarget", targetId=page["targetId"], flatten=True)["sessionId"]
         self.call("Page.enable")
-        self.call("Emulation.setDeviceMetricsOverride", width=PHONE["width"], height=PHONE["height"],
-                  deviceScaleFactor=1, mobile=True)
+        self.resize(self.size["width"], self.size["height"])
         self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def resize(self, width, height, scale=1):
+        """The emulated screen, in CSS pixels: a page loaded after takes its shape."""
+        self.size = {"width": width, "height": height}
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=scale, mobile=True)
 
     def _read_message(self, deadline):
         while b"\0" not in self.buffer:
@@ -178,6 +196,35 @@ class Browser:
         """One finger down and up at (x, y), in CSS pixels of the page."""
         self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y, "id": 0}])
         self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def canvas_box(self):
+        return json.loads(self.evaluate(
+            "JSON.stringify(document.getElementById('canvas').getBoundingClientRect())"))
+
+    def to_page(self, game_box, game_width):
+        """A box in the game's screen pixels (from the top left) in CSS pixels of the page."""
+        canvas = self.canvas_box()
+        scale = canvas["width"] / game_width
+        x, y, w, h = game_box
+        return [canvas["x"] + x * scale, canvas["y"] + y * scale, w * scale, h * scale]
+
+    def tap_object(self, name):
+        """A finger on the centre of the game's control of that name."""
+        box = json.loads(self.evaluate("JSON.stringify(ArrowDuelPage.box(%s))" % json.dumps(name)))
+        if not box or not box.get("found"):
+            raise AssertionError("no control %r on the screen" % name)
+        x, y, w, h = self.to_page([box["x"], box["y"], box["w"], box["h"]], box["width"])
+        self.tap(x + w / 2, y + h / 2)
+
+    def page_urls(self):
+        return [t["url"] for t in self.call("Target.getTargets")["targetInfos"] if t["type"] == "page"]
+
+    def wait_for_tab(self, url, timeout=30):
+        deadline = time.monotonic() + timeout
+        while url not in self.page_urls():
+            if time.monotonic() > deadline:
+                raise AssertionError("no tab opened at %s (pages: %s)" % (url, self.page_urls()))
+            time.sleep(0.25)
 
     def wait_frames(self, count, timeout=60):
         """Until the page has drawn at least `count` frames more (its "frames" signal)."""
@@ -303,32 +350,19 @@ class PageTest(unittest.TestCase):
         panel = browser.wait_for("more-games", timeout=120)
         self.assertEqual(panel["state"], "shown", panel)
         browser.wait_for("two-seconds", timeout=60)
-        box = json.loads(browser.evaluate(
-            "JSON.stringify(document.getElementById('canvas').getBoundingClientRect())"))
         if SHOT_FILE:
             browser.screenshot(shot_file("how-to-play"))
-        # A first visit opens with how to play: its button, across the middle
-        # at 0.73 of the screen's height, closes it.
-        browser.tap(box["x"] + box["width"] / 2, box["y"] + box["height"] * 0.7346)
+        # A first visit opens with how to play: its button closes it.
+        browser.tap_object("CloseHowToPlay")
         browser.wait_frames(30)
         if SHOT_FILE:
             browser.screenshot(shot_file("title"))
-        # The panel's button, top left of the menu: 14 + 62 logical pixels
-        # across, 14 + 8 + 52 down, on a canvas 540 logical pixels wide.
-        scale = box["width"] / 540.0
-        browser.tap(box["x"] + 76 * scale, box["y"] + 74 * scale)
+        # The panel's button, top left of the menu.
+        browser.tap_object("MoreGamesBtn")
         # The first game's page opens in a new tab, on the page's own origin.
         with open(os.path.join(ROOT, "content", "MoreGames", "games.json"), encoding="utf-8") as f:
             link = json.load(f)[0]["Link"]
-        wanted = self.server.url + "MoreGames/" + link
-        deadline = time.monotonic() + 30
-        while True:
-            urls = [t["url"] for t in browser.call("Target.getTargets")["targetInfos"] if t["type"] == "page"]
-            if wanted in urls:
-                break
-            if time.monotonic() > deadline:
-                self.fail("no tab opened at %s (pages: %s)" % (wanted, urls))
-            time.sleep(0.25)
+        browser.wait_for_tab(self.server.url + "MoreGames/" + link)
 
     def test_more_games_panel_shows_the_shipped_games(self):
         # The list and its icons come from beside the page, on its own origin.
@@ -359,6 +393,250 @@ class PageTest(unittest.TestCase):
                 # The page goes on drawing frames.
                 browser.wait_for("two-seconds", timeout=60)
                 browser.close()
+
+    def test_a_touch_handled_late_counts_from_its_own_stamp(self):
+        # The browser stamps the touch 80 ms before it hands it over (a busy
+        # page): the game takes the touch's age from that stamp.
+        browser = self.browser()
+        browser.open(self.page("?song"))
+        browser.wait_for("song-started", timeout=120)
+        box = browser.canvas_box()
+        finger = {"x": box["x"] + box["width"] * 0.625, "y": box["y"] + box["height"] * 0.85, "id": 0}
+        now_ms = browser.evaluate("performance.timeOrigin + performance.now()")
+        browser.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[finger],
+                     timestamp=(now_ms - 80) / 1000.0)
+        browser.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        presses = browser.wait_for_value("presses", lambda p: p["presses"][2] >= 1, timeout=30)
+        FIGURES["lateTouchAgeMs"] = presses["lastAgeMs"]
+        self.assertGreaterEqual(presses["lastAgeMs"], 79, presses)
+        self.assertLess(presses["lastAgeMs"], 1000, presses)
+
+    def shown(self, browser, name):
+        return bool(json.loads(browser.evaluate("JSON.stringify(ArrowDuelPage.box(%s))" % json.dumps(name)))["found"])
+
+    def back(self, browser):
+        """The phone's back gesture (the browser's back), and a few frames for the game to answer."""
+        browser.evaluate("history.back()")
+        browser.wait_frames(30)
+
+    def test_back_gesture_is_the_games_escape(self):
+        browser = self.browser()
+        # In a song: back pauses it, and the page stays.
+        browser.open(self.page("?song"))
+        browser.wait_for("song-started", timeout=120)
+        box = browser.canvas_box()
+        browser.tap(box["x"] + box["width"] / 2, box["y"] + box["height"] * 0.85)  # the first touch
+        self.back(browser)
+        self.assertTrue(self.shown(browser, "PausePanel"))
+        self.assertIn("?song", browser.evaluate("location.href"))
+
+        # On the title: back closes a panel, then asks whether to quit; only
+        # quitting leaves the page (for the one before it).
+        browser.open(self.page("?scene=Main"))
+        browser.wait_for("two-seconds", timeout=120)
+        browser.tap_object("CloseHowToPlay")
+        browser.wait_frames(30)
+        self.back(browser)
+        self.assertTrue(self.shown(browser, "QuitPnl"))
+        self.back(browser)
+        self.assertFalse(self.shown(browser, "QuitPnl"), "back again answers no")
+        self.assertIn("scene=Main", browser.evaluate("location.href"))
+        self.back(browser)
+        browser.tap_object("QuitGame")
+        deadline = time.monotonic() + 30
+        while "scene=Main" in browser.evaluate("location.href"):
+            if time.monotonic() > deadline:
+                self.fail("the page stayed after the quit question was answered")
+            time.sleep(0.25)
+        self.assertIn("?song", browser.evaluate("location.href"))
+
+    def test_memory_comes_back_after_each_song(self):
+        # Twelve different songs in turn: a song's tracks go with its scene,
+        # so what the page holds after each song stays near what it held after
+        # the first; the WebAssembly memory (which never shrinks) stops
+        # growing once it has room for one song being made.
+        browser = self.browser()
+        browser.open(self.page("?tour=12"))
+        first = browser.wait_for("memory-first", timeout=300)
+        browser.wait_for_value("memory", lambda m: m["songs"] >= 12, timeout=900)
+        after = [[first["bytes"], first["inUse"]]] + json.loads(
+            browser.evaluate("JSON.stringify(ArrowDuelPage.memory || [])"))
+        heap = [a[0] for a in after]
+        in_use = [a[1] for a in after]
+        FIGURES["memoryMBAfterEachSong"] = [round(b / 1048576, 1) for b in heap]
+        FIGURES["memoryInUseMBAfterEachSong"] = [round(b / 1048576, 1) for b in in_use]
+        for song, held in enumerate(in_use):
+            self.assertLessEqual(held, 1.2 * in_use[0], "after song %d: %s" % (song + 1, FIGURES))
+        self.assertLessEqual(heap[-1], 1.2 * heap[6], FIGURES["memoryMBAfterEachSong"])
+
+    def test_the_game_follows_the_phone_turning(self):
+        browser = self.browser()
+        browser.open(self.page("?scene=Main"))
+        browser.wait_for("two-seconds", timeout=120)
+
+        def card_shown():
+            return browser.evaluate("getComputedStyle(document.getElementById('turn')).display") != "none"
+
+        self.assertFalse(card_shown())
+        # Sideways: the column keeps 9:16, under the card.
+        browser.resize(844, 390)
+        browser.wait_for_value("screen", lambda s: s["logicalHeight"] == 960, timeout=30)
+        self.assertTrue(card_shown())
+        if SHOT_FILE:
+            browser.screenshot(shot_file("landscape"))
+        # Upright again, on a taller phone: the game takes its shape at once.
+        browser.resize(390, 900)
+        browser.wait_for_value("screen", lambda s: s["logicalHeight"] == round(540 * 900 / 390), timeout=30)
+        self.assertFalse(card_shown())
+        box = browser.canvas_box()
+        self.assertAlmostEqual(box["width"], 390, delta=1)
+        self.assertAlmostEqual(box["height"], 900, delta=1)
+        browser.wait_frames(30)
+        browser.tap_object("CloseHowToPlay")  # touches land where the new shape puts the controls
+        browser.wait_frames(30)
+        self.assertFalse(self.shown(browser, "HowToPlayPnl"))
+        # A tablet held sideways keeps its column and no card.
+        browser.resize(1366, 1024)
+        browser.wait_for_value("screen", lambda s: s["logicalHeight"] == 960, timeout=30)
+        self.assertFalse(card_shown())
+
+    def test_the_page_comes_compressed(self):
+        # Each file of the page in the encoding the browser accepts, as the
+        # file itself once decoded.
+        import gzip
+        import urllib.request
+
+        def fetch(name, accept):
+            request = urllib.request.Request(self.server.url + name, headers={"Accept-Encoding": accept})
+            with urllib.request.urlopen(request, timeout=30) as answer:
+                return answer.headers, answer.read()
+
+        for name in ("arrowduel.html", "arrowduel.js", "arrowduel.wasm", "arrowduel.data"):
+            with self.subTest(name):
+                with open(os.path.join(PAGE_DIR, name), "rb") as f:
+                    plain = f.read()
+                headers, body = fetch(name, "identity")
+                self.assertIsNone(headers.get("Content-Encoding"))
+                self.assertEqual(body, plain)
+                headers, body = fetch(name, "gzip, deflate")
+                self.assertEqual(headers.get("Content-Encoding"), "gzip")
+                self.assertEqual(gzip.decompress(body), plain)
+                headers, body = fetch(name, "gzip;q=0.5, br")
+                self.assertEqual(headers.get("Content-Encoding"), "br")
+                self.assertLess(len(body), len(plain) / 2)
+                self.assertEqual(headers.get("Content-Type"), fetch(name, "identity")[0].get("Content-Type"))
+                headers, _ = fetch(name, "br;q=0, gzip")
+                self.assertEqual(headers.get("Content-Encoding"), "gzip", "a refused encoding is not sent")
+        # The page in the browser: what came over the wire, and the first
+        # frame with the processor slowed four times (a middling phone).
+        browser = self.browser()
+        browser.call("Emulation.setCPUThrottlingRate", rate=4)
+        browser.open(self.page())
+        first = browser.wait_for("first-frame", timeout=180)
+        FIGURES["firstFrameMsThrottled4x"] = first["pageMs"]
+        sizes = json.loads(browser.evaluate(
+            "JSON.stringify(performance.getEntriesByType('resource').concat(performance.getEntriesByType('navigation'))"
+            ".filter(function (e) { return /arrowduel\\.(wasm|data|js|html)/.test(e.name); })"
+            ".map(function (e) { return [e.name, e.encodedBodySize, e.decodedBodySize]; }))"))
+        FIGURES["transferBytes"] = {os.path.basename(n.split("?")[0]): encoded for n, encoded, _ in sizes}
+        FIGURES["transferBytes"]["total"] = sum(encoded for _, encoded, _ in sizes)
+        for name, encoded, decoded in sizes:
+            if name.endswith((".wasm", ".data")):
+                self.assertLess(encoded, decoded / 2, name)
+
+    def test_offline_after_the_first_visit_and_installable(self):
+        # A server of its own, stopped after the first visit: the page then
+        # starts from what its service worker kept.
+        server = Server(PAGE_DIR)
+        try:
+            browser = self.browser()
+            address = server.url + "arrowduel.html?scene=Main"
+            browser.open(address)
+            browser.wait_for("first-frame", timeout=120)
+            browser.wait_for("offline-ready", timeout=60)
+            manifest = browser.call("Page.getAppManifest")
+            self.assertEqual(manifest.get("errors"), [], manifest)
+            data = json.loads(manifest["data"])
+            self.assertEqual(data["orientation"], "portrait")
+            icons = {icon["sizes"]: icon["src"] for icon in data["icons"]}
+            self.assertIn("192x192", icons)
+            self.assertIn("512x512", icons)
+            import urllib.request
+            favicon = browser.evaluate("document.querySelector('link[rel=icon]').href")
+            for url in [favicon] + [server.url + src for src in icons.values()]:
+                with urllib.request.urlopen(url, timeout=10) as answer:
+                    self.assertEqual(answer.headers.get("Content-Type"), "image/png", url)
+        finally:
+            server.close()
+        browser.open(address)
+        first = browser.wait_for("first-frame", timeout=120)
+        self.assertGreater(first["logicalHeight"], 0)
+        browser.wait_for("two-seconds", timeout=60)
+
+    def test_a_song_link_waits_for_a_touch_where_sound_needs_one(self):
+        browser = Browser(tempfile.mkdtemp(prefix="arrowduel-chromium-", dir=self.profile), sound_needs_touch=True)
+        self.addCleanup(browser.close)
+        browser.open(self.page("?song"))
+        browser.wait_for("tap-to-start", timeout=120)
+        self.assertFalse(browser.evaluate("document.getElementById('tap').hidden"))
+        self.assertEqual(browser.evaluate("document.getElementById('tap').textContent"), "Tap to start")
+        time.sleep(1)
+        self.assertNotIn("first-frame", browser.signals(), "the song waits for the touch")
+        browser.tap(PHONE["width"] / 2, PHONE["height"] / 2)
+        browser.wait_for("song-started", timeout=120)
+        self.assertTrue(browser.evaluate("document.getElementById('tap').hidden"))
+
+    def test_the_canvas_draws_at_most_at_twice_the_page_pixels(self):
+        # A phone at device scale 3: the canvas is drawn at 2 (the browser
+        # scales it up) unless ?density asks for more; at scale 1, at 1.
+        browser = self.browser()
+        for scale, query, ratio in ((3, "", 2), (3, "&density=3", 3), (1, "", 1)):
+            with self.subTest(scale=scale, query=query):
+                browser.resize(390, 844, scale)
+                browser.open(self.page("?scene=Main" + query))
+                browser.wait_for("first-frame", timeout=120)
+                width = browser.evaluate("document.getElementById('canvas').width")
+                css = browser.canvas_box()["width"]
+                self.assertAlmostEqual(width / css, ratio, delta=0.02)
+
+    def test_house_adverts_lie_inside_the_screen(self):
+        # Phones from 9:19.5 to 9:21 and a tablet: every box of every advert
+        # within the page's viewport (a close control cut at the edge cannot
+        # be pressed).
+        browser = self.browser()
+        for width, height in ((390, 844), (390, 900), (390, 910), (1024, 1366)):
+            browser.resize(width, height)
+            for advert in ("interstitial", "video", "offerwall", "banner"):
+                with self.subTest(screen="%dx%d" % (width, height), advert=advert):
+                    browser.open(self.page("?scene=Main&advert=" + advert))
+                    overlay = browser.wait_for("overlay", timeout=120)
+                    self.assertTrue(overlay["layer"].startswith("House"), overlay)
+                    self.assertGreater(len(overlay["boxes"]), 3, overlay)
+                    if SHOT_FILE and (width, height) == (390, 910) and advert == "video":
+                        browser.screenshot(shot_file("advert-9x21"))
+                    for box in overlay["boxes"]:
+                        x, y, w, h = browser.to_page(box, overlay["width"])
+                        self.assertTrue(x >= -1 and y >= -1 and x + w <= width + 1 and y + h <= height + 1,
+                                        "%s box %s lies at %s outside %dx%d" % (advert, box, [x, y, w, h],
+                                                                                width, height))
+
+    def test_privacy_policy_opens_in_a_new_tab(self):
+        # Read before agreeing: the consent screen's button opens the shipped
+        # page, served beside the game on its own origin.
+        browser = self.browser()
+        browser.resize(390, 910)  # 9:21
+        browser.open(self.page("?scene=Consent"))
+        browser.wait_for("two-seconds", timeout=120)
+        if SHOT_FILE:
+            browser.screenshot(shot_file("consent-9x21"))
+        browser.tap_object("PrivacyPolicyBtn")
+        wanted = self.server.url + "Docs/PrivacyPolicy.html"
+        browser.wait_for_tab(wanted)
+        import urllib.request
+        with urllib.request.urlopen(wanted, timeout=10) as answer:
+            self.assertEqual(answer.status, 200)
+            self.assertIn("text/html", answer.headers.get("Content-Type", ""))
+            self.assertIn(b"privacy policy", answer.read())
 
     def test_two_fingers_press_two_lanes_at_once(self):
         browser = self.browser()

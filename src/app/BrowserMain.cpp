@@ -12,21 +12,28 @@
 //                     back (the reload test)
 //   ?moreGames=URL    the more-games list (else the one shipped beside the page)
 //   ?web=off          a page without the web (the more-games panel hides)
+//   ?tour=N           with song: N different songs in turn, each left two
+//                     seconds after it starts, and the page's memory after each
+//   ?advert=KIND      put a house advert up at once (interstitial, video,
+//                     offerwall, banner) and report where its boxes lie
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/Flags.h"
 #include "app/GameSetup.h"
+#include "app/SongTour.h"
 #include "app/WindowAutoplay.h"
 #include "backends/ads/AdNotifier.h"
 #include "backends/ads/LocalAds.h"
@@ -69,6 +76,15 @@ EM_JS(int, arrowduel_page_logical_height, (int width, int shortest, int tallest)
     return ArrowDuelPage.logicalHeight(width, shortest, tallest);
 });
 
+// How long ago the oldest touch (or mouse press) not yet taken was made, by
+// the browser's own stamp of it, in seconds; -1 when the page has none.
+EM_JS(double, arrowduel_press_age, (int touch), { return ArrowDuelPresses.take(touch !== 0); });
+
+EM_JS(void, arrowduel_page_leave, (), { ArrowDuelBack.leave(); });
+
+// The page's WebAssembly memory, in bytes: it grows and never shrinks.
+EM_JS(double, arrowduel_memory_bytes, (), { return HEAP8.length; });
+
 namespace {
 
 struct BrowserOptions {
@@ -78,6 +94,8 @@ struct BrowserOptions {
     int week = 0;
     int diff = 0;
     std::string probe;  // "write", "read" or ""
+    std::string advert;  // a house advert to put up at once, or ""
+    int tour = 0;        // > 0: that many different songs in turn
 };
 
 // Takes the browser's own arguments out of argv; the rest are the game's flags.
@@ -93,6 +111,8 @@ BrowserOptions TakeBrowserOptions(int argc, char** argv, std::vector<const char*
         else if (arg == "--week") options.week = std::atoi(value().c_str());
         else if (arg == "--diff") options.diff = std::atoi(value().c_str());
         else if (arg == "--probe") options.probe = value();
+        else if (arg == "--advert") options.advert = value();
+        else if (arg == "--tour") options.song = true, options.tour = std::atoi(value().c_str());
         else rest.push_back(argv[i]);
     }
     return options;
@@ -104,12 +124,15 @@ struct Page {
     sdl::DesktopWindow* window = nullptr;
     engine::Host* host = nullptr;
     browser::PageAudio* audio = nullptr;
+    ads::LocalAds* ads = nullptr;
     long frames = 0;
     bool resultSent = false;
     bool making = false;  // generated sound is being made
     double makingSince = 0, longestMakingFrameMs = 0;
     bool songStarted = false;
     int presses[4] = {}, hits[4] = {};
+    double lastPressAgeMs = -1;  // of the last touch or click, when it was read
+    app::SongTour* tour = nullptr;  // ?tour=N
     std::string moreGamesState;
     engine::Ref<game::Demo> demo;  // the panel of the scene on screen
     engine::Scene* watchedScene = nullptr;
@@ -173,11 +196,29 @@ void WatchTrackMaking(Page& page, double frameMs) {
     page.making = making;
 }
 
+void StartSong(Page& page, int week, int song) {
+    game::GameManager::actualSong = song;
+    page.store->SetString("gamemode", "storymode");
+    page.store->SetInt("Week", week);
+    page.store->SetInt("diff", page.options.diff);
+}
+
 void WatchSong(Page& page) {
     auto* gm = game::GameManager::instance.get();
-    if (page.songStarted || !gm || !gm->gameStarted) return;
-    page.songStarted = true;
-    arrowduel_page_signal("song-started", "{}");
+    if (!page.songStarted && gm && gm->gameStarted) {
+        page.songStarted = true;
+        arrowduel_page_signal("song-started", "{}");
+    }
+    if (page.tour) page.tour->Frame(*page.store, emscripten_get_now() / 1000.0);
+}
+
+// After each song of the tour: the page's memory, and what of it is in use.
+void SignalMemory(int songsDone, int week, int song) {
+    char json[200];
+    const struct mallinfo heap = mallinfo();
+    std::snprintf(json, sizeof json, "{\"songs\":%d,\"bytes\":%.0f,\"inUse\":%.0f,\"week\":%d,\"song\":%d}",
+                  songsDone, arrowduel_memory_bytes(), static_cast<double>(heap.uordblks), week, song);
+    arrowduel_page_signal(songsDone == 1 ? "memory-first" : "memory", json);
 }
 
 // Every judged press of the player's lanes, counted by lane.
@@ -185,10 +226,10 @@ void SignalPress(Page& page, int lane, bool hit) {
     if (lane < 0 || lane > 3) return;
     ++page.presses[lane];
     if (hit) ++page.hits[lane];
-    char json[200];
-    std::snprintf(json, sizeof json, "{\"presses\":[%d,%d,%d,%d],\"hits\":[%d,%d,%d,%d]}", page.presses[0],
-                  page.presses[1], page.presses[2], page.presses[3], page.hits[0], page.hits[1], page.hits[2],
-                  page.hits[3]);
+    char json[240];
+    std::snprintf(json, sizeof json, "{\"presses\":[%d,%d,%d,%d],\"hits\":[%d,%d,%d,%d],\"lastAgeMs\":%.1f}",
+                  page.presses[0], page.presses[1], page.presses[2], page.presses[3], page.hits[0], page.hits[1],
+                  page.hits[2], page.hits[3], page.lastPressAgeMs);
     arrowduel_page_signal("presses", json);
 }
 
@@ -234,11 +275,57 @@ void WatchMoreGames(Page& page) {
     arrowduel_page_signal("more-games", json);
 }
 
+// The house advert asked for by the address, put up once the first scene
+// has settled, and then where each box of its layer lies: pixels of the
+// game's screen from its top-left corner.
+void ShowAdvert(Page& page) {
+    static const std::pair<const char*, platform::AdUnit> kinds[] = {
+        {"interstitial", platform::AdUnit::Interstitial}, {"video", platform::AdUnit::RewardedVideo},
+        {"offerwall", platform::AdUnit::Offerwall}, {"banner", platform::AdUnit::Banner}};
+    for (auto [name, unit] : kinds)
+        if (page.options.advert == name) page.ads->Preview(unit);
+}
+
+void SignalOverlay(Page& page) {
+    const char* layers[] = {"HouseInterstitial", "HouseVideo", "HouseOfferwall", "HouseBanner"};
+    std::string boxes, layerName;
+    const float height = static_cast<float>(engine::Screen::Height());
+    std::function<void(engine::GameObject&)> gather = [&](engine::GameObject& o) {
+        if (!o.ActiveInHierarchy()) return;
+        if (auto* rect = o.Get<engine::UiRect>(); rect && !o.Get<engine::Canvas>()) {
+            const engine::Rect r = rect->ScreenRect();
+            char box[96];
+            std::snprintf(box, sizeof box, "%s[%.1f,%.1f,%.1f,%.1f]", boxes.empty() ? "" : ",", r.x,
+                          height - (r.y + r.h), r.w, r.h);
+            boxes += box;
+        }
+        for (const auto& child : o.Children()) gather(*child);
+    };
+    for (engine::Scene* scene : page.host->Scenes()) {
+        if (!scene) continue;
+        scene->ForEachObject([&](engine::GameObject& o) {
+            if (!o.Parent() && layerName.empty())
+                for (const char* name : layers)
+                    if (o.Name() == name && o.ActiveInHierarchy()) {
+                        layerName = name;
+                        gather(o);
+                    }
+        });
+    }
+    std::string json = "{\"layer\":\"" + layerName + "\",\"width\":" + std::to_string(engine::Screen::Width()) +
+                       ",\"height\":" + std::to_string(engine::Screen::Height()) + ",\"boxes\":[" + boxes + "]}";
+    arrowduel_page_signal("overlay", json.c_str());
+}
+
 void RunFrame(void* arg) {
     Page& page = *static_cast<Page*>(arg);
     const double frameStart = emscripten_get_now();
     if (std::optional<int> status = page.window->Step()) {
+        // The game quit (the title's quit question): the page goes back
+        // past its own entries, or says it has ended.
         emscripten_cancel_main_loop();
+        arrowduel_page_signal("quit", "{}");
+        arrowduel_page_leave();
         return;
     }
     WatchTrackMaking(page, emscripten_get_now() - frameStart);
@@ -251,6 +338,10 @@ void RunFrame(void* arg) {
         arrowduel_page_signal("first-frame", json);
     }
     if (page.frames == 120) arrowduel_page_signal("two-seconds", "{}");
+    if (!page.options.advert.empty()) {
+        if (page.frames == 60) ShowAdvert(page);
+        if (page.frames == 90) SignalOverlay(page);
+    }
     if (page.frames % 30 == 0) {  // for waits of "a few frames more"
         char json[48];
         std::snprintf(json, sizeof json, "{\"frames\":%ld}", page.frames);
@@ -272,12 +363,60 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* ar
     return EM_TRUE;
 }
 
+Page* thePage = nullptr;
+
 }  // namespace
+
+// Where the first active object of that name lies on the game's screen (its
+// pixels from the top-left corner), as the signal "box": for the browser
+// tests, which press controls by name.
+extern "C" EMSCRIPTEN_KEEPALIVE void arrowduel_box(const char* name) {
+    if (!thePage || !name) return;
+    engine::GameObject* found = nullptr;
+    for (engine::Scene* scene : thePage->host->Scenes()) {
+        if (!scene) continue;
+        scene->ForEachObject([&](engine::GameObject& o) {
+            if (!found && o.ActiveInHierarchy() && o.Get<engine::UiRect>() && o.Name() == name) found = &o;
+        });
+    }
+    char json[256];
+    if (!found) {
+        std::snprintf(json, sizeof json, "{\"found\":false}");
+    } else {
+        const engine::Rect r = found->Get<engine::UiRect>()->ScreenRect();
+        std::snprintf(json, sizeof json,
+                      "{\"found\":true,\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f,\"width\":%d,\"height\":%d}", r.x,
+                      engine::Screen::Height() - (r.y + r.h), r.w, r.h, engine::Screen::Width(),
+                      engine::Screen::Height());
+    }
+    arrowduel_page_signal("box", json);
+}
+
+// The page took another shape (the phone turned): the game takes it too, at
+// once, between 9:16 and 9:21 (a landscape screen keeps 9:16, under the
+// page's "turn your phone" card).
+extern "C" EMSCRIPTEN_KEEPALIVE void arrowduel_resize() {
+    if (!thePage || !thePage->window) return;
+    const int width = engine::Screen::Width();
+    const int height = arrowduel_page_logical_height(width, width * 16 / 9, width * 21 / 9);
+    thePage->window->SetLogicalSize(width, height);
+    char json[64];
+    std::snprintf(json, sizeof json, "{\"logicalHeight\":%d}", height);
+    arrowduel_page_signal("screen", json);
+}
+
+// The phone's back gesture, from the page (web/page.js): the game's Escape.
+extern "C" EMSCRIPTEN_KEEPALIVE void arrowduel_back() {
+    if (!thePage || !thePage->host) return;
+    thePage->host->KeyDown(engine::Key::Escape);
+    thePage->host->KeyUp(engine::Key::Escape);
+}
 
 int main(int argc, char** argv) {
     // Everything lives as long as the page: the browser runs the loop after
     // main returns, so nothing here may be on main's stack.
     auto& page = *new Page();
+    thePage = &page;
     std::vector<const char*> rest;
     page.options = TakeBrowserOptions(argc, argv, rest);
     app::ParseResult parsed = app::ParseFlags(static_cast<int>(rest.size()), rest.data());
@@ -298,6 +437,13 @@ int main(int argc, char** argv) {
     desktop.pauseOnWindowEvents = false;
     desktop.longestFrame = 0.25;
     desktop.vsync = false;  // the browser paces the frames
+    // A touch is judged at the browser's stamp of it, not when its handler ran.
+    desktop.pressAge = [&page](const SDL_Event& event) -> std::optional<double> {
+        const double age = arrowduel_press_age(event.type == SDL_FINGERDOWN ? 1 : 0);
+        page.lastPressAgeMs = age < 0 ? -1 : age * 1000;
+        if (age < 0) return std::nullopt;
+        return age;
+    };
     new app::WindowAutoplay(desktop, page.options.autoplay);  // lives as long as the page
     std::string error;
     auto window = sdl::DesktopWindow::Open(desktop, log, error);
@@ -335,6 +481,7 @@ int main(int argc, char** argv) {
         options.moreGamesUrl.empty() ? browser::PageAddress("MoreGames/games.json") : options.moreGamesUrl;
     auto* ads = new ads::LocalAds(app::HousePromos(), app::LocalAdsSettingsOf(gameSettings),
                                   [sdlAudio](bool ducked) { sdlAudio->SetDuck(ducked ? 0.25f : 1.0f); });
+    page.ads = ads;
     app::ConnectPromoLinks(*ads);
     auto* attribution = new headless::MemoryAttribution();
     auto* push = new services::MemoryPush();
@@ -342,9 +489,19 @@ int main(int argc, char** argv) {
 #ifdef ARROWDUEL_HAS_CONTENT
     shipped.push_back(content::ShippedContentFolder());
 #endif
-    // SDL opens an address in a new tab of the browser.
-    auto* urls = new services::CheckedUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; },
-                                                shipped, log, {}, app::FollowGameLink);
+    // SDL opens an address in a new tab of the browser. The shipped pages
+    // (the privacy policy) are served beside the page: a file of the packed
+    // content opens at the page's own origin, where the browser can show it.
+    std::vector<std::string> servedFolders;
+    for (const auto& folder : shipped) servedFolders.push_back("file://" + folder.lexically_normal().string() + "/");
+    auto* urls = new services::CheckedUrlOpener(
+        [servedFolders](const std::string& url) {
+            std::string address = url;
+            for (const std::string& folder : servedFolders)
+                if (address.rfind(folder, 0) == 0) address = browser::PageAddress(address.substr(folder.size()));
+            return !address.empty() && SDL_OpenURL(address.c_str()) == 0;
+        },
+        shipped, log, {}, app::FollowGameLink);
     auto* rating = new services::RatingDialog(urls, app::RatingRulesOf(gameSettings));
 
     // The web through the browser's fetch(), answered between frames.
@@ -375,10 +532,12 @@ int main(int argc, char** argv) {
         game::ArrowButtonController::onJudged = [&page](int lane, bool hit, const std::string&) {
             SignalPress(page, lane, hit);
         };
-        game::GameManager::actualSong = 0;
-        page.store->SetString("gamemode", "storymode");
-        page.store->SetInt("Week", page.options.week);
-        page.store->SetInt("diff", page.options.diff);
+        if (page.options.tour > 0) {
+            page.tour = new app::SongTour(page.options.tour, page.options.diff, SignalMemory);
+            page.tour->SetUpFirst(*page.store);
+        } else {
+            StartSong(page, page.options.week, 0);
+        }
         scene = game::kGameSceneName;
     }
     if (scene.empty()) scene = app::ChooseStartScene("", [](std::string_view name) {

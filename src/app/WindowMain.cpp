@@ -2,7 +2,9 @@
 // that wants a window over to it; it reads the same command line and runs
 // everything else the way `arrowduel` does.
 #include <SDL.h>
+#include <malloc.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "app/CommandLine.h"
 #include "app/GameSetup.h"
 #include "app/Simulate.h"
+#include "app/SongTour.h"
 #include "app/WindowAutoplay.h"
 #include "backends/ads/AdNotifier.h"
 #include "backends/sdl/DesktopWindow.h"
@@ -95,6 +98,16 @@ std::vector<std::filesystem::path> ShippedFolders() {
     return folders;
 }
 
+// The program's resident memory, from /proc (0 where there is none).
+long ResidentKilobytes() {
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 int RunDesktop(const app::Options& options, const data::Settings& gameSettings, platform::KeyValueStore& store,
                platform::Attribution& attribution, platform::LogSink& log, const std::filesystem::path& dataFolder) {
     sdl::DesktopOptions desktop;
@@ -110,8 +123,19 @@ int RunDesktop(const app::Options& options, const data::Settings& gameSettings, 
     // A developer's aid for pictures of a song in play.
     const char* autoplay = std::getenv("ARROWDUEL_AUTOPLAY");
     app::WindowAutoplay bot(desktop, autoplay && std::string(autoplay) == "1");
-    desktop.beforeFrame = [inner = desktop.beforeFrame](engine::Host& host, double frameEnd) {
+    // A developer's measure of memory over many songs: ARROWDUEL_TOUR=N.
+    std::unique_ptr<app::SongTour> tour;
+    if (const char* songs = std::getenv("ARROWDUEL_TOUR"); songs && std::atoi(songs) > 0) {
+        tour = std::make_unique<app::SongTour>(std::atoi(songs), 0, [](int done, int week, int song) {
+            std::fprintf(stderr, "arrowduel: tour song %d (week %d song %d): %ld KB resident\n", done, week, song,
+                         ResidentKilobytes());
+            if (done >= std::atoi(std::getenv("ARROWDUEL_TOUR"))) engine::Application::Quit();
+        });
+        tour->SetUpFirst(store);
+    }
+    desktop.beforeFrame = [inner = desktop.beforeFrame, &tour, &store](engine::Host& host, double frameEnd) {
         StopSignals::Frame();
+        if (tour) tour->Frame(store, frameEnd);
         if (inner) inner(host, frameEnd);
     };
     std::string error;
@@ -153,6 +177,7 @@ int RunDesktop(const app::Options& options, const data::Settings& gameSettings, 
     engine::Host host(services, settings);
     std::string scene = app::SetUpGame(options, gameSettings);
     if (scene.empty()) return 2;
+    if (tour) scene = game::kGameSceneName;
     // A screenshot's run repeats exactly: its song folders are read within its frames.
     app::ConfigureSongFolders(options, dataFolder,
                               options.screenshot.empty() ? library::SongCatalogue::Mode::Worker
@@ -175,6 +200,10 @@ int RunGame(const app::Options& options) {
 }
 
 int RunWindow(int, char**, const app::Options& options) {
+    // A song's tracks are a few large buffers: each mapped on its own, they
+    // go back to the system when their song ends, instead of staying in the
+    // heap (where glibc moves its threshold up after the first is freed).
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     StopSignals signals;
     int status = RunGame(options);
     if (const int signal = StopSignals::Received()) {

@@ -217,6 +217,10 @@ void RegisterShippedContent() {
     Resources::RegisterPrefixProvider<engine::AudioClip>("Songs/", SongAudio);
     Resources::RegisterProvider<engine::AudioClip>("Music/Menu", MenuMusic);
     Resources::RegisterProvider<engine::AudioClip>("Sounds/Click", ClickSound);
+    // The menus' loop takes long to make (a piece per frame in the page) and
+    // every menu plays it: it stays once made. A song's tracks go with its scene.
+    Resources::KeepLoaded<engine::AudioClip>("Music/Menu");
+    Resources::KeepLoaded<engine::AudioClip>("Sounds/Click");
     RegisterStage();
     RegisterLanes();
     RegisterPictures();

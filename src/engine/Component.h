@@ -30,6 +30,9 @@ struct RoutineNode;
 struct PointerEvent {
     int pointerId = 0;  // 0 for the mouse, touch fingers from 1
     Vec2 position;      // screen pixels, from the lower-left corner
+    // A press: how long before the end of the frame that takes it in it was
+    // made (read late, it is judged at its own moment).
+    double secondsBefore = 0;
 };
 
 class Component : public Trackable {

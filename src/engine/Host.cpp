@@ -91,8 +91,9 @@ void Host::KeyDown(Key key, double secondsBefore) {
     impl_->input.queuedInput.push_back({InputState::Event::KeyDown, key, 0, {}, secondsBefore > 0 ? secondsBefore : 0});
 }
 void Host::KeyUp(Key key) { impl_->input.queuedInput.push_back({InputState::Event::KeyUp, key, 0, {}}); }
-void Host::PointerDown(int pointerId, Vec2 p) {
-    impl_->input.queuedInput.push_back({InputState::Event::PointerDown, Key::Count, pointerId, p});
+void Host::PointerDown(int pointerId, Vec2 p, double secondsBefore) {
+    impl_->input.queuedInput.push_back(
+        {InputState::Event::PointerDown, Key::Count, pointerId, p, secondsBefore > 0 ? secondsBefore : 0});
 }
 void Host::PointerUp(int pointerId, Vec2 p) {
     impl_->input.queuedInput.push_back({InputState::Event::PointerUp, Key::Count, pointerId, p});
@@ -249,7 +250,7 @@ void HostImpl::ApplyInput() {
     auto deliver = [](GameObject& o, void (Component::*call)(const PointerEvent&), const InputState::Event& e) {
         std::vector<Ref<Component>> comps;
         for (auto& slot : o.components_) comps.emplace_back(*slot.component);
-        PointerEvent pe{e.pointerId, e.position};
+        PointerEvent pe{e.pointerId, e.position, e.kind == InputState::Event::PointerDown ? e.secondsBefore : 0};
         for (auto& r : comps)
             if (Component* c = r.get(); c && c->awoken_ && c->IsActiveAndEnabled()) (c->*call)(pe);
     };

@@ -85,10 +85,11 @@ public:
     // Input for the next frame, fed by the backend. A key that went down
     // `secondsBefore` real seconds before the end of the frame that takes
     // it in (a backend that reads a press only after it has run the moment
-    // it happened) says so; the game can judge the press at its moment.
+    // it happened) says so; the game can judge the press at its moment. A
+    // touch or a mouse press the same.
     void KeyDown(Key key, double secondsBefore = 0);
     void KeyUp(Key key);
-    void PointerDown(int pointerId, Vec2 screenPixelsFromBottomLeft);
+    void PointerDown(int pointerId, Vec2 screenPixelsFromBottomLeft, double secondsBefore = 0);
     void PointerUp(int pointerId, Vec2 screenPixelsFromBottomLeft);
     // A held pointer (or the mouse) moved; the wheel turned (steps, positive up).
     void PointerMove(int pointerId, Vec2 screenPixelsFromBottomLeft);

@@ -20,7 +20,7 @@ struct InputState {
         Key key = Key::Count;
         int pointerId = 0;
         Vec2 position;
-        double secondsBefore = 0;  // a key press: how long before the frame's end it happened
+        double secondsBefore = 0;  // a key or pointer press: how long before the frame's end it happened
     };
     std::vector<Event> queuedInput;  // since the last frame's input phase
     std::array<bool, static_cast<int>(Key::Count)> keyHeld{}, keyDown{}, keyUp{};

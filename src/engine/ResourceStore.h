@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <typeindex>
@@ -27,6 +28,13 @@ public:
     std::shared_ptr<void> Load(std::type_index kind, const std::string& path);
     // Texts, pictures and sounds read from files.
     void RegisterDefaultLoaders();
+    // Between two scenes, the old one gone and the new one not yet built:
+    // lets go of every piece nothing holds (the last song's tracks and
+    // pictures) but those kept for good, so that one song's tracks are never
+    // made while the last one's are still there. A piece for the next scene,
+    // made ahead, stays while an object kept across the change holds it.
+    void ReleaseUnused();
+
 
     struct FileLoaderEntry {
         std::vector<std::string> extensions;
@@ -37,6 +45,7 @@ public:
     std::map<std::pair<std::type_index, std::string>, detail::ErasedProvider> providers;
     std::vector<std::tuple<std::type_index, std::string, detail::ErasedProvider>> prefixProviders;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> resourceCache;
+    std::set<std::pair<std::type_index, std::string>> keptForGood;  // the menus' music
 
 private:
     HostImpl& host_;

@@ -55,6 +55,10 @@ std::shared_ptr<void> LoadErased(std::type_index kind, const std::string& path) 
     return h->resources.Load(kind, path);
 }
 
+void KeepLoaded(std::type_index kind, const std::string& path) {
+    if (HostImpl* h = CurrentImpl()) h->resources.keptForGood.insert({kind, path});
+}
+
 std::shared_ptr<void> PreloadErased(std::type_index kind, const std::string& path) {
     HostImpl* h = CurrentImpl();
     if (!h) return nullptr;
@@ -173,6 +177,13 @@ std::shared_ptr<void> ResourceStore::Load(std::type_index kind, const std::strin
     }
     resourceCache[key] = found;
     return found;
+}
+
+void ResourceStore::ReleaseUnused() {
+    for (auto it = resourceCache.begin(); it != resourceCache.end();) {
+        if (it->second.use_count() == 1 && !keptForGood.count(it->first)) it = resourceCache.erase(it);
+        else ++it;
+    }
 }
 
 void ResourceStore::RegisterDefaultLoaders() {

@@ -9,6 +9,9 @@
 //   3. a provider registered for a prefix of the path (longest prefix first).
 // Loads are shared: the second load of a path gives the same piece. A path
 // that nothing answers writes one log line naming it and yields nullptr.
+// A piece nothing holds is let go when the scene changes (a song's tracks
+// go with its scene), unless it is kept (KeepLoaded); it is made again when
+// asked for.
 //
 // A path names a piece inside the content folders: an absolute path, or one
 // with a ".." step, is refused with one log line (a record names its charts
@@ -76,6 +79,7 @@ void RegisterProvider(std::type_index kind, std::string path, ErasedProvider mak
 void RegisterPrefixProvider(std::type_index kind, std::string prefix, ErasedProvider make);
 std::shared_ptr<void> LoadErased(std::type_index kind, const std::string& path);
 std::shared_ptr<void> PreloadErased(std::type_index kind, const std::string& path);
+void KeepLoaded(std::type_index kind, const std::string& path);
 }  // namespace detail
 
 class Resources {
@@ -112,6 +116,13 @@ public:
     template <class T>
     static std::shared_ptr<const T> Load(const std::string& path) {
         return std::static_pointer_cast<const T>(detail::LoadErased(typeid(T), path));
+    }
+    // A piece that stays loaded once it is, whatever scene comes (the menus'
+    // music, which every menu plays and which takes long to make). Every
+    // other piece goes once no scene holds or asks for it.
+    template <class T>
+    static void KeepLoaded(const std::string& path) {
+        detail::KeepLoaded(typeid(T), path);
     }
     // Loads ahead of need, saying nothing: a piece that cannot be loaded is
     // not kept, so the Load that needs it later reports it as usual.

@@ -105,6 +105,8 @@ void SceneSet::SwitchScene(const std::string& name) {
         stop(*r);
     }
     old.reset();
+    // What the old scene held goes before the new one makes its own.
+    host_.resources.ReleaseUnused();
     // A stopped clock or paused sound belongs to the scene that stopped it
     // (a pause panel): the new scene starts with both running.
     host_.clocks.timeScale = 1;

@@ -22,7 +22,9 @@ const Canvas* CanvasOf(const GameObject& o) {
 
 float Canvas::ScaleFactor() const {
     if (referenceResolution.y <= 0) return 1;
-    return static_cast<float>(Screen::Height()) / referenceResolution.y;
+    const float byHeight = static_cast<float>(Screen::Height()) / referenceResolution.y;
+    if (!fitInside || referenceResolution.x <= 0) return byHeight;
+    return std::min(byHeight, static_cast<float>(Screen::Width()) / referenceResolution.x);
 }
 
 Rect UiRect::ScreenRect() const {
@@ -54,9 +56,10 @@ Vec3 UiRect::ScreenPosition() const {
 
 void UiSlider::SetValue(float v) { value_ = std::clamp(v, 0.0f, 1.0f); }
 
-void UiButton::OnPointerDown(const PointerEvent&) {
+void UiButton::OnPointerDown(const PointerEvent& e) {
     if (!interactable) return;
     pressedInside_ = true;
+    pressSecondsBefore_ = e.secondsBefore;
     auto calls = onPointerDown;
     for (auto& f : calls)
         if (f) f();

@@ -29,7 +29,12 @@ class Canvas : public Component {
 public:
     Vec2 referenceResolution{540, 960};
     int sortingOrder = 0;
-    // Screen pixels per reference pixel: screen height / reference height.
+    // The whole reference area stays on screen: the scale is the smaller of
+    // height / reference height and width / reference width, so on a screen
+    // narrower than 9:16 (a tall phone) widgets keep to its width and the
+    // anchors spread them over its height. Otherwise the height alone sets it.
+    bool fitInside = true;
+    // Screen pixels per reference pixel.
     float ScaleFactor() const;
 };
 
@@ -93,9 +98,13 @@ public:
     // starts scrolling under the finger takes the press over).
     void CancelPress() { pressedInside_ = false; }
     bool IsPressed() const { return pressedInside_; }
+    // While onPointerDown runs: how long before the end of this frame the
+    // press was made (PointerEvent::secondsBefore).
+    double PressSecondsBefore() const { return pressSecondsBefore_; }
 
 private:
     bool pressedInside_ = false;
+    double pressSecondsBefore_ = 0;
 };
 
 }  // namespace engine

@@ -135,7 +135,9 @@ void ArrowButtonController::IncreaseScore() {
     if (GameManager* gm = GameManager::instance.get()) gm->score -= 0.03f;
 }
 
-void ArrowButtonController::PointerDownOnLane(int lane) { pendingTouches.push_back({lane, true}); }
+void ArrowButtonController::PointerDownOnLane(int lane, double secondsBefore) {
+    pendingTouches.push_back({lane, true, secondsBefore});
+}
 void ArrowButtonController::PointerUpOnLane(int lane) { pendingTouches.push_back({lane, false}); }
 
 void ArrowButtonController::Start() { ReadBindings(); }
@@ -188,7 +190,7 @@ void ArrowButtonController::Update() {
     touches.swap(pendingTouches);
     for (const LaneEvent& e : touches) {
         if (e.down)
-            PressAndHold(e.lane);
+            PressAndHold(e.lane, e.secondsBefore);
         else
             Release(e.lane);
     }

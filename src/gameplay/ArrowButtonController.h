@@ -39,7 +39,9 @@ public:
     // The lane buttons' bindings. A touch is taken in this frame's update,
     // after the physics of the frame, exactly where a key press is taken,
     // so touches and keys are judged against the same moment.
-    void PointerDownOnLane(int lane);
+    // A touch made `secondsBefore` real seconds before the end of this frame
+    // is judged at its own moment, as a key is.
+    void PointerDownOnLane(int lane, double secondsBefore = 0);
     void PointerUpOnLane(int lane);
 
     void Start() override;
@@ -56,6 +58,7 @@ private:
     struct LaneEvent {
         int lane;
         bool down;
+        double secondsBefore = 0;
     };
     std::vector<LaneEvent> pendingTouches;
     // Lanes let go while the song's clock stood still.

@@ -315,8 +315,8 @@ LaneSet BuildLanes(engine::Scene& scene, GameObject& world, GameObject& canvas, 
         image.raycastTarget = true;
         auto& b = button.Add<engine::UiButton>();
         b.operation = "PointerDownOnLane:" + std::to_string(lane);
-        b.onPointerDown.push_back([ctrl, lane] {
-            if (ctrl) ctrl->PointerDownOnLane(lane);
+        b.onPointerDown.push_back([ctrl, lane, self = engine::Ref<engine::UiButton>(b)] {
+            if (ctrl) ctrl->PointerDownOnLane(lane, self ? self->PressSecondsBefore() : 0);
         });
         b.onPointerUp.push_back([ctrl, lane] {
             if (ctrl) ctrl->PointerUpOnLane(lane);

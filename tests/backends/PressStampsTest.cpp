@@ -62,4 +62,26 @@ TEST(PressStamps, WithoutAServerStampAPressCountsFromHalfwaySinceTheLastPoll) {
     EXPECT_EQ(stamps.Stamp(Ms(316)), Ms(308));
 }
 
+// A touch carries SDL's stamp of its coming (whole milliseconds of
+// SDL_GetTicks), and the page the age of its own touches: either puts the
+// press back by that much, never after it was read, never more than a
+// second before it.
+TEST(PressStamps, StampsOfTouchesPutThePressBack) {
+    const std::uint64_t read = Ms(50000);
+    struct Case {
+        const char* what;
+        std::uint32_t eventMs, nowMs;
+        double expectedMs;
+    };
+    const Case ticks[] = {{"read in the millisecond it came", 7000, 7000, 50000},
+                          {"45 ms before", 7000, 7045, 49955},
+                          {"longer ago than a second", 7000, 9500, 49000},
+                          {"a stamp from after the read", 7010, 7000, 50000},
+                          {"across the wrap of SDL's clock", 0xFFFFFFF0u, 0x10u, 49968}};
+    for (const Case& c : ticks)
+        EXPECT_EQ(sdl::FromTicks(c.eventMs, c.nowMs, read, kHz), Ms(c.expectedMs)) << c.what;
+    const std::pair<double, double> ages[] = {{0, 50000}, {0.1375, 49862.5}, {-0.5, 50000}, {3, 49000}};
+    for (auto [age, expectedMs] : ages) EXPECT_EQ(sdl::AgedBy(age, read, kHz), Ms(expectedMs)) << age;
+}
+
 }  // namespace

@@ -100,6 +100,27 @@ TEST_F(HeadlessTest, AKeyPressCarriesHowLongAgoItWasMade) {
     EXPECT_EQ(Input::KeyDownSecondsBefore(Key::Right), 0);
 }
 
+// A touch or a click read late says so too, to the button it lands on,
+// while its press is handled; a release carries nothing.
+TEST_F(HeadlessTest, APointerPressCarriesHowLongAgoItWasMade) {
+    auto& canvas = Make("Canvas");
+    canvas.Add<Canvas>();
+    auto& o = Make("Btn", &canvas);
+    o.Add<UiRect>().sizeDelta = {540, 960};
+    o.Add<UiImage>().raycastTarget = true;
+    auto& button = o.Add<UiButton>();
+    std::vector<double> before;
+    button.onPointerDown.push_back([&] { before.push_back(button.PressSecondsBefore()); });
+    run.RunFrame();
+    run.host().PointerDown(1, {270, 480}, 0.045);
+    run.host().PointerUp(1, {270, 480});
+    run.host().PointerDown(0, {270, 480});
+    run.host().PointerUp(0, {270, 480});
+    run.host().PointerDown(2, {270, 480}, -0.2);  // no moment in the future
+    run.RunFrame();
+    EXPECT_EQ(before, (std::vector<double>{0.045, 0, 0}));
+}
+
 TEST_F(HeadlessTest, AudioPlaysForItsLengthOnTheRealClock) {
     auto clip = AudioClip::FromSamples("beep", {1000, 2, std::vector<float>(1000, 0.0f)});  // 0.5 s stereo
     EXPECT_NEAR(clip->Length(), 0.5, 1e-12);

@@ -10,6 +10,7 @@
 #include "HostServicesTest.h"
 #include "engine/AudioClip.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
 
 using namespace engine;
@@ -50,6 +51,58 @@ TEST_F(ResourcesTest, LoadsAreShared) {
     auto first = Resources::Load<TextAsset>("Charts/song");
     Write(root / "shipped/Charts/song.json", "b");
     EXPECT_EQ(Resources::Load<TextAsset>("Charts/song"), first);
+}
+
+// What a scene held goes when the scene changes, before the next scene
+// makes its own: a song's tracks do not pile up song after song. What is
+// kept for good (the menus' music) stays, and so does a piece an object kept
+// across the change holds (the next song's, made ahead); a piece let go is
+// made again when asked for.
+TEST_F(ResourcesTest, AScenesPiecesGoWhenTheSceneChanges) {
+    int made = 0;
+    Resources::RegisterPrefixProvider<TextAsset>("Songs/", [&made](const std::string& path) {
+        ++made;
+        return std::make_shared<TextAsset>(TextAsset{path, "tracks"});
+    });
+    Resources::KeepLoaded<TextAsset>("Songs/menu");
+    struct Holder : Component {
+        std::shared_ptr<const TextAsset> held;
+    };
+    std::weak_ptr<const TextAsset> first, next, menu, unheld;
+    bool firstGoneBeforeNextMade = false;
+    SceneManager::Register("Song", [&](Scene& scene) {
+        scene.Create("GameManager").Add<Holder>().held = Resources::Load<TextAsset>("Songs/first");
+    });
+    SceneManager::Register("NextSong", [&](Scene& scene) {
+        firstGoneBeforeNextMade = first.expired();
+        scene.Create("GameManager").Add<Holder>().held = Resources::Load<TextAsset>("Songs/next");
+    });
+    run.LoadScene("Song");
+    run.RunFrame();
+    first = Resources::Load<TextAsset>("Songs/first");
+    menu = Resources::Load<TextAsset>("Songs/menu");
+    unheld = Resources::Load<TextAsset>("Songs/unheld");
+    // Made ahead and handed over by an object that outlives the scene.
+    engine::GameObject& carrier = Make("Carrier");
+    engine::DontDestroyOnLoad(carrier);
+    carrier.Add<Holder>().held = Resources::Preload<TextAsset>("Songs/next");
+    next = carrier.Get<Holder>()->held;
+    EXPECT_FALSE(unheld.expired()) << "while its scene runs";
+    const int madeBefore = made;
+    run.LoadScene("NextSong");
+    run.RunFrame();
+    EXPECT_TRUE(firstGoneBeforeNextMade) << "the last song's tracks";
+    EXPECT_TRUE(unheld.expired());
+    EXPECT_FALSE(menu.expired()) << "kept for good";
+    EXPECT_FALSE(next.expired());
+    EXPECT_EQ(made, madeBefore) << "the next song's tracks were not made again";
+    EXPECT_EQ(Resources::Load<TextAsset>("Songs/menu"), menu.lock());
+    engine::Destroy(carrier);
+    run.LoadScene("Song");
+    run.RunFrame();
+    EXPECT_TRUE(next.expired());
+    EXPECT_FALSE(menu.expired());
+    EXPECT_EQ(made, madeBefore + 1) << "the first song's tracks made again";
 }
 
 TEST_F(ResourcesTest, MissingPathLogsOneLineNamingItAndGivesNothing) {

@@ -274,11 +274,13 @@ TEST(PressTiming, HoldNoteIsJudgedByTheBeatNotByWhereItStands) {
 
 // A press the window reads only after it has run frames past the moment the
 // press was made (its display handed it over late) is judged at that moment:
-// the window as it stood then, the probe carried back to where it stood.
+// the window as it stood then, the probe carried back to where it stood. A
+// key or a finger on the lane's strip alike.
 struct LateCase {
     int fps;
     bool music;      // notes on the instrumental's clock, or on game time
     double lateBy;   // how long after the press the game reads it (s)
+    bool touch = false;
 };
 
 class PressReadLate : public ::testing::TestWithParam<LateCase> {};
@@ -300,7 +302,8 @@ TEST_P(PressReadLate, IsJudgedAtTheMomentItWasMade) {
     else rig.PlayNotes(chart);
     for (size_t i = 0; i < std::size(kEdges); ++i) {
         const double press = 3.0 + double(i) + kEdges[i].offsetMs / 1000.0;
-        rig.PressReadLate(2, press, press + c.lateBy);
+        if (c.touch) rig.TouchReadLate(2, press, press + c.lateBy);
+        else rig.PressReadLate(2, press, press + c.lateBy);
     }
     rig.RunTo(3.0 + std::size(kEdges) + 0.5);
     ASSERT_EQ(rig.judged.size(), std::size(kEdges));
@@ -315,10 +318,13 @@ INSTANTIATE_TEST_SUITE_P(Lateness, PressReadLate,
                          ::testing::Values(LateCase{60, false, 0.004}, LateCase{60, false, 1.0 / 60 + 0.003},
                                            LateCase{60, true, 0.004}, LateCase{60, true, 0.020},
                                            LateCase{144, false, 0.012}, LateCase{144, true, 1.0 / 144 + 0.001},
-                                           LateCase{144, true, 0.024}),
+                                           LateCase{144, true, 0.024}, LateCase{60, false, 0.004, true},
+                                           LateCase{60, true, 0.020, true}, LateCase{60, true, 0.045, true},
+                                           LateCase{144, false, 1.0 / 144 + 0.001, true}),
                          [](const ::testing::TestParamInfo<LateCase>& i) {
                              return std::to_string(i.param.fps) + "fps_" + (i.param.music ? "music" : "gameclock") +
-                                    "_late" + std::to_string(int(std::lround(i.param.lateBy * 10000))) + "tenthsOfMs";
+                                    "_late" + std::to_string(int(std::lround(i.param.lateBy * 10000))) + "tenthsOfMs" +
+                                    (i.param.touch ? "_touch" : "");
                          });
 
 // The hit-error meter and the song's mean early or late see the press's own

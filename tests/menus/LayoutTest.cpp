@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "backends/ads/LocalAds.h"
+#include "backends/services/RatingDialog.h"
 #include "content/MenuContent.h"
 #include "data/PlayerSettings.h"
 #include "engine/Host.h"
@@ -132,6 +133,96 @@ TEST_P(Layout, EveryMenuFitsTheScreen) {
                 EXPECT_FALSE(overlap) << screen.name << " " << v.scene << ": " << PathOf(*controls[i]) << " and "
                                       << PathOf(*controls[j]);
             }
+    }
+}
+
+// The panels the local services put over the game (each house advert, the
+// rating dialog) lie whole inside the screen whatever its shape: on a phone
+// taller than 9:16 they keep their width and stand in the middle.
+TEST_P(Layout, EveryOverlayFitsTheScreen) {
+    const Screen screen = GetParam();
+    enum class Overlay { Interstitial, Video, Offerwall, Banner, Rating };
+    const std::pair<Overlay, const char*> overlays[] = {{Overlay::Interstitial, "HouseInterstitial"},
+                                                        {Overlay::Video, "HouseVideo"},
+                                                        {Overlay::Offerwall, "HouseOfferwall"},
+                                                        {Overlay::Banner, "HouseBanner"},
+                                                        {Overlay::Rating, "RatingDialog"}};
+    for (const auto& entry : overlays) {
+        const Overlay overlay = entry.first;
+        const char* layerName = entry.second;  // a plain name: lambdas below capture it
+        ads::LocalAds local({{"NEON FUNK", "Story week 2: Odd Friend, Velvet Groove, Bassline Alley",
+                              "Pictures/Weeks/Week2"}},
+                            ads::LocalAdsSettings{});
+        services::RatingDialog rating(nullptr, services::RatingRules{0, 0, ""}, {}, [] { return 20000.0; });
+        headless::HeadlessOptions options;
+        options.settings.screenWidth = screen.w;
+        options.settings.screenHeight = screen.h;
+        options.ads = &local;
+        options.rating = &rating;
+        headless::HeadlessRunner run(options);
+        engine::SceneManager::Register("Behind", [](engine::Scene&) {});
+        run.LoadScene("Behind");
+        run.RunFrames(2);
+        switch (overlay) {
+            case Overlay::Interstitial: local.Preview(platform::AdUnit::Interstitial); break;
+            case Overlay::Video: local.Preview(platform::AdUnit::RewardedVideo); break;
+            case Overlay::Offerwall: local.Preview(platform::AdUnit::Offerwall); break;
+            case Overlay::Banner: local.Preview(platform::AdUnit::Banner); break;
+            case Overlay::Rating: ASSERT_TRUE(rating.ShowIfConditionsMet()); break;
+        }
+        // The video's last words are its longest ("Reward earned! Close to go on").
+        run.RunSeconds(overlay == Overlay::Video ? 16 : 0.5);
+        // The layer hangs at the top of its scene (the adverts' outlives a scene change).
+        const std::vector<engine::GameObject*> layers = run.FindByPath(layerName);
+        ASSERT_EQ(layers.size(), 1u) << screen.name << " " << layerName;
+        int checked = 0;
+        std::function<void(engine::GameObject&)> check = [&](engine::GameObject& o) {
+            if (!o.ActiveInHierarchy()) return;
+            if (o.Get<engine::UiRect>() && !o.Get<engine::Canvas>()) {
+                ++checked;
+                const engine::Rect r = o.Get<engine::UiRect>()->ScreenRect();
+                EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= screen.w + 0.5f && r.y + r.h <= screen.h + 0.5f)
+                    << screen.name << " " << layerName << ": " << PathOf(o) << " at " << r.x << "," << r.y << " " << r.w
+                    << "x" << r.h;
+            }
+            for (const auto& child : o.Children()) check(*child);
+        };
+        check(*layers[0]);
+        EXPECT_GT(checked, 3) << screen.name << " " << layerName;
+    }
+}
+
+// The game scene's panels (pause, won, lost) lie whole
+// inside the screen too, on every shape.
+TEST_P(Layout, EveryGamePanelFitsTheScreen) {
+    const Screen screen = GetParam();
+    MenuHarness h(false, screen.w, screen.h);
+    h.StoryMode(0);
+    ASSERT_TRUE(h.StartSong());
+    for (const char* name : {"PausePanel", "WinPanel", "LosePanel"}) {
+        engine::GameObject* panel = nullptr;
+        engine::SceneManager::GetActiveScene().ForEachObject([&](engine::GameObject& o) {
+            if (!panel && o.Name() == name) panel = &o;
+        });
+        ASSERT_NE(panel, nullptr) << name;
+        panel->SetActive(true);
+        int checked = 0;
+        std::function<void(engine::GameObject&)> check = [&](engine::GameObject& o) {
+            if (!o.ActiveInHierarchy()) return;
+            auto* rect = o.Get<engine::UiRect>();
+            // Only what shows: controls and texts, and the panels' cards.
+            if (rect && (o.Get<engine::UiButton>() || (o.Get<engine::UiText>() && !o.Get<engine::UiText>()->text.empty()))) {
+                ++checked;
+                const engine::Rect r = rect->ScreenRect();
+                EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= screen.w + 0.5f && r.y + r.h <= screen.h + 0.5f)
+                    << screen.name << " " << name << ": " << PathOf(o) << " at " << r.x << "," << r.y << " " << r.w
+                    << "x" << r.h;
+            }
+            for (const auto& child : o.Children()) check(*child);
+        };
+        check(*panel);
+        EXPECT_GT(checked, 0) << screen.name << " " << name;
+        panel->SetActive(false);
     }
 }
 
@@ -422,6 +513,8 @@ TEST_P(Layout, EveryTextOfTheHouseAdvertsShowsWholeAtItsSize) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, Layout,
                          testing::Values(Screen{"reference 540x960", 540, 960}, Screen{"tall phone 1080x2340", 1080, 2340},
+                                         Screen{"tallest phone 1080x2520", 1080, 2520},
+                                         Screen{"page on a tall phone 540x1169", 540, 1169},
                                          Screen{"tablet 1536x2048", 1536, 2048}));
 
 }  // namespace

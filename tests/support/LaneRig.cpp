@@ -9,6 +9,7 @@
 #include "engine/Object.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/Ui.h"
 #include "gameplay/Arrow.h"
@@ -139,6 +140,13 @@ void LaneRig::Play(std::vector<data::Note> sections) {
     reader->actualSong = song;
     start = now;
     spawner->SpawnArrows2();
+}
+
+engine::Vec2 LaneRig::LaneCentre(int lane) {
+    const char* names[4] = {"arrowLeftBtn", "arrowDownBtn", "arrowTopBtn", "arrowRightBtn"};
+    auto* button = engine::SceneManager::GetActiveScene().Find(names[lane]);
+    const engine::Rect r = button->Get<engine::UiRect>()->ScreenRect();
+    return {r.x + r.w / 2, r.y + r.h / 2};
 }
 
 void LaneRig::RunTo(double t) {

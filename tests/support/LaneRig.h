@@ -121,6 +121,15 @@ public:
         KeyUp(lane, t + hold);
     }
 
+    // The centre of a lane's touch strip, in screen pixels.
+    static engine::Vec2 LaneCentre(int lane);
+    // The same for a finger on the lane's strip (a page whose touch handler
+    // runs late, a phone's touch screen).
+    void TouchReadLate(int lane, double t, double readAt, double hold = 0.05) {
+        At(readAt, [this, lane, late = readAt - t] { host->PointerDown(lane + 1, LaneCentre(lane), late); });
+        At(t + hold, [this, lane] { host->PointerUp(lane + 1, LaneCentre(lane)); });
+    }
+
     void Frame(double dt) {
         host->Frame(dt);
         now += dt;

@@ -297,7 +297,10 @@ void LocalAds::BuildBanner() {
     GameObject& layer = overlay::Layer("HouseBanner", kBannerOrder);
     engine::DontDestroyOnLoad(layer);
     banner_ = layer;
-    GameObject& strip = engine::ui::Panel(layer, "BannerAd", {0.5f, bannerTop_ ? 0.955f : 0.045f}, {540, 86}, kInk);
+    // On the screen's edge whatever the screen's shape (on 9:16, centred
+    // 43 from it).
+    GameObject& strip = engine::ui::Panel(layer, "BannerAd", {0.5f, bannerTop_ ? 1.0f : 0.0f}, {540, 86}, kInk);
+    strip.Get<engine::UiRect>()->pivot = {0.5f, bannerTop_ ? 1.0f : 0.0f};
     engine::ui::Panel(strip, "Edge", {0.5f, bannerTop_ ? 0.02f : 0.98f}, {540, 4}, kGold, false);
     Picture(strip, "Picture", promo.picture, {0.1f, 0.5f}, {90, 68});
     engine::ui::Label(strip, "Title_txt", {0.52f, 0.66f}, {330, 34}, promo.title, 24, kGold, true);

@@ -76,6 +76,11 @@ private:
     std::FILE* out_ = nullptr;
 };
 
+// A finger or the mouse going down: judged at its own moment, as a key is.
+bool IsPointerPress(const SDL_Event& event) {
+    return event.type == SDL_FINGERDOWN || (event.type == SDL_MOUSEBUTTONDOWN && event.button.which != SDL_TOUCH_MOUSEID);
+}
+
 // SDL's drivers that show nothing on any screen.
 bool IsInvisibleDriver(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
 
@@ -253,6 +258,19 @@ void DesktopWindow::Start(engine::Host& host) {
     l.sound = sound_ ? sound_ : dynamic_cast<SdlAudio*>(host.Services().audio);
 }
 
+void DesktopWindow::SetLogicalSize(int width, int height) {
+    if (width <= 0 || height <= 0 || (width == options_.width && height == options_.height)) return;
+    options_.width = width;
+    options_.height = height;
+#if defined(__EMSCRIPTEN__)
+    SDL_SetWindowSize(window_, width, height);  // the page's canvas keeps the game's pixels
+#endif
+    SDL_RenderSetLogicalSize(sdlRenderer_, width, height);
+    if (!loop_) return;
+    loop_->host.SetScreenSize(width, height);
+    loop_->router.SetLogicalSize(width, height);
+}
+
 void DesktopWindow::FrameAt(Uint64 moment, double seconds) {
     Loop& l = *loop_;
     for (double before : l.unloggedPresses) l.pressLog.Write(moment, before, l.frequency);
@@ -311,7 +329,7 @@ std::optional<int> DesktopWindow::Step() {
             const double age = stamped.at < now ? static_cast<double>(now - stamped.at) / l.frequency : 0.0;
             const double moment = dt - age;  // in this frame's seconds; negative before its start
             at = std::clamp(moment, done, dt);
-            if (event.type == SDL_KEYDOWN) before = std::min(at - moment, kLatestRead);
+            if (event.type == SDL_KEYDOWN || IsPointerPress(event)) before = std::min(at - moment, kLatestRead);
         }
         l.input.pressSecondsBefore = before;
         const EventRouter::Action action = l.router.Handle(event);
@@ -413,7 +431,13 @@ void DesktopWindow::Collect() {
         if (!options_.pauseOnWindowEvents && event.type == SDL_WINDOWEVENT &&
             event.window.event != SDL_WINDOWEVENT_CLOSE)
             continue;
-        l.pending.push_back({event, IsPress(event) ? l.stamps.Stamp(read) : read});
+        Uint64 at = IsPress(event) ? l.stamps.Stamp(read) : read;
+        // A touch carries SDL's stamp of when it came; the page knows better still.
+        if (event.type == SDL_FINGERDOWN || event.type == SDL_FINGERUP)
+            at = std::min(at, FromTicks(event.tfinger.timestamp, SDL_GetTicks(), read, l.frequency));
+        if (IsPointerPress(event) && options_.pressAge)
+            if (std::optional<double> age = options_.pressAge(event)) at = std::min(at, AgedBy(*age, read, l.frequency));
+        l.pending.push_back({event, at});
     }
     const Uint64 polled = SDL_GetPerformanceCounter();
     l.stamps.Polled(polled);

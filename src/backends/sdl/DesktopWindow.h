@@ -13,6 +13,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+union SDL_Event;
 
 namespace sdl {
 
@@ -36,6 +37,11 @@ struct DesktopOptions {
     // focus and visibility events then do not pause the game.
     bool pauseOnWindowEvents = true;
     double longestFrame = 0;        // > 0: no frame steps more seconds than this
+    // How long ago (seconds) the touch or mouse press of this event was
+    // made, where the platform knows better than the event's read time and
+    // SDL's stamp (the page: the browser's own stamp of the touch, whose
+    // handler may run long after it); nothing where it does not know.
+    std::function<std::optional<double>(const SDL_Event&)> pressAge;
 };
 
 // Every how many frames one is drawn, when drawing and presenting a frame
@@ -68,6 +74,9 @@ public:
     // The SDL sound device behind the host's, when the host's wraps it (the
     // page's): Start finds it by itself otherwise.
     void UseSound(SdlAudio* sound) { sound_ = sound; }
+    // The game's logical screen takes another shape (the page follows the
+    // phone's rotation): the host lays itself out anew, touches map to it.
+    void SetLogicalSize(int width, int height);
 
 private:
     struct Loop;

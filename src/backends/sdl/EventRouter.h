@@ -36,12 +36,13 @@ public:
 class HostInput : public InputTarget {
 public:
     explicit HostInput(engine::Host& host) : host_(host) {}
-    // How long before the end of the frame that takes it in the key press
-    // being handled was made (the frame loop sets it around each press).
+    // How long before the end of the frame that takes it in the key, touch
+    // or mouse press being handled was made (the frame loop sets it around
+    // each press).
     double pressSecondsBefore = 0;
     void KeyDown(engine::Key key) override { host_.KeyDown(key, pressSecondsBefore); }
     void KeyUp(engine::Key key) override { host_.KeyUp(key); }
-    void PointerDown(int id, engine::Vec2 p) override { host_.PointerDown(id, p); }
+    void PointerDown(int id, engine::Vec2 p) override { host_.PointerDown(id, p, pressSecondsBefore); }
     void PointerUp(int id, engine::Vec2 p) override { host_.PointerUp(id, p); }
     void ApplicationPause(bool paused) override { host_.ApplicationPause(paused); }
     void PointerMove(int id, engine::Vec2 p) override { host_.PointerMove(id, p); }
@@ -61,6 +62,11 @@ public:
         : target_(target), width_(logicalWidth), height_(logicalHeight) {}
 
     Action Handle(const SDL_Event& event);
+    // The game's screen took another shape (the page follows the phone's rotation).
+    void SetLogicalSize(int width, int height) {
+        width_ = width;
+        height_ = height;
+    }
     bool Paused() const { return paused_; }
     int FingersDown() const { return static_cast<int>(fingers_.size()); }
 

@@ -34,4 +34,24 @@ std::uint64_t PressStamps::Stamp(std::uint64_t readAt) {
     return static_cast<std::uint64_t>(std::clamp(at, std::max(0.0, earliest), static_cast<double>(readAt)));
 }
 
+namespace {
+// Never after it was read, and never more than a second before.
+std::uint64_t Bounded(double at, std::uint64_t readAt, double frequency) {
+    const double earliest = static_cast<double>(readAt) - frequency;
+    return static_cast<std::uint64_t>(std::clamp(at, std::max(0.0, earliest), static_cast<double>(readAt)));
+}
+}  // namespace
+
+std::uint64_t FromTicks(std::uint32_t eventMs, std::uint32_t nowMs, std::uint64_t readAt, double frequency) {
+    // SDL's milliseconds wrap too; an age past half their range is a stamp from after the read.
+    const std::uint32_t ageMs = nowMs - eventMs;
+    if (ageMs > 0x80000000u) return readAt;
+    return AgedBy(ageMs / 1000.0, readAt, frequency);
+}
+
+std::uint64_t AgedBy(double ageSeconds, std::uint64_t readAt, double frequency) {
+    if (!(ageSeconds > 0)) return readAt;
+    return Bounded(static_cast<double>(readAt) - std::min(ageSeconds, 1.0) * frequency, readAt, frequency);
+}
+
 }  // namespace sdl

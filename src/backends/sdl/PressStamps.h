@@ -46,6 +46,13 @@ private:
     double CounterMs(std::uint64_t counter) const { return static_cast<double>(counter) * 1000.0 / frequency_; }
 };
 
+// The moment of an event SDL stamped with its own milliseconds (SDL_GetTicks;
+// touches carry it), read at `readAt` while SDL's clock says `nowMs`.
+std::uint64_t FromTicks(std::uint32_t eventMs, std::uint32_t nowMs, std::uint64_t readAt, double frequency);
+// The moment of an event that happened `ageSeconds` before it was read at
+// `readAt` (the page knows the age of its touches from their own stamps).
+std::uint64_t AgedBy(double ageSeconds, std::uint64_t readAt, double frequency);
+
 // The X server's stamp of a window-system event, when it is a key or button
 // event (or pointer motion or a property change, which only set the server's
 // clock against ours).
