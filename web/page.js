@@ -356,10 +356,20 @@ window.addEventListener("popstate", function () {
 // The phone turned (or the window changed): the game takes the new shape at
 // once; a phone held sideways shows the "turn your phone" card (shell.html).
 (function () {
-  var due = false;
+  var due = false, sideways = false;
+  var card = window.matchMedia ? window.matchMedia(
+    "(orientation: landscape) and (pointer: coarse) and (max-height: 600px)") : null;
   function follow() {
     due = false;
-    if (ArrowDuelPage.signals["first-frame"]) _arrowduel_resize();
+    if (!ArrowDuelPage.signals["first-frame"]) return;
+    _arrowduel_resize();
+    // Under the card the game stands still, as in the background.
+    var now = !!(card && card.matches);
+    if (now !== sideways) {
+      sideways = now;
+      _arrowduel_sideways(now ? 1 : 0);
+      ArrowDuelPage.signal("sideways", { sideways: now });
+    }
   }
   function changed() {
     if (due) return;

@@ -599,6 +599,18 @@ class PageTest(unittest.TestCase):
                 css = browser.canvas_box()["width"]
                 self.assertAlmostEqual(width / css, ratio, delta=0.02)
 
+    def test_a_song_pauses_while_the_phone_is_sideways(self):
+        browser = self.browser()
+        browser.open(self.page("?song"))
+        browser.wait_for("song-started", timeout=120)
+        browser.resize(844, 390)
+        browser.wait_for_value("sideways", lambda s: s["sideways"], timeout=30)
+        browser.wait_frames(30)
+        browser.resize(390, 844)
+        browser.wait_for_value("sideways", lambda s: not s["sideways"], timeout=30)
+        browser.wait_frames(30)
+        self.assertTrue(self.shown(browser, "PausePanel"), "the song waits for the player to go on")
+
     def test_house_adverts_lie_inside_the_screen(self):
         # Phones from 9:19.5 to 9:21 and a tablet: every box of every advert
         # within the page's viewport (a close control cut at the edge cannot
