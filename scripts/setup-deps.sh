@@ -10,6 +10,7 @@ PACKAGES=(
   libsqlite3-dev libsimdjson-dev libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsndfile1-dev
+  libkissfft-dev  # the chart maker's spectra (BSD)
   fonts-dejavu-core libfontconfig-dev
   xvfb xauth
   libx11-dev   # the window asks the X server for its clock, to time presses

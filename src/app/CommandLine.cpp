@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <string>
 
+#ifdef ARROWDUEL_HAS_AUTOCHART
+#include "app/Autochart.h"
+#endif
 #include "app/DisplayCheck.h"
 #include "app/Script.h"
 #include "app/Simulate.h"
@@ -94,6 +97,9 @@ void PreviewAdvert(const Options& options, platform::Ads* service) {
 int RunArrowDuel(int argc, char** argv, const WindowRun& window) {
     if (argc > 1 && std::string(argv[1]) == "simulate") return RunSimulate(argc - 1, argv + 1);
     if (argc > 1 && std::string(argv[1]) == "script") return RunScript(argc - 1, argv + 1);
+#ifdef ARROWDUEL_HAS_AUTOCHART
+    if (argc > 1 && std::string(argv[1]) == "autochart") return RunAutochart(argc - 1, argv + 1);
+#endif
 
     ParseResult parsed = ParseFlags(argc, argv);
     if (!parsed.ok()) {

@@ -92,6 +92,7 @@ std::string Usage() {
     return "Usage: arrowduel [flags]\n"
            "       arrowduel simulate [simulate flags]   (plays a chart headless, see: arrowduel simulate --help)\n"
            "       arrowduel script FILE [script flags]  (a scripted play-through, see: arrowduel script --help)\n"
+           "       arrowduel autochart AUDIO [--out DIR] (charts made from an audio file, see: arrowduel autochart --help)\n"
            "\n"
            "  --scene NAME        start in this scene (default: the consent scene \"Consent\")\n"
            "  --ads SERVICE       the advert service: local (house adverts, the default), scripted\n"

@@ -59,6 +59,7 @@ void ConfigureSongFolders(const Options& options, const std::filesystem::path& d
     if (!dataFolder.empty()) {
         config.roots.push_back(dataFolder / "Songs");
         config.cacheFile = dataFolder / "songfolders.cache";
+        config.chartsData = dataFolder;
     }
 #ifdef ARROWDUEL_HAS_CONTENT
     // The shipped songs: their chart folders and their descriptions.

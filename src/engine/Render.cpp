@@ -153,6 +153,16 @@ std::shared_ptr<const SpriteMesh> MakeMesh(const std::vector<Shape>& shapes) {
     if (b.x0 <= b.x1) {
         mesh->x0 = b.x0, mesh->y0 = b.y0, mesh->x1 = b.x1, mesh->y1 = b.y1;
     }
+    auto art = std::make_shared<platform::Art>();
+    art->vertices.reserve(mesh->points.size());
+    std::size_t from = 0;
+    for (const SpriteMesh::Run& run : mesh->runs) {
+        for (std::size_t i = from; i < run.end; ++i)
+            art->vertices.push_back({mesh->points[i].x, mesh->points[i].y, run.color, 0, 0});
+        from = run.end;
+    }
+    art->indices = mesh->indices;
+    mesh->art = std::move(art);
     return mesh;
 }
 
@@ -197,6 +207,7 @@ private:
             auto& item = list_.items[used_++];
             if (auto* g = std::get_if<platform::DrawGeometry>(&item)) {
                 g->texture.reset();
+                g->art.reset();
                 g->indices.clear();
                 return *g;
             }
@@ -207,9 +218,13 @@ private:
     }
 };
 
-// Appends a picture: `map` turns picture units into top-left screen pixels.
-template <class Map>
-void AppendSprite(ItemWriter& out, const Sprite& sprite, Color tint, Map map) {
+// Appends a picture put down at `place` (picture units to top-left screen
+// pixels): a texture's rectangle, or a vector picture as one quad over its
+// bounds that points at the picture's triangles.
+void AppendSprite(ItemWriter& out, const Sprite& sprite, Color tint, const platform::ArtPlace& place) {
+    auto map = [&place](float x, float y) {
+        return Vec2{place.a * x + place.b * y + place.tx, place.c * x + place.d * y + place.ty};
+    };
     if (sprite.texture) {
         Bounds b = PictureBounds(sprite);
         float tw = static_cast<float>(std::max(1, sprite.texture->Width()));
@@ -219,7 +234,7 @@ void AppendSprite(ItemWriter& out, const Sprite& sprite, Color tint, Map map) {
         platform::DrawGeometry& g = out.Geometry();
         g.texture = sprite.texture;
         auto vert = [&](float x, float y, float u, float v) {
-            Vec2 s = map(Vec2{x, y});
+            Vec2 s = map(x, y);
             g.vertices.push_back({s.x, s.y, tint, u, v});
         };
         vert(b.x0, b.y1, u0, v0);
@@ -231,19 +246,16 @@ void AppendSprite(ItemWriter& out, const Sprite& sprite, Color tint, Map map) {
     }
     if (sprite.shapes.empty()) return;
     const SpriteMesh& mesh = sprite.Mesh();
-    platform::DrawGeometry& g = out.Geometry(mesh.points.size());
-    platform::Vertex* vertex = g.vertices.data();
-    const Vec2* points = mesh.points.data();
-    std::size_t from = 0;
-    for (const SpriteMesh::Run& run : mesh.runs) {
-        Color c = Multiply(run.color, tint);
-        for (std::size_t i = from; i < run.end; ++i) {
-            Vec2 s = map(points[i]);
-            vertex[i] = {s.x, s.y, c, 0, 0};
-        }
-        from = run.end;
+    if (mesh.points.empty()) return;
+    platform::DrawGeometry& g = out.Geometry(4);
+    const float xs[4] = {mesh.x0, mesh.x1, mesh.x1, mesh.x0}, ys[4] = {mesh.y0, mesh.y0, mesh.y1, mesh.y1};
+    for (int i = 0; i < 4; ++i) {
+        Vec2 s = map(xs[i], ys[i]);
+        g.vertices[i] = {s.x, s.y, tint, i == 1 || i == 2 ? 1.0f : 0.0f, i < 2 ? 1.0f : 0.0f};
     }
-    g.indices = mesh.indices;
+    g.indices = {0, 1, 2, 0, 2, 3};
+    g.art = mesh.art;
+    g.place = place;
 }
 
 void AppendRect(ItemWriter& out, Rect r, int screenHeight, Color color) {
@@ -484,11 +496,15 @@ private:
                         oy += (r.h - bh * s) / 2;
                         sx = sy = s;
                     }
-                    const float height = static_cast<float>(H);
-                    AppendSprite(out, *sprite, tint, [&](Vec2 p) {
-                        Vec2 q = m.Apply(Vec2{ox + (p.x - b.x0) * sx, oy + (p.y - b.y0) * sy});
-                        return Vec2{q.x, height - q.y};
-                    });
+                    // p -> m(ox + (p - b0) s), then y turned to grow downwards.
+                    const float ix = ox - b.x0 * sx, iy = oy - b.y0 * sy;
+                    platform::ArtPlace place{m.a * sx,
+                                             m.b * sy,
+                                             -(m.c * sx),
+                                             -(m.d * sy),
+                                             m.a * ix + m.b * iy + m.tx,
+                                             static_cast<float>(H) - (m.c * ix + m.d * iy + m.ty)};
+                    AppendSprite(out, *sprite, tint, place);
                 } else if (c->kind_ == kUiSliderComponent) {
                     auto* slider = static_cast<const UiSlider*>(c);
                     Quad(r, m, slider->backgroundColor);
@@ -557,14 +573,15 @@ private:
             tint = Multiply(tint, pose->tint);
     }
         if (sr->flipX) scale.x = -scale.x;
-        // The rotation's sine and cosine once per picture, not per point.
+        // Picture units: scaled, turned, moved to the object, then through
+        // the camera with y turned to grow downwards.
         const float rad = rot * kPi / 180;
         const float cr = rot != 0 ? std::cos(rad) : 1, sr2 = rot != 0 ? std::sin(rad) : 0;
-        AppendSprite(out, *sprite, tint, [&](Vec2 p) {
-            Vec2 w{p.x * scale.x, p.y * scale.y};
-            if (rot != 0) w = {w.x * cr - w.y * sr2, w.x * sr2 + w.y * cr};
-            return ToScreen(pos.x + w.x, pos.y + w.y);
-        });
+        const Vec2 origin = ToScreen(pos.x, pos.y);
+        platform::ArtPlace place{scale.x * cr * pxPerUnit_,  -(scale.y * sr2) * pxPerUnit_,
+                                 -(scale.x * sr2) * pxPerUnit_, -(scale.y * cr) * pxPerUnit_,
+                                 origin.x,                     origin.y};
+        AppendSprite(out, *sprite, tint, place);
     }
 
     void DrawTrail(const TrailRenderer& trail) {

@@ -41,6 +41,9 @@ struct SpriteMesh {
     };
     std::vector<Run> runs;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // bounds (all 0 without points)
+    // The same triangles with their colours, as the draw list hands them
+    // over: a picture is one quad of the list that points here.
+    std::shared_ptr<const platform::Art> art;
 };
 
 // Holds a picture's mesh once made. A copy of a picture starts without one

@@ -19,6 +19,9 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "platform/FileLimits.h"
+#ifdef ARROWDUEL_HAS_AUTOCHART
+#include "autochart/ChartJob.h"
+#endif
 
 namespace library {
 
@@ -132,6 +135,18 @@ bool ReadSimfileSong(const fs::path& dir, const FolderFile& file, SongRecord& so
     return true;
 }
 
+// The folder's one audio file (OGG, WAV, FLAC, MP3), or null when it holds
+// none or more than one.
+const FolderFile* OnlyAudio(const std::vector<FolderFile>& files) {
+    const FolderFile* only = nullptr;
+    for (const FolderFile& f : files)
+        if (IsAudio(f.path)) {
+            if (only) return nullptr;
+            only = &f;
+        }
+    return only;
+}
+
 bool ReadOwnSong(const fs::path& dir, const std::vector<FolderFile>& files, SongRecord& song, std::string& why) {
     static const char* kCharts[3] = {"normal.json", "easy.json", "hard.json"};  // by "diff"
     bool any = false;
@@ -161,8 +176,10 @@ bool ReadOwnSong(const fs::path& dir, const std::vector<FolderFile>& files, Song
         return nullptr;
     };
     const FolderFile* inst = track("inst");
+    // Charts and one audio file (other than a Voices track): it plays as Inst.
+    if (!inst && (inst = OnlyAudio(files)) && inst == track("voices")) inst = nullptr;
     if (!inst) {
-        why = "Inst: the folder has charts but no Inst track (Inst.ogg, .wav, .flac or .mp3)";
+        why = "Inst: the folder has charts but no Inst track (Inst.ogg, .wav, .flac or .mp3) and not just one audio file";
         return false;
     }
     std::string error;
@@ -191,11 +208,25 @@ bool FindCharts(const fs::path& dir, const std::vector<FolderFile>& files, SongR
     for (data::SimfileKind kind : {data::SimfileKind::Ssc, data::SimfileKind::Sm})
         for (const FolderFile& f : files)
             if (data::SimfileKindOf(f.lowerName) == kind) return ReadSimfileSong(dir, f, song, why);
-    why = "the folder holds no chart (normal.json, easy.json, hard.json) and no simfile (.ssc, .sm)";
+    // Only an audio file: its charts are made from it (SongCatalogue charts
+    // it, and lists its charts once made).
+    if (const FolderFile* audio = OnlyAudio(files)) {
+        std::string error;
+        if (!UsableTrack(audio->path, dir, error)) {
+            why = audio->path.filename().string() + ": " + error;
+            return false;
+        }
+        song.kind = ChartKind::Auto;
+        song.music = audio->path;
+        return true;
+    }
+    why = "the folder holds no chart (normal.json, easy.json, hard.json), no simfile (.ssc, .sm) and not just one "
+          "audio file";
     return false;
 }
 
 std::optional<SongRecord> ReadFolderFiles(const fs::path& dir, const std::vector<FolderFile>& files, std::string& why) {
+    why.clear();  // FindCharts reads a reason already set as a refusal
     SongRecord song;
     song.folder = dir.filename().string();
     song.key = std::string(kKeyPrefix) + song.folder;
@@ -257,7 +288,7 @@ std::string CacheLine(const std::string& dir, const CacheEntry& e) {
         f.push_back(e.why);
     } else {
         const SongRecord& s = *e.song;
-        f.push_back(s.kind == ChartKind::Simfile ? "sim" : "own");
+        f.push_back(s.kind == ChartKind::Simfile ? "sim" : s.kind == ChartKind::Auto ? "auto" : "own");
         for (const fs::path* p : {&s.simfile, &s.charts[0], &s.charts[1], &s.charts[2], &s.music, &s.voices})
             f.push_back(p->string());
         for (const std::string* t : {&s.title, &s.artist, &s.titleTranslit, &s.artistTranslit}) f.push_back(*t);
@@ -277,12 +308,12 @@ std::optional<std::pair<std::string, CacheEntry>> ParseCacheLine(const std::stri
         e.why = f[3];
         return std::make_pair(f[0], std::move(e));
     }
-    if ((f[2] != "sim" && f[2] != "own") || f.size() != 18) return std::nullopt;
+    if ((f[2] != "sim" && f[2] != "own" && f[2] != "auto") || f.size() != 18) return std::nullopt;
     SongRecord s;
     s.dir = f[0];
     s.folder = s.dir.filename().string();
     s.key = std::string(kKeyPrefix) + s.folder;
-    s.kind = f[2] == "sim" ? ChartKind::Simfile : ChartKind::Own;
+    s.kind = f[2] == "sim" ? ChartKind::Simfile : f[2] == "auto" ? ChartKind::Auto : ChartKind::Own;
     s.simfile = f[3];
     s.charts = {fs::path(f[4]), fs::path(f[5]), fs::path(f[6])};
     s.music = f[7];
@@ -409,6 +440,11 @@ std::string TempoText(const SongRecord& song) {
     return (low == high ? low : low + "-" + high) + " BPM";
 }
 
+std::string ChartingText(float done) {
+    const float share = done >= 0 ? std::min(done, 1.0f) : 0.0f;  // NaN too reads 0
+    return "CHARTING " + std::to_string(static_cast<int>(std::floor(share * 100.0f))) + " %";
+}
+
 bool GameFontShows(std::string_view text) {
     // The game's font (DejaVu Sans) draws the European scripts and the
     // common signs; it has no CJK, kana, hangul or Thai.
@@ -430,7 +466,11 @@ std::optional<data::Song> LoadSongChart(const SongRecord& song, int diff, double
     leadInMs = 0;
     if (beatsMs) beatsMs->clear();
     if (diff < 0 || diff > 2) diff = 0;
-    if (song.kind == ChartKind::Own) {
+    if (song.kind == ChartKind::Auto && song.charts[0].empty() && song.charts[1].empty() && song.charts[2].empty()) {
+        why = "the song " + song.key + " is still being charted";
+        return std::nullopt;
+    }
+    if (song.kind == ChartKind::Own || song.kind == ChartKind::Auto) {
         // The nearest chart there is: NORMAL, then the neighbours.
         static const int kNearest[3][3] = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1}};
         fs::path file;
@@ -557,6 +597,78 @@ struct SongCatalogue::Scan {
     }
 };
 
+// The songs of only audio being charted: the one job under way, and the
+// charts made so far by folder (kept across scans, which list such a song
+// again without them).
+struct SongCatalogue::Charting {
+#ifdef ARROWDUEL_HAS_AUTOCHART
+    std::unique_ptr<autochart::ChartJob> job;
+#endif
+    std::string key;  // the song of the job
+    std::map<std::string, std::array<fs::path, 3>> made;  // by the song's folder path
+    std::set<std::string> failed;                         // folder paths whose audio could not be charted
+};
+
+float SongCatalogue::ChartingProgress(std::string_view key) const {
+    const SongRecord* song = Find(key);
+    if (!song || song->kind != ChartKind::Auto || !song->charts[0].empty() || config_.chartsData.empty()) return -1;
+    if (charting_ && charting_->failed.count(song->dir.string())) return -1;
+#ifdef ARROWDUEL_HAS_AUTOCHART
+    if (charting_ && charting_->job && Lower(charting_->key) == Lower(key)) return charting_->job->Progress();
+    return 0;
+#else
+    return -1;
+#endif
+}
+
+bool SongCatalogue::ChartPending() {
+#ifdef ARROWDUEL_HAS_AUTOCHART
+    if (config_.chartsData.empty()) return false;
+    if (!charting_) charting_ = std::make_unique<Charting>();
+    Charting& c = *charting_;
+    bool changed = false;
+    // Charts already made go back on their songs (a scan lists them bare).
+    for (SongRecord& song : songs_)
+        if (song.kind == ChartKind::Auto && song.charts[0].empty())
+            if (auto it = c.made.find(song.dir.string()); it != c.made.end()) song.charts = it->second;
+    if (c.job && c.job->Done()) {
+        const autochart::Outcome& made = c.job->Result();
+        for (SongRecord& song : songs_)
+            if (Lower(song.key) == Lower(c.key)) {
+                if (made.ok) {
+                    const std::array<fs::path, 3> charts = {made.folder / "normal.json", made.folder / "easy.json",
+                                                            made.folder / "hard.json"};
+                    c.made[song.dir.string()] = charts;
+                    song.charts = charts;
+                    engine::Log::Write("Song folder " + song.dir.string() + " charted from " +
+                                       song.music.filename().string() + (made.cached ? " (made before)" : ""));
+                    changed = true;
+                } else {
+                    c.failed.insert(song.dir.string());
+                    engine::Log::Write("Song folder " + song.dir.string() + " left out: " +
+                                       song.music.filename().string() + " cannot be charted: " + made.error);
+                }
+            }
+        c.job.reset();
+        c.key.clear();
+    }
+    if (!c.job) {
+        for (const SongRecord& song : songs_) {
+            if (song.kind != ChartKind::Auto || !song.charts[0].empty() || c.failed.count(song.dir.string())) continue;
+            c.key = song.key;
+            c.job = std::make_unique<autochart::ChartJob>(song.music, config_.chartsData, config_.mode == Mode::Inline);
+            c.job->Start();
+            break;
+        }
+        // Within this call (inline): its charts are listed at once.
+        if (c.job && c.job->Done()) changed |= ChartPending();
+    }
+    return changed;
+#else
+    return false;
+#endif
+}
+
 SongCatalogue& SongCatalogue::Get() {
     static SongCatalogue catalogue;
     return catalogue;
@@ -592,6 +704,7 @@ void SongCatalogue::Configure(Config config) {
         scan_->worker.join();
     }
     scan_.reset();
+    charting_.reset();  // waits for a job under way
     config_ = std::move(config);
     songs_.clear();
     foldersRead_ = 0;
@@ -629,12 +742,12 @@ void SongCatalogue::Refresh() {
 bool SongCatalogue::Scanning() const { return scan_ != nullptr; }
 
 bool SongCatalogue::Poll() {
-    if (!scan_) return false;
+    if (!scan_) return ChartPending();
     if (config_.mode == Mode::Worker) {
-        if (!scan_->done) return Grow();
+        if (!scan_->done) return Grow() | ChartPending();
         scan_->worker.join();
     } else if (!scan_->Step(static_cast<std::size_t>(std::max(0, config_.foldersPerPoll)))) {
-        return Grow();
+        return Grow() | ChartPending();
     }
     const std::vector<SongRecord> before = songs_;
     Finish();
@@ -644,7 +757,8 @@ bool SongCatalogue::Poll() {
                a.artistTranslit == b.artistTranslit && a.bpmLow == b.bpmLow && a.bpmHigh == b.bpmHigh &&
                a.music == b.music && a.simfile == b.simfile && a.charts == b.charts && a.voices == b.voices;
     };
-    return !std::equal(before.begin(), before.end(), songs_.begin(), songs_.end(), same);
+    const bool charted = ChartPending();
+    return charted || !std::equal(before.begin(), before.end(), songs_.begin(), songs_.end(), same);
 }
 
 void SongCatalogue::ScanNow() {

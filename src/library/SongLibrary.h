@@ -6,7 +6,11 @@
 // A folder plays when it holds
 //   - our own charts (easy.json, normal.json, hard.json, any of them) and an
 //     Inst track (Voices optional), as a replaced shipped song does; or
-//   - a simfile (.ssc preferred over .sm) and the audio it names.
+//   - a simfile (.ssc preferred over .sm) and the audio it names; or
+//   - only an audio file, whose charts the catalogue makes (autochart) and
+//     keeps in <data>/Autocharts; the song plays once they are made.
+// A folder with charts and one audio file not named Inst plays that file
+// as Inst.
 // Such a song is known by the key "@song/<folder>" (folder names compared
 // case-blind); it is free and unlocked. A folder that cannot be used is left
 // out with one log line naming the file and the reason.
@@ -37,7 +41,7 @@ inline constexpr std::string_view kKeyPrefix = "@song/";
 // are 0 to 17).
 inline constexpr int kPlayerSongIndex = 18;
 
-enum class ChartKind { Own, Simfile };
+enum class ChartKind { Own, Simfile, Auto };  // Auto: charts made from its audio
 
 // One song of the library: what the list shows and what the game scene
 // needs to play it.
@@ -48,7 +52,7 @@ struct SongRecord {
     ChartKind kind = ChartKind::Own;
     std::filesystem::path simfile;  // a simfile song's .ssc or .sm
     // Our own charts by the game's "diff" (0 normal, 1 easy, 2 hard); empty
-    // where the folder has none.
+    // where the folder has none (an Auto song: until its charts are made).
     std::array<std::filesystem::path, 3> charts;
     std::filesystem::path music;   // plays as Inst
     std::filesystem::path voices;  // our own songs only; may be empty
@@ -65,6 +69,9 @@ struct SongRecord {
 // shows, else `fallback`.
 std::string Showable(const std::string& text, const std::string& translit, const std::string& fallback,
                      bool (*shows)(std::string_view));
+
+// The row's text while a song of only audio is charted: "CHARTING 40 %".
+std::string ChartingText(float done);
 
 // Whether the game's font draws every character of a UTF-8 text.
 bool GameFontShows(std::string_view text);
@@ -110,6 +117,9 @@ public:
         std::set<std::string> shippedIds;          // lower case: these folders are the shipped songs'
         Mode mode = Mode::Inline;
         int foldersPerPoll = 0;  // Inline: folders read per Poll (0: all)
+        // Where charts made from a song's audio are kept (<data>, which
+        // gets Autocharts/); empty: a folder of only audio is not charted.
+        std::filesystem::path chartsData;
     };
 
     static SongCatalogue& Get();
@@ -138,12 +148,21 @@ public:
     const SongRecord* After(std::string_view key) const;
     // How many folders the last finished scan read (not taken from the cache).
     int FoldersRead() const { return foldersRead_; }
+    // How far the charts of a listed song made from its audio are, 0..1
+    // (0 while it waits its turn); below 0 for a song not being charted.
+    float ChartingProgress(std::string_view key) const;
+    // Charts the listed songs of only audio, one at a time (a worker in
+    // Worker mode, within this call inline); true when a song got its
+    // charts. Poll calls it.
+    bool ChartPending();
 
     ~SongCatalogue();
 
 private:
     struct Scan;
+    struct Charting;
     Config config_;
+    std::unique_ptr<Charting> charting_;
     std::vector<SongRecord> songs_;
     std::unique_ptr<Scan> scan_;
     int foldersRead_ = 0;

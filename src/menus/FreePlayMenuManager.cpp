@@ -218,6 +218,7 @@ void FreePlayMenuManager::Update() {
         catalogue.Refresh();
     }
     if (catalogue.Poll() && !loading_) ShowPlayerSongs();  // a song starting keeps its rows
+    ShowChartingRows();  // how far a song of only audio is charted
 }
 
 // Only while "runForFirstTime" reads 0: every song's price and lock, then
@@ -485,6 +486,7 @@ void FreePlayMenuManager::Bind(RowObject& row, long position) {
     if (widgets->bestLabel)
         widgets->bestLabel->text = own ? FreePlayBestText(song.songKey, playerDiff_)
                                        : FreePlayBestText(song.songNames, kFreePlayDifficulty);
+    ShowCharting(*widgets, own ? library::SongCatalogue::Get().ChartingProgress(song.songKey) : -1.0f);
     SetActive(widgets->diffLeftBtn, own);
     SetActive(widgets->diffRightBtn, own);
     if (widgets->diffLabel) {
@@ -498,6 +500,28 @@ void FreePlayMenuManager::Bind(RowObject& row, long position) {
     if (widgets->playBnt)
         if (auto* anim = widgets->playBnt->Get<engine::Animator>()) anim->SetEnabled(position == playing_);
     BindRow(*widgets, song, row.weekMarker, row.indexMarker);
+}
+
+void FreePlayMenuManager::ShowCharting(FreePlaySongContainer& widgets, float progress) {
+    const bool charting = progress >= 0;
+    if (widgets.progressLabel) {
+        engine::GameObject& label = widgets.progressLabel->gameObject();
+        if (label.ActiveSelf() != charting) label.SetActive(charting);
+        if (charting) widgets.progressLabel->text = library::ChartingText(progress);
+    }
+    if (widgets.bestLabel) {
+        engine::GameObject& best = widgets.bestLabel->gameObject();
+        if (best.ActiveSelf() == charting) best.SetActive(!charting);
+    }
+}
+
+void FreePlayMenuManager::ShowChartingRows() {
+    const library::SongCatalogue& catalogue = library::SongCatalogue::Get();
+    for (const RowObject& row : pool_) {
+        if (row.position < 0 || static_cast<size_t>(row.position) >= listSongs.size() || !row.widgets) continue;
+        const data::FreePlaySong& song = listSongs[static_cast<size_t>(row.position)];
+        if (song.PlayersOwn()) ShowCharting(*row.widgets, catalogue.ChartingProgress(song.songKey));
+    }
 }
 
 void FreePlayMenuManager::ShowRowsInView() {
@@ -709,6 +733,8 @@ void FreePlayMenuManager::PlaySong(engine::GameObject& obj) {
 
 void FreePlayMenuManager::PlayPlayerSong(const std::string& key) {
     if (loading_) return;
+    // A song still being charted has nothing to play yet: its row says how far it is.
+    if (library::SongCatalogue::Get().ChartingProgress(key) >= 0) return;
     loading_ = true;
     engine::Store::SetInt(data::keys::diff.name, playerDiff_);
     if (backgroundAnim) backgroundAnim->SetEnabled(true);

@@ -136,6 +136,9 @@ public:
     size_t RowObjects() const { return pool_.size(); }
     // Builds the rows that the scroll offset brings into view.
     void ShowRowsInView();
+    // A player's song of only audio: Progress_txt in its best's place while it is charted.
+    void ShowCharting(FreePlaySongContainer& widgets, float progress);
+    void ShowChartingRows();
 
     // engine::RowList: rows are named by their free-play index.
     int RowCount() const override { return static_cast<int>(listSongs.size()); }

@@ -19,6 +19,8 @@ public:
     // A player's own song: the difficulty it plays at, between its arrows (ours).
     engine::Ref<engine::GameObject> diffLeftBtn, diffRightBtn;
     engine::Ref<engine::UiText> diffLabel;
+    // A player's song of only audio while its charts are made: "CHARTING 40 %" (ours).
+    engine::Ref<engine::UiText> progressLabel;
 };
 
 }  // namespace game

@@ -1,8 +1,10 @@
 #pragma once
-// What a backend draws: a list of coloured (optionally textured) triangles and
-// text boxes in screen pixels, origin at the top-left, y growing downwards,
-// in the order given. The engine builds the list; a backend only draws it.
+// What a backend draws: a list of coloured (optionally textured) triangles,
+// pictures that do not change (drawn as one quad each) and text boxes in
+// screen pixels, origin at the top-left, y growing downwards, in the order
+// given. The engine builds the list; a backend only draws it.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,11 +28,53 @@ struct Vertex {
     float u = 0, v = 0;  // texture coordinates 0..1 (ignored without a texture)
 };
 
+// A vector picture's triangles in its own units, made once per picture and
+// never changed: vertex colours are the shapes' own, texture coordinates
+// unused. A renderer may draw it straight from its triangles or from a
+// texture it made of it, once per size and turn on screen.
+struct Art {
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;  // triangles
+};
+
+// Where a picture lands: picture units to screen pixels,
+// x' = a x + b y + tx, y' = c x + d y + ty.
+struct ArtPlace {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Vertex Map(const Vertex& v) const { return {a * v.x + b * v.y + tx, c * v.x + d * v.y + ty, v.color, v.u, v.v}; }
+};
+
+// A colour times a tint, channel by channel, rounded.
+inline engine::Color Tinted(engine::Color c, engine::Color tint) {
+    auto m = [](std::uint8_t x, std::uint8_t y) { return static_cast<std::uint8_t>((x * y + 127) / 255); };
+    return {m(c.r, tint.r), m(c.g, tint.g), m(c.b, tint.b), m(c.a, tint.a)};
+}
+
 struct DrawGeometry {
     std::shared_ptr<Texture> texture;  // may be null: flat colours
     std::vector<Vertex> vertices;
     std::vector<int> indices;  // triangles
+    // Set: the item is this picture put down at `place`, tinted by the
+    // colour of `vertices`, which then are the four corners of the
+    // picture's bounds (counter-clockwise from its lower-left, texture
+    // coordinates across them) and `indices` its two triangles.
+    std::shared_ptr<const Art> art;
+    ArtPlace place;
 };
+
+// The triangles of an art item in screen pixels, tinted: the picture drawn
+// the long way, shape by shape (what the quad stands for).
+inline void ArtTriangles(const DrawGeometry& item, std::vector<Vertex>& out) {
+    out.clear();
+    if (!item.art) return;
+    const engine::Color tint = item.vertices.empty() ? engine::Color{} : item.vertices[0].color;
+    out.reserve(item.art->vertices.size());
+    for (const Vertex& v : item.art->vertices) {
+        Vertex p = item.place.Map(v);
+        p.color = Tinted(v.color, tint);
+        out.push_back(p);
+    }
+}
 
 enum class TextAlign { Left, Center, Right };
 

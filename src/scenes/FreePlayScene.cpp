@@ -107,6 +107,12 @@ GameObject& SongRowTemplate(engine::Scene& scene, GameObject& content) {
     best.align = platform::TextAlign::Left;
     best.gameObject().Get<engine::UiRect>()->anchoredPosition = {217, -48};
     widgets.bestLabel = best;
+    // In the best's place while a song of only audio is charted.
+    auto& progress = Label(scene, "Progress_txt", row, {0, 0.5f}, {166, 24}, "", 16, palette::kGold, true);
+    progress.align = platform::TextAlign::Left;
+    progress.gameObject().Get<engine::UiRect>()->anchoredPosition = {217, -48};
+    progress.gameObject().SetActive(false);
+    widgets.progressLabel = progress;
 
     GameObject& play = RowButton(scene, "Play", row, {-72, 0}, {124, 64}, "PLAY", palette::kGreen, nullptr);
     auto& pulse = play.Add<engine::Animator>();

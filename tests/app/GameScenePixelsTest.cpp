@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -56,6 +57,13 @@ TEST(GameScenePixels, ASongInFullSwingMatchesTheGoldenPicture) {
         ASSERT_EQ(IMG_SavePNG(out, golden.c_str()), 0) << IMG_GetError();
         SDL_FreeSurface(out);
     }
+    // ARROWDUEL_PIXELS_OUT=FILE.png keeps this run's picture, to look at a difference.
+    if (const char* keep = std::getenv("ARROWDUEL_PIXELS_OUT"); keep && *keep) {
+        SDL_Surface* out =
+            SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+        IMG_SavePNG(out, keep);
+        SDL_FreeSurface(out);
+    }
     SDL_Surface* loaded = IMG_Load(golden.c_str());
     ASSERT_NE(loaded, nullptr) << "no golden picture at " << golden << " (run with ARROWDUEL_UPDATE_GOLDEN=1)";
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
@@ -68,9 +76,14 @@ TEST(GameScenePixels, ASongInFullSwingMatchesTheGoldenPicture) {
         expected.insert(expected.end(), bytes + y * converted->pitch, bytes + y * converted->pitch + converted->w * 4);
     SDL_FreeSurface(converted);
 
-    long differing = 0;
-    for (size_t i = 0; i < pixels.size(); ++i) differing += pixels[i] != expected[i];
-    EXPECT_EQ(differing, 0) << "channels that differ from the golden picture";
+    // Pictures drawn once into textures and copied from then on may land a
+    // hair apart from drawing their shapes every frame, no more: a moving
+    // note's edge within a thirtieth of a pixel of where it was.
+    const apptest::PixelDifference d = apptest::ComparePixels(pixels, expected);
+    const long total = static_cast<long>(width) * height;
+    EXPECT_LE(d.pixels * 100, total) << d.pixels << " of " << total << " pixels differ from the golden picture";
+    EXPECT_LE(d.most, 24) << "the largest difference in one channel";
+    std::printf("differing pixels %ld of %ld, largest channel difference %d\n", d.pixels, total, d.most);
 }
 
 }  // namespace

@@ -7,11 +7,14 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -305,3 +308,187 @@ TEST(SdlRenderer, EveryTextStaysInItsBoxShrunkThenCut) {
 }
 
 }  // namespace
+
+// ---- Pictures drawn once ------------------------------------------------------------------
+
+// A software renderer into a surface, kept over several frames.
+class SoftwareTarget {
+public:
+    SoftwareTarget(int width, int height)
+        : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32)),
+          sdl_(SDL_CreateSoftwareRenderer(surface_)),
+          renderer_(std::make_unique<sdl::SdlRenderer>(sdl_)) {}
+    ~SoftwareTarget() {
+        renderer_.reset();
+        SDL_DestroyRenderer(sdl_);
+        SDL_FreeSurface(surface_);
+    }
+    sdl::SdlRenderer& renderer() { return *renderer_; }
+    Picture Draw(const DrawList& list) {
+        renderer_->Draw(list);
+        SDL_Surface* read = renderer_->ReadPixels();
+        Picture p = FromSurface(read);
+        SDL_FreeSurface(read);
+        return p;
+    }
+
+private:
+    SDL_Surface* surface_;
+    SDL_Renderer* sdl_;
+    std::unique_ptr<sdl::SdlRenderer> renderer_;
+};
+
+// A picture of the kinds of shape the game's art has, in its own units
+// (y up, about 40 across): an opaque square, a half-clear disc hanging out
+// of it over nothing, and a thin sliver.
+std::shared_ptr<platform::Art> SamplePicture() {
+    auto art = std::make_shared<platform::Art>();
+    auto add = [&](std::vector<std::pair<float, float>> points, Color c) {
+        const int base = static_cast<int>(art->vertices.size());
+        for (auto [x, y] : points) art->vertices.push_back({x, y, c, 0, 0});
+        for (int i = 1; i + 1 < static_cast<int>(points.size()); ++i) art->indices.insert(art->indices.end(), {base, base + i, base + i + 1});
+    };
+    add({{-20, -20}, {10, -20}, {10, 10}, {-20, 10}}, Color{200, 60, 40, 255});
+    std::vector<std::pair<float, float>> disc;
+    for (int i = 0; i < 20; ++i) disc.push_back({8 + 12 * std::cos(i * 0.31416f), 8 + 12 * std::sin(i * 0.31416f)});
+    add(disc, Color{40, 160, 230, 140});
+    add({{-18, 14}, {18, 19}, {-18, 15.5f}}, Color{250, 240, 90, 255});
+    return art;
+}
+
+// The picture put down at `place` with `tint`: one quad of the list.
+DrawGeometry ArtItem(std::shared_ptr<const platform::Art> art, platform::ArtPlace place, Color tint) {
+    DrawGeometry g;
+    const float xs[4] = {-20, 20, 20, -20}, ys[4] = {-20, -20, 20, 20};
+    for (int i = 0; i < 4; ++i) {
+        platform::Vertex corner = place.Map({xs[i], ys[i], tint, 0, 0});
+        g.vertices.push_back(corner);
+    }
+    g.indices = {0, 1, 2, 0, 2, 3};
+    g.art = std::move(art);
+    g.place = place;
+    return g;
+}
+
+DrawList OneItem(DrawGeometry item) {
+    DrawList list;
+    list.width = 135;
+    list.height = 240;
+    list.clear = Color{24, 26, 44, 255};
+    list.items.push_back(std::move(item));
+    return list;
+}
+
+// The same item drawn shape by shape, the long way.
+DrawList ShapeByShape(const DrawList& list) {
+    DrawList out = list;
+    for (auto& item : out.items)
+        if (auto* g = std::get_if<DrawGeometry>(&item); g && g->art) {
+            DrawGeometry plain;
+            platform::ArtTriangles(*g, plain.vertices);
+            plain.indices = g->art->indices;
+            *g = std::move(plain);
+        }
+    return out;
+}
+
+int LargestDifference(const Picture& a, const Picture& b) {
+    int most = 0;
+    for (size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); ++i)
+        most = std::max(most, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
+    return most;
+}
+
+TEST(SdlRendererArt, APictureCopiedFromItsTextureShowsThePixelsOfItsShapes) {
+    struct Case {
+        const char* what;
+        platform::ArtPlace place;
+        Color tint;
+        int most;  // levels of rounding: half-clear colours over nothing are
+                   // kept as plain colours with their cover, and a tint adds one
+    };
+    const Case cases[] = {
+        {"still, between pixels", {1.5f, 0, 0, -1.5f, 60.3f, 120.7f}, Color{}, 1},
+        {"cut by the screen's top and left edges", {2, 0, 0, -2, 10.25f, 14.6f}, Color{}, 1},
+        {"cut by the right and bottom edges", {2, 0, 0, -2, 125.4f, 230.2f}, Color{}, 1},
+        {"tinted", {1, 0, 0, -1, 70, 100.5f}, Color{120, 255, 200, 255}, 2},
+        {"turned and mirrored", {-0.9f, 1.1f, 1.1f, 0.9f, 66.6f, 130.1f}, Color{}, 1},
+    };
+    const auto art = SamplePicture();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawList list = OneItem(ArtItem(art, c.place, c.tint));
+        SoftwareTarget cached(135, 240), direct(135, 240);
+        cached.Draw(list);  // a picture that stands still gets its texture
+        const Picture fromTexture = cached.Draw(list);
+        EXPECT_EQ(cached.renderer().ArtStats().copied, 1) << "drawn from a texture";
+        const Picture fromShapes = direct.Draw(ShapeByShape(list));
+        EXPECT_LE(LargestDifference(fromTexture, fromShapes), c.most);
+    }
+}
+
+// A picture falling steadily for `frames` frames from `place`.
+void Fall(sdl::SdlRenderer& renderer, const std::shared_ptr<platform::Art>& art, platform::ArtPlace place, int frames,
+          long copiedEachFrame) {
+    for (int frame = 0; frame < frames; ++frame) {
+        place.ty = 20 + static_cast<float>(frame) * 0.913f;
+        renderer.Draw(OneItem(ArtItem(art, place, Color{})));
+        EXPECT_EQ(renderer.ArtStats().copied, copiedEachFrame) << "frame " << frame;
+    }
+}
+
+TEST(SdlRendererArt, TexturesAreMadeOncePerSizeAndKeptWhileInUse) {
+    const auto art = SamplePicture();
+    SoftwareTarget target(135, 240);
+    sdl::SdlRenderer& renderer = target.renderer();
+    const platform::ArtPlace still{1, 0, 0, -1, 60.5f, 100.25f};
+    for (int frame = 0; frame < 5; ++frame) renderer.Draw(OneItem(ArtItem(art, still, Color{})));
+    EXPECT_EQ(renderer.ArtStats().made, 1) << "a picture standing still";
+
+    // Moved by whole pixels: the same texture.
+    platform::ArtPlace moved = still;
+    moved.tx += 7, moved.ty -= 3;
+    renderer.Draw(OneItem(ArtItem(art, moved, Color{})));
+    EXPECT_EQ(renderer.ArtStats().copied, 1);
+    EXPECT_EQ(renderer.ArtStats().made, 1);
+    // Falling, on the software renderer: shape by shape, at its exact places.
+    Fall(renderer, art, still, 40, 0);
+    EXPECT_EQ(renderer.ArtStats().made, 1);
+
+    // Not drawn for a while, its textures go.
+    DrawList empty = OneItem(ArtItem(art, still, Color{}));
+    empty.items.clear();
+    for (int frame = 0; frame < 130; ++frame) renderer.Draw(empty);
+    EXPECT_EQ(renderer.ArtStats().textures, 0u);
+    EXPECT_EQ(renderer.ArtStats().bytes, 0u);
+}
+
+TEST(SdlRendererArt, AMovingOrPulsingPictureComesFromAFewTexturesWhereNearIsGoodEnough) {
+    const auto art = SamplePicture();
+    SoftwareTarget target(135, 240);
+    sdl::SdlRenderer& renderer = target.renderer();
+    renderer.SetArtExactOnly(false);  // as on a GL renderer
+    // Sub-pixel places within a step of one another share a texture.
+    Fall(renderer, art, {1, 0, 0, -1, 60.5f, 0}, 200, 1);
+    EXPECT_LE(renderer.ArtStats().made, 33) << "one texture per thirty-second of a pixel at most";
+
+    // Pulsing: after a few sizes it is drawn from the nearest one, sized.
+    const long before = renderer.ArtStats().made;
+    for (int frame = 0; frame < 120; ++frame) {
+        const float k = 1 + 0.06f * std::sin(static_cast<float>(frame) * 0.2f);
+        renderer.Draw(OneItem(ArtItem(art, {k, 0, 0, -k, 60.5f, 100.25f}, Color{})));
+        EXPECT_EQ(renderer.ArtStats().copied, 1);
+    }
+    EXPECT_LE(renderer.ArtStats().made - before, 5);
+}
+
+TEST(SdlRendererArt, APictureOffTheScreenOrFullyClearDrawsNothing) {
+    const auto art = SamplePicture();
+    SoftwareTarget target(135, 240);
+    const Picture blank = target.Draw(OneItem(ArtItem(art, {1, 0, 0, -1, -300, 100}, Color{})));
+    EXPECT_EQ(target.renderer().ArtStats().made, 0) << "no texture for a picture nobody sees";
+    SoftwareTarget plain(135, 240);
+    DrawList nothing = OneItem(ArtItem(art, {1, 0, 0, -1, -300, 100}, Color{}));
+    nothing.items.clear();
+    EXPECT_EQ(LargestDifference(blank, plain.Draw(nothing)), 0);
+}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "HostServicesTest.h"
 #include "engine/Render.h"
@@ -57,8 +58,17 @@ TEST_F(HostServicesTest, DrawListPutsTheWorldThroughTheCameraWithATopLeftOrigin)
     EXPECT_NEAR(maxX, 270 + 110, 1e-3);
     EXPECT_NEAR(minY, 480 - 210, 1e-3);
     EXPECT_NEAR(maxY, 480 - 190, 1e-3);
-    EXPECT_EQ(nearGeo.vertices[0].color, (Color{200, 100, 50, 128}));
+    // One quad over the picture's bounds, tinted, pointing at the shapes;
+    // drawn the long way, the shapes take the tint.
+    EXPECT_EQ(nearGeo.vertices[0].color, (Color{255, 255, 255, 128}));
     EXPECT_EQ(nearGeo.indices.size(), 6u);
+    ASSERT_NE(nearGeo.art, nullptr);
+    std::vector<platform::Vertex> shapes;
+    platform::ArtTriangles(nearGeo, shapes);
+    ASSERT_EQ(shapes.size(), 4u);
+    EXPECT_EQ(shapes[0].color, (Color{200, 100, 50, 128}));
+    EXPECT_NEAR(shapes[0].x, 270 + 90, 1e-3);
+    EXPECT_NEAR(shapes[0].y, 480 - 190, 1e-3);
     EXPECT_NEAR(Geometry(list, 0).vertices[0].x, 270 - 1, 1e-3) << "the far square comes first";
     const auto& t = std::get<platform::DrawText>(list.items.at(3));
     EXPECT_EQ(t.text, "Score: 0");
@@ -125,13 +135,17 @@ TEST_F(HostServicesTest, EllipsesAreTessellatedTheSameWayEveryTime) {
     star.points = {{0, 10}, {2, 2}, {10, 0}, {2, -2}, {0, -10}, {-2, -2}, {-10, 0}, {-2, 2}};  // concave
     dot->shapes = {e, star};
     Make("dot").Add<SpriteRenderer>().sprite = dot;
-    auto first = Geometry(run.Draw(), 0);
-    auto second = Geometry(run.Draw(), 0);
+    auto firstItem = Geometry(run.Draw(), 0);
+    auto secondItem = Geometry(run.Draw(), 0);
+    ASSERT_TRUE(firstItem.art && secondItem.art);
+    const platform::Art& first = *firstItem.art;
+    const platform::Art& second = *secondItem.art;
     EXPECT_EQ(first.vertices.size(), second.vertices.size());
     EXPECT_EQ(first.indices, second.indices);
     EXPECT_EQ(first.indices.size() % 3, 0u);
     // The concave star needs its 8 points in 6 triangles.
     EXPECT_EQ(first.indices.size(), (first.vertices.size() - 8 - 2) * 3 + 6 * 3);
+    EXPECT_EQ(firstItem.vertices.size(), 4u) << "the list holds one quad for the picture";
     EXPECT_NEAR(dot->Size().x, 40, 1e-3);
 }
 

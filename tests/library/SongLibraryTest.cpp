@@ -154,7 +154,7 @@ std::vector<std::vector<float>> Entries(const data::Song& song, bool player) {
     std::vector<std::vector<float>> out;
     for (const data::Note& section : song.notes)
         if (section.mustHitSection == player)
-            for (const auto& e : section.sectionNotes) out.push_back(e);
+            for (const auto& e : section.sectionNotes) out.push_back(e.Numbers());
     return out;
 }
 

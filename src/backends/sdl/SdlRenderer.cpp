@@ -20,6 +20,43 @@ namespace {
 
 static_assert(sizeof(engine::Color) == 4, "colours are passed to SDL as they are");
 
+// The art cache. A picture is drawn once into a texture for each size and
+// turn it is shown at, with its origin at the sub-pixel place it stood at,
+// and copied whole pixel for whole pixel from then on: a picture standing
+// still shows the very pixels drawing its shapes would. One that moves
+// takes the texture of the nearest place within half this step (its edges
+// land within that much of where they would); once it stands still again
+// it gets one of its exact place.
+constexpr float kPhaseStep = 1.0f / 32;
+// A picture whose size or turn changes from frame to frame (a pulse, a
+// spin) would need a texture a frame: once this many of its textures at
+// other sizes or turns were made in the last kRecentFrames frames, the one
+// nearest in size and turn is drawn sized and turned to fit (a picture cut
+// at the screen's edge is drawn shape by shape instead).
+constexpr int kMostRecentSizes = 4;
+constexpr std::uint64_t kRecentFrames = 30;
+// Textures made in one frame at most (the rest of the frame's pictures are
+// drawn shape by shape and get theirs in the next frames).
+constexpr long kMostMadePerFrame = 16;
+constexpr std::uint64_t kUnusedFrames = 120;  // a texture not drawn for this many frames goes
+constexpr std::size_t kMostArtBytes = std::size_t{96} << 20;
+constexpr int kLargestArtSide = 4096;
+constexpr int kArtMargin = 1;  // pixels around a picture's bounds
+// Pictures share pages (an atlas) where the renderer can copy colours that
+// carry their coverage: the pictures of a frame one after another then come
+// from one texture, which the renderer draws in one go. Art textures are
+// read nearest-pixel: copied whole pixel for whole pixel that is exact, and
+// a software renderer fills it faster than a filtered read; a picture
+// sized or turned to fit keeps the hard edges its shapes have.
+constexpr std::size_t kMostPages = 4;
+// The most texture bytes one picture at one size has of its sub-pixel places.
+constexpr std::size_t kMostPhaseBytes = std::size_t{2} << 20;
+// A big, simple picture (a backdrop's bands, a plain panel) is filled
+// straight from its few triangles: a software renderer fills flat colour
+// faster than it reads a texture, which outweighs so few vertices. Below
+// this many screen pixels per vertex a picture is worth a texture.
+constexpr float kPixelsPerVertexForTriangles = 2000;
+
 std::string MatchFont(const char* family, bool bold) {
     std::string file;
 #ifdef ARROWDUEL_HAS_FONTCONFIG
@@ -83,6 +120,10 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, platform::LogSink* log, FontFil
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [key, cached] : textCache_) SDL_DestroyTexture(cached.texture);
+    for (auto& [art, held] : art_)
+        for (ArtTexture& t : held.textures)
+            if (t.page < 0) SDL_DestroyTexture(t.texture);
+    for (ArtPage& page : pages_) SDL_DestroyTexture(page.texture);
     for (auto& [key, font] : fontCache_) TTF_CloseFont(font);
     *alive_ = false;  // textures still held elsewhere free nothing from now on
     if (ttfStarted_) TTF_Quit();
@@ -156,6 +197,10 @@ void SdlRenderer::Present(const platform::DrawList& list) {
 
 void SdlRenderer::Draw(const platform::DrawList& list) {
     ++frame_;
+    artCopied_ = artDrawn_ = 0;
+    madeThisFrame_ = 0;
+    listWidth_ = list.width;
+    listHeight_ = list.height;
     if (list.width > 0 && list.height > 0) {
         int w = 0, h = 0;
         SDL_RenderGetLogicalSize(renderer_, &w, &h);
@@ -177,9 +222,14 @@ void SdlRenderer::Draw(const platform::DrawList& list) {
             DrawTextItem(std::get<platform::DrawText>(item));
     }
     DropUnusedText();
+    DropUnusedArt();
 }
 
 void SdlRenderer::DrawGeometry(const platform::DrawGeometry& geometry) {
+    if (geometry.art) {
+        DrawArt(geometry);
+        return;
+    }
     const auto& v = geometry.vertices;
     if (v.empty()) return;
     SDL_Texture* texture = nullptr;
@@ -197,6 +247,451 @@ void SdlRenderer::DrawGeometry(const platform::DrawGeometry& geometry) {
     SDL_RenderGeometryRaw(renderer_, texture, xy, stride, color, stride, texture ? uv : nullptr,
                           texture ? stride : 0, static_cast<int>(v.size()), indices,
                           static_cast<int>(geometry.indices.size()), sizeof(int));
+}
+
+void SdlRenderer::DrawArt(const platform::DrawGeometry& item) {
+    if (item.art->vertices.empty() || item.vertices.size() != 4) return;
+    // Wholly off the screen: nothing of it would show.
+    float x0 = item.vertices[0].x, x1 = x0, y0 = item.vertices[0].y, y1 = y0;
+    for (const platform::Vertex& v : item.vertices) {
+        x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+    }
+    if (listWidth_ > 0 && (x1 < -1 || y1 < -1 || x0 > listWidth_ + 1 || y0 > listHeight_ + 1)) return;
+    // A window sized away from the game's own size draws the shapes at its
+    // own pixels, as sharp as ever (textures are made at the game's size).
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    if (scaleX != 1 || scaleY != 1) {
+        DrawArtTriangles(item);
+        ++artDrawn_;
+        return;
+    }
+    // A big, simple picture is worth a texture only where that texture
+    // needs no blending (an opaque backdrop).
+    const bool simple =
+        (x1 - x0) * (y1 - y0) > kPixelsPerVertexForTriangles * static_cast<float>(item.art->vertices.size());
+    if (ArtTextures& held = art_[item.art.get()]; simple && held.seeThrough) {
+        held.askedFrame = frame_;  // still in use: keep knowing it
+        DrawArtTriangles(item);
+        ++artDrawn_;
+        return;
+    }
+    const float tx = item.place.tx, ty = item.place.ty;
+    ArtTexture* t = nullptr;
+    int wholeX = 0, wholeY = 0;
+    if (std::fabs(tx) < 1e6f && std::fabs(ty) < 1e6f) {
+        wholeX = static_cast<int>(std::floor(tx)), wholeY = static_cast<int>(std::floor(ty));
+        // Only a renderer that snaps to its own grid cuts differently at
+        // the screen's edge than inside a texture.
+        const bool cut = ExactOnly();
+        const ArtRequest request{tx - std::floor(tx), ty - std::floor(ty),   cut && x0 < 0 ? wholeX : kNotAnchored,
+                                 cut && y0 < 0 ? wholeY : kNotAnchored, wholeX, wholeY, simple};
+        t = FindArtTexture(item, request);
+    }
+    const engine::Color tint = item.vertices[0].color;
+    const bool unblended = t && t->opaqueThere && t->opaqueX == wholeX && t->opaqueY == wholeY && tint.a == 255;
+    if (t && simple && !unblended) {
+        art_[item.art.get()].seeThrough = true;
+        t = nullptr;
+    }
+    if (!t) {
+        DrawArtTriangles(item);
+        ++artDrawn_;
+        return;
+    }
+    t->lastFrame = frame_;
+    ++artCopied_;
+    const bool sameSize = t->a == item.place.a && t->b == item.place.b && t->c == item.place.c && t->d == item.place.d;
+    if (sameSize && t->page < 0) {
+        // Its own texture, whole pixel for whole pixel.
+        const SDL_Rect dest{wholeX + t->left, wholeY + t->top, t->width, t->height};
+        const engine::Color mod = t->premultiplied ? Faded(tint) : tint;
+        SDL_SetTextureBlendMode(t->texture, unblended        ? SDL_BLENDMODE_NONE
+                                            : t->premultiplied ? PremultipliedBlend()
+                                                               : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(t->texture, mod.r, mod.g, mod.b);
+        SDL_SetTextureAlphaMod(t->texture, tint.a);
+        SDL_RenderCopy(renderer_, t->texture, nullptr, &dest);
+        return;
+    }
+    DrawArtQuad(item, *t, sameSize);
+}
+
+engine::Color SdlRenderer::Faded(engine::Color tint) {
+    // Colours that carry their coverage fade with it.
+    auto faded = [&](std::uint8_t c) { return static_cast<std::uint8_t>((c * tint.a + 127) / 255); };
+    return {faded(tint.r), faded(tint.g), faded(tint.b), tint.a};
+}
+
+void SdlRenderer::DrawArtTriangles(const platform::DrawGeometry& item) {
+    platform::ArtTriangles(item, artScratch_);
+    if (artScratch_.empty()) return;
+    constexpr int stride = sizeof(platform::Vertex);
+    const auto* base = reinterpret_cast<const char*>(artScratch_.data());
+    const auto& indices = item.art->indices;
+    SDL_RenderGeometryRaw(renderer_, nullptr, reinterpret_cast<const float*>(base + offsetof(platform::Vertex, x)),
+                          stride, reinterpret_cast<const SDL_Color*>(base + offsetof(platform::Vertex, color)), stride,
+                          nullptr, 0, static_cast<int>(artScratch_.size()), indices.empty() ? nullptr : indices.data(),
+                          static_cast<int>(indices.size()), sizeof(int));
+}
+
+void SdlRenderer::DrawArtQuad(const platform::DrawGeometry& item, const ArtTexture& t, bool sameSize) {
+    // Texture pixel u holds picture point P = L0^-1 (u + corner - phase) (L0
+    // the texture's size and turn); on screen that point is L P + origin.
+    // At the texture's own size and turn that is a whole-pixel move.
+    const platform::ArtPlace& p = item.place;
+    float ma = 1, mb = 0, mc = 0, md = 1;
+    if (!sameSize) {
+        const float det = t.a * t.d - t.b * t.c;
+        if (std::fabs(det) < 1e-12f) {
+            DrawArtTriangles(item);
+            return;
+        }
+        const float ia = t.d / det, ib = -t.b / det, ic = -t.c / det, id = t.a / det;
+        ma = p.a * ia + p.b * ic, mb = p.a * ib + p.b * id;
+        mc = p.c * ia + p.d * ic, md = p.c * ib + p.d * id;
+    }
+    const engine::Color tint = item.vertices[0].color;
+    const engine::Color color = t.premultiplied ? Faded(tint) : tint;
+    const float ox = sameSize ? std::floor(p.tx) : p.tx, oy = sameSize ? std::floor(p.ty) : p.ty;
+    const float phaseX = sameSize ? 0 : t.phaseX, phaseY = sameSize ? 0 : t.phaseY;
+    int textureWidth = t.width, textureHeight = t.height;
+    SDL_Rect from{0, 0, t.width, t.height};
+    if (t.page >= 0) {
+        from = t.place;
+        textureWidth = textureHeight = kPageSide;
+    }
+    platform::Vertex corners[4];
+    const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+        const float ux = us[i] * static_cast<float>(t.width) + static_cast<float>(t.left) - phaseX;
+        const float uy = vs[i] * static_cast<float>(t.height) + static_cast<float>(t.top) - phaseY;
+        corners[i] = {ma * ux + mb * uy + ox, mc * ux + md * uy + oy, color,
+                      (static_cast<float>(from.x) + us[i] * static_cast<float>(from.w)) / static_cast<float>(textureWidth),
+                      (static_cast<float>(from.y) + vs[i] * static_cast<float>(from.h)) / static_cast<float>(textureHeight)};
+    }
+    static const int quad[6] = {0, 1, 2, 0, 2, 3};
+    if (t.page < 0) {
+        SDL_SetTextureColorMod(t.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t.texture, 255);
+        SDL_SetTextureBlendMode(t.texture, t.premultiplied ? PremultipliedBlend() : SDL_BLENDMODE_BLEND);
+    }
+    constexpr int stride = sizeof(platform::Vertex);
+    const auto* base = reinterpret_cast<const char*>(corners);
+    SDL_RenderGeometryRaw(renderer_, t.texture, reinterpret_cast<const float*>(base + offsetof(platform::Vertex, x)),
+                          stride, reinterpret_cast<const SDL_Color*>(base + offsetof(platform::Vertex, color)), stride,
+                          reinterpret_cast<const float*>(base + offsetof(platform::Vertex, u)), stride, 4, quad, 6,
+                          sizeof(int));
+}
+
+bool SdlRenderer::ExactOnly() {
+    if (exactOnly_ < 0) {
+        SDL_RendererInfo info{};
+        exactOnly_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name && std::string(info.name) == "software";
+    }
+    return exactOnly_ == 1;
+}
+
+SdlRenderer::ArtTexture* SdlRenderer::FindArtTexture(const platform::DrawGeometry& item, const ArtRequest& request) {
+    const float phaseX = request.phaseX, phaseY = request.phaseY;
+    const int anchorX = request.anchorX, anchorY = request.anchorY;
+    if (artTargets_ < 0) artTargets_ = SDL_RenderTargetSupported(renderer_) ? 1 : 0;
+    if (artTargets_ == 0) return nullptr;
+    ArtTextures& held = art_[item.art.get()];
+    std::vector<ArtTexture>& textures = held.textures;
+    const platform::ArtPlace& p = item.place;
+    if (held.askedFrame != frame_) {
+        held.askedBefore.swap(held.askedNow);
+        if (held.askedFrame + 1 != frame_) held.askedBefore.clear();
+        held.askedNow.clear();
+        held.askedFrame = frame_;
+    }
+    const std::array<float, 6> asked{p.a, p.b, p.c, p.d, phaseX, phaseY};
+    held.askedNow.push_back(asked);
+    const bool standing = std::find(held.askedBefore.begin(), held.askedBefore.end(), asked) != held.askedBefore.end();
+    ArtTexture* nearest = nullptr;
+    ArtTexture* closestPhase = nullptr;
+    float nearestDistance = kPhaseStep, closestPhaseDistance = 0;
+    std::size_t phaseBytes = 0;
+    int otherSizes = 0;
+    for (ArtTexture& t : textures) {
+        if (t.a == p.a && t.b == p.b && t.c == p.c && t.d == p.d && t.anchorX == anchorX && t.anchorY == anchorY) {
+            const float distance = std::max(std::fabs(t.phaseX - phaseX), std::fabs(t.phaseY - phaseY));
+            if (distance == 0) return &t;
+            phaseBytes += static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4;
+            if (!closestPhase || distance < closestPhaseDistance) {
+                closestPhase = &t;
+                closestPhaseDistance = distance;
+            }
+            if (distance <= kPhaseStep / 2 && distance < nearestDistance) {
+                nearest = &t;
+                nearestDistance = distance;
+            }
+        } else if (frame_ - t.madeFrame < kRecentFrames) {
+            ++otherSizes;
+        }
+    }
+    if (ExactOnly()) {
+        // A renderer that snaps shapes to its own coarse grid (SDL's
+        // software one) would show a near place's edges a pixel off: only
+        // a picture standing still, or one at its texture's very size and
+        // place, comes from a texture; the rest is drawn shape by shape.
+        if (!standing || madeThisFrame_ >= kMostMadePerFrame) return nullptr;
+        ArtTexture made;
+        if (!MakeArtTexture(item, request, made)) return nullptr;
+        ++madeThisFrame_;
+        textures.push_back(std::move(made));
+        return &textures.back();
+    }
+    if (nearest && (!standing || madeThisFrame_ >= kMostMadePerFrame)) return nearest;
+    // A big picture on the move (the stage as the camera pans) keeps to the
+    // places it has textures of, the nearest within half a pixel, until it
+    // stands still again.
+    if (!nearest && !standing && closestPhase && phaseBytes >= kMostPhaseBytes) return closestPhase;
+    if (!nearest && (otherSizes >= kMostRecentSizes || frame_ <= held.changingUntil)) {
+        held.changingUntil = frame_ + kRecentFrames;
+        // Changing size or turn: the whole texture nearest in both.
+        if (anchorX != kNotAnchored || anchorY != kNotAnchored) return nullptr;
+        ArtTexture* closest = nullptr;
+        float closestDistance = 0;
+        for (ArtTexture& t : textures) {
+            if (t.anchorX != kNotAnchored || t.anchorY != kNotAnchored) continue;
+            const float distance =
+                std::fabs(t.a - p.a) + std::fabs(t.b - p.b) + std::fabs(t.c - p.c) + std::fabs(t.d - p.d);
+            if (!closest || distance < closestDistance) {
+                closest = &t;
+                closestDistance = distance;
+            }
+        }
+        return closest;
+    }
+    if (madeThisFrame_ >= kMostMadePerFrame) return nullptr;
+    ArtTexture made;
+    if (!MakeArtTexture(item, request, made)) return nearest;
+    ++madeThisFrame_;
+    textures.push_back(std::move(made));
+    return &textures.back();
+}
+
+bool SdlRenderer::PlaceOnPage(int width, int height, int& page, SDL_Rect& place) {
+    if (width > kPageSide || height > kPageSide) return false;
+    auto fits = [&](ArtPage& p) {
+        if (p.x + width > kPageSide) {  // the next shelf
+            p.y += p.shelf;
+            p.x = 0;
+            p.shelf = 0;
+        }
+        if (p.y + height > kPageSide) return false;
+        place = {p.x, p.y, width, height};
+        p.x += width + 1;  // a clear pixel between pictures, for filtering
+        p.shelf = std::max(p.shelf, height + 1);
+        ++p.live;
+        return true;
+    };
+    for (std::size_t i = 0; i < pages_.size(); ++i)
+        if (pages_[i].texture && fits(pages_[i])) {
+            page = static_cast<int>(i);
+            return true;
+        }
+    if (pageSupport_ == 0) return false;
+    const std::size_t pageBytes = std::size_t{kPageSide} * kPageSide * 4;
+    if (pages_.size() >= kMostPages || artBytes_ + pageBytes > kMostArtBytes) return false;
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, kPageSide, kPageSide);
+    if (!texture || SDL_SetTextureBlendMode(texture, PremultipliedBlend()) != 0) {
+        // Pages hold colours that carry their coverage: without a way to
+        // copy those, pictures get textures of their own.
+        if (texture) SDL_DestroyTexture(texture);
+        pageSupport_ = 0;
+        return false;
+    }
+    pageSupport_ = 1;
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, texture);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderTarget(renderer_, previous);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    pages_.push_back({texture});
+    artBytes_ += pageBytes;
+    page = static_cast<int>(pages_.size() - 1);
+    return fits(pages_.back());
+}
+
+SDL_BlendMode SdlRenderer::PremultipliedBlend() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                      SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+bool SdlRenderer::OpaqueOnScreen(const unsigned char* rgba, int width, int left, int top, int height,
+                                 const ArtRequest& request) const {
+    // The texture's pixels that land inside the screen at the place asked.
+    const int x0 = std::max(0, -(request.wholeX + left)), y0 = std::max(0, -(request.wholeY + top));
+    const int x1 = std::min(width, listWidth_ - (request.wholeX + left));
+    const int y1 = std::min(height, listHeight_ - (request.wholeY + top));
+    if (x0 >= x1 || y0 >= y1) return false;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4 +
+                     3] != 255)
+                return false;
+    return true;
+}
+
+bool SdlRenderer::MakeArtTexture(const platform::DrawGeometry& item, const ArtRequest& request, ArtTexture& out) {
+    const float phaseX = request.phaseX, phaseY = request.phaseY;
+    const int anchorX = request.anchorX, anchorY = request.anchorY;
+    const platform::ArtPlace& p = item.place;
+    // The picture turned and sized as on screen, at its phase.
+    const platform::ArtPlace at{p.a, p.b, p.c, p.d, phaseX, phaseY};
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const platform::Vertex& v : item.art->vertices) {
+        const platform::Vertex s = at.Map(v);
+        x0 = std::min(x0, s.x), x1 = std::max(x1, s.x);
+        y0 = std::min(y0, s.y), y1 = std::max(y1, s.y);
+    }
+    if (!(x0 <= x1 && y0 <= y1)) return false;
+    // Cut at the screen's edge (whole pixel -anchor from the origin's).
+    const int left = anchorX != kNotAnchored ? -anchorX : static_cast<int>(std::floor(x0)) - kArtMargin;
+    const int top = anchorY != kNotAnchored ? -anchorY : static_cast<int>(std::floor(y0)) - kArtMargin;
+    const int width = static_cast<int>(std::ceil(x1)) + kArtMargin - left;
+    const int height = static_cast<int>(std::ceil(y1)) + kArtMargin - top;
+    if (width <= 0 || height <= 0 || width > kLargestArtSide || height > kLargestArtSide) return false;
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+
+    // The shapes blended one over the other onto clear pixels leave colours
+    // that carry their coverage (a half-clear shape over nothing keeps half
+    // its colour and half its cover): they are copied to the screen as such
+    // where the renderer can (on a shared page, or a texture of its own),
+    // else turned back to plain colours first.
+    platform::DrawGeometry shifted;
+    shifted.art = item.art;
+    shifted.vertices.push_back({0, 0, engine::Color{}, 0, 0});  // no tint
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    int page = -1;
+    SDL_Rect place{};
+    bool opaque = false;
+    if (!request.checkOpaque && anchorX == kNotAnchored && anchorY == kNotAnchored &&
+        PlaceOnPage(width, height, page, place)) {
+        SDL_SetRenderTarget(renderer_, pages_[static_cast<std::size_t>(page)].texture);
+        SDL_RenderSetClipRect(renderer_, &place);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderFillRect(renderer_, &place);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        shifted.place = {p.a, p.b, p.c, p.d, phaseX - static_cast<float>(left - place.x),
+                         phaseY - static_cast<float>(top - place.y)};
+        DrawArtTriangles(shifted);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderTarget(renderer_, previous);
+        out.texture = pages_[static_cast<std::size_t>(page)].texture;
+        out.page = page;
+        out.place = place;
+        out.premultiplied = true;
+    } else {
+        if (artBytes_ + bytes > kMostArtBytes) return false;
+        SDL_Texture* target =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (!target) return false;
+        if (SDL_SetRenderTarget(renderer_, target) != 0) {
+            SDL_DestroyTexture(target);
+            return false;
+        }
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        shifted.place = {p.a, p.b, p.c, p.d, phaseX - static_cast<float>(left), phaseY - static_cast<float>(top)};
+        DrawArtTriangles(shifted);
+        SDL_Texture* texture = nullptr;
+        bool isPremultiplied = false;
+        if (SDL_SetTextureBlendMode(target, PremultipliedBlend()) == 0) {
+            texture = target;
+            isPremultiplied = true;
+            if (request.checkOpaque) {
+                pixelScratch_.resize(bytes);
+                opaque = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixelScratch_.data(),
+                                              width * 4) == 0 &&
+                         OpaqueOnScreen(pixelScratch_.data(), width, left, top, height, request);
+            }
+        } else {
+            pixelScratch_.resize(bytes);
+            if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixelScratch_.data(), width * 4) ==
+                0) {
+                opaque = request.checkOpaque && OpaqueOnScreen(pixelScratch_.data(), width, left, top, height, request);
+                for (std::size_t i = 0; i < bytes; i += 4) {
+                    const unsigned alpha = pixelScratch_[i + 3];
+                    if (alpha == 0 || alpha == 255) continue;
+                    for (int c = 0; c < 3; ++c)
+                        pixelScratch_[i + c] = static_cast<unsigned char>(
+                            std::min(255u, (pixelScratch_[i + c] * 255u + alpha / 2) / alpha));
+                }
+                texture =
+                    SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+                if (texture) {
+                    SDL_UpdateTexture(texture, nullptr, pixelScratch_.data(), width * 4);
+                    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+                }
+            }
+            SDL_DestroyTexture(target);
+        }
+        SDL_SetRenderTarget(renderer_, previous);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        if (!texture) return false;
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+        out.texture = texture;
+        out.premultiplied = isPremultiplied;
+        artBytes_ += bytes;
+    }
+    out.art = item.art;
+    out.a = p.a, out.b = p.b, out.c = p.c, out.d = p.d;
+    out.phaseX = phaseX, out.phaseY = phaseY;
+    out.anchorX = anchorX, out.anchorY = anchorY;
+    out.left = left, out.top = top, out.width = width, out.height = height;
+    out.opaqueThere = opaque;
+    out.opaqueX = request.wholeX, out.opaqueY = request.wholeY;
+    out.madeFrame = out.lastFrame = frame_;
+    ++artMade_;
+    return true;
+}
+
+void SdlRenderer::DropUnusedArt() {
+    for (auto it = art_.begin(); it != art_.end();) {
+        std::vector<ArtTexture>& textures = it->second.textures;
+        for (std::size_t i = 0; i < textures.size();) {
+            ArtTexture& t = textures[i];
+            if (frame_ - t.lastFrame > kUnusedFrames) {
+                if (t.page >= 0) {
+                    // A page is used afresh once none of its pictures is left.
+                    ArtPage& page = pages_[static_cast<std::size_t>(t.page)];
+                    if (--page.live == 0) page.x = page.y = page.shelf = 0;
+                } else {
+                    SDL_DestroyTexture(t.texture);
+                    artBytes_ -= static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4;
+                }
+                t = std::move(textures.back());
+                textures.pop_back();
+            } else {
+                ++i;
+            }
+        }
+        // A picture's record (what it was asked for, whether it is
+        // see-through) goes once it has not been drawn for a while.
+        it = textures.empty() && frame_ - it->second.askedFrame > kUnusedFrames ? art_.erase(it) : std::next(it);
+    }
+}
+
+SdlRenderer::ArtFigures SdlRenderer::ArtStats() const {
+    ArtFigures f;
+    for (const auto& [art, held] : art_) f.textures += held.textures.size();
+    f.bytes = artBytes_;
+    f.made = artMade_;
+    f.copied = artCopied_;
+    f.drawn = artDrawn_;
+    return f;
 }
 
 TTF_Font* SdlRenderer::Font(int pixelSize, bool bold) {
@@ -263,7 +758,9 @@ SdlRenderer::CachedText* SdlRenderer::TextTexture(const platform::DrawText& text
             SDL_FreeSurface(surface);
             if (cached.texture) {
                 SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
-                SDL_SetTextureScaleMode(cached.texture, SDL_ScaleModeLinear);
+                // Drawn at its own size on whole pixels: a nearest-pixel
+                // read gives the same pixels as a filtered one, for less.
+                SDL_SetTextureScaleMode(cached.texture, SDL_ScaleModeNearest);
             }
         }
         it = textCache_.emplace(std::move(key), cached).first;

@@ -1,14 +1,20 @@
 #pragma once
 // Draws the engine's DrawList with an SDL_Renderer: triangles through
 // SDL_RenderGeometry, text through SDL2_ttf with DejaVu Sans, pictures
-// through SDL2_image. Works on a window's renderer and on a software
+// through SDL2_image. A vector picture that stands still or only moves is
+// drawn once into a texture at its size and turn on screen and from then on
+// copied (see ArtCache). Works on a window's renderer and on a software
 // renderer drawing into a surface (screenshots, golden-image tests).
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include <SDL_blendmode.h>
+#include <SDL_rect.h>
 
 #include "platform/LogSink.h"
 #include "platform/Renderer.h"
@@ -76,6 +82,18 @@ public:
         bool cut = false;
     };
     TextLayout LayOut(const platform::DrawText& text);
+    // What the art cache holds and did (for tests and tools).
+    struct ArtFigures {
+        std::size_t textures = 0;       // held now
+        std::size_t bytes = 0;          // their pixels
+        long made = 0;                  // made since the start
+        long copied = 0, drawn = 0;     // art items of the last frame: from a texture, shape by shape
+    };
+    ArtFigures ArtStats() const;
+    // Whether only pictures standing still come from textures (at their
+    // exact place): by default on SDL's software renderer, whose coarse
+    // grid would show a near place a pixel off, and not on others.
+    void SetArtExactOnly(bool exact) { exactOnly_ = exact ? 1 : 0; }
 
 private:
     struct CachedText {
@@ -85,7 +103,48 @@ private:
     };
     using TextKey = std::tuple<std::string, int, bool, int, int>;  // text, size, bold, wrap width, align
 
+    // A picture's texture at one size and turn on screen: the picture drawn
+    // with its origin `phaseX`, `phaseY` pixels (0..1) past a pixel's
+    // corner; texture pixel (0, 0) lies `left`, `top` whole pixels from that
+    // corner. A picture reaching past the screen's left or top edge is cut
+    // there, as drawing it on the screen cuts it: its texture is for that
+    // whole-pixel place only (`anchorX`, `anchorY`; else kNotAnchored).
+    static constexpr int kNotAnchored = -2147483647 - 1;
+    struct ArtTexture {
+        std::shared_ptr<const platform::Art> art;
+        float a, b, c, d, phaseX, phaseY;
+        int anchorX = kNotAnchored, anchorY = kNotAnchored;
+        SDL_Texture* texture = nullptr;  // its own, or its page's
+        int page = -1;                   // on a shared page: which, and where
+        SDL_Rect place{};
+        bool premultiplied = false;      // colours carry their coverage
+        // Every pixel of it that lands on the screen at whole-pixel place
+        // opaqueX, opaqueY is opaque: drawn there, it needs no blending.
+        bool opaqueThere = false;
+        int opaqueX = 0, opaqueY = 0;
+        int left = 0, top = 0, width = 0, height = 0;
+        std::uint64_t madeFrame = 0, lastFrame = 0;
+    };
+
     void DrawGeometry(const platform::DrawGeometry& geometry);
+    void DrawArt(const platform::DrawGeometry& item);
+    void DrawArtTriangles(const platform::DrawGeometry& item);
+    void DrawArtQuad(const platform::DrawGeometry& item, const ArtTexture& texture, bool sameSize);
+    static engine::Color Faded(engine::Color tint);
+    static SDL_BlendMode PremultipliedBlend();
+    bool PlaceOnPage(int width, int height, int& page, SDL_Rect& place);
+    bool ExactOnly();
+    // `checkOpaque`: a texture of its own, told whether it is opaque where
+    // it lands at whole-pixel place wholeX, wholeY.
+    struct ArtRequest {
+        float phaseX, phaseY;
+        int anchorX, anchorY, wholeX, wholeY;
+        bool checkOpaque;
+    };
+    ArtTexture* FindArtTexture(const platform::DrawGeometry& item, const ArtRequest& request);
+    bool MakeArtTexture(const platform::DrawGeometry& item, const ArtRequest& request, ArtTexture& out);
+    bool OpaqueOnScreen(const unsigned char* rgba, int width, int left, int top, int height, const ArtRequest& request) const;
+    void DropUnusedArt();
     void DrawTextItem(const platform::DrawText& text);
     TTF_Font* Font(int pixelSize, bool bold);
     CachedText* TextTexture(const platform::DrawText& text, int pixelSize);
@@ -104,6 +163,33 @@ private:
     std::map<std::pair<int, bool>, TTF_Font*> fontCache_;
     std::map<TextKey, CachedText> textCache_;
     std::uint64_t frame_ = 0;
+    // Art textures by picture (a few each: its sizes, turns and phases).
+    struct ArtTextures {
+        std::vector<ArtTexture> textures;
+        std::uint64_t changingUntil = 0;  // up to this frame its size or turn keeps changing
+        bool seeThrough = false;          // a big, simple picture found not to be opaque
+        // The places it was asked for in the last frame drawn and in this
+        // one: a picture asked for at the very place of the last frame
+        // stands still, and gets a texture of its own exact place.
+        std::vector<std::array<float, 6>> askedBefore, askedNow;
+        std::uint64_t askedFrame = 0;
+    };
+    std::map<const platform::Art*, ArtTextures> art_;
+    static constexpr int kPageSide = 2048;
+    struct ArtPage {
+        SDL_Texture* texture = nullptr;
+        int x = 0, y = 0, shelf = 0;  // where the next picture goes: shelves filled left to right
+        int live = 0;                 // pictures on it
+    };
+    std::vector<ArtPage> pages_;
+    int pageSupport_ = -1;  // -1 not tried yet
+    int exactOnly_ = -1;    // -1 not asked yet
+    std::size_t artBytes_ = 0;
+    long artMade_ = 0, artCopied_ = 0, artDrawn_ = 0, madeThisFrame_ = 0;
+    int listWidth_ = 0, listHeight_ = 0;
+    int artTargets_ = -1;  // -1 not asked yet; 0 the renderer draws into no textures
+    std::vector<platform::Vertex> artScratch_;
+    std::vector<unsigned char> pixelScratch_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -1,0 +1,179 @@
+// A player's song folder and the chart maker: a folder of only an audio
+// file is listed, charted (within the frame under a script, on a worker in
+// the window, its row saying how far) and then plays; a folder of charts
+// and one audio file plays that file as Inst.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "GeneratedSongs.h"
+#include "library/SongLibrary.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const songgen::SongDescription kSong = autochart_test::Song("tutorial", 96, 16, 1004, "major", 0);  // 41 s
+
+class SongFolders : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("autochart-folders-" + std::to_string(::getpid()));
+    fs::path root = dir / "Songs";
+    fs::path data = dir / "data";
+    void SetUp() override { fs::create_directories(root); }
+    void TearDown() override {
+        library::SongCatalogue::Get().Configure({});
+        fs::remove_all(dir);
+    }
+    void Configure(library::SongCatalogue::Mode mode) {
+        library::SongCatalogue::Config config;
+        config.roots = {root};
+        config.cacheFile = data / "songfolders.cache";
+        config.chartsData = data;
+        config.mode = mode;
+        fs::create_directories(data);
+        library::SongCatalogue::Get().Configure(config);
+    }
+    fs::path OnlyAudio(const std::string& folder, const std::string& file = "take 1.wav") {
+        fs::create_directories(root / folder);
+        fs::copy_file(autochart_test::MixFile(kSong), root / folder / file);
+        return root / folder / file;
+    }
+};
+
+TEST_F(SongFolders, OneAudioFileIsASongToChartAndWithChartsItPlaysAsInst) {
+    const fs::path audio = OnlyAudio("Just Audio", "My Take.WAV");
+    std::string why;
+    auto song = library::ReadSongFolder(audio.parent_path(), why);
+    ASSERT_TRUE(song) << why;
+    EXPECT_EQ(song->kind, library::ChartKind::Auto);
+    EXPECT_EQ(song->music, audio);
+    EXPECT_TRUE(song->charts[0].empty());
+    double leadIn = 0;
+    EXPECT_FALSE(library::LoadSongChart(*song, 0, leadIn, why)) << "nothing to play before it is charted";
+    EXPECT_NE(why.find("still being charted"), std::string::npos) << why;
+
+    // Charts beside one audio file: that file is the Inst track.
+    const fs::path withCharts = root / "Charted";
+    fs::create_directories(withCharts);
+    fs::copy_file(audio, withCharts / "backing.wav");
+    std::ofstream(withCharts / "normal.json") << R"({"song": {"notes": [{"mustHitSection": true, "sectionNotes": [[2000, 0, 0]]}]}})";
+    why.clear();
+    song = library::ReadSongFolder(withCharts, why);
+    ASSERT_TRUE(song) << why;
+    EXPECT_EQ(song->kind, library::ChartKind::Own);
+    EXPECT_EQ(song->music, withCharts / "backing.wav");
+
+    // Two audio files and nothing else: which to chart is not known.
+    fs::copy_file(audio, audio.parent_path() / "other.ogg");
+    why.clear();
+    EXPECT_FALSE(library::ReadSongFolder(audio.parent_path(), why));
+    EXPECT_NE(why.find("not just one audio file"), std::string::npos) << why;
+}
+
+// Under a script (inline) the song is charted within the poll that lists
+// it; the next run finds its charts made and lists them at once.
+TEST_F(SongFolders, ListedChartedAndPlayableWithinTheFrameAndFoundMadeNextTime) {
+    OnlyAudio("Only Audio");
+    Configure(library::SongCatalogue::Mode::Inline);
+    library::SongCatalogue& catalogue = library::SongCatalogue::Get();
+    catalogue.Refresh();
+    catalogue.Poll();
+    const library::SongRecord* song = catalogue.Find("@song/only audio");
+    ASSERT_NE(song, nullptr);
+    ASSERT_FALSE(song->charts[2].empty()) << "charted within the poll";
+    EXPECT_TRUE(fs::exists(song->charts[2]));
+    EXPECT_EQ(song->charts[2].parent_path().parent_path(), data / "Autocharts");
+    EXPECT_LT(catalogue.ChartingProgress(song->key), 0) << "nothing left to chart";
+    for (int diff : {0, 1, 2}) {
+        double leadIn = 0;
+        std::string why;
+        auto chart = library::LoadSongChart(*song, diff, leadIn, why);
+        ASSERT_TRUE(chart) << why;
+        std::size_t entries = 0;
+        for (const auto& section : chart->notes) entries += section.sectionNotes.size();
+        EXPECT_GT(entries, 0u) << diff;
+    }
+    const fs::path hard = song->charts[2];
+    const auto written = fs::last_write_time(hard);
+
+    Configure(library::SongCatalogue::Mode::Inline);  // the next start
+    catalogue.Refresh();
+    catalogue.Poll();
+    song = catalogue.Find("@song/Only Audio");
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(song->charts[2], hard);
+    EXPECT_EQ(fs::last_write_time(hard), written) << "not made again";
+}
+
+// In the window a worker charts it while the list runs on: until it is
+// done the song says how far it is, and then it has its charts.
+TEST_F(SongFolders, OnAWorkerTheSongSaysHowFarItIsUntilItsChartsAreMade) {
+    OnlyAudio("Worked");
+    Configure(library::SongCatalogue::Mode::Worker);
+    library::SongCatalogue& catalogue = library::SongCatalogue::Get();
+    catalogue.Refresh();
+    float last = -1;
+    const library::SongRecord* song = nullptr;
+    // The worker's pace is the machine's: polled until it is done, each
+    // progress no lower than the one before.
+    while (!(song = catalogue.Find("@song/Worked")) || song->charts[2].empty()) {
+        catalogue.Poll();
+        if ((song = catalogue.Find("@song/Worked")) && song->charts[2].empty()) {
+            const float now = catalogue.ChartingProgress(song->key);
+            EXPECT_GE(now, 0.0f);
+            EXPECT_LE(now, 1.0f);
+            EXPECT_GE(now, last);
+            last = now;
+        }
+        std::this_thread::yield();
+    }
+    EXPECT_GE(last, 0.0f) << "the song was seen while charting";
+    EXPECT_LT(catalogue.ChartingProgress(song->key), 0);
+}
+
+TEST(ChartingRow, SaysHowFarChartingIs) {
+    const struct {
+        float done;
+        const char* text;
+    } cases[] = {{0, "CHARTING 0 %"}, {0.4f, "CHARTING 40 %"}, {0.999f, "CHARTING 99 %"}, {1, "CHARTING 100 %"},
+                 {-1, "CHARTING 0 %"}, {7, "CHARTING 100 %"}};
+    for (const auto& c : cases) EXPECT_EQ(library::ChartingText(c.done), c.text) << c.done;
+}
+
+// From the title: free play, the folder's row, HARD, PLAY; the bot plays
+// the song it charted to its end, every note perfect.
+TEST_F(SongFolders, AScriptedRunPlaysAFolderOfOnlyAudioAllPerfect) {
+    OnlyAudio("My Own Song");
+    const std::string cmd = std::string(ARROWDUEL_BINARY) + " script '" + ARROWDUEL_PLAYS_DIR +
+                            "/only-audio-song.play' --content '" + dir.string() + "' --data '" + data.string() + "' 2>&1";
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+    const int raw = ::pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+    EXPECT_NE(out.find(R"("name":"18/Name_txt","text":"My Own Song")"), std::string::npos) << "listed as row 18";
+    EXPECT_NE(out.find(R"("name":"18/Diff_txt","text":"HARD")"), std::string::npos);
+    EXPECT_NE(out.find("charted from take 1.wav"), std::string::npos);
+    int perfect = 0, other = 0, misses = 0;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(R"("event":"hit")") != std::string::npos)
+            (line.find(R"("judgement":"perfect")") != std::string::npos ? perfect : other) += 1;
+        misses += line.find(R"("event":"miss")") != std::string::npos;
+    }
+    EXPECT_NE(out.find(R"("event":"end")"), std::string::npos) << "the song ended within the script";
+    EXPECT_GE(perfect, 10);
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(misses, 0);
+}
+
+}  // namespace
