@@ -40,7 +40,10 @@ var ArrowDuelPage = {
   // page's own shape between the shortest (9:16) and the tallest allowed.
   // The canvas keeps that shape from then on (--game-aspect).
   logicalHeight: function (width, shortest, tallest) {
-    var w = window.innerWidth || 1, h = window.innerHeight || 1;
+    // The safe area's shape: the stage spans it (shell.html).
+    var stage = document.getElementById("stage");
+    var w = (stage && stage.clientWidth) || window.innerWidth || 1;
+    var h = (stage && stage.clientHeight) || window.innerHeight || 1;
     var height = Math.round(width * h / w);
     height = Math.max(shortest, Math.min(tallest, height));
     document.documentElement.style.setProperty("--game-aspect", String(height / width));
