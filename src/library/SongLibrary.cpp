@@ -605,7 +605,11 @@ struct SongCatalogue::Charting {
     std::unique_ptr<autochart::ChartJob> job;
 #endif
     std::string key;  // the song of the job
-    std::map<std::string, std::array<fs::path, 3>> made;  // by the song's folder path
+    struct Made {
+        std::array<fs::path, 3> charts;
+        double tempo = 0;
+    };
+    std::map<std::string, Made> made;  // by the song's folder path
     std::set<std::string> failed;                         // folder paths whose audio could not be charted
 };
 
@@ -621,6 +625,14 @@ float SongCatalogue::ChartingProgress(std::string_view key) const {
 #endif
 }
 
+bool SongCatalogue::AnyCharting() const {
+#ifdef ARROWDUEL_HAS_AUTOCHART
+    return charting_ && charting_->job != nullptr;  // a song waiting its turn waits for this job
+#else
+    return false;
+#endif
+}
+
 bool SongCatalogue::ChartPending() {
 #ifdef ARROWDUEL_HAS_AUTOCHART
     if (config_.chartsData.empty()) return false;
@@ -630,7 +642,10 @@ bool SongCatalogue::ChartPending() {
     // Charts already made go back on their songs (a scan lists them bare).
     for (SongRecord& song : songs_)
         if (song.kind == ChartKind::Auto && song.charts[0].empty())
-            if (auto it = c.made.find(song.dir.string()); it != c.made.end()) song.charts = it->second;
+            if (auto it = c.made.find(song.dir.string()); it != c.made.end()) {
+                song.charts = it->second.charts;
+                song.bpmLow = song.bpmHigh = it->second.tempo;
+            }
     if (c.job && c.job->Done()) {
         const autochart::Outcome& made = c.job->Result();
         for (SongRecord& song : songs_)
@@ -638,8 +653,9 @@ bool SongCatalogue::ChartPending() {
                 if (made.ok) {
                     const std::array<fs::path, 3> charts = {made.folder / "normal.json", made.folder / "easy.json",
                                                             made.folder / "hard.json"};
-                    c.made[song.dir.string()] = charts;
+                    c.made[song.dir.string()] = {charts, made.summary.tempo};
                     song.charts = charts;
+                    song.bpmLow = song.bpmHigh = made.summary.tempo;  // the row shows the tempo heard
                     engine::Log::Write("Song folder " + song.dir.string() + " charted from " +
                                        song.music.filename().string() + (made.cached ? " (made before)" : ""));
                     changed = true;

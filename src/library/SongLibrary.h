@@ -151,6 +151,9 @@ public:
     // How far the charts of a listed song made from its audio are, 0..1
     // (0 while it waits its turn); below 0 for a song not being charted.
     float ChartingProgress(std::string_view key) const;
+    // Whether a song is being charted (or waits its turn): a cheap look
+    // before asking each row.
+    bool AnyCharting() const;
     // Charts the listed songs of only audio, one at a time (a worker in
     // Worker mode, within this call inline); true when a song got its
     // charts. Poll calls it.

@@ -92,6 +92,7 @@ void RemapRow(const engine::GameObject& tmpl, engine::GameObject& copy, FreePlay
     Remap(tmpl, copy, row.diffLeftBtn);
     Remap(tmpl, copy, row.diffRightBtn);
     Remap(tmpl, copy, row.diffLabel);
+    Remap(tmpl, copy, row.progressLabel);
 }
 
 // The difficulties as the arrows lay them out, left to right; the stored
@@ -517,6 +518,10 @@ void FreePlayMenuManager::ShowCharting(FreePlaySongContainer& widgets, float pro
 
 void FreePlayMenuManager::ShowChartingRows() {
     const library::SongCatalogue& catalogue = library::SongCatalogue::Get();
+    // Each frame while a song is charted, and once more when it is done.
+    const bool charting = catalogue.AnyCharting();
+    if (!charting && !chartingShown_) return;
+    chartingShown_ = charting;
     for (const RowObject& row : pool_) {
         if (row.position < 0 || static_cast<size_t>(row.position) >= listSongs.size() || !row.widgets) continue;
         const data::FreePlaySong& song = listSongs[static_cast<size_t>(row.position)];

@@ -156,6 +156,7 @@ private:
     std::vector<RowState> states_;
     std::vector<RowObject> pool_;
     float templateTop_ = 0, rowHeight_ = 0;  // the template's anchored y and height
+    bool chartingShown_ = false;  // a row showed CHARTING in the last frame
     long shownFirst_ = 0, shownLast_ = -1;   // the rows with objects after the last ShowRowsInView
     long playing_ = -1;                      // the row whose Play was pressed
     engine::RoutineId countDown_;

@@ -210,7 +210,11 @@ TEST_F(Script, TheReadmesExampleReachesTheGameAndPlaysItsSong) {
 // again that consent is not granted. AGREE later, from the title, gives it.
 TEST_F(Script, NoThanksLeadsOnWithoutConsentAndTheNextStartShowsNoWall) {
     const auto data = ToTheGameScene();
-    Outcome first = Run("wait 0.1\ntap DeclineConsent\nuntil-scene Prototype_Protrait 2\nstore\n", data);
+    // By keys: the first key shows the focus on AGREE, NO THANKS is to its right.
+    Outcome first = Run("wait 0.1\nkey Right\nwait 0.1\nkey Right\nwait 0.1\ncontrols\nkey Return\n"
+                        "until-scene Prototype_Protrait 2\nstore\n",
+                        data);
+    EXPECT_EQ(first.With({R"("event":"controls")", R"("focus":"Canvas/GDPRPnl/Card/NoThanksBtn")"}).size(), 1u);
     ASSERT_EQ(first.code, 0) << first.err;
     EXPECT_TRUE(first.With({R"("call":"setConsent","granted":true)"}).empty());
     EXPECT_EQ(first.lines.back().substr(first.lines.back().find("\"values\"")), R"("values":{"@consent/declined":1}})")

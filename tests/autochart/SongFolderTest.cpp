@@ -138,6 +138,23 @@ TEST_F(SongFolders, OnAWorkerTheSongSaysHowFarItIsUntilItsChartsAreMade) {
     EXPECT_LT(catalogue.ChartingProgress(song->key), 0);
 }
 
+// Charts that cannot be kept (the data folder's Autocharts is a file): the
+// song is not charted, says so once in the log, and is not shown charting.
+TEST_F(SongFolders, ASongThatCannotBeChartedSaysWhyAndIsNotChartedAgainAndAgain) {
+    OnlyAudio("Stuck");
+    Configure(library::SongCatalogue::Mode::Inline);
+    std::ofstream(data / "Autocharts") << "not a folder";
+    library::SongCatalogue& catalogue = library::SongCatalogue::Get();
+    catalogue.Refresh();
+    catalogue.Poll();
+    const library::SongRecord* song = catalogue.Find("@song/Stuck");
+    ASSERT_NE(song, nullptr);
+    EXPECT_TRUE(song->charts[2].empty());
+    EXPECT_LT(catalogue.ChartingProgress(song->key), 0) << "not shown as charting for ever";
+    catalogue.Refresh();
+    EXPECT_FALSE(catalogue.Poll()) << "nothing changed, and no second attempt within the run";
+}
+
 TEST(ChartingRow, SaysHowFarChartingIs) {
     const struct {
         float done;

@@ -395,8 +395,16 @@ TEST_P(Layout, EveryTextOfTheMenusShowsWholeAtItsSize) {
         if (engine::GameObject* result = Named("Result_txt"))  // the calibration's widest result
             result->Get<engine::UiText>()->text = "OFFSET -250 ms   SPREAD +-250 ms";
         h.Frame();
-        check.ExpectAllWhole(std::string(screen.name) + " " + v.scene + "/" + v.panel + " week " +
-                             std::to_string(v.week));
+        const std::string where =
+            std::string(screen.name) + " " + v.scene + "/" + v.panel + " week " + std::to_string(v.week);
+        check.ExpectAllWhole(where);
+        // The free-play list builds the rows in view: each row is brought in and checked.
+        if (auto* list = engine::FindObjectOfType<game::FreePlayMenuManager>())
+            for (int row = 0; row < list->RowCount(); ++row) {
+                ASSERT_TRUE(list->ShowRow(std::to_string(row)));
+                h.Frame();
+                check.ExpectAllWhole(where + " row " + std::to_string(row));
+            }
     }
 }
 
