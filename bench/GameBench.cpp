@@ -527,8 +527,9 @@ private:
 // file on disk as the game keeps it. The list opened for the first time,
 // headless at 540x960, after one open of it unmeasured (on another store)
 // that draws the menus' pictures:
-//   records_MB      the heap the catalogue's records take (the list's rows as
-//                   read, before any list is built)
+//   records_MB      the heap the catalogue's records take when read, in a
+//                   game of their own (the records the resource store keeps,
+//                   and the list of rows made of them)
 //   load_ms, start_ms  the frame that builds the scene and the one that starts
 //                   it (the rows built then); build_ms the longer of the two
 //   heap_MB         the heap the open list holds, its records included
@@ -555,6 +556,20 @@ void BM_FreePlayList(benchmark::State& state) {
         }
         app::Options appOptions;
         appOptions.content = folder.string();
+        double recordsMb = 0;
+        {
+            // The catalogue's records read in a game of their own, so that
+            // the list measured below reads them afresh.
+            headless::HeadlessRunner probe;
+            app::SetUpGame(appOptions);
+            const double before = HeapInUse();
+            std::vector<data::FreePlaySong> records = game::LoadFreePlaySongs();
+            recordsMb = (HeapInUse() - before) / 1e6;
+            if (static_cast<int>(records.size()) != songs) {
+                state.SkipWithError("the catalogue did not read every song of the folder");
+                return;
+            }
+        }
         {
             // Once unmeasured, on a store of its own: the pictures the menus
             // draw once per run are drawn, at any length alike.
@@ -575,16 +590,6 @@ void BM_FreePlayList(benchmark::State& state) {
         app::SetUpGame(appOptions);
         run->RunFrame();
 
-        double recordsMb = 0;
-        {
-            const double before = HeapInUse();
-            std::vector<data::FreePlaySong> records = game::LoadFreePlaySongs();
-            recordsMb = (HeapInUse() - before) / 1e6;
-            if (static_cast<int>(records.size()) != songs) {
-                state.SkipWithError("the catalogue did not read every song of the folder");
-                return;
-            }
-        }
         platform::DrawList list;
         const double heapBefore = HeapInUse();
         const long updatesBefore = store.updates, aloneBefore = store.writesAlone;

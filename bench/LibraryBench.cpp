@@ -1,6 +1,6 @@
 // The player's song folders at scale: 500 and 5000 generated simfile songs
 // of our own (tools/simfilegen), scanned without a cache and with one, and
-// the free-play list opened and scrolled through with 500 of them.
+// the free-play list opened and scrolled through with them.
 //
 //   build/bench/library_bench
 #include <benchmark/benchmark.h>
@@ -96,11 +96,11 @@ void BM_SongFoldersCachedScan(benchmark::State& state) {
 }
 BENCHMARK(BM_SongFoldersCachedScan)->Arg(kSongs)->Arg(5000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Free play opened with the 500 songs listed (from the cache), then
-// scrolled from top to bottom: the frame that builds the list, and the
-// slowest frame of the scroll.
-void BM_FreePlayOpensAndScrollsWith500Songs(benchmark::State& state) {
-    const fs::path cache = Folders() / "list.cache";
+// Free play opened with 500 or 5000 songs listed (from the cache), then
+// scrolled from top to bottom in 200 steps or fewer: the frames that build
+// the list, and the slowest frame of the scroll.
+void BM_FreePlayOpensAndScrolls(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
     double buildMs = 0, worstScrollMs = 0;
     std::size_t rows = 0;
     for (auto _ : state) {
@@ -108,9 +108,11 @@ void BM_FreePlayOpensAndScrollsWith500Songs(benchmark::State& state) {
         options.settings.randomSeed = 1;
         auto run = std::make_unique<headless::HeadlessRunner>(options);
         app::Options appOptions;
-        appOptions.content = (Folders() / "content500").string();
+        appOptions.content = SongsOf(count).parent_path().string();
         app::SetUpGame(appOptions);
-        app::ConfigureSongFolders(appOptions, Folders() / "data", library::SongCatalogue::Mode::Inline);
+        // As in the window: the folders are checked on a worker thread.
+        app::ConfigureSongFolders(appOptions, Folders() / ("data" + std::to_string(count)),
+                                  library::SongCatalogue::Mode::Worker);
         engine::Store::SetInt("runForFirstTime", 1);
         engine::Store::SetInt("GDPRSET", 1);
         library::SongCatalogue::Get().ScanNow();  // the cache of an earlier open
@@ -130,7 +132,8 @@ void BM_FreePlayOpensAndScrollsWith500Songs(benchmark::State& state) {
         const double total = list->list->MaxOffset();
         double worst = 0;
         const auto scrollStart = Clock::now();
-        for (double at = 0; at <= total; at += 240) {
+        const double step = std::max(240.0, total / 200);
+        for (double at = 0; at <= total; at += step) {
             list->list->SetOffset(static_cast<float>(at));
             const auto f = Clock::now();
             run->RunFrame();
@@ -144,9 +147,9 @@ void BM_FreePlayOpensAndScrollsWith500Songs(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["build_ms"] = buildMs;
     state.counters["worst_scroll_frame_ms"] = worstScrollMs;
-    if (rows != 18 + kSongs) state.SkipWithError("the list does not hold every song");
+    if (rows != static_cast<std::size_t>(18 + count)) state.SkipWithError("the list does not hold every song");
 }
-BENCHMARK(BM_FreePlayOpensAndScrollsWith500Songs)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreePlayOpensAndScrolls)->Arg(kSongs)->Arg(5000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 RemoveFolders removeAtExit;
 

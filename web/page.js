@@ -40,7 +40,10 @@ var ArrowDuelPage = {
   // page's own shape between the shortest (9:16) and the tallest allowed.
   // The canvas keeps that shape from then on (--game-aspect).
   logicalHeight: function (width, shortest, tallest) {
-    var w = window.innerWidth || 1, h = window.innerHeight || 1;
+    // The safe area's shape: the stage spans it (shell.html).
+    var stage = document.getElementById("stage");
+    var w = (stage && stage.clientWidth) || window.innerWidth || 1;
+    var h = (stage && stage.clientHeight) || window.innerHeight || 1;
     var height = Math.round(width * h / w);
     height = Math.max(shortest, Math.min(tallest, height));
     document.documentElement.style.setProperty("--game-aspect", String(height / width));
@@ -356,10 +359,20 @@ window.addEventListener("popstate", function () {
 // The phone turned (or the window changed): the game takes the new shape at
 // once; a phone held sideways shows the "turn your phone" card (shell.html).
 (function () {
-  var due = false;
+  var due = false, sideways = false;
+  var card = window.matchMedia ? window.matchMedia(
+    "(orientation: landscape) and (pointer: coarse) and (max-height: 600px)") : null;
   function follow() {
     due = false;
-    if (ArrowDuelPage.signals["first-frame"]) _arrowduel_resize();
+    if (!ArrowDuelPage.signals["first-frame"]) return;
+    _arrowduel_resize();
+    // Under the card the game stands still, as in the background.
+    var now = !!(card && card.matches);
+    if (now !== sideways) {
+      sideways = now;
+      _arrowduel_sideways(now ? 1 : 0);
+      ArrowDuelPage.signal("sideways", { sideways: now });
+    }
   }
   function changed() {
     if (due) return;

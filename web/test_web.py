@@ -599,6 +599,37 @@ class PageTest(unittest.TestCase):
                 css = browser.canvas_box()["width"]
                 self.assertAlmostEqual(width / css, ratio, delta=0.02)
 
+    def test_a_song_pauses_while_the_phone_is_sideways(self):
+        browser = self.browser()
+        browser.open(self.page("?song"))
+        browser.wait_for("song-started", timeout=120)
+        browser.resize(844, 390)
+        browser.wait_for_value("sideways", lambda s: s["sideways"], timeout=30)
+        browser.wait_frames(30)
+        browser.resize(390, 844)
+        browser.wait_for_value("sideways", lambda s: not s["sideways"], timeout=30)
+        browser.wait_frames(30)
+        self.assertTrue(self.shown(browser, "PausePanel"), "the song waits for the player to go on")
+
+    def test_a_notch_covers_none_of_the_game(self):
+        # A phone whose notch and home bar take 47 and 34 pixels: the game
+        # and an advert over it keep to the safe area between them.
+        browser = self.browser()
+        try:
+            browser.call("Emulation.setSafeAreaInsetsOverride", insets={"top": 47, "bottom": 34})
+        except RuntimeError as e:
+            self.skipTest("this Chromium cannot emulate a notch (%s)" % e)
+        browser.open(self.page("?scene=Main&advert=video"))
+        overlay = browser.wait_for("overlay", timeout=120)
+        box = browser.canvas_box()
+        self.assertAlmostEqual(box["y"], 47, delta=1)
+        self.assertAlmostEqual(box["y"] + box["height"], PHONE["height"] - 34, delta=1)
+        self.assertEqual(overlay["height"], round(540 * (PHONE["height"] - 47 - 34) / PHONE["width"]))
+        for game_box in overlay["boxes"]:
+            x, y, w, h = browser.to_page(game_box, overlay["width"])
+            self.assertTrue(y >= 46 and y + h <= PHONE["height"] - 33 and x >= -1 and x + w <= PHONE["width"] + 1,
+                            "%s at %s" % (game_box, [x, y, w, h]))
+
     def test_house_adverts_lie_inside_the_screen(self):
         # Phones from 9:19.5 to 9:21 and a tablet: every box of every advert
         # within the page's viewport (a close control cut at the edge cannot

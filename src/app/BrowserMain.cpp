@@ -405,6 +405,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void arrowduel_resize() {
     arrowduel_page_signal("screen", json);
 }
 
+// The phone turned sideways (the page's card is up) or upright again: the
+// game hears of it as of the app going to the background and back, so a
+// song pauses under the card.
+extern "C" EMSCRIPTEN_KEEPALIVE void arrowduel_sideways(int sideways) {
+    if (!thePage || !thePage->host) return;
+    thePage->host->ApplicationPause(sideways != 0);
+}
+
 // The phone's back gesture, from the page (web/page.js): the game's Escape.
 extern "C" EMSCRIPTEN_KEEPALIVE void arrowduel_back() {
     if (!thePage || !thePage->host) return;
