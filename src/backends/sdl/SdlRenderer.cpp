@@ -13,7 +13,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace sdl {
 namespace {
@@ -206,13 +208,22 @@ void SdlRenderer::Draw(const platform::DrawList& list) {
         SDL_RenderGetLogicalSize(renderer_, &w, &h);
         if (w != list.width || h != list.height) SDL_RenderSetLogicalSize(renderer_, list.width, list.height);
     }
-    // The letterbox bars stay black; the game's area gets its clear colour.
+    // The letterbox bars stay black; the game's area gets its clear colour
+    // (when the game fills the output, one clear in that colour does both).
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawColor(renderer_, list.clear.r, list.clear.g, list.clear.b, list.clear.a);
-    SDL_Rect area{0, 0, list.width, list.height};
-    SDL_RenderFillRect(renderer_, list.width > 0 ? &area : nullptr);
+    int outputWidth = 0, outputHeight = 0;
+    const bool fills = list.width > 0 && SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) == 0 &&
+                       outputWidth == list.width && outputHeight == list.height;
+    if (fills) {
+        SDL_SetRenderDrawColor(renderer_, list.clear.r, list.clear.g, list.clear.b, list.clear.a);
+        SDL_RenderClear(renderer_);
+    } else {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawColor(renderer_, list.clear.r, list.clear.g, list.clear.b, list.clear.a);
+        SDL_Rect area{0, 0, list.width, list.height};
+        SDL_RenderFillRect(renderer_, list.width > 0 ? &area : nullptr);
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
     for (const auto& item : list.items) {
@@ -396,7 +407,12 @@ bool SdlRenderer::ExactOnly() {
 SdlRenderer::ArtTexture* SdlRenderer::FindArtTexture(const platform::DrawGeometry& item, const ArtRequest& request) {
     const float phaseX = request.phaseX, phaseY = request.phaseY;
     const int anchorX = request.anchorX, anchorY = request.anchorY;
-    if (artTargets_ < 0) artTargets_ = SDL_RenderTargetSupported(renderer_) ? 1 : 0;
+    if (artTargets_ < 0) {
+        // ARROWDUEL_ART_TEXTURES=0 draws every picture shape by shape, as the
+        // game once did: to compare pixels or speed with the textures.
+        const char* textures = std::getenv("ARROWDUEL_ART_TEXTURES");
+        artTargets_ = SDL_RenderTargetSupported(renderer_) && !(textures && std::string(textures) == "0") ? 1 : 0;
+    }
     if (artTargets_ == 0) return nullptr;
     ArtTextures& held = art_[item.art.get()];
     std::vector<ArtTexture>& textures = held.textures;

@@ -74,14 +74,6 @@ public:
 
     SDL_Renderer* Handle() const { return renderer_; }
 
-    // How a text item is laid out when drawn: the font size it is drawn at,
-    // the size of what is drawn, and whether it had to be cut ("...").
-    struct TextLayout {
-        int pixelSize = 0;
-        int width = 0, height = 0;
-        bool cut = false;
-    };
-    TextLayout LayOut(const platform::DrawText& text);
     // What the art cache holds and did (for tests and tools).
     struct ArtFigures {
         std::size_t textures = 0;       // held now
@@ -94,6 +86,15 @@ public:
     // exact place): by default on SDL's software renderer, whose coarse
     // grid would show a near place a pixel off, and not on others.
     void SetArtExactOnly(bool exact) { exactOnly_ = exact ? 1 : 0; }
+
+    // How a text item is laid out when drawn: the font size it is drawn at,
+    // the size of what is drawn, and whether it had to be cut ("...").
+    struct TextLayout {
+        int pixelSize = 0;
+        int width = 0, height = 0;
+        bool cut = false;
+    };
+    TextLayout LayOut(const platform::DrawText& text);
 
 private:
     struct CachedText {
