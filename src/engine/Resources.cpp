@@ -8,9 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <utility>
 #include <sstream>
+#include <utility>
 
 #include "engine/Audio.h"
 #include "engine/HostImpl.h"
