@@ -2,6 +2,8 @@
 // The host's resources: the content folders, the loaders of files by kind,
 // the providers registered in code, and what was loaded (shared per host).
 // Only engine sources include this file.
+#include <sys/types.h>
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -34,6 +36,14 @@ public:
     // made while the last one's are still there. A piece for the next scene,
     // made ahead, stays while an object kept across the change holds it.
     void ReleaseUnused();
+    // The descriptor of the file being loaded, if `file` is that file and it
+    // is still open: the caller closes it. -1 otherwise.
+    int TakeOpened(const std::filesystem::path& file);
+    void SetSearchFolders(std::vector<std::filesystem::path> folders) {
+        searchFolders = std::move(folders);
+        realFolders_.clear();
+        knownFolders_.clear();
+    }
 
 
     struct FileLoaderEntry {
@@ -48,7 +58,36 @@ public:
     std::set<std::pair<std::type_index, std::string>> keptForGood;  // the menus' music
 
 private:
+    enum class Presence { Absent, Inside, Refused };
+    // Whether `file` is there, and if so whether its real place lies inside
+    // the folder's (the reason in `error` when not).
+    // When it is there as a file that could be opened, `opened` is its
+    // descriptor, open for reading, else -1.
+    Presence Find(const std::filesystem::path& file, const std::filesystem::path& folder, std::string& error,
+                  int& opened);
+    // The folder's real place, symbolic links followed, resolved the first
+    // time a file is found in it; null while it cannot be found.
+    const std::filesystem::path* RealFolder(const std::filesystem::path& folder);
+
+    // A folder files were found in: which it is (device and inode, so that
+    // a folder made again or turned into a link is looked up again), its
+    // real place and whether that lies inside its content folder.
+    struct KnownFolder {
+        dev_t device;
+        ino_t inode;
+        bool inside;
+        std::filesystem::path real;
+    };
+    const KnownFolder* KnownFolderOf(const std::filesystem::path& dir, const std::filesystem::path& root);
+
     HostImpl& host_;
+    std::unordered_map<std::string, KnownFolder> knownFolders_;
+    std::map<std::filesystem::path, std::filesystem::path> realFolders_;
+    struct Opened {
+        std::filesystem::path file;
+        int fd = -1;
+    };
+    Opened opened_;
 };
 
 }  // namespace engine

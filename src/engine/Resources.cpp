@@ -2,8 +2,14 @@
 // providers registered in code; loads are shared per host.
 #include "engine/Resources.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <sstream>
+#include <utility>
 
 #include "engine/Audio.h"
 #include "engine/HostImpl.h"
@@ -71,7 +77,7 @@ std::shared_ptr<void> PreloadErased(std::type_index kind, const std::string& pat
 }  // namespace detail
 
 void Resources::SetSearchFolders(std::vector<std::filesystem::path> folders) {
-    if (HostImpl* h = CurrentImpl()) h->resources.searchFolders = std::move(folders);
+    if (HostImpl* h = CurrentImpl()) h->resources.SetSearchFolders(std::move(folders));
 }
 
 const std::vector<std::filesystem::path>& Resources::SearchFolders() {
@@ -106,7 +112,12 @@ bool IsContainedPath(const std::string& path) {
 }
 
 bool ReadTextFile(const std::filesystem::path& file, const FileKind& kind, std::string& text, std::string& error) {
-    if (!platform::ReadBoundedFile(file, platform::FileCap{kind.name, kind.maxBytes}, text, error)) return false;
+    const platform::FileCap cap{kind.name, kind.maxBytes};
+    platform::BoundedFile f;
+    // The file the store is loading comes already open and checked.
+    HostImpl* h = CurrentImpl();
+    const int fd = h ? h->resources.TakeOpened(file) : -1;
+    if (!(fd >= 0 ? f.Adopt(fd, cap, error) : f.Open(file, cap, error)) || !f.ReadAll(text, error)) return false;
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     return true;
 }
@@ -126,6 +137,71 @@ bool InsideFolder(const std::filesystem::path& file, const std::filesystem::path
     return true;
 }
 
+const std::filesystem::path* ResourceStore::RealFolder(const std::filesystem::path& folder) {
+    if (auto it = realFolders_.find(folder); it != realFolders_.end()) return &it->second;
+    std::error_code ec;
+    auto real = std::filesystem::canonical(folder, ec);
+    if (ec) return nullptr;  // tried again next time: the folder may yet be made
+    return &realFolders_.emplace(folder, std::move(real)).first->second;
+}
+
+ResourceStore::Presence ResourceStore::Find(const std::filesystem::path& file, const std::filesystem::path& folder,
+                                            std::string& error, int& opened) {
+    opened = -1;
+#ifndef __EMSCRIPTEN__
+    // The common case: the file opened for reading (never blocking, a link
+    // as its last step not followed), its folder's real place known (looked
+    // up once while the folder stays the same folder), the descriptor handed
+    // on to the loader.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return Presence::Absent;
+        // A link, or a file that cannot be opened: looked up the long way.
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) return Presence::Absent;
+        return InsideFolder(file, folder, error) ? Presence::Inside : Presence::Refused;
+    }
+    const std::filesystem::path* root = RealFolder(folder);
+    const KnownFolder* known = root ? KnownFolderOf(file.parent_path(), *root) : nullptr;
+    if (!known) {
+        ::close(fd);
+        return InsideFolder(file, folder, error) ? Presence::Inside : Presence::Refused;
+    }
+    if (!known->inside) {
+        ::close(fd);
+        error = "leads outside its content folder (to " + (known->real / file.filename()).string() + ")";
+        return Presence::Refused;
+    }
+    opened = fd;
+    return Presence::Inside;
+#else
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return Presence::Absent;
+    return InsideFolder(file, folder, error) ? Presence::Inside : Presence::Refused;
+#endif
+}
+
+const ResourceStore::KnownFolder* ResourceStore::KnownFolderOf(const std::filesystem::path& dir,
+                                                               const std::filesystem::path& root) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) return nullptr;
+    auto it = knownFolders_.find(dir.native());
+    if (it != knownFolders_.end() && it->second.device == st.st_dev && it->second.inode == st.st_ino)
+        return &it->second;
+    // New, or no longer the folder it was (made again, or a link now).
+    std::error_code ec;
+    auto real = std::filesystem::canonical(dir, ec);
+    if (ec) return nullptr;
+    KnownFolder known{st.st_dev, st.st_ino, false, std::move(real)};
+    known.inside = known.real == root || platform::BoundedFile::Inside(known.real, root);
+    return &(knownFolders_[dir.native()] = std::move(known));
+}
+
+int ResourceStore::TakeOpened(const std::filesystem::path& file) {
+    if (opened_.fd < 0 || opened_.file != file) return -1;
+    return std::exchange(opened_.fd, -1);
+}
+
 std::shared_ptr<void> ResourceStore::Load(std::type_index kind, const std::string& path) {
     auto key = std::make_pair(kind, path);
     if (auto it = resourceCache.find(key); it != resourceCache.end()) return it->second;
@@ -140,14 +216,23 @@ std::shared_ptr<void> ResourceStore::Load(std::type_index kind, const std::strin
             for (const auto& entry : loaders->second) {
                 for (const auto& ext : entry.extensions) {
                     std::filesystem::path file = folder / (path + ext);
-                    std::error_code ec;
-                    if (!std::filesystem::exists(file, ec)) continue;
-                    // A link inside a content folder may not lead out of it.
-                    if (std::string why; !InsideFolder(file, folder, why)) {
+                    // Not there: the next extension, the next folder. There,
+                    // but a link inside a content folder leading out of it:
+                    // refused.
+                    std::string why;
+                    int fd = -1;
+                    const Presence presence = Find(file, folder, why, fd);
+                    if (presence == Presence::Absent) continue;
+                    if (presence == Presence::Refused) {
                         host_.Write("Resource \"" + path + "\" refused: " + file.string() + " " + why);
                         return nullptr;
                     }
+                    // A loader reading the file as text reads it through
+                    // the descriptor checked above.
+                    const Opened outer = std::exchange(opened_, Opened{file, fd});
                     found = entry.loader(file, path);
+                    if (opened_.fd >= 0) ::close(opened_.fd);
+                    opened_ = outer;
                     if (found) break;
                     // A file that is there but cannot be used refuses the
                     // piece: it is not silently replaced by a shipped one.

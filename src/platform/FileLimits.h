@@ -82,48 +82,15 @@ public:
             error = why == ENOENT ? "the file does not exist" : std::string("it cannot be opened (") + std::strerror(why) + ")";
             return false;
         }
-        struct stat st {};
-        if (::fstat(fd, &st) != 0) {
-            error = std::string("it cannot be examined (") + std::strerror(errno) + ")";
-            ::close(fd);
-            return false;
-        }
-        if (!S_ISREG(st.st_mode)) {
-            error = S_ISDIR(st.st_mode) ? "it is not a regular file (a folder)" : "it is not a regular file";
-            ::close(fd);
-            return false;
-        }
-        if (static_cast<std::uintmax_t>(st.st_size) > cap.maxBytes) {
-            error = "it holds " + std::to_string(static_cast<long long>(st.st_size)) + " bytes, more than " + cap.kind +
-                    " may (" + CapText(cap.maxBytes) + ")";
-            ::close(fd);
-            return false;
-        }
-#ifndef __EMSCRIPTEN__
-        if (!root.empty()) {
-            // The place the descriptor really reached, in case a link in the
-            // path changed between the check above and the open.
-            char real[4096];
-            const std::string self = "/proc/self/fd/" + std::to_string(fd);
-            const ssize_t n = ::readlink(self.c_str(), real, sizeof real - 1);
-            if (n > 0 && real[0] == '/') {
-                real[n] = '\0';
-                if (!Inside(std::filesystem::path(real), root)) {
-                    error = std::string("it leads outside its folder (to ") + real + ")";
-                    ::close(fd);
-                    return false;
-                }
-            }
-        }
-#endif
-        // Reads block from here on (a regular file never holds them up).
-        const int flags = ::fcntl(fd, F_GETFL);
-        if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-        fd_ = fd;
-        size_ = static_cast<std::uintmax_t>(st.st_size);
-        maxBytes_ = cap.maxBytes;
-        kind_ = cap.kind;
-        return true;
+        return Check(fd, cap, error, root);
+    }
+
+    // Takes over a descriptor opened (without blocking) and already held to
+    // its folder by the caller, and checks it as Open does; closes it when
+    // it is refused.
+    bool Adopt(int fd, const FileCap& cap, std::string& error) {
+        Close();
+        return Check(fd, cap, error, {});
     }
 
     // Reads the whole file from its start, never more than the cap (a file
@@ -176,6 +143,53 @@ public:
     }
 
 private:
+    // The checks on an open descriptor: a regular file within the cap, and,
+    // when `root` is not empty, really inside it.
+    bool Check(int fd, const FileCap& cap, std::string& error, const std::filesystem::path& root) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            error = std::string("it cannot be examined (") + std::strerror(errno) + ")";
+            ::close(fd);
+            return false;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            error = S_ISDIR(st.st_mode) ? "it is not a regular file (a folder)" : "it is not a regular file";
+            ::close(fd);
+            return false;
+        }
+        if (static_cast<std::uintmax_t>(st.st_size) > cap.maxBytes) {
+            error = "it holds " + std::to_string(static_cast<long long>(st.st_size)) + " bytes, more than " + cap.kind +
+                    " may (" + CapText(cap.maxBytes) + ")";
+            ::close(fd);
+            return false;
+        }
+#ifndef __EMSCRIPTEN__
+        if (!root.empty()) {
+            // The place the descriptor really reached, in case a link in the
+            // path changed between the check above and the open.
+            char real[4096];
+            const std::string self = "/proc/self/fd/" + std::to_string(fd);
+            const ssize_t n = ::readlink(self.c_str(), real, sizeof real - 1);
+            if (n > 0 && real[0] == '/') {
+                real[n] = '\0';
+                if (!Inside(std::filesystem::path(real), root)) {
+                    error = std::string("it leads outside its folder (to ") + real + ")";
+                    ::close(fd);
+                    return false;
+                }
+            }
+        }
+#endif
+        // Reads block from here on (a regular file never holds them up).
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        fd_ = fd;
+        size_ = static_cast<std::uintmax_t>(st.st_size);
+        maxBytes_ = cap.maxBytes;
+        kind_ = cap.kind;
+        return true;
+    }
+
     void Close() {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;

@@ -204,6 +204,28 @@ TEST_F(ResourcesTest, AFileThatCannotBeUsedRefusesThePieceInsteadOfFallingBack) 
     }
 }
 
+// The store remembers where a folder of files it found really lies; a folder
+// replaced after a load (by a link out of the content folder, or made anew
+// inside it) is looked up again, not taken on trust.
+TEST_F(ResourcesTest, AFolderReplacedAfterALoadIsCheckedAgain) {
+    Write(root / "user/Charts/first.json", "first");
+    EXPECT_EQ(Resources::Load<TextAsset>("Charts/first")->text, "first");
+    Write(root / "elsewhere/Charts/second.json", "{}");
+    Write(root / "shipped/Charts/second.json", "shipped");
+    std::filesystem::remove_all(root / "user/Charts");
+    std::filesystem::create_directory_symlink(root / "elsewhere/Charts", root / "user/Charts");
+    const size_t before = run.log().Lines().size();
+    EXPECT_EQ(Resources::Load<TextAsset>("Charts/second"), nullptr);
+    std::string said;
+    for (auto& line : run.log().Since(before)) said += line + "\n";
+    EXPECT_NE(said.find("\"Charts/second\" refused"), std::string::npos) << said;
+    EXPECT_NE(said.find("leads outside its content folder"), std::string::npos) << said;
+
+    std::filesystem::remove(root / "user/Charts");
+    Write(root / "user/Charts/third.json", "third");
+    EXPECT_EQ(Resources::Load<TextAsset>("Charts/third")->text, "third");
+}
+
 TEST_F(ResourcesTest, ATextWithAByteOrderMarkReadsAsWithout) {
     Write(root / "user/Charts/marked.json", "\xEF\xBB\xBF{\"song\": {}}");
     EXPECT_EQ(Resources::Load<TextAsset>("Charts/marked")->text, "{\"song\": {}}");
