@@ -29,13 +29,15 @@ protected:
         SongCatalogue::Get().Configure(config);
     }
     void TearDown() override { SongCatalogue::Get().Configure({}); }
-    std::vector<std::string> PlayerTitles() {
+    // The titles the rows show from row `first` on, each row brought into view.
+    std::vector<std::string> Titles(size_t first = 0) {
         std::vector<std::string> out;
         auto& list = h.List();
-        for (size_t i = 18; i < list.listSongs.size(); ++i)
+        for (size_t i = first; i < list.listSongs.size(); ++i)
             if (auto* row = list.ShowRowAt(i)) out.push_back(row->songName->text);
         return out;
     }
+    std::vector<std::string> PlayerTitles() { return Titles(18); }
 };
 
 TEST_F(PlayerSongsList, ThePlayersSongsFollowTheShippedRowsFreeAndUnlocked) {
@@ -93,12 +95,7 @@ TEST_F(PlayerSongsList, AFolderAddedWhileTheListIsOpenIsListedWithinTwoSecondsAn
 
 TEST_F(PlayerSongsList, SortOrdersEveryRowByTitleArtistTempoAndDifficultyInTurnAndKeepsTheFocus) {
     h.Open("FreePlayMode");
-    auto titles = [&] {
-        std::vector<std::string> out;
-        for (size_t i = 0; i < h.List().listSongs.size(); ++i)
-            if (auto* row = h.List().ShowRowAt(i)) out.push_back(row->songName->text);
-        return out;
-    };
+    auto titles = [&] { return Titles(); };
     EXPECT_EQ(h.Text("SortButton/Sort_txt"), "SORT");
     EXPECT_EQ(titles().front(), "Song 1") << "listed: the shipped songs first, by index";
     h.Nav().Focus(*h.Path("18/Play"));  // Early
@@ -131,12 +128,7 @@ TEST_F(PlayerSongsList, SortOrdersEveryRowByTitleArtistTempoAndDifficultyInTurnA
 
 TEST_F(PlayerSongsList, TypedLettersNarrowTheListByTitleAndArtistAndEscapeClearsThemBeforeGoingBack) {
     h.Open("FreePlayMode");
-    auto titles = [&] {
-        std::vector<std::string> out;
-        for (size_t i = 0; i < h.List().listSongs.size(); ++i)
-            if (auto* row = h.List().ShowRowAt(i)) out.push_back(row->songName->text);
-        return out;
-    };
+    auto titles = [&] { return Titles(); };
     h.Key(engine::Key::E);
     EXPECT_EQ(titles(), (std::vector<std::string>{"Early", "Second", "Zebra"})) << "their artist, Tester, holds an e";
     EXPECT_EQ(h.Text("Search_txt"), "FIND: e");
