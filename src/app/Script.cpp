@@ -46,6 +46,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/SongClock.h"
 #include "gameplay/UiManager.h"
+#include "menus/SongPreview.h"
 #include "services/SdkInitializer.h"
 #ifdef ARROWDUEL_HAS_CONTENT
 #include "content/ShippedContent.h"
@@ -68,6 +69,8 @@ const char* kScriptUsage =
     "  the song's own position in ms, pauses left out). Calls into the advert service come as\n"
     "  {\"event\":\"ad\",\"call\":...} with their arguments, the notifications it\n"
     "  delivers as {\"event\":\"ad\",\"notification\":...,\"token\":...}.\n"
+    "  The free-play list's song preview comes as {\"event\":\"audio\",\"call\":\"preview\",\n"
+    "  \"song\":KEY,\"fromMs\":N} and {\"event\":\"audio\",\"call\":\"previewStop\"}.\n"
     "  Without --data a fresh temporary data folder is used and removed at exit.\n"
     "  --ads scripted (the default): every format available, every show rewarded\n"
     "  after 1 s; interstitials open and close within a frame.\n"
@@ -459,6 +462,16 @@ public:
             EventOutput& out;
             ~CloseOutput() { out.Close(); }
         } closeOutput{out};
+        // The free-play list's song preview starting and stopping.
+        game::SongPreview::SetReport([this](std::string_view call, const std::string& song, long fromMs) {
+            EventLine line = out_->Line("audio");
+            line.Text("call", call);
+            if (call == "preview") line.Text("song", song).Int("fromMs", fromMs);
+            out_->Write(line);
+        });
+        struct ForgetReport {
+            ~ForgetReport() { game::SongPreview::SetReport({}); }
+        } forgetReport;
         play.OnJudged([this](int lane, bool hit, const std::string& judgement, double) {
             EventLine line = out_->Line(hit ? "hit" : "miss");
             line.Int("lane", lane);

@@ -10,6 +10,9 @@ namespace engine {
 struct AudioClip {
     std::string name;
     std::shared_ptr<platform::SoundClip> data;
+    // What a generated clip is made from (empty for other clips): a stretch
+    // of it can be made again on its own (the free-play preview).
+    platform::GeneratedSound source;
     double Length() const { return data ? data->Length() : 0.0; }
 
     // A clip from generated samples, through the host's audio device.

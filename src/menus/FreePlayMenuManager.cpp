@@ -25,6 +25,7 @@
 #include "menus/MenuProgress.h"
 #include "menus/MenuServices.h"
 #include "menus/ScrollList.h"
+#include "menus/SongPreview.h"
 
 namespace game {
 
@@ -220,6 +221,28 @@ void FreePlayMenuManager::Update() {
     }
     if (catalogue.Poll() && !loading_) ShowPlayerSongs();  // a song starting keeps its rows
     ShowChartingRows();  // how far a song of only audio is charted
+    ChoosePreviewSong();
+    if (preview) preview->Want(loading_ || !previewSong_ ? nullptr : &*previewSong_);
+}
+
+const data::FreePlaySong* FreePlayMenuManager::SongOfRowHolding(const engine::GameObject* control) const {
+    if (!control) return nullptr;
+    for (const RowObject& row : pool_)
+        if (row.position >= 0 && static_cast<size_t>(row.position) < listSongs.size() && row.object &&
+            IsInside(control, *row.object))
+            return &listSongs[static_cast<size_t>(row.position)];
+    return nullptr;
+}
+
+// The preview follows the row the focus moves to and the row last touched,
+// whichever came last.
+void FreePlayMenuManager::ChoosePreviewSong() {
+    const data::FreePlaySong* focused = SongOfRowHolding(navigator ? navigator->Focused() : nullptr);
+    const std::string focusedId = !focused ? "" : focused->PlayersOwn() ? focused->songKey : "=" + focused->songNames;
+    if (focusedId != previewFocus_) {
+        previewFocus_ = focusedId;
+        if (focused) previewSong_ = *focused;
+    }
 }
 
 // Only while "runForFirstTime" reads 0: every song's price and lock, then
@@ -608,6 +631,13 @@ bool FreePlayMenuManager::ShowRow(const std::string& name) {
 void FreePlayMenuManager::BindRow(FreePlaySongContainer& widgets, const data::FreePlaySong& record,
                                   engine::Ref<engine::GameObject> weekMarker, engine::Ref<engine::GameObject> indexMarker) {
     engine::Ref<FreePlayMenuManager> self(this);
+    // A press on any of the row's controls makes its song the one previewed.
+    auto OnClick = [self, record](engine::GameObject* button, const std::string& operation, std::function<void()> call) {
+        game::OnClick(button, operation, [self, record, call = std::move(call)] {
+            if (self) self->previewSong_ = record;
+            call();
+        });
+    };
     engine::Ref<engine::UiText> name = widgets.songName;
     const std::string song = name ? name->text : "";
     if (record.PlayersOwn()) {
@@ -724,6 +754,7 @@ void FreePlayMenuManager::PlaySong(engine::GameObject& obj) {
     int index = 0;
     if (loading_ || !WholeNumber(obj.Name(), index)) return;
     loading_ = true;
+    if (preview) preview->Stop(true);  // the song itself plays next
     for (const RowObject& row : pool_)
         if (row.indexMarker.get() == &obj) playing_ = row.position;
     engine::Store::SetInt(data::keys::diff.name, kFreePlayDifficulty);
@@ -741,6 +772,7 @@ void FreePlayMenuManager::PlayPlayerSong(const std::string& key) {
     // A song still being charted has nothing to play yet: its row says how far it is.
     if (library::SongCatalogue::Get().ChartingProgress(key) >= 0) return;
     loading_ = true;
+    if (preview) preview->Stop(true);  // the song itself plays next
     engine::Store::SetInt(data::keys::diff.name, playerDiff_);
     if (backgroundAnim) backgroundAnim->SetEnabled(true);
     for (const RowObject& row : pool_)

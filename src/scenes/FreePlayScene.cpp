@@ -23,6 +23,7 @@
 //                          above the banner strip
 //     LoadingPnl, CoinShopPnl, Note, NotePnl, FocusFrame
 //   ClickAudio, MenuMusic, Ads (the reward managers)
+//   Preview                the focused row's song (SongPreview)
 #include <memory>
 
 #include "engine/Animator.h"
@@ -35,6 +36,7 @@
 #include "menus/MenuManager.h"
 #include "menus/MenuNavigator.h"
 #include "menus/ScrollList.h"
+#include "menus/SongPreview.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MenuWidgets.h"
 #include "services/BannerAdManager.h"
@@ -217,6 +219,7 @@ void BuildFreePlayScene(engine::Scene& scene, const data::Settings& settings) {
     ChooserEnd(scene, settings, canvas, menu, nav,
                {list.loadingPnl, list.note, [f] { if (f) f->BackOrClearFilter(); }, [f] { if (f) f->RefreshRows(); }});
     canvas.Add<BannerCtrl>();
+    list.preview = scene.Create("Preview").Add<SongPreview>();
 }
 
 }  // namespace game
