@@ -84,7 +84,8 @@ const char* kScriptUsage =
     "                              is scrolled into view when it is not on screen\n"
     "  key KEY [MS]                press a key by its SDL name, release it MS ms later\n"
     "  type TEXT                   type letters and digits, a key a frame (the free-play\n"
-    "                              list narrows to what is typed)\n"
+    "                              list narrows to what is typed), or into the open\n"
+    "                              search field as its text input would\n"
     "  until-scene NAME [S]        run until scene NAME is active (at most S s, 10)\n"
     "  set KEY INT | set-text KEY TEXT   write the store\n"
     "  ad rewarded|offerwall|interstitial|banner yes|no\n"
@@ -698,8 +699,16 @@ private:
         } else if (v == "set") {
             h.store().SetInt(c.name, static_cast<std::int32_t>(c.number));
         } else if (v == "type") {
-            // One key a frame, each let go within its frame.
+            // Into a field that takes typed text (the song list's search
+            // field), as the platform's text input types: a character a frame.
+            const bool field = play_->host().TextInputWanted();
+            // Else one key a frame, each let go within its frame.
             for (char ch : c.text) {
+                if (field) {
+                    play_->host().TypeText(std::string(1, ch));
+                    Step();
+                    continue;
+                }
                 const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
                 const engine::Key key =
                     lower >= '0' && lower <= '9'

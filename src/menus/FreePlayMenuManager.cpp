@@ -359,6 +359,20 @@ void FreePlayMenuManager::ReadFilterKeys() {
                 return;
             }
     const std::string before = filter_;
+    if (searchOpen_) {
+        // The field takes what the text input types (not the keys, which a
+        // desktop reports as well); Escape closes it.
+        filterWasOn_ = true;
+        filter_ += engine::Input::TypedText();
+        if (engine::Input::GetKeyDown(Key::Backspace) && !filter_.empty()) {
+            // A whole character of UTF-8: its continuation bytes, then its lead.
+            while (!filter_.empty() && (static_cast<unsigned char>(filter_.back()) & 0xC0) == 0x80) filter_.pop_back();
+            if (!filter_.empty()) filter_.pop_back();
+        }
+        if (engine::Input::GetKeyDown(Key::Escape)) SearchButton();
+        if (filter_ != before) SetFilter(filter_);
+        return;
+    }
     for (int k = static_cast<int>(Key::A); k <= static_cast<int>(Key::Num9); ++k) {
         const Key key = static_cast<Key>(k);
         if (!engine::Input::GetKeyDown(key)) continue;
@@ -373,12 +387,30 @@ void FreePlayMenuManager::ReadFilterKeys() {
 
 void FreePlayMenuManager::SetFilter(const std::string& text) {
     filter_ = library::Lower(text);
-    if (search_txt) {
-        search_txt->text = "FIND: " + filter_;
-        search_txt->gameObject().SetActive(!filter_.empty());
-    }
-    if (hint_txt) hint_txt->gameObject().SetActive(filter_.empty());
+    ShowSearch();
     ShowPlayerSongs();
+}
+
+// The filter in place of the hint while one is on or the field is open (with a cursor).
+void FreePlayMenuManager::ShowSearch() {
+    const bool shown = searchOpen_ || !filter_.empty();
+    if (search_txt) {
+        search_txt->text = "FIND: " + filter_ + (searchOpen_ ? "_" : "");
+        SetActive(engine::Ref<engine::GameObject>(&search_txt->gameObject()), shown);
+    }
+    if (hint_txt) SetActive(engine::Ref<engine::GameObject>(&hint_txt->gameObject()), !shown);
+}
+
+void FreePlayMenuManager::SearchButton() {
+    if (loading_ && !searchOpen_) return;
+    searchOpen_ = !searchOpen_;
+    if (searchOpen_) engine::Input::StartTextInput();
+    else engine::Input::StopTextInput();
+    ShowSearch();
+}
+
+void FreePlayMenuManager::OnDestroy() {
+    if (searchOpen_) engine::Input::StopTextInput();
 }
 
 void FreePlayMenuManager::BackOrClearFilter() {
@@ -755,6 +787,7 @@ void FreePlayMenuManager::PlaySong(engine::GameObject& obj) {
     if (loading_ || !WholeNumber(obj.Name(), index)) return;
     loading_ = true;
     if (preview) preview->Stop(true);  // the song itself plays next
+    if (searchOpen_) SearchButton();
     for (const RowObject& row : pool_)
         if (row.indexMarker.get() == &obj) playing_ = row.position;
     engine::Store::SetInt(data::keys::diff.name, kFreePlayDifficulty);
@@ -773,6 +806,7 @@ void FreePlayMenuManager::PlayPlayerSong(const std::string& key) {
     if (library::SongCatalogue::Get().ChartingProgress(key) >= 0) return;
     loading_ = true;
     if (preview) preview->Stop(true);  // the song itself plays next
+    if (searchOpen_) SearchButton();
     engine::Store::SetInt(data::keys::diff.name, playerDiff_);
     if (backgroundAnim) backgroundAnim->SetEnabled(true);
     for (const RowObject& row : pool_)

@@ -107,8 +107,15 @@ public:
     // "" shows all).
     void SetFilter(const std::string& text);
     const std::string& Filter() const { return filter_; }
-    // Escape and the back key: they clear a filter that is on, else go back.
+    // Escape and the back key: they close the search field when it is open,
+    // clear a filter that is on, else go back.
     void BackOrClearFilter();
+    // Opens the search field, or closes it (the filter stays): while it is
+    // open the platform's text input is on (a phone shows its keyboard) and
+    // what is typed there narrows the list, shown in Search_txt.
+    void SearchButton();
+    bool SearchOpen() const { return searchOpen_; }
+    void OnDestroy() override;
 
     // The result of a "Try 1 Time" offer started for the song `songName`.
     void TryOneTimeCallback(const std::string& songName, bool val);
@@ -170,6 +177,8 @@ private:
     bool shippedChartsRead_ = false;
     std::vector<data::FreePlaySong> shippedSongs_;  // every shipped row, in index order
     std::string filter_;
+    bool searchOpen_ = false;
+    void ShowSearch();
     long filterFrame_ = -1;
     bool filterWasOn_ = false;
     void ReadFilterKeys();
