@@ -13,6 +13,7 @@
 #include "engine/Resources.h"
 #include "engine/Time.h"
 #include "gameplay/AudioCntrl.h"
+#include "gameplay/Interruptions.h"
 #include "library/SongLibrary.h"
 
 namespace game {
@@ -126,6 +127,17 @@ std::optional<PreviewStretch> PreviewOf(const data::FreePlaySong& song) {
     stretch.sound.make = [make, from, seconds](int sampleRate) {
         return Excerpt(make(sampleRate), from, seconds, SongPreview::kFadeSeconds);
     };
+    // The browser page makes sound a piece a frame: the whole track so, then the stretch of it.
+    if (auto inSteps = whole->source.makeInSteps)
+        stretch.sound.makeInSteps = [inSteps, from, seconds](int sampleRate) -> platform::GeneratedSound::Step {
+            auto step = std::make_shared<platform::GeneratedSound::Step>(inSteps(sampleRate));
+            return [step, from, seconds](std::size_t samples, platform::PcmData& out) {
+                platform::PcmData all;
+                if (!*step || !(*step)(samples, all)) return false;
+                out = Excerpt(all, from, seconds, SongPreview::kFadeSeconds);
+                return true;
+            };
+        };
     return stretch;
 }
 
@@ -140,7 +152,11 @@ void SongPreview::Want(const data::FreePlaySong* song) {
 }
 
 void SongPreview::Update() {
-    if (!wanted_.empty() && wanted_ != playing_) {
+    // An advert over the list has the screen (and its own sound): a song
+    // wanted then starts once the advert has gone and the focus rested.
+    if (interruptions::AdvertOnScreen()) {
+        rested_ = 0;
+    } else if (!wanted_.empty() && wanted_ != playing_) {
         rested_ += engine::Time::DeltaTime();
         if (rested_ >= restSeconds) Start();
     }

@@ -12,6 +12,7 @@
 #include "engine/Audio.h"
 #include "engine/Object.h"
 #include "gameplay/AudioCntrl.h"
+#include "gameplay/Interruptions.h"
 #include "library/SongLibrary.h"
 #include "menus/SongPreview.h"
 
@@ -111,6 +112,15 @@ TEST_F(SongPreviewList, AShippedRowPlaysFromAThirdOfItsTrackAndAPressedRowIsPrev
             for (int i = 0; i < 9000; ++i) pcm.samples.push_back(static_cast<float>(i / 100));
             return pcm;
         };
+        // As the browser page makes it: done at the third step.
+        sound.makeInSteps = [make = sound.make](int rate) -> platform::GeneratedSound::Step {
+            auto calls = std::make_shared<int>(0);
+            return [make, rate, calls](std::size_t, platform::PcmData& out) {
+                if (++*calls < 3) return false;
+                out = make(rate);
+                return true;
+            };
+        };
         return engine::AudioClip::Generated("Clips/inst2", std::move(sound));
     });
     h.Open("FreePlayMode");
@@ -125,12 +135,36 @@ TEST_F(SongPreviewList, AShippedRowPlaysFromAThirdOfItsTrackAndAPressedRowIsPrev
     ASSERT_EQ(pcm.samples.size(), 1200u);
     EXPECT_FLOAT_EQ(pcm.samples[600], 36) << "36 s into the track";
     EXPECT_FLOAT_EQ(pcm.samples[0], 0) << "faded in";
+    // Made a piece at a time, the stretch is the same.
+    auto step = stretch->sound.makeInSteps(0);
+    platform::PcmData pieces;
+    EXPECT_FALSE(step(1000, pieces));
+    EXPECT_FALSE(step(1000, pieces));
+    ASSERT_TRUE(step(1000, pieces));
+    EXPECT_EQ(pieces.samples, pcm.samples);
 
     // A press on another row's control previews that row, the focus aside.
     heard.clear();
     h.Tap("18/DiffRight");
     h.RunFor(0.4);
     EXPECT_EQ(heard, (std::vector<Heard>{{"previewStop", "", 0}, {"preview", "@song/Alpha", 3000}}));
+}
+
+TEST_F(SongPreviewList, NoPreviewStartsUnderAnAdvertOnlyAfterItHasGoneAndTheFocusRested) {
+    h.Open("FreePlayMode");
+    h.ads().SetDefaultDelay(1);
+    Focus("18/Play");
+    bool done = false;
+    ASSERT_TRUE(game::interruptions::ShowRewardedVideo([&](bool) { done = true; }));
+    h.RunFor(0.1);
+    ASSERT_TRUE(game::interruptions::AdvertOnScreen());
+    h.RunFor(0.5);
+    EXPECT_TRUE(heard.empty()) << "the advert has the screen";
+    ASSERT_TRUE(h.RunUntil([&] { return !game::interruptions::AdvertOnScreen(); }, 2));
+    h.RunFor(0.2);
+    EXPECT_TRUE(heard.empty()) << "the rest counts from the advert's end";
+    h.RunFor(0.2);
+    EXPECT_EQ(heard, (std::vector<Heard>{{"preview", "@song/Alpha", 3000}}));
 }
 
 TEST_F(SongPreviewList, LeavingTheListStopsThePreviewAndTheMenuMusicComesBack) {
