@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <thread>
 
 #include "backends/media/MediaProbe.h"
 #include "data/Catalogue.h"
@@ -38,14 +39,34 @@ void Fade(platform::PcmData& pcm, double fadeSeconds) {
     }
 }
 
-// The track's length in seconds, read once per file (a coded track is
-// decoded to its end to know it); 0 when it cannot be read.
-double TrackSeconds(const std::string& path) {
+// The tracks' lengths in seconds as far as they have been read (0: it
+// cannot be read); only the main thread uses it.
+std::map<std::string, double>& KnownLengths() {
     static std::map<std::string, double> known;
-    if (auto it = known.find(path); it != known.end()) return it->second;
+    return known;
+}
+
+double MeasureTrack(const std::string& path) {
     std::string error;
     auto info = media::ProbeTrackFile(path, error);
-    return known[path] = info ? info->seconds : 0;
+    return info ? info->seconds : 0;
+}
+
+// A track's length, read once per file (a coded track is decoded to its end
+// to know it: some 100 ms for three minutes of OGG).
+double TrackSeconds(const std::string& path) {
+    auto& known = KnownLengths();
+    if (auto it = known.find(path); it != known.end()) return it->second;
+    return known[path] = MeasureTrack(path);
+}
+
+// The track whose length a song's stretch needs and is not known yet, or "".
+std::string TrackToMeasure(const data::FreePlaySong& song) {
+    if (!song.PlayersOwn()) return "";
+    const library::SongRecord* record = library::SongCatalogue::Get().Find(song.songKey);
+    if (!record || record->music.empty() || record->sampleStart >= 0) return "";
+    const std::string path = record->music.string();
+    return KnownLengths().count(path) ? "" : path;
 }
 
 // 12 s (or the sample length given, within the cap) from `from`, no further than the track's end.
@@ -152,6 +173,11 @@ void SongPreview::Want(const data::FreePlaySong* song) {
 }
 
 void SongPreview::Update() {
+    if (measuring_ && measuring_->done) {
+        KnownLengths()[measuring_->path] = measuring_->seconds;
+        measuring_.reset();
+        if (wanted_ == playing_) Begin();  // else another song waits for its rest
+    }
     // An advert over the list has the screen (and its own sound): a song
     // wanted then starts once the advert has gone and the focus rested.
     if (interruptions::AdvertOnScreen()) {
@@ -177,6 +203,24 @@ void SongPreview::Update() {
 void SongPreview::Start() {
     if (!playing_.empty()) Stop();
     playing_ = wanted_;
+    // Where songs are read on a worker (a window), so is a track's length:
+    // the song starts when it is known, and no frame waits for it.
+    if (!wantedSong_) return;
+    const std::string path = TrackToMeasure(*wantedSong_);
+    if (!path.empty() && library::SongCatalogue::Get().Settings().mode == library::SongCatalogue::Mode::Worker) {
+        auto measuring = std::make_shared<Measuring>();
+        measuring->path = path;
+        measuring_ = measuring;
+        std::thread([measuring] {
+            measuring->seconds = MeasureTrack(measuring->path);
+            measuring->done = true;
+        }).detach();
+        return;
+    }
+    Begin();
+}
+
+void SongPreview::Begin() {
     std::optional<PreviewStretch> stretch = wantedSong_ ? PreviewOf(*wantedSong_) : std::nullopt;
     if (!stretch) return;  // nothing to play: the menu music goes on
     if (Reporter()) Reporter()("preview", stretch->song, std::lround(stretch->fromSeconds * 1000));
@@ -189,6 +233,7 @@ bool SongPreview::Sounding() const { return started_ && player_ && player_->IsPl
 
 void SongPreview::Stop(bool keepMusicSilent) {
     const bool was = static_cast<bool>(clip_);
+    measuring_.reset();  // its thread finishes on its own
     if (player_) player_->Stop();
     clip_.reset();
     started_ = false;

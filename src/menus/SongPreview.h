@@ -10,6 +10,7 @@
 // so that each loop fades out and in again. A song is only started once the
 // focus has rested on its row for `restSeconds`: a scroll past many rows
 // decodes none of them.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -81,6 +82,14 @@ private:
     bool started_ = false;
     engine::Ref<engine::AudioSource> player_;
     void Start();
+    void Begin();  // the stretch made and reported, the menu music silenced
+    // A track's length being read on a thread of its own.
+    struct Measuring {
+        std::string path;
+        double seconds = 0;
+        std::atomic<bool> done{false};
+    };
+    std::shared_ptr<Measuring> measuring_;
     void SilenceMusic(bool silent);
 };
 

@@ -150,6 +150,23 @@ TEST_F(SongPreviewList, AShippedRowPlaysFromAThirdOfItsTrackAndAPressedRowIsPrev
     EXPECT_EQ(heard, (std::vector<Heard>{{"previewStop", "", 0}, {"preview", "@song/Alpha", 3000}}));
 }
 
+// In a window songs are read on a worker, and so is a track's length: the
+// song starts once it is known.
+TEST_F(SongPreviewList, WhereSongsAreReadOnAWorkerTheTracksLengthIsToo) {
+    SongCatalogue::Config config;
+    config.roots = {songs};
+    config.mode = SongCatalogue::Mode::Worker;
+    SongCatalogue::Get().Configure(config);
+    h.Open("FreePlayMode");
+    ASSERT_TRUE(h.RunUntil([&] { return h.List().listSongs.size() == 21; }, 600));
+    testsongs::SimpleSong(songs / "Delta", "Delta", 2, 30);  // a length no earlier test has read
+    ASSERT_TRUE(h.RunUntil([&] { return h.List().listSongs.size() == 22; }, 600));
+    Focus("20/Play");  // by title: Alpha, Beta, Delta, Gamma
+    ASSERT_TRUE(h.RunUntil([&] { return !heard.empty(); }, 600));
+    EXPECT_EQ(heard, (std::vector<Heard>{{"preview", "@song/Delta", 10000}}));
+    EXPECT_DOUBLE_EQ(LastVoice().length, 12);
+}
+
 TEST_F(SongPreviewList, NoPreviewStartsUnderAnAdvertOnlyAfterItHasGoneAndTheFocusRested) {
     h.Open("FreePlayMode");
     h.ads().SetDefaultDelay(1);
