@@ -221,11 +221,20 @@ void SongPreview::Start() {
 }
 
 void SongPreview::Begin() {
-    std::optional<PreviewStretch> stretch = wantedSong_ ? PreviewOf(*wantedSong_) : std::nullopt;
-    if (!stretch) return;  // nothing to play: the menu music goes on
-    if (Reporter()) Reporter()("preview", stretch->song, std::lround(stretch->fromSeconds * 1000));
+    // A song previewed a moment ago plays its kept clip again.
+    auto kept = std::find_if(recent_.begin(), recent_.end(), [&](const Kept& k) { return k.id == playing_; });
+    if (kept == recent_.end()) {
+        std::optional<PreviewStretch> stretch = wantedSong_ ? PreviewOf(*wantedSong_) : std::nullopt;
+        if (!stretch) return;  // nothing to play: the menu music goes on
+        Kept made{playing_, stretch->song, std::lround(stretch->fromSeconds * 1000),
+                  engine::AudioClip::Generated("Preview/" + stretch->song, std::move(stretch->sound))};
+        if (recent_.size() >= kKeptClips) recent_.erase(recent_.begin());
+        recent_.push_back(std::move(made));
+        kept = recent_.end() - 1;
+    }
+    if (Reporter()) Reporter()("preview", kept->song, kept->fromMs);
     SilenceMusic(true);
-    clip_ = engine::AudioClip::Generated("Preview/" + stretch->song, std::move(stretch->sound));
+    clip_ = kept->clip;
     started_ = false;
 }
 

@@ -5,8 +5,8 @@
 //
 // The stretch is a simfile's #SAMPLESTART for #SAMPLELENGTH; without them,
 // and for our own songs and the shipped ones, 12 s from a third of the way
-// in. It is made as a clip of its own (decoded once per song start, on the
-// sound device's worker where it has one) with a short fade at either end,
+// in. It is made as a clip of its own (on the sound device's worker where it
+// has one, and kept for the last few songs) with a short fade at either end,
 // so that each loop fades out and in again. A song is only started once the
 // focus has rested on its row for `restSeconds`: a scroll past many rows
 // decodes none of them.
@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/AudioClip.h"
 #include "engine/Component.h"
@@ -90,6 +91,15 @@ private:
         std::atomic<bool> done{false};
     };
     std::shared_ptr<Measuring> measuring_;
+    // The clips of the songs previewed last, oldest first: going back to a
+    // row does not make its stretch again.
+    static constexpr size_t kKeptClips = 4;
+    struct Kept {
+        std::string id, song;
+        long fromMs = 0;
+        std::shared_ptr<engine::AudioClip> clip;
+    };
+    std::vector<Kept> recent_;
     void SilenceMusic(bool silent);
 };
 

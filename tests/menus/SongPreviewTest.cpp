@@ -98,6 +98,13 @@ TEST_F(SongPreviewList, TheFocusedSongPlaysItsStretchOnceTheFocusRestsAndAScroll
     EXPECT_TRUE(h.audio().IsPlaying(LastVoice().id));
     EXPECT_LT(h.audio().PlayedSeconds(LastVoice().id), 2);
     EXPECT_EQ(heard.size(), 2u) << "a loop is not a new start";
+
+    // Back on Gamma: the same clip plays again, not a stretch made anew.
+    const auto gamma = h.audio().Voices()[h.audio().Voices().size() - 2].clip;
+    Focus("20/Play");
+    h.RunFor(0.5);
+    EXPECT_EQ(heard.back(), (Heard{"preview", "@song/Gamma", 20000}));
+    EXPECT_EQ(LastVoice().clip, gamma);
 }
 
 TEST_F(SongPreviewList, AShippedRowPlaysFromAThirdOfItsTrackAndAPressedRowIsPreviewed) {
