@@ -22,7 +22,6 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, platform::Pc
 std::shared_ptr<AudioClip> AudioClip::Generated(std::string name, platform::GeneratedSound sound) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(name);
-    clip->source = sound;
     if (platform::AudioDevice* d = Device()) clip->data = d->CreateGeneratedClip(std::move(sound));
     return clip;
 }

@@ -10,9 +10,6 @@ namespace engine {
 struct AudioClip {
     std::string name;
     std::shared_ptr<platform::SoundClip> data;
-    // What a generated clip is made from (empty for other clips): a stretch
-    // of it can be made again on its own (the free-play preview).
-    platform::GeneratedSound source;
     double Length() const { return data ? data->Length() : 0.0; }
 
     // A clip from generated samples, through the host's audio device.
@@ -25,6 +22,15 @@ struct AudioClip {
     static std::shared_ptr<AudioClip> FromFile(std::string name, const std::string& filePath);
     // False while its samples are still being made.
     bool IsReady() const { return !data || data->Ready(); }
+};
+
+// Sound the game makes itself, described and not yet made: what a
+// generated clip is made from, loaded under the clip's own path where a
+// stretch of it is wanted on its own (the free-play preview) without the
+// whole sound being made.
+struct SoundSource {
+    std::string name;
+    platform::GeneratedSound sound;
 };
 
 }  // namespace engine

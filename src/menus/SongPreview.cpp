@@ -134,22 +134,23 @@ std::optional<PreviewStretch> PreviewOf(const data::FreePlaySong& song) {
         };
         return stretch;
     }
-    // A shipped row: its instrumental, made again for the stretch alone.
+    // A shipped row: its instrumental, made for the stretch alone.
     auto all = engine::Resources::Load<data::AllFreePlaySongs>("Freeplay/AllFreePlaySongs");
     if (!all || song.index < 0 || static_cast<size_t>(song.index) >= all->listInst.size()) return std::nullopt;
-    auto whole = all->listInst[static_cast<size_t>(song.index)].Get();
-    if (!whole || !whole->source.make || whole->source.seconds <= 0) return std::nullopt;
+    // Its description only: the whole track is not made for the stretch's sake.
+    auto whole = engine::Resources::Preload<engine::SoundSource>(all->listInst[static_cast<size_t>(song.index)].Path());
+    if (!whole || !whole->sound.make || whole->sound.seconds <= 0) return std::nullopt;
     stretch.song = song.songNames;
-    stretch.fromSeconds = whole->source.seconds / 3;
-    stretch.seconds = StretchLength(0, stretch.fromSeconds, whole->source.seconds);
+    stretch.fromSeconds = whole->sound.seconds / 3;
+    stretch.seconds = StretchLength(0, stretch.fromSeconds, whole->sound.seconds);
     const double from = stretch.fromSeconds, seconds = stretch.seconds;
-    auto make = whole->source.make;
+    auto make = whole->sound.make;
     stretch.sound.seconds = seconds;
     stretch.sound.make = [make, from, seconds](int sampleRate) {
         return Excerpt(make(sampleRate), from, seconds, SongPreview::kFadeSeconds);
     };
     // The browser page makes sound a piece a frame: the whole track so, then the stretch of it.
-    if (auto inSteps = whole->source.makeInSteps)
+    if (auto inSteps = whole->sound.makeInSteps)
         stretch.sound.makeInSteps = [inSteps, from, seconds](int sampleRate) -> platform::GeneratedSound::Step {
             auto step = std::make_shared<platform::GeneratedSound::Step>(inSteps(sampleRate));
             return [step, from, seconds](std::size_t samples, platform::PcmData& out) {

@@ -110,7 +110,7 @@ TEST_F(SongPreviewList, TheFocusedSongPlaysItsStretchOnceTheFocusRestsAndAScroll
 TEST_F(SongPreviewList, AShippedRowPlaysFromAThirdOfItsTrackAndAPressedRowIsPreviewed) {
     // The shipped rows' instrumental, made as the shipped songs' are: 90 s
     // whose samples say which second they are in.
-    engine::Resources::RegisterProvider<engine::AudioClip>("Clips/inst2", [] {
+    engine::Resources::RegisterProvider<engine::SoundSource>("Clips/inst2", [] {
         platform::GeneratedSound sound;
         sound.seconds = 90;
         sound.make = [](int) {
@@ -128,7 +128,7 @@ TEST_F(SongPreviewList, AShippedRowPlaysFromAThirdOfItsTrackAndAPressedRowIsPrev
                 return true;
             };
         };
-        return engine::AudioClip::Generated("Clips/inst2", std::move(sound));
+        return std::make_shared<engine::SoundSource>(engine::SoundSource{"Clips/inst2", std::move(sound)});
     });
     h.Open("FreePlayMode");
     Focus("1/Try 1 Time");
