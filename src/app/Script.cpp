@@ -46,6 +46,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/SongClock.h"
 #include "gameplay/UiManager.h"
+#include "menus/SongPreview.h"
 #include "services/SdkInitializer.h"
 #ifdef ARROWDUEL_HAS_CONTENT
 #include "content/ShippedContent.h"
@@ -68,6 +69,8 @@ const char* kScriptUsage =
     "  the song's own position in ms, pauses left out). Calls into the advert service come as\n"
     "  {\"event\":\"ad\",\"call\":...} with their arguments, the notifications it\n"
     "  delivers as {\"event\":\"ad\",\"notification\":...,\"token\":...}.\n"
+    "  The free-play list's song preview comes as {\"event\":\"audio\",\"call\":\"preview\",\n"
+    "  \"song\":KEY,\"fromMs\":N} and {\"event\":\"audio\",\"call\":\"previewStop\"}.\n"
     "  Without --data a fresh temporary data folder is used and removed at exit.\n"
     "  --ads scripted (the default): every format available, every show rewarded\n"
     "  after 1 s; interstitials open and close within a frame.\n"
@@ -81,7 +84,8 @@ const char* kScriptUsage =
     "                              is scrolled into view when it is not on screen\n"
     "  key KEY [MS]                press a key by its SDL name, release it MS ms later\n"
     "  type TEXT                   type letters and digits, a key a frame (the free-play\n"
-    "                              list narrows to what is typed)\n"
+    "                              list narrows to what is typed), or into the open\n"
+    "                              search field as its text input would\n"
     "  until-scene NAME [S]        run until scene NAME is active (at most S s, 10)\n"
     "  set KEY INT | set-text KEY TEXT   write the store\n"
     "  ad rewarded|offerwall|interstitial|banner yes|no\n"
@@ -459,6 +463,16 @@ public:
             EventOutput& out;
             ~CloseOutput() { out.Close(); }
         } closeOutput{out};
+        // The free-play list's song preview starting and stopping.
+        game::SongPreview::SetReport([this](std::string_view call, const std::string& song, long fromMs) {
+            EventLine line = out_->Line("audio");
+            line.Text("call", call);
+            if (call == "preview") line.Text("song", song).Int("fromMs", fromMs);
+            out_->Write(line);
+        });
+        struct ForgetReport {
+            ~ForgetReport() { game::SongPreview::SetReport({}); }
+        } forgetReport;
         play.OnJudged([this](int lane, bool hit, const std::string& judgement, double) {
             EventLine line = out_->Line(hit ? "hit" : "miss");
             line.Int("lane", lane);
@@ -685,8 +699,16 @@ private:
         } else if (v == "set") {
             h.store().SetInt(c.name, static_cast<std::int32_t>(c.number));
         } else if (v == "type") {
-            // One key a frame, each let go within its frame.
+            // Into a field that takes typed text (the song list's search
+            // field), as the platform's text input types: a character a frame.
+            const bool field = play_->host().TextInputWanted();
+            // Else one key a frame, each let go within its frame.
             for (char ch : c.text) {
+                if (field) {
+                    play_->host().TypeText(std::string(1, ch));
+                    Step();
+                    continue;
+                }
                 const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
                 const engine::Key key =
                     lower >= '0' && lower <= '9'

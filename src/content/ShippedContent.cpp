@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "content/Art.h"
@@ -50,13 +51,14 @@ void CharacterPiece(const std::string& path, std::shared_ptr<engine::AnimatorCon
 
 // "Songs/<id>/Inst" or "Songs/<id>/Voices": made from songs/<id>.json, looked
 // for in each content folder in turn (so a player may add descriptions too).
-std::shared_ptr<engine::AudioClip> SongAudio(const std::string& path) {
+std::optional<platform::GeneratedSound> SongSound(const std::string& path) {
     const std::string prefix = "Songs/";
     auto slash = path.find('/', prefix.size());
-    if (slash == std::string::npos) return nullptr;
+    if (slash == std::string::npos) return std::nullopt;
     std::string id = path.substr(prefix.size(), slash - prefix.size());
     std::string track = path.substr(slash + 1);
-    if ((track != "Inst" && track != "Voices") || id.empty() || id.find_first_of("./\\") != std::string::npos) return nullptr;
+    if ((track != "Inst" && track != "Voices") || id.empty() || id.find_first_of("./\\") != std::string::npos)
+        return std::nullopt;
     std::vector<std::filesystem::path> folders = Resources::SearchFolders();
     folders.push_back(ShippedContentFolder());
     for (const auto& folder : folders) {
@@ -67,7 +69,7 @@ std::shared_ptr<engine::AudioClip> SongAudio(const std::string& path) {
         auto desc = songgen::LoadDescription(file, &error, folder);
         if (!desc) {
             engine::Log::Write("song description not usable: " + error);
-            return nullptr;
+            return std::nullopt;
         }
         // The notes are composed here; the samples are synthesised by the
         // sound device (on a worker thread, or a piece per frame in the
@@ -98,9 +100,20 @@ std::shared_ptr<engine::AudioClip> SongAudio(const std::string& path) {
                 return true;
             };
         };
-        return engine::AudioClip::Generated(path, std::move(sound));
+        return sound;
     }
-    return nullptr;
+    return std::nullopt;
+}
+
+std::shared_ptr<engine::AudioClip> SongAudio(const std::string& path) {
+    std::optional<platform::GeneratedSound> sound = SongSound(path);
+    return sound ? engine::AudioClip::Generated(path, std::move(*sound)) : nullptr;
+}
+
+// The same track described, not made (the free-play preview makes a stretch of it).
+std::shared_ptr<engine::SoundSource> SongSource(const std::string& path) {
+    std::optional<platform::GeneratedSound> sound = SongSound(path);
+    return sound ? std::make_shared<engine::SoundSource>(engine::SoundSource{path, std::move(*sound)}) : nullptr;
 }
 
 // "Music/Menu": the menus' loop, the instrumental of music/menu.json.
@@ -215,6 +228,7 @@ void RegisterShippedContent() {
         Resources::SetSearchFolders(folders);
     }
     Resources::RegisterPrefixProvider<engine::AudioClip>("Songs/", SongAudio);
+    Resources::RegisterPrefixProvider<engine::SoundSource>("Songs/", SongSource);
     Resources::RegisterProvider<engine::AudioClip>("Music/Menu", MenuMusic);
     Resources::RegisterProvider<engine::AudioClip>("Sounds/Click", ClickSound);
     // The menus' loop takes long to make (a piece per frame in the page) and

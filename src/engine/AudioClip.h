@@ -24,4 +24,13 @@ struct AudioClip {
     bool IsReady() const { return !data || data->Ready(); }
 };
 
+// Sound the game makes itself, described and not yet made: what a
+// generated clip is made from, loaded under the clip's own path where a
+// stretch of it is wanted on its own (the free-play preview) without the
+// whole sound being made.
+struct SoundSource {
+    std::string name;
+    platform::GeneratedSound sound;
+};
+
 }  // namespace engine

@@ -104,6 +104,8 @@ void Host::PointerMove(int pointerId, Vec2 p) {
 void Host::MouseWheel(float steps) {
     impl_->input.queuedInput.push_back({InputState::Event::Wheel, Key::Count, 0, Vec2{0, steps}});
 }
+void Host::TypeText(std::string_view text) { impl_->input.queuedText += text; }
+bool Host::TextInputWanted() const { return impl_->input.textInputWanted; }
 bool Host::QuitRequested() const { return impl_->input.quitRequested; }
 
 std::array<Scene*, 2> Host::Scenes() const { return {impl_->scenes.activeScene.get(), impl_->scenes.keptScene.get()}; }
@@ -242,6 +244,8 @@ void HostImpl::ApplyInput() {
     input.advertKeyDown.fill(false);
     input.keyUp.fill(false);
     input.wheelDelta = 0;
+    input.typedText = std::move(input.queuedText);
+    input.queuedText.clear();
     for (auto& [id, p] : input.pointers) p.down = false;
     std::vector<InputState::Event> events = std::move(input.queuedInput);
     input.queuedInput.clear();
@@ -390,6 +394,17 @@ GameObject* Input::PointerTarget(int id) {
     auto it = h->input.pointerTargets.find(id);
     return it != h->input.pointerTargets.end() ? it->second.get() : nullptr;
 }
+const std::string& Input::TypedText() {
+    static const std::string none;
+    return CurrentImpl() ? CurrentImpl()->input.typedText : none;
+}
+void Input::StartTextInput() {
+    if (HostImpl* h = CurrentImpl()) h->input.textInputWanted = true;
+}
+void Input::StopTextInput() {
+    if (HostImpl* h = CurrentImpl()) h->input.textInputWanted = false;
+}
+bool Input::TextInputActive() { return CurrentImpl() && CurrentImpl()->input.textInputWanted; }
 float Input::MouseScrollDelta() { return CurrentImpl() ? CurrentImpl()->input.wheelDelta : 0.0f; }
 
 void Application::Quit() {

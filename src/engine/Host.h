@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/Math.h"
@@ -94,6 +95,12 @@ public:
     // A held pointer (or the mouse) moved; the wheel turned (steps, positive up).
     void PointerMove(int pointerId, Vec2 screenPixelsFromBottomLeft);
     void MouseWheel(float steps);
+    // Text the platform's text input delivered (UTF-8); it is the next
+    // frame's Input::TypedText.
+    void TypeText(std::string_view text);
+    // Whether the game wants the platform's text input on (a phone's
+    // keyboard shown): the backend starts or stops it to match.
+    bool TextInputWanted() const;
     // Calls OnApplicationPause on the active components at once.
     void ApplicationPause(bool paused);
     void SetScreenSize(int width, int height);

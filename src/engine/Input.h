@@ -2,6 +2,7 @@
 // Keys as they went down and up in this frame, and the pointers (the mouse
 // as pointer 0, fingers from 1) with their positions and the wheel.
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/Math.h"
@@ -49,6 +50,13 @@ public:
     static GameObject* PointerTarget(int pointerId);
     // Wheel steps turned in this frame: positive away from the player (up).
     static float MouseScrollDelta();
+    // Text typed in this frame through the platform's text input (UTF-8),
+    // while it is on.
+    static const std::string& TypedText();
+    // Turns the platform's text input on (a phone shows its keyboard) or off.
+    static void StartTextInput();
+    static void StopTextInput();
+    static bool TextInputActive();
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // this file.
 #include <array>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "base/Math.h"
@@ -35,6 +36,11 @@ struct InputState {
     };
     std::map<int, PointerState> pointers;
     float wheelDelta = 0;
+    // Text typed through the platform's text input (a phone's on-screen
+    // keyboard, or the desktop's while a field is open): since the last
+    // frame, and this frame's.
+    std::string queuedText, typedText;
+    bool textInputWanted = false;  // a field of the game takes typed text
     bool quitRequested = false;
 };
 

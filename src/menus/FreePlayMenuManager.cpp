@@ -25,6 +25,7 @@
 #include "menus/MenuProgress.h"
 #include "menus/MenuServices.h"
 #include "menus/ScrollList.h"
+#include "menus/SongPreview.h"
 
 namespace game {
 
@@ -220,6 +221,28 @@ void FreePlayMenuManager::Update() {
     }
     if (catalogue.Poll() && !loading_) ShowPlayerSongs();  // a song starting keeps its rows
     ShowChartingRows();  // how far a song of only audio is charted
+    ChoosePreviewSong();
+    if (preview) preview->Want(loading_ || !previewSong_ ? nullptr : &*previewSong_);
+}
+
+const data::FreePlaySong* FreePlayMenuManager::SongOfRowHolding(const engine::GameObject* control) const {
+    if (!control) return nullptr;
+    for (const RowObject& row : pool_)
+        if (row.position >= 0 && static_cast<size_t>(row.position) < listSongs.size() && row.object &&
+            IsInside(control, *row.object))
+            return &listSongs[static_cast<size_t>(row.position)];
+    return nullptr;
+}
+
+// The preview follows the row the focus moves to and the row last touched,
+// whichever came last.
+void FreePlayMenuManager::ChoosePreviewSong() {
+    const data::FreePlaySong* focused = SongOfRowHolding(navigator ? navigator->Focused() : nullptr);
+    const std::string focusedId = !focused ? "" : focused->PlayersOwn() ? focused->songKey : "=" + focused->songNames;
+    if (focusedId != previewFocus_) {
+        previewFocus_ = focusedId;
+        if (focused) previewSong_ = *focused;
+    }
 }
 
 // Only while "runForFirstTime" reads 0: every song's price and lock, then
@@ -336,6 +359,20 @@ void FreePlayMenuManager::ReadFilterKeys() {
                 return;
             }
     const std::string before = filter_;
+    if (searchOpen_) {
+        // The field takes what the text input types (not the keys, which a
+        // desktop reports as well); Escape closes it.
+        filterWasOn_ = true;
+        filter_ += engine::Input::TypedText();
+        if (engine::Input::GetKeyDown(Key::Backspace) && !filter_.empty()) {
+            // A whole character of UTF-8: its continuation bytes, then its lead.
+            while (!filter_.empty() && (static_cast<unsigned char>(filter_.back()) & 0xC0) == 0x80) filter_.pop_back();
+            if (!filter_.empty()) filter_.pop_back();
+        }
+        if (engine::Input::GetKeyDown(Key::Escape)) SearchButton();
+        if (filter_ != before) SetFilter(filter_);
+        return;
+    }
     for (int k = static_cast<int>(Key::A); k <= static_cast<int>(Key::Num9); ++k) {
         const Key key = static_cast<Key>(k);
         if (!engine::Input::GetKeyDown(key)) continue;
@@ -350,12 +387,30 @@ void FreePlayMenuManager::ReadFilterKeys() {
 
 void FreePlayMenuManager::SetFilter(const std::string& text) {
     filter_ = library::Lower(text);
-    if (search_txt) {
-        search_txt->text = "FIND: " + filter_;
-        search_txt->gameObject().SetActive(!filter_.empty());
-    }
-    if (hint_txt) hint_txt->gameObject().SetActive(filter_.empty());
+    ShowSearch();
     ShowPlayerSongs();
+}
+
+// The filter in place of the hint while one is on or the field is open (with a cursor).
+void FreePlayMenuManager::ShowSearch() {
+    const bool shown = searchOpen_ || !filter_.empty();
+    if (search_txt) {
+        search_txt->text = "FIND: " + filter_ + (searchOpen_ ? "_" : "");
+        SetActive(engine::Ref<engine::GameObject>(&search_txt->gameObject()), shown);
+    }
+    if (hint_txt) SetActive(engine::Ref<engine::GameObject>(&hint_txt->gameObject()), !shown);
+}
+
+void FreePlayMenuManager::SearchButton() {
+    if (loading_ && !searchOpen_) return;
+    searchOpen_ = !searchOpen_;
+    if (searchOpen_) engine::Input::StartTextInput();
+    else engine::Input::StopTextInput();
+    ShowSearch();
+}
+
+void FreePlayMenuManager::OnDestroy() {
+    if (searchOpen_) engine::Input::StopTextInput();
 }
 
 void FreePlayMenuManager::BackOrClearFilter() {
@@ -608,6 +663,13 @@ bool FreePlayMenuManager::ShowRow(const std::string& name) {
 void FreePlayMenuManager::BindRow(FreePlaySongContainer& widgets, const data::FreePlaySong& record,
                                   engine::Ref<engine::GameObject> weekMarker, engine::Ref<engine::GameObject> indexMarker) {
     engine::Ref<FreePlayMenuManager> self(this);
+    // A press on any of the row's controls makes its song the one previewed.
+    auto OnClick = [self, record](engine::GameObject* button, const std::string& operation, std::function<void()> call) {
+        game::OnClick(button, operation, [self, record, call = std::move(call)] {
+            if (self) self->previewSong_ = record;
+            call();
+        });
+    };
     engine::Ref<engine::UiText> name = widgets.songName;
     const std::string song = name ? name->text : "";
     if (record.PlayersOwn()) {
@@ -724,6 +786,8 @@ void FreePlayMenuManager::PlaySong(engine::GameObject& obj) {
     int index = 0;
     if (loading_ || !WholeNumber(obj.Name(), index)) return;
     loading_ = true;
+    if (preview) preview->Stop(true);  // the song itself plays next
+    if (searchOpen_) SearchButton();
     for (const RowObject& row : pool_)
         if (row.indexMarker.get() == &obj) playing_ = row.position;
     engine::Store::SetInt(data::keys::diff.name, kFreePlayDifficulty);
@@ -741,6 +805,8 @@ void FreePlayMenuManager::PlayPlayerSong(const std::string& key) {
     // A song still being charted has nothing to play yet: its row says how far it is.
     if (library::SongCatalogue::Get().ChartingProgress(key) >= 0) return;
     loading_ = true;
+    if (preview) preview->Stop(true);  // the song itself plays next
+    if (searchOpen_) SearchButton();
     engine::Store::SetInt(data::keys::diff.name, playerDiff_);
     if (backgroundAnim) backgroundAnim->SetEnabled(true);
     for (const RowObject& row : pool_)

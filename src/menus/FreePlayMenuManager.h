@@ -27,6 +27,7 @@
 // unlocks the song it was started for.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ class MenuManager;
 class MenuNavigator;
 class MenuNote;
 class ScrollList;
+class SongPreview;
 
 class FreePlayMenuManager : public engine::Component, public engine::RowList {
 public:
@@ -65,6 +67,7 @@ public:
     engine::Ref<engine::UiText> sort_txt;    // the order chosen, on SortButton
     engine::Ref<engine::UiText> search_txt;  // the filter typed, shown in place of the hint
     engine::Ref<engine::UiText> hint_txt;
+    engine::Ref<SongPreview> preview;  // plays the focused row's song
     float rowSpacing = 150;  // reference pixels from one row to the next
     int rowsBeyondView = 2;  // rows built past each edge of the view
     float folderCheckSeconds = 1;  // game time between checks of the song folders
@@ -104,8 +107,15 @@ public:
     // "" shows all).
     void SetFilter(const std::string& text);
     const std::string& Filter() const { return filter_; }
-    // Escape and the back key: they clear a filter that is on, else go back.
+    // Escape and the back key: they close the search field when it is open,
+    // clear a filter that is on, else go back.
     void BackOrClearFilter();
+    // Opens the search field, or closes it (the filter stays): while it is
+    // open the platform's text input is on (a phone shows its keyboard) and
+    // what is typed there narrows the list, shown in Search_txt.
+    void SearchButton();
+    bool SearchOpen() const { return searchOpen_; }
+    void OnDestroy() override;
 
     // The result of a "Try 1 Time" offer started for the song `songName`.
     void TryOneTimeCallback(const std::string& songName, bool val);
@@ -167,9 +177,16 @@ private:
     bool shippedChartsRead_ = false;
     std::vector<data::FreePlaySong> shippedSongs_;  // every shipped row, in index order
     std::string filter_;
+    bool searchOpen_ = false;
+    void ShowSearch();
     long filterFrame_ = -1;
     bool filterWasOn_ = false;
     void ReadFilterKeys();
+    // The song of the row a control lies in, or null.
+    const data::FreePlaySong* SongOfRowHolding(const engine::GameObject* control) const;
+    void ChoosePreviewSong();
+    std::string previewFocus_;                     // the focused row's song when last looked
+    std::optional<data::FreePlaySong> previewSong_;  // the song the preview plays: the row focused or pressed last
     void SortSongs();
     void ReadShippedCharts();
     const data::FreePlaySong* SongNamed(const std::string& name) const;

@@ -18,11 +18,12 @@
 //           DiffLeft, Diff_txt, DiffRight (a player's own song)
 //     Header               covers the rows scrolled above the list:
 //                          BackButton, Title_txt, CoinsPill (coins_txt)
-//     Footer               covers the rows below it: SortButton (Sort_txt)
-//                          and a hint, or the filter typed (Search_txt),
+//     Footer               covers the rows below it: SortButton (Sort_txt),
+//                          SearchButton and a hint, or the filter typed (Search_txt),
 //                          above the banner strip
 //     LoadingPnl, CoinShopPnl, Note, NotePnl, FocusFrame
 //   ClickAudio, MenuMusic, Ads (the reward managers)
+//   Preview                the focused row's song (SongPreview)
 #include <memory>
 
 #include "engine/Animator.h"
@@ -35,6 +36,7 @@
 #include "menus/MenuManager.h"
 #include "menus/MenuNavigator.h"
 #include "menus/ScrollList.h"
+#include "menus/SongPreview.h"
 #include "scenes/MenuScenes.h"
 #include "scenes/MenuWidgets.h"
 #include "services/BannerAdManager.h"
@@ -204,6 +206,10 @@ void BuildFreePlayScene(engine::Scene& scene, const data::Settings& settings) {
                               [f] { if (f) f->SortButton(); }, "SortButton", 16);
     sort.Get<engine::UiRect>()->anchoredPosition = {66, 0};
     list.sort_txt = Label(scene, "Sort_txt", sort, {0.5f, 0.5f}, {106, 30}, "SORT", 15, palette::kText, true);
+    // The search field's button, for a phone without letter keys.
+    GameObject& find = Button(scene, "SearchButton", footer, {0, 0.8f}, {96, 34}, "SEARCH", palette::kBlue,
+                              [f] { if (f) f->SearchButton(); }, "SearchButton", 15);
+    find.Get<engine::UiRect>()->anchoredPosition = {178, 0};
     auto& hint = Label(scene, "Hint_txt", footer, {1, 0.8f}, {296, 30},
                        "Drag, scroll or use \xe2\x86\x91 \xe2\x86\x93 to browse", 16, palette::kSoftText);
     hint.gameObject().Get<engine::UiRect>()->anchoredPosition = {-158, 0};
@@ -217,6 +223,7 @@ void BuildFreePlayScene(engine::Scene& scene, const data::Settings& settings) {
     ChooserEnd(scene, settings, canvas, menu, nav,
                {list.loadingPnl, list.note, [f] { if (f) f->BackOrClearFilter(); }, [f] { if (f) f->RefreshRows(); }});
     canvas.Add<BannerCtrl>();
+    list.preview = scene.Create("Preview").Add<SongPreview>();
 }
 
 }  // namespace game

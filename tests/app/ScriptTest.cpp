@@ -764,4 +764,23 @@ TEST_F(Script, AnImportedSongIsPlayedFromTheTitleThroughFreePlayToTheWinPanelEve
     EXPECT_FALSE(o.With({"@best/@song/dawn/0", "10001"}).empty()) << "the best is kept under the song's key";
 }
 
+// The list's preview is reported as it starts and stops, and `type` types
+// into the open search field as a phone's keyboard would.
+TEST_F(Script, ThePreviewsStartsAndStopsAreReportedAndTypeFillsTheOpenSearchField) {
+    const fs::path content = tmp / "content";
+    testsongs::SimpleSong(content / "Songs" / "alpha", "Alpha", 2, 9);
+    testsongs::SimpleSong(content / "Songs" / "beta", "Beta", 2, 9);
+    Outcome o = Run("set GDPRSET 1\nwait 0.1\ntap 18/DiffRight\nwait 0.5\ntap SearchButton\ntype Bet\n"
+                    "text Search_txt\ncontrols\ntap PlaySong:@song/beta\nuntil-scene Prototype_Protrait 3\n",
+                    {"--content", content.string(), "--scene", "FreePlayMode"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    std::vector<std::string> audio;
+    for (const std::string& line : o.With({R"("event":"audio")"})) audio.push_back(line.substr(line.find("\"call\"")));
+    EXPECT_EQ(audio, (std::vector<std::string>{R"("call":"preview","song":"@song/alpha","fromMs":3000})",
+                                               R"("call":"previewStop"})"}));
+    EXPECT_EQ(o.With({R"("event":"text")", R"("FIND: bet_")"}).size(), 1u);
+    EXPECT_EQ(o.With({R"("event":"controls")", "PlaySong:@song/beta"}).size(), 1u);
+    EXPECT_TRUE(o.With({R"("event":"controls")", "PlaySong:@song/alpha"}).empty()) << "the list narrowed to Beta";
+}
+
 }  // namespace

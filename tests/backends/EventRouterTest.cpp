@@ -17,6 +17,7 @@ struct Recorder : sdl::InputTarget {
     void PointerDown(int id, engine::Vec2 p) override { calls.push_back(Pointer("press", id, p)); }
     void PointerUp(int id, engine::Vec2 p) override { calls.push_back(Pointer("lift", id, p)); }
     void ApplicationPause(bool paused) override { calls.push_back(paused ? "pause" : "resume"); }
+    void TypeText(const char* text) override { calls.push_back(std::string("text ") + text); }
     static std::string Pointer(const char* what, int id, engine::Vec2 p) {
         return std::string(what) + " " + std::to_string(id) + " " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y));
     }
@@ -137,6 +138,15 @@ TEST_F(EventRouterTest, FocusLossAndMinimisingPauseOnceAndReturnResumes) {
     background.type = SDL_APP_WILLENTERBACKGROUND;
     router.Handle(background);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"pause", "resume", "pause"}));
+}
+
+// The platform's text input (a phone's keyboard) reaches the game as typed text.
+TEST_F(EventRouterTest, TextInputIsPassedOnAsTypedText) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, "\xc3\xa9t\xc3\xa9", sizeof e.text.text);
+    router.Handle(e);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"text \xc3\xa9t\xc3\xa9"}));
 }
 
 }  // namespace

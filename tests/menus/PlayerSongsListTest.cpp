@@ -158,4 +158,44 @@ TEST_F(PlayerSongsList, TypedLettersNarrowTheListByTitleAndArtistAndEscapeClears
     ASSERT_TRUE(h.RunUntil([&] { return h.Scene() == "GameModes"; }, 1)) << "and then goes back";
 }
 
+// A phone has no letter keys: SearchButton opens a field that turns the
+// platform's text input on (its keyboard comes up) and takes what it types.
+TEST_F(PlayerSongsList, TheSearchFieldTakesTypedTextIntoTheFilterAndEscapeOrTheButtonClosesIt) {
+    h.Open("FreePlayMode");
+    engine::Host& host = h.runner->host();
+    auto type = [&](const std::string& text) {
+        host.TypeText(text);
+        h.RunFor(1.0 / 30);
+    };
+    EXPECT_FALSE(host.TextInputWanted());
+    h.Tap("SearchButton");
+    EXPECT_TRUE(host.TextInputWanted()) << "the text input is on while the field is open";
+    EXPECT_EQ(h.Text("Search_txt"), "FIND: _");
+    EXPECT_FALSE(h.Shown("Hint_txt"));
+    type("Ze");
+    EXPECT_EQ(h.List().Filter(), "ze");
+    ASSERT_EQ(h.List().listSongs.size(), 1u);
+    EXPECT_EQ(h.List().listSongs[0].songKey, "@song/a-last");
+    EXPECT_EQ(h.Text("Search_txt"), "FIND: ze_");
+    h.Key(engine::Key::B);
+    EXPECT_EQ(h.List().Filter(), "ze") << "keys are not typed twice: the field takes the text input only";
+    type("\xc3\xa9");  // e with an acute accent: two bytes, one character
+    h.Key(engine::Key::Backspace);
+    EXPECT_EQ(h.List().Filter(), "ze") << "the back key takes one whole character back";
+    h.Key(engine::Key::Escape);
+    EXPECT_FALSE(host.TextInputWanted()) << "escape closes the field";
+    EXPECT_EQ(h.Scene(), "FreePlayMode") << "and does not go back";
+    EXPECT_EQ(h.List().Filter(), "ze") << "the filter stays";
+    EXPECT_EQ(h.Text("Search_txt"), "FIND: ze");
+    type("x");
+    EXPECT_EQ(h.List().Filter(), "ze") << "a closed field takes nothing";
+    h.Tap("SearchButton");
+    h.Tap("SearchButton");
+    EXPECT_FALSE(host.TextInputWanted()) << "the button again closes it";
+    h.Tap("SearchButton");
+    h.List().BackButton();
+    ASSERT_TRUE(h.RunUntil([&] { return h.Scene() == "GameModes"; }, 1));
+    EXPECT_FALSE(host.TextInputWanted()) << "leaving the list turns the text input off";
+}
+
 }  // namespace

@@ -279,6 +279,14 @@ void DesktopWindow::FrameAt(Uint64 moment, double seconds) {
     l.hostTime += seconds;
     if (options_.beforeFrame) options_.beforeFrame(l.host, l.hostTime);
     l.host.Frame(seconds);
+    // The platform's text input follows the game's fields (a phone's
+    // keyboard comes up for the song list's search field); SDL has it on by
+    // default on a desktop, where the game takes keys instead.
+    const bool wanted = l.host.TextInputWanted();
+    if (wanted != (SDL_IsTextInputActive() == SDL_TRUE)) {
+        if (wanted) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
 }
 
 int DesktopWindow::FrameCap() const {

@@ -99,6 +99,9 @@ EventRouter::Action EventRouter::Handle(const SDL_Event& event) {
             }
             return Action::None;
         }
+        case SDL_TEXTINPUT:
+            target_.TypeText(event.text.text);
+            return Action::None;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             // Touches also arrive as mouse clicks; the finger events carry them.

@@ -31,6 +31,8 @@ public:
     // A held pointer moved (lists scroll by drag); the wheel turned.
     virtual void PointerMove(int pointerId, engine::Vec2 screenPixelsFromBottomLeft) { (void)pointerId, (void)screenPixelsFromBottomLeft; }
     virtual void MouseWheel(float steps) { (void)steps; }
+    // Text from the platform's text input (UTF-8).
+    virtual void TypeText(const char* text) { (void)text; }
 };
 
 class HostInput : public InputTarget {
@@ -47,6 +49,7 @@ public:
     void ApplicationPause(bool paused) override { host_.ApplicationPause(paused); }
     void PointerMove(int id, engine::Vec2 p) override { host_.PointerMove(id, p); }
     void MouseWheel(float steps) override { host_.MouseWheel(steps); }
+    void TypeText(const char* text) override { host_.TypeText(text); }
 
 private:
     engine::Host& host_;
