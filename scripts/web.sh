@@ -52,9 +52,10 @@ emcmake cmake -S "$ARROWDUEL_ROOT" -B "$web_build_dir" -G Ninja -DCMAKE_BUILD_TY
 cmake --build "$web_build_dir" --target arrowduel -j"${ARROWDUEL_WEB_JOBS:-$(nproc)}"
 page="$web_build_dir/page"
 cp "$page/arrowduel.html" "$page/index.html"
-# The page's files precompressed (gzip, and brotli where it is installed):
+# The page's files and the songs' charts precompressed (gzip, and brotli
+# where it is installed):
 # web/serve.py answers with the one the browser accepts.
-for file in "$page"/*.html "$page"/*.js "$page"/*.wasm "$page"/*.data; do
+for file in "$page"/*.html "$page"/*.js "$page"/*.wasm "$page"/*.data "$page"/Songs/*/*.json; do
   [[ -f "$file" ]] || continue
   [[ "$file.gz" -nt "$file" ]] || { gzip -9 -n -k -f "$file" && touch "$file.gz"; }
   if command -v brotli >/dev/null; then

@@ -573,6 +573,43 @@ class PageTest(unittest.TestCase):
         self.assertGreater(first["logicalHeight"], 0)
         browser.wait_for("two-seconds", timeout=60)
 
+    def test_a_songs_charts_come_when_it_starts_and_stay_for_offline_play(self):
+        # The first download holds what the menus need: no song's charts are
+        # packed in the page's data, and none is asked for up to the title.
+        with open(os.path.join(PAGE_DIR, "arrowduel.js"), encoding="utf-8") as f:
+            self.assertNotIn("/content/Songs/", f.read())
+
+        def fetched(browser):
+            return json.loads(browser.evaluate(
+                "JSON.stringify(performance.getEntriesByType('resource').map(function (e) { return e.name; })"
+                ".filter(function (n) { return n.indexOf('/Songs/') >= 0; }))"))
+
+        server = Server(PAGE_DIR)
+        try:
+            browser = self.browser()
+            browser.open(server.url + "arrowduel.html?scene=Main")
+            browser.wait_for("first-frame", timeout=120)
+            browser.wait_for("offline-ready", timeout=60)
+            self.assertEqual(fetched(browser), [])
+            # A song fetches its own charts, and only those, and starts.
+            browser.open(server.url + "arrowduel.html?song")
+            browser.wait_for("song-started", timeout=120)
+            names = sorted(n.split("/Songs/")[1] for n in fetched(browser))
+            self.assertEqual(names, ["first-steps/easy.json", "first-steps/hard.json", "first-steps/normal.json"])
+        finally:
+            server.close()
+        # Without the server: the song played before plays again; one never
+        # fetched says so on the song's "cannot start" panel.
+        browser.open(server.url + "arrowduel.html?song")
+        browser.wait_for("song-started", timeout=120)
+        browser.open(server.url + "arrowduel.html?song&week=1")
+        unavailable = browser.wait_for("song-unavailable", timeout=120)
+        self.assertTrue(unavailable["song"].startswith("Songs/"), unavailable)
+        browser.wait_frames(2)
+        box = json.loads(browser.evaluate("JSON.stringify(ArrowDuelPage.box('CannotStartPanel'))"))
+        self.assertTrue(box and box.get("found"), box)
+        self.assertNotIn("song-started", browser.signals())
+
     def test_a_song_link_waits_for_a_touch_where_sound_needs_one(self):
         browser = Browser(tempfile.mkdtemp(prefix="arrowduel-chromium-", dir=self.profile), sound_needs_touch=True)
         self.addCleanup(browser.close)

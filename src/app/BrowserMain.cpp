@@ -27,6 +27,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -50,7 +53,9 @@
 #include "backends/services/CheckedUrlOpener.h"
 #include "backends/services/MemoryPush.h"
 #include "backends/services/RatingDialog.h"
+#include "data/Catalogue.h"
 #include "data/SceneNames.h"
+#include "data/StoreKeys.h"
 #include "engine/Host.h"
 #include "engine/Object.h"
 #include "engine/Scene.h"
@@ -84,6 +89,37 @@ EM_JS(void, arrowduel_page_leave, (), { ArrowDuelBack.leave(); });
 
 // The page's WebAssembly memory, in bytes: it grows and never shrinks.
 EM_JS(double, arrowduel_memory_bytes, (), { return HEAP8.length; });
+
+// A song's charts are not in the page's first download: they are fetched
+// from beside the page when the song is about to start, into the content
+// folder where the game reads them. The answers are written only once all
+// have come, so a song is there whole or not at all. The page's service
+// worker keeps them, so a song played once plays again offline.
+// `files` is a JSON list of [address, file] pairs.
+EM_JS(void, arrowduel_fetch_song, (const char* files), {
+    var list = JSON.parse(UTF8ToString(files));
+    var state = Module.arrowDuelSongFetch = { done: 0 };
+    Promise.all(list.map(function (item) {
+        return fetch(item[0]).then(function (answer) {
+            if (!answer.ok) throw new Error("the server answered " + answer.status + " for " + item[0]);
+            return answer.arrayBuffer();
+        }).then(function (bytes) { return [item[1], new Uint8Array(bytes)]; });
+    })).then(function (answers) {
+        answers.forEach(function (answer) {
+            var slash = answer[0].lastIndexOf("/");
+            var folder = answer[0].substring(0, slash), name = answer[0].substring(slash + 1);
+            Module["FS_createPath"]("/", folder, true, true);
+            Module["FS_createDataFile"](folder, name, answer[1], true, true, true);
+        });
+        state.done = 1;
+    }, function (error) {
+        console.debug("arrowduel: a song's charts could not be fetched: " + error);
+        state.done = -1;
+    });
+});
+
+// 0 while the fetch above goes on, 1 once the song is there, -1 if it failed.
+EM_JS(int, arrowduel_song_fetched, (), { return Module.arrowDuelSongFetch ? Module.arrowDuelSongFetch.done : 1; });
 
 namespace {
 
@@ -137,6 +173,9 @@ struct Page {
     engine::Ref<game::Demo> demo;  // the panel of the scene on screen
     engine::Scene* watchedScene = nullptr;
     bool hadDemo = false;
+    std::string fetchingSong;        // the song whose charts are being fetched, or ""
+    std::set<std::string> songsTried;  // fetched, or failed, this visit
+    std::string unavailableSong;     // failed: the next song scene says so
 };
 
 void SendResult(Page& page) {
@@ -317,8 +356,102 @@ void SignalOverlay(Page& page) {
     arrowduel_page_signal("overlay", json.c_str());
 }
 
+#ifdef ARROWDUEL_HAS_CONTENT
+std::string ReadShippedFile(const std::string& name) {
+    std::ifstream in(content::ShippedContentFolder() / name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The folder (Songs/<id>) of the song the game scene would play with what
+// the store says now, as GameManager chooses it; "" when there is none.
+std::string SongFolderAboutToPlay(platform::KeyValueStore& store) {
+    std::string chart;
+    if (store.GetString(data::keys::gamemode.name) == data::gamemodes::freePlay) {
+        const std::string path = "Freeplay/AllFreePlaySongs";
+        auto all = data::ReadAllFreePlaySongs(ReadShippedFile(path + ".json"), path);
+        const int i = store.GetInt(data::keys::freeplaysong.name);
+        if (all && i >= 0 && static_cast<size_t>(i) < all->listSongData.size())
+            chart = all->listSongData[static_cast<size_t>(i)].Path();
+    } else {
+        const std::string path = "Weeks/Week" + std::to_string(store.GetInt(data::keys::week.name));
+        auto week = data::ReadWeek(ReadShippedFile(path + ".json"), path);
+        if (week && !week->normal.empty()) {
+            int song = game::GameManager::actualSong;
+            if (song < 0 || static_cast<size_t>(song) >= week->normal.size()) song = 0;
+            chart = week->normal[static_cast<size_t>(song)].Path();
+        }
+    }
+    const size_t slash = chart.rfind('/');
+    if (chart.rfind("Songs/", 0) != 0 || slash == std::string::npos || slash <= 6) return "";
+    return chart.substr(0, slash);
+}
+
+// Whether the frame may go on: while a song the game is about to load is
+// fetched, the page holds its frames (the menu's loading panel stays on
+// screen). A song scene is loaded from the song menus, from a song (the
+// next one) or, with ?song, at the start.
+bool SongReady(Page& page) {
+    if (!page.fetchingSong.empty()) {
+        const int done = arrowduel_song_fetched();
+        if (done == 0) return false;
+        if (done < 0) page.unavailableSong = page.fetchingSong;
+        page.fetchingSong.clear();
+        return true;
+    }
+    if (!page.host->LoadPending()) return true;
+    const std::string scene = page.frames == 0 ? std::string() : engine::SceneManager::GetActiveScene().Name();
+    const bool mayLoadSong = page.frames == 0 ? page.options.song
+                                              : scene == game::kStorySceneName || scene == game::kFreePlaySceneName ||
+                                                    scene == game::kGameSceneName;
+    if (!mayLoadSong) return true;
+    const std::string folder = SongFolderAboutToPlay(*page.store);
+    if (folder.empty() || page.songsTried.count(folder)) return true;
+    page.songsTried.insert(folder);
+    const std::filesystem::path where = content::ShippedContentFolder() / folder;
+    std::string files = "[";
+    for (const char* chart : {"easy", "normal", "hard"}) {
+        const std::string name = folder + "/" + chart + ".json";
+        if (files.size() > 1) files += ",";
+        files += "[\"" + browser::PageAddress(name) + "\",\"" + (where / (std::string(chart) + ".json")).string() +
+                 "\"]";
+    }
+    files += "]";
+    if (std::filesystem::exists(where / "normal.json")) return true;  // shipped in the page after all
+    page.fetchingSong = folder;
+    arrowduel_fetch_song(files.c_str());
+    return false;
+}
+
+// A song whose charts could not be fetched: its scene's "cannot start"
+// panel says why, in place of the chart it could not read.
+void SayUnavailable(Page& page) {
+    if (page.unavailableSong.empty()) return;
+    if (engine::SceneManager::GetActiveScene().Name() != game::kGameSceneName) {
+        page.songsTried.erase(page.unavailableSong);  // it was not a song that loaded
+        page.unavailableSong.clear();
+        return;
+    }
+    auto* gm = game::GameManager::instance.get();
+    if (!gm || !gm->SetupFailed() || !gm->uiManager) return;
+    gm->uiManager->ShowCannotStart("This song cannot start:\nits charts could not be downloaded.\n"
+                                   "Check the connection and try again.");
+    char json[160];
+    std::snprintf(json, sizeof json, "{\"song\":\"%.100s\"}", page.unavailableSong.c_str());
+    arrowduel_page_signal("song-unavailable", json);
+    // Asked again the next time it is chosen.
+    page.songsTried.erase(page.unavailableSong);
+    page.unavailableSong.clear();
+}
+#else
+bool SongReady(Page&) { return true; }
+void SayUnavailable(Page&) {}
+#endif
+
 void RunFrame(void* arg) {
     Page& page = *static_cast<Page*>(arg);
+    if (!SongReady(page)) return;
     const double frameStart = emscripten_get_now();
     if (std::optional<int> status = page.window->Step()) {
         // The game quit (the title's quit question): the page goes back
@@ -329,6 +462,7 @@ void RunFrame(void* arg) {
         return;
     }
     WatchTrackMaking(page, emscripten_get_now() - frameStart);
+    SayUnavailable(page);
     if (++page.frames == 1) {
         SDL_RendererInfo info{};
         const char* renderer = SDL_GetRendererInfo(page.window->Renderer().Handle(), &info) == 0 ? info.name : "";
