@@ -62,7 +62,6 @@
 #include "data/Chart.h"
 #include "data/SceneNames.h"
 #include "engine/Host.h"
-#include "engine/Object.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"

@@ -53,11 +53,11 @@ T* FindObjectOfType() {
     return SceneManager::FindObjectOfType<T>();
 }
 
-// (A T is a Component, whose header, Object.h, also gives GameObject: the
-// object is met as `auto&` so that this header needs neither.)
+// (A T is a Component: its header, Component.h, declares engine::Get, which
+// the call finds by the object's namespace, so this header needs neither.)
 template <class T>
 T* SceneManager::FindObjectOfType() {
-    return static_cast<T*>(FindFirst([](auto& o) -> Component* { return o.template Get<T>(); }));
+    return static_cast<T*>(FindFirst([](GameObject& o) -> Component* { return Get<T>(o); }));
 }
 
 }  // namespace engine
