@@ -403,5 +403,7 @@ GameObject* Parent(const GameObject& object) { return object.Parent(); }
 GameObject* FindChild(const GameObject& object, std::string_view childName) { return object.Find(childName); }
 Vec3 Position(const GameObject& object) { return object.Position(); }
 void SetPosition(GameObject& object, Vec3 world) { object.SetPosition(world); }
+Vec3 LocalScale(const GameObject& object) { return object.LocalScale(); }
+void SetLocalScale(GameObject& object, Vec3 scale) { object.SetLocalScale(scale); }
 
 }  // namespace engine
