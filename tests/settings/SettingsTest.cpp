@@ -17,7 +17,7 @@
 #include "backends/sqlite/SqliteStore.h"
 #include "data/PlayerSettings.h"
 #include "data/SceneNames.h"
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/Store.h"
@@ -47,8 +47,8 @@ void Tap(headless::HeadlessRunner& run, const char* name) {
 std::string TextOf(const char* object) {
     auto* o = testing_scenes::FindInActiveScene(object);
     if (!o) return "(no " + std::string(object) + ")";
-    if (auto* t = o->Get<engine::UiText>()) return t->text;
-    if (auto* label = o->Find("Text")) return label->Get<engine::UiText>()->text;
+    if (auto* t = engine::Get<engine::UiText>(*o)) return t->text;
+    if (auto* label = engine::FindChild(*o, "Text")) return engine::Get<engine::UiText>(*label)->text;
     return "";
 }
 
@@ -174,7 +174,8 @@ TEST(SettingsPanel, TheRetryKeyIsReboundAndSwapsWithALaneKey) {
 std::string Focused() {
     std::string name;
     engine::SceneManager::GetActiveScene().ForEachObject([&](engine::GameObject& o) {
-        if (auto* b = o.Get<engine::UiButton>(); b && b->focused && o.ActiveInHierarchy()) name = o.Name();
+        if (auto* b = engine::Get<engine::UiButton>(o); b && b->focused && engine::ActiveInHierarchy(o))
+            name = engine::Name(o);
     });
     return name;
 }
@@ -231,7 +232,7 @@ TEST(SettingsPanel, TheHitMeterToggleIsAGreenOnOrAGreyOff) {
     run.LoadScene(game::kSettingsSceneName);
     run.RunFrames(2);
     auto face = [] {
-        auto* image = engine::SceneManager::GetActiveScene().Find("HitMeterBtn")->Get<engine::UiImage>();
+        auto* image = engine::Get<engine::UiImage>(*engine::SceneManager::GetActiveScene().Find("HitMeterBtn"));
         return image->sprite->shapes.back().color;  // the face, inside the white edge
     };
     EXPECT_EQ(TextOf("HitMeterBtn"), "OFF");
