@@ -405,5 +405,6 @@ Vec3 Position(const GameObject& object) { return object.Position(); }
 void SetPosition(GameObject& object, Vec3 world) { object.SetPosition(world); }
 Vec3 LocalScale(const GameObject& object) { return object.LocalScale(); }
 void SetLocalScale(GameObject& object, Vec3 scale) { object.SetLocalScale(scale); }
+Vec3 LossyScale(const GameObject& object) { return object.LossyScale(); }
 
 }  // namespace engine

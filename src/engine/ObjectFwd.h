@@ -1,11 +1,11 @@
 #pragma once
 // The scene objects' names, the calls that make and remove them, and the
 // calls most code makes on an object it holds (its name, its active flag, its
-// parent, a child by name, its world position and its own scale), for code
-// that needs no more of an object than that. Code that walks an object's
-// children, adds components or works with the rest of its transform includes
-// Object.h, which holds the whole GameObject class. A component of an object:
-// engine::Get<T> in Component.h.
+// parent, a child by name, its world position, its own and its world scale),
+// for code that needs no more of an object than that. Code that walks an
+// object's children, adds components or works with the rest of its transform
+// includes Object.h, which holds the whole GameObject class. A component of
+// an object: engine::Get<T> in Component.h.
 #include <string>
 #include <string_view>
 
@@ -44,5 +44,6 @@ Vec3 Position(const GameObject& object);
 void SetPosition(GameObject& object, Vec3 world);
 Vec3 LocalScale(const GameObject& object);
 void SetLocalScale(GameObject& object, Vec3 scale);
+Vec3 LossyScale(const GameObject& object);
 
 }  // namespace engine
