@@ -34,6 +34,8 @@ public:
     static void LoadScene(const std::string& name);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
     static Scene& GetActiveScene();
+    // GetActiveScene().Name(), for code that only asks which scene is up.
+    static const std::string& ActiveSceneName();
 
     // The first component of kind T in the active scene or among the objects
     // kept across scene changes.

@@ -15,7 +15,7 @@
 #include "engine/ObjectFwd.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/Store.h"
 #include "engine/Time.h"
 #include "engine/Ui.h"
@@ -55,7 +55,7 @@ engine::GameObject* CreatePiece(const std::string& path, engine::GameObject* par
 }
 
 void ReloadActiveScene() {
-    engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().Name());
+    engine::SceneManager::LoadScene(engine::SceneManager::ActiveSceneName());
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "engine/ObjectFwd.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/Store.h"
 #include "engine/Time.h"
 #include "gameplay/DisplayText.h"
@@ -160,7 +160,7 @@ engine::Routine UiManager::WaitThenReplayGame() {
         gm->gameStarted = false;
     }
     engine::AudioListener::SetPause(false);
-    engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().Name());
+    engine::SceneManager::LoadScene(engine::SceneManager::ActiveSceneName());
 }
 
 engine::Routine UiManager::WaitThenShowMainMenu() {

@@ -9,7 +9,6 @@
 #include "engine/ObjectFwd.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"
-#include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/Ui.h"
 #include "gameplay/SpriteScaler.h"
@@ -161,7 +160,7 @@ TEST_F(Stage, TheSettingsShowEachLanesKeysInItsNotesColour) {
     const char* lanes[4] = {"LEFT", "DOWN", "UP", "RIGHT"};
     const char* pieces[4] = {"Left", "Down", "Up", "Right"};
     for (int lane = 0; lane < 4; ++lane) {
-        auto* label = engine::SceneManager::GetActiveScene().Find(std::string(lanes[lane]) + "_label");
+        auto* label = testing_scenes::FindInActiveScene(std::string(lanes[lane]) + "_label");
         ASSERT_NE(label, nullptr) << lanes[lane];
         const engine::Color shown = engine::Get<engine::UiText>(*label)->color;
         auto note = Resources::Load<engine::Prefab>(std::string("Lanes/Arrow") + pieces[lane]);

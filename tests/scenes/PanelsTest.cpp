@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "GameHarness.h"
+#include "SceneLookup.h"
 #include "backends/headless/MemoryUrlOpener.h"
 #include "backends/services/RatingDialog.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
 #include "engine/ObjectFwd.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/Ui.h"
 #include "gameplay/ArrowTopFixed.h"
@@ -311,7 +312,7 @@ TEST_F(Panels, TheBannerShowsWhileTheSongStandsPausedOnly) {
     h.Frame();
     EXPECT_TRUE(h.ads().BannerVisible());
     const float strip = 86.0f / 960 * 960;
-    engine::SceneManager::GetActiveScene().ForEachActiveObject([&](engine::GameObject& o) {
+    testing_scenes::ForEachActiveInActiveScene([&](engine::GameObject& o) {
         bool onPanel = false;
         for (auto* p = &o; p; p = engine::Parent(*p)) onPanel = onPanel || p == ui().pausePanel.get();
         if (!onPanel || !engine::Get<engine::UiButton>(o)) return;
@@ -438,7 +439,7 @@ protected:
     // The control the keyboard's focus stands on ("" none).
     std::string Focused() {
         std::string name;
-        engine::SceneManager::GetActiveScene().ForEachObject([&](engine::GameObject& o) {
+        testing_scenes::ForEachInActiveScene([&](engine::GameObject& o) {
             if (auto* b = engine::Get<engine::UiButton>(o); b && b->focused && engine::ActiveInHierarchy(o))
                 name = engine::Name(o);
         });

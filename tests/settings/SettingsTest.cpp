@@ -18,7 +18,6 @@
 #include "data/PlayerSettings.h"
 #include "data/SceneNames.h"
 #include "engine/ObjectFwd.h"
-#include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/Store.h"
 #include "scenes/MenuWidgets.h"
@@ -173,7 +172,7 @@ TEST(SettingsPanel, TheRetryKeyIsReboundAndSwapsWithALaneKey) {
 // The control the keyboard's focus stands on ("" none).
 std::string Focused() {
     std::string name;
-    engine::SceneManager::GetActiveScene().ForEachObject([&](engine::GameObject& o) {
+    testing_scenes::ForEachInActiveScene([&](engine::GameObject& o) {
         if (auto* b = engine::Get<engine::UiButton>(o); b && b->focused && engine::ActiveInHierarchy(o))
             name = engine::Name(o);
     });
@@ -232,7 +231,7 @@ TEST(SettingsPanel, TheHitMeterToggleIsAGreenOnOrAGreyOff) {
     run.LoadScene(game::kSettingsSceneName);
     run.RunFrames(2);
     auto face = [] {
-        auto* image = engine::Get<engine::UiImage>(*engine::SceneManager::GetActiveScene().Find("HitMeterBtn"));
+        auto* image = engine::Get<engine::UiImage>(*testing_scenes::FindInActiveScene("HitMeterBtn"));
         return image->sprite->shapes.back().color;  // the face, inside the white edge
     };
     EXPECT_EQ(TextOf("HitMeterBtn"), "OFF");
@@ -373,7 +372,7 @@ TEST(CalibrationScreen, StartsAndStopsByTheKeyboard) {
     EXPECT_EQ(Focused(), "StartBtn");
     key(Key::Escape);
     run.RunFrames(2);
-    EXPECT_EQ(engine::SceneManager::GetActiveScene().Name(), game::kSettingsSceneName);
+    EXPECT_EQ(testing_scenes::ActiveSceneName(), game::kSettingsSceneName);
 }
 
 TEST(CalibrationScreen, TapsReadLateCountWhenTheyWereMade) {

@@ -15,6 +15,10 @@ void ForEachInActiveScene(const std::function<void(engine::GameObject&)>& visit)
     engine::SceneManager::GetActiveScene().ForEachObject(visit);
 }
 
+void ForEachActiveInActiveScene(const std::function<void(engine::GameObject&)>& visit) {
+    engine::SceneManager::GetActiveScene().ForEachActiveObject(visit);
+}
+
 std::vector<engine::GameObject*> ChildrenOf(const engine::GameObject& object) {
     std::vector<engine::GameObject*> children;
     for (const auto& child : object.Children()) children.push_back(child.get());

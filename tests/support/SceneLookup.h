@@ -19,6 +19,9 @@ engine::GameObject* FindInActiveScene(std::string_view name);
 // engine::SceneManager::GetActiveScene().ForEachObject(visit): every object
 // of the active scene, depth first, inactive ones included.
 void ForEachInActiveScene(const std::function<void(engine::GameObject&)>& visit);
+// engine::SceneManager::GetActiveScene().ForEachActiveObject(visit): the
+// same, active objects only.
+void ForEachActiveInActiveScene(const std::function<void(engine::GameObject&)>& visit);
 // object.Children(): its direct children, in order.
 std::vector<engine::GameObject*> ChildrenOf(const engine::GameObject& object);
 // object.RotationZ(): its world turn, degrees counter-clockwise.
