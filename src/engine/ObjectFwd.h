@@ -32,8 +32,8 @@ void Destroy(Component& component);
 // Keeps a root object (and its subtree) alive across scene changes.
 void DontDestroyOnLoad(GameObject& object);
 
-// Each is the GameObject member of the same name (FindChild is Find): the
-// first direct child of that name, or nullptr.
+// The common calls, each the GameObject member of the same name (FindChild
+// is Find: the first direct child of that name, or nullptr).
 const std::string& Name(const GameObject& object);
 bool ActiveSelf(const GameObject& object);
 bool ActiveInHierarchy(const GameObject& object);
