@@ -357,7 +357,7 @@ TEST_F(AutochartCache, AnUnfinishedFolderIsMadeAgain) {
 TEST_F(AutochartCache, AJobOnAWorkerMakesWhatOneWithinTheCallMakes) {
     const fs::path song = dir / "song.wav";
     fs::copy_file(autochart_test::MixFile(kSongs[2]), song);
-    autochart::ChartJob inCall(song, dir / "one", true);
+    autochart::ChartJob inCall(song, dir / "one", autochart::ChartJob::Run::InThisCall);
     EXPECT_FALSE(inCall.Done());
     inCall.Start();
     EXPECT_TRUE(inCall.Done());
