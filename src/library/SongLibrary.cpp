@@ -703,7 +703,7 @@ void SongCatalogue::StopCharting() {
     if (!charting_ || !charting_->job) return;
     Charting& c = *charting_;
     if (!c.job->Done()) {
-        engine::Log::Write("Song folder " + c.dir.string() + ": charting stopped; it is charted at the next look");
+        engine::Log::Write("Song folder " + c.dir.string() + ": charting stopped");
         c.job->Stop();
         c.stopping.push_back(std::move(c.job));
         c.key.clear();
