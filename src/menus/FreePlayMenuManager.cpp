@@ -411,6 +411,9 @@ void FreePlayMenuManager::SearchButton() {
 
 void FreePlayMenuManager::OnDestroy() {
     if (searchOpen_) engine::Input::StopTextInput();
+    // A song being charted is charted again at the next visit; a song
+    // played meanwhile plays without a worker beside it.
+    library::SongCatalogue::Get().StopCharting();
 }
 
 void FreePlayMenuManager::BackOrClearFilter() {
