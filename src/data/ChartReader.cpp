@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,18 @@ public:
         if (warnings->size() < kMostWarnings) warnings->push_back(std::move(line));
         else ++unsaidWarnings;
     }
+    // While the chart is read, its buffer's numbers run to their capacity and
+    // the first `numbersUsed` of them are the entries' (Finish cuts them to
+    // that): an entry's numbers are written in place, with no count kept of
+    // each one.
+    std::size_t numbersUsed = 0;
+    static constexpr std::size_t kCountedItems = 0xFFFFFF;
+    void MakeRoom(std::size_t numbers) {
+        std::vector<float>& all = buffer->numbers;
+        if (numbers <= all.size()) return;
+        all.resize(std::max(numbers, 2 * all.size()));
+    }
+    void Finish() { buffer->numbers.resize(numbersUsed); }
     // Entries read so far, against the cap.
     std::size_t entriesRead = 0;
     // Every entry of the chart, section after section.
@@ -103,8 +116,7 @@ public:
         return true;
     }
     bool ReadBool(element v, const Where& where, bool& out) {
-        if (!v.is_bool()) return WrongKind(where, v, "a boolean");
-        out = v.get_bool().value();
+        if (v.get_bool().get(out) != simdjson::SUCCESS) return WrongKind(where, v, "a boolean");
         return true;
     }
     bool ReadOptionalBool(element v, const Where& where, std::optional<bool>& out) {
@@ -115,6 +127,12 @@ public:
         return true;
     }
     bool ReadInt(element v, const Where& where, int& out) {
+        std::int64_t whole = 0;
+        if (v.get_int64().get(whole) == simdjson::SUCCESS && whole >= std::numeric_limits<std::int32_t>::min() &&
+            whole <= std::numeric_limits<std::int32_t>::max()) {
+            out = static_cast<int>(whole);  // the usual case, in one look
+            return true;
+        }
         double d = 0;
         switch (v.type()) {
             case element_type::INT64: {
@@ -152,6 +170,18 @@ public:
         return true;
     }
 
+    // Writes an entry's numbers from `put` on while each is a number that
+    // fits a float; false at the first that is not. The loop of a chart's
+    // reading: whatever it calls is made part of it.
+    [[gnu::flatten]] static bool PlainNumbers(simdjson::dom::array items, float*& put) {
+        for (element n : items) {
+            double d = 0;
+            if (n.get_double().get(d) != simdjson::SUCCESS || !FitsFloat(d)) return false;
+            *put++ = static_cast<float>(d);
+        }
+        return true;
+    }
+
     // Reads any entry's numbers, or says what is wrong with one.
     bool ReadNumbers(simdjson::dom::array items, const Where& at, std::vector<float>& numbers) {
         numbers.reserve(items.size());
@@ -174,7 +204,7 @@ public:
         if (into.ends.capacity() < first + more) {
             const std::size_t room = std::max({2 * into.ends.capacity(), first + more, expectedEntries});
             into.ends.reserve(room);
-            into.numbers.reserve(std::max(2 * into.numbers.capacity(), 3 * room));  // most entries hold 3
+            MakeRoom(3 * room);  // most entries hold 3
         }
         std::size_t index = 0;
         for (element entry : entries) {
@@ -190,30 +220,31 @@ public:
                         " entries, more than a chart may";
                 return false;
             }
-            // Numbers that fit a float go straight into the buffer; any
-            // other entry is taken back and read again to say what it is.
-            const std::size_t at = into.numbers.size();
-            bool plain = true;
-            for (element n : items) {
-                double d = 0;
-                if (n.get_double().get(d) != simdjson::SUCCESS || !FitsFloat(d)) {
-                    plain = false;
-                    break;
-                }
-                into.numbers.push_back(static_cast<float>(d));
-            }
-            std::size_t count = into.numbers.size() - at;
+            // Numbers that fit a float go straight into the buffer, in room
+            // made for as many as the parser counted (it counts an array's
+            // items up to kCountedItems only: an entry of more is read the
+            // slow way); any other entry is read again to say what it is.
+            const std::size_t most = items.size();
+            bool plain = most < kCountedItems;
+            if (plain) MakeRoom(numbersUsed + most);
+            float* const start = into.numbers.data() + numbersUsed;
+            float* put = start;
+            plain = plain && PlainNumbers(items, put);
+            std::size_t count = static_cast<std::size_t>(put - start);
             if (plain && count >= 3) {
-                into.ends.push_back(static_cast<std::uint32_t>(into.numbers.size()));
+                numbersUsed += count;
+                into.ends.push_back(static_cast<std::uint32_t>(numbersUsed));
                 continue;
             }
-            into.numbers.resize(at);
             if (!plain) {
                 std::vector<float> numbers;
                 if (!ReadNumbers(items, where.At(position), numbers)) return false;
                 count = numbers.size();
                 if (count >= 3) {
-                    into.Add(numbers.data(), count);
+                    MakeRoom(numbersUsed + count);
+                    std::copy(numbers.begin(), numbers.end(), into.numbers.begin() + static_cast<std::ptrdiff_t>(numbersUsed));
+                    numbersUsed += count;
+                    into.ends.push_back(static_cast<std::uint32_t>(numbersUsed));
                     continue;
                 }
             }
@@ -239,16 +270,34 @@ public:
             const Where at = where.Field(key);
             element value = field.value;
             bool ok = true;
-            if (SameKey(key, "mustHitSection")) ok = ReadBool(value, at, out.mustHitSection);
-            else if (SameKey(key, "typeOfSection")) ok = ReadInt(value, at, out.typeOfSection);
-            else if (SameKey(key, "lengthInSteps")) ok = ReadInt(value, at, out.lengthInSteps);
-            else if (SameKey(key, "sectionNotes")) {
-                out.sectionNotes.clear();
-                hasNotes = !value.is_null();
-                if (hasNotes) ok = ReadEntries(value, at, out.sectionNotes);
-            } else if (SameKey(key, "bpm")) ok = ReadOptionalInt(value, at, out.bpm);
-            else if (SameKey(key, "changeBPM")) ok = ReadOptionalBool(value, at, out.changeBPM);
-            else if (SameKey(key, "altAnim")) ok = ReadOptionalBool(value, at, out.altAnim);
+            // A section has many fields and a chart many sections: each key
+            // is told by its length first, then matched once.
+            switch (key.size()) {
+                case 14:
+                    if (SameKey(key, "mustHitSection")) ok = ReadBool(value, at, out.mustHitSection);
+                    break;
+                case 13:
+                    if (SameKey(key, "typeOfSection")) ok = ReadInt(value, at, out.typeOfSection);
+                    else if (SameKey(key, "lengthInSteps")) ok = ReadInt(value, at, out.lengthInSteps);
+                    break;
+                case 12:
+                    if (SameKey(key, "sectionNotes")) {
+                        out.sectionNotes.clear();
+                        hasNotes = !value.is_null();
+                        if (hasNotes) ok = ReadEntries(value, at, out.sectionNotes);
+                    }
+                    break;
+                case 3:
+                    if (SameKey(key, "bpm")) ok = ReadOptionalInt(value, at, out.bpm);
+                    break;
+                case 9:
+                    if (SameKey(key, "changeBPM")) ok = ReadOptionalBool(value, at, out.changeBPM);
+                    break;
+                case 7:
+                    if (SameKey(key, "altAnim")) ok = ReadOptionalBool(value, at, out.altAnim);
+                    break;
+                default: break;
+            }
             if (!ok) return false;
         }
         if (!hasNotes) {
@@ -359,36 +408,41 @@ namespace {
 // full look (which sorts, and names the fault) is needed.
 bool PlainlyUncrowded(const Song& song) {
     // The times of the latest entries, by entry number modulo 256 (more than
-    // kMaxEntriesPerSecond + 1 of them).
+    // kMaxEntriesPerSecond + 1 of them); before the first, never.
     constexpr std::size_t kRing = 256;
-    static_assert(kRing > kMaxEntriesPerSecond);
+    static_assert(kRing > kMaxEntriesPerSecond && (kRing & (kRing - 1)) == 0);
+    constexpr double kNever = -std::numeric_limits<double>::infinity();
     double recent[kRing];
+    std::fill(std::begin(recent), std::end(recent), kNever);
     std::size_t seen = 0;
     constexpr int kLanes = 16;
-    constexpr double kNever = -std::numeric_limits<double>::infinity();
     double last[2][kLanes];  // the latest time of each side and lane
     for (auto& side : last) std::fill(std::begin(side), std::end(side), kNever);
     double before = kNever;
     for (const Note& section : song.notes) {
         double* lastOfSide = last[section.mustHitSection ? 1 : 0];
         const EntryBuffer* buffer = section.sectionNotes.Buffer();
-        if (!buffer) continue;
+        if (!buffer || section.sectionNotes.empty()) continue;
         const float* numbers = buffer->numbers.data();
         const std::uint32_t* ends = buffer->ends.data();
         const std::size_t first = section.sectionNotes.First(), end = first + section.sectionNotes.size();
+        std::uint32_t from = first ? ends[first - 1] : 0;
         for (std::size_t i = first; i < end; ++i) {
-            const std::uint32_t from = i ? ends[i - 1] : 0;
-            if (ends[i] - from < 2) continue;
-            const double ms = numbers[from];
-            const float lane = numbers[from + 1];
+            const std::uint32_t to = ends[i];
+            const float* entry = numbers + from;
+            const bool timed = to - from >= 2;
+            from = to;
+            if (!timed) continue;
+            const double ms = entry[0];
+            const float lane = entry[1];
             if (ms < before || !(lane >= 0 && lane < kLanes)) return false;
             const int l = static_cast<int>(lane);
             if (static_cast<float>(l) != lane) return false;
             before = ms;
             // Sorted: more than kMaxEntriesPerSecond in [t, t + 1000 ms) is
             // an entry less than 1000 ms after the one kMaxEntriesPerSecond
-            // entries before it.
-            if (seen >= kMaxEntriesPerSecond && ms < recent[(seen - kMaxEntriesPerSecond) % kRing] + 1000) return false;
+            // entries before it (of which, for the first ones, there is none).
+            if (ms < recent[(seen - kMaxEntriesPerSecond) % kRing] + 1000) return false;
             recent[seen % kRing] = ms;
             ++seen;
             if (ms - lastOfSide[l] < kMinSameLaneGapMs) return false;
@@ -450,11 +504,19 @@ std::string CrowdedChart(const Song& song) {
     return "";
 }
 
+// The largest text the reused parser takes.
+constexpr std::size_t kReusedParserBytes = 64 * 1024;
+
 std::optional<Root> ReadChart(std::string_view text, std::string* error, std::vector<std::string>* warnings) {
-    simdjson::dom::parser parser;
-    simdjson::padded_string padded(text);
+    // A chart of the usual size is parsed by this thread's own parser, kept
+    // from one chart to the next with its room for the text and its tree
+    // (some 15 bytes for each byte of text); a bigger one by a parser of its
+    // own, so that the room it needs is not held after it.
+    thread_local simdjson::dom::parser reused;
+    std::optional<simdjson::dom::parser> own;
+    simdjson::dom::parser& parser = text.size() <= kReusedParserBytes ? reused : own.emplace();
     element doc;
-    auto parseError = parser.parse(padded).get(doc);
+    auto parseError = parser.parse(text.data(), text.size()).get(doc);
     if (parseError) {
         if (error) *error = std::string("not JSON: ") + simdjson::error_message(parseError);
         return std::nullopt;
@@ -469,6 +531,7 @@ std::optional<Root> ReadChart(std::string_view text, std::string* error, std::ve
         if (error) *error = reader.error;
         return std::nullopt;
     }
+    reader.Finish();
     if (root.song) {
         if (std::string crowded = CrowdedChart(*root.song); !crowded.empty()) {
             if (error) *error = crowded;
