@@ -73,14 +73,15 @@ public:
     std::string error;
     std::vector<std::string>* warnings = nullptr;
 
-    bool Fail(const Where& where, const std::string& what) {
+    // Faults and warnings are the rare way: never part of the loops.
+    [[gnu::cold, gnu::noinline]] bool Fail(const Where& where, const std::string& what) {
         if (error.empty()) error = "value of " + where.Text() + " " + what;
         return false;
     }
-    bool WrongKind(const Where& where, element v, const char* expected) {
+    [[gnu::cold, gnu::noinline]] bool WrongKind(const Where& where, element v, const char* expected) {
         return Fail(where, std::string("is ") + KindName(v.type()) + ", expected " + expected);
     }
-    void Warn(std::string line) {
+    [[gnu::cold, gnu::noinline]] void Warn(std::string line) {
         if (!warnings) return;
         if (warnings->size() < kMostWarnings) warnings->push_back(std::move(line));
         else ++unsaidWarnings;
@@ -183,7 +184,7 @@ public:
     }
 
     // Reads any entry's numbers, or says what is wrong with one.
-    bool ReadNumbers(simdjson::dom::array items, const Where& at, std::vector<float>& numbers) {
+    [[gnu::cold, gnu::noinline]] bool ReadNumbers(simdjson::dom::array items, const Where& at, std::vector<float>& numbers) {
         numbers.reserve(items.size());
         for (element n : items) {
             float f = 0;
@@ -255,8 +256,10 @@ public:
         return true;
     }
 
-    // Reads one section; `keep` is false when it must be left out.
-    bool ReadSection(element v, const Where& where, Note& out, bool& keep) {
+    // Reads one section; `keep` is false when it must be left out. Sections
+    // and their entries are most of a chart's reading: whatever this calls is
+    // made part of it, except the faults and warnings, kept out of the way.
+    [[gnu::flatten]] bool ReadSection(element v, const Where& where, Note& out, bool& keep) {
         keep = true;
         if (v.is_null()) {
             Warn("section " + where.Text() + " is null, skipped");
@@ -408,41 +411,36 @@ namespace {
 // full look (which sorts, and names the fault) is needed.
 bool PlainlyUncrowded(const Song& song) {
     // The times of the latest entries, by entry number modulo 256 (more than
-    // kMaxEntriesPerSecond + 1 of them); before the first, never.
+    // kMaxEntriesPerSecond + 1 of them).
     constexpr std::size_t kRing = 256;
-    static_assert(kRing > kMaxEntriesPerSecond && (kRing & (kRing - 1)) == 0);
-    constexpr double kNever = -std::numeric_limits<double>::infinity();
+    static_assert(kRing > kMaxEntriesPerSecond);
     double recent[kRing];
-    std::fill(std::begin(recent), std::end(recent), kNever);
     std::size_t seen = 0;
     constexpr int kLanes = 16;
+    constexpr double kNever = -std::numeric_limits<double>::infinity();
     double last[2][kLanes];  // the latest time of each side and lane
     for (auto& side : last) std::fill(std::begin(side), std::end(side), kNever);
     double before = kNever;
     for (const Note& section : song.notes) {
         double* lastOfSide = last[section.mustHitSection ? 1 : 0];
         const EntryBuffer* buffer = section.sectionNotes.Buffer();
-        if (!buffer || section.sectionNotes.empty()) continue;
+        if (!buffer) continue;
         const float* numbers = buffer->numbers.data();
         const std::uint32_t* ends = buffer->ends.data();
         const std::size_t first = section.sectionNotes.First(), end = first + section.sectionNotes.size();
-        std::uint32_t from = first ? ends[first - 1] : 0;
         for (std::size_t i = first; i < end; ++i) {
-            const std::uint32_t to = ends[i];
-            const float* entry = numbers + from;
-            const bool timed = to - from >= 2;
-            from = to;
-            if (!timed) continue;
-            const double ms = entry[0];
-            const float lane = entry[1];
+            const std::uint32_t from = i ? ends[i - 1] : 0;
+            if (ends[i] - from < 2) continue;
+            const double ms = numbers[from];
+            const float lane = numbers[from + 1];
             if (ms < before || !(lane >= 0 && lane < kLanes)) return false;
             const int l = static_cast<int>(lane);
             if (static_cast<float>(l) != lane) return false;
             before = ms;
             // Sorted: more than kMaxEntriesPerSecond in [t, t + 1000 ms) is
             // an entry less than 1000 ms after the one kMaxEntriesPerSecond
-            // entries before it (of which, for the first ones, there is none).
-            if (ms < recent[(seen - kMaxEntriesPerSecond) % kRing] + 1000) return false;
+            // entries before it.
+            if (seen >= kMaxEntriesPerSecond && ms < recent[(seen - kMaxEntriesPerSecond) % kRing] + 1000) return false;
             recent[seen % kRing] = ms;
             ++seen;
             if (ms - lastOfSide[l] < kMinSameLaneGapMs) return false;
