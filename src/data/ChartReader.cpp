@@ -86,6 +86,17 @@ public:
         if (warnings->size() < kMostWarnings) warnings->push_back(std::move(line));
         else ++unsaidWarnings;
     }
+    // "entry song.notes[2].sectionNotes[0] is null, skipped"
+    [[gnu::cold, gnu::noinline]] void Skipped(const char* what, const Where& where, const std::string& why) {
+        Warn(what + (" " + where.Text()) + " " + why + ", skipped");
+    }
+    [[gnu::cold, gnu::noinline]] void ShortEntry(const Where& where, std::size_t count) {
+        Skipped("entry", where, "has " + std::to_string(count) + " numbers (time, lane and hold length are needed)");
+    }
+    [[gnu::cold, gnu::noinline]] bool TooManyEntries() {
+        error = "the chart holds more than " + std::to_string(kMaxChartEntries) + " entries, more than a chart may";
+        return false;
+    }
     // While the chart is read, its buffer's numbers run to their capacity and
     // the first `numbersUsed` of them are the entries' (Finish cuts them to
     // that): an entry's numbers are written in place, with no count kept of
@@ -176,8 +187,12 @@ public:
     // reading: whatever it calls is made part of it.
     [[gnu::flatten]] static bool PlainNumbers(simdjson::dom::array items, float*& put) {
         for (element n : items) {
+            // A whole number, as most of a chart's are, is told by its kind
+            // first; any other is read as any number.
             double d = 0;
-            if (n.get_double().get(d) != simdjson::SUCCESS || !FitsFloat(d)) return false;
+            if (n.type() == element_type::INT64) d = static_cast<double>(n.get_int64().value_unsafe());
+            else if (n.get_double().get(d) != simdjson::SUCCESS) return false;
+            if (!FitsFloat(d)) return false;
             *put++ = static_cast<float>(d);
         }
         return true;
@@ -213,13 +228,11 @@ public:
             simdjson::dom::array items;
             if (entry.get_array().get(items) != simdjson::SUCCESS) {
                 if (!entry.is_null()) return WrongKind(where.At(position), entry, "an array of numbers");
-                Warn("entry " + where.At(position).Text() + " is null, skipped");
+                Skipped("entry", where.At(position), "is null");
                 continue;
             }
             if (++entriesRead > kMaxChartEntries) {
-                error = "the chart holds more than " + std::to_string(kMaxChartEntries) +
-                        " entries, more than a chart may";
-                return false;
+                return TooManyEntries();
             }
             // Numbers that fit a float go straight into the buffer, in room
             // made for as many as the parser counted (it counts an array's
@@ -249,8 +262,7 @@ public:
                     continue;
                 }
             }
-            Warn("entry " + where.At(position).Text() + " has " + std::to_string(count) +
-                 " numbers (time, lane and hold length are needed), skipped");
+            ShortEntry(where.At(position), count);
         }
         out = SectionEntries(buffer, first, into.Entries() - first);
         return true;
@@ -262,7 +274,7 @@ public:
     [[gnu::flatten]] bool ReadSection(element v, const Where& where, Note& out, bool& keep) {
         keep = true;
         if (v.is_null()) {
-            Warn("section " + where.Text() + " is null, skipped");
+            Skipped("section", where, "is null");
             keep = false;
             return true;
         }
@@ -304,7 +316,7 @@ public:
             if (!ok) return false;
         }
         if (!hasNotes) {
-            Warn("section " + where.Text() + " has no sectionNotes, skipped");
+            Skipped("section", where, "has no sectionNotes");
             keep = false;
         }
         return true;
