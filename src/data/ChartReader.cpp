@@ -97,22 +97,23 @@ public:
         error = "the chart holds more than " + std::to_string(kMaxChartEntries) + " entries, more than a chart may";
         return false;
     }
+    // Entries read so far, against the cap.
+    std::size_t entriesRead = 0;
+    // Every entry of the chart, section after section.
+    std::shared_ptr<EntryBuffer> buffer = std::make_shared<EntryBuffer>();
     // While the chart is read, its buffer's numbers run to their capacity and
     // the first `numbersUsed` of them are the entries' (Finish cuts them to
     // that): an entry's numbers are written in place, with no count kept of
     // each one.
     std::size_t numbersUsed = 0;
-    static constexpr std::size_t kCountedItems = 0xFFFFFF;
     void MakeRoom(std::size_t numbers) {
         std::vector<float>& all = buffer->numbers;
         if (numbers <= all.size()) return;
         all.resize(std::max(numbers, 2 * all.size()));
     }
+    // The most items the parser counts in an array.
+    static constexpr std::size_t kCountedItems = 0xFFFFFF;
     void Finish() { buffer->numbers.resize(numbersUsed); }
-    // Entries read so far, against the cap.
-    std::size_t entriesRead = 0;
-    // Every entry of the chart, section after section.
-    std::shared_ptr<EntryBuffer> buffer = std::make_shared<EntryBuffer>();
     // Room made for this many entries at the first section that has any:
     // at first a guess from the length of the text (an entry takes some 16
     // bytes of it, or more).
@@ -199,7 +200,8 @@ public:
     }
 
     // Reads any entry's numbers, or says what is wrong with one.
-    [[gnu::cold, gnu::noinline]] bool ReadNumbers(simdjson::dom::array items, const Where& at, std::vector<float>& numbers) {
+    [[gnu::cold, gnu::noinline]] bool ReadNumbers(simdjson::dom::array items, const Where& at,
+                                                  std::vector<float>& numbers) {
         numbers.reserve(items.size());
         for (element n : items) {
             float f = 0;
@@ -231,9 +233,7 @@ public:
                 Skipped("entry", where.At(position), "is null");
                 continue;
             }
-            if (++entriesRead > kMaxChartEntries) {
-                return TooManyEntries();
-            }
+            if (++entriesRead > kMaxChartEntries) return TooManyEntries();
             // Numbers that fit a float go straight into the buffer, in room
             // made for as many as the parser counted (it counts an array's
             // items up to kCountedItems only: an entry of more is read the
@@ -256,7 +256,8 @@ public:
                 count = numbers.size();
                 if (count >= 3) {
                     MakeRoom(numbersUsed + count);
-                    std::copy(numbers.begin(), numbers.end(), into.numbers.begin() + static_cast<std::ptrdiff_t>(numbersUsed));
+                    std::copy(numbers.begin(), numbers.end(),
+                              into.numbers.begin() + static_cast<std::ptrdiff_t>(numbersUsed));
                     numbersUsed += count;
                     into.ends.push_back(static_cast<std::uint32_t>(numbersUsed));
                     continue;
