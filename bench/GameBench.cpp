@@ -552,7 +552,10 @@ const data::FreePlaySong& RecordOf(const std::shared_ptr<const data::FreePlaySon
 //   updates, writes_alone  the store changes of the first open: Updates,
 //                   and writes outside any
 // Goals: the frames at 5000 within 1.2 times those at 18; heap_MB at 5000
-// within 1.3 times that at 18 plus records_MB; build_ms within 50.
+// within 1.3 times that at 18 plus the catalogue's own records: records_MB,
+// and store_MB (a price and a lock per song, as that kind of store keeps
+// them: the memory store's map entries, the progress file's pages in
+// SQLite's page cache); build_ms within 50.
 void BM_FreePlayList(benchmark::State& state) {
     const int songs = static_cast<int>(state.range(0));
     for (auto _ : state) {
