@@ -601,3 +601,48 @@ TEST(SdlRendererArt, OnAScaledOutputPicturesComeFromTexturesAtItsOwnScale) {
         }
     }
 }
+
+TEST(SdlRendererArt, APictureShownStillAndPulsingAtOnceGetsItsOwnTextureWhereItIsStill) {
+    struct Case {
+        const char* what;
+        int width, height;  // of the output, for the game's 135x240
+        int resizeAt;       // the output takes this size from this frame on (0: from the start)
+    };
+    const Case cases[] = {{"at the game's size", 135, 240, 0}, {"the window made larger while it pulses", 270, 480, 20}};
+    const auto art = SamplePicture();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto frame = [&](int n) {
+            const float k = 1.2f + 0.1f * std::sin(static_cast<float>(n) * 0.3f);
+            DrawList list = OneItem(ArtItem(art, {k, 0, 0, -k, 40.5f, 60.25f}, Color{}));  // pulsing
+            list.items.push_back(ArtItem(art, {1.5f, 0, 0, -1.5f, 80.5f, 180.25f}, Color{}));  // still
+            return list;
+        };
+        auto still = [&] {
+            DrawList list = frame(0);
+            list.items.erase(list.items.begin());
+            return list;
+        };
+        // Before the window grows, the game's picture fills it at one
+        // output pixel per pixel: a list the output's size.
+        SoftwareTarget target(c.width, c.height);
+        target.renderer().SetArtExactOnly(false);  // as on a GL renderer
+        Picture both;
+        for (int n = 0; n < 60; ++n) {
+            DrawList list = frame(n);
+            if (n < c.resizeAt) list.width = c.width, list.height = c.height;
+            both = target.Draw(list);
+        }
+        SoftwareTarget direct(c.width, c.height);
+        const Picture alone = direct.Draw(ShapeByShape(still()));
+        // The still one's half of the screen, drawn from a texture of its
+        // own size: its shapes' pixels within a level.
+        int most = 0;
+        for (int y = both.height / 2; y < both.height; ++y)
+            for (int x = 0; x < both.width * 4; ++x) {
+                const size_t i = static_cast<size_t>(y * both.width * 4 + x);
+                most = std::max(most, std::abs(int(both.rgba[i]) - int(alone.rgba[i])));
+            }
+        EXPECT_LE(most, 1);
+    }
+}

@@ -251,8 +251,14 @@ void SdlRenderer::Draw(const platform::DrawList& list) {
         SDL_RenderGetLogicalSize(renderer_, &w, &h);
         if (w != list.width || h != list.height) SDL_RenderSetLogicalSize(renderer_, list.width, list.height);
     }
+    const float scaleBeforeX = scaleX_, scaleBeforeY = scaleY_;
     SDL_RenderGetScale(renderer_, &scaleX_, &scaleY_);
     if (!(scaleX_ > 0) || !(scaleY_ > 0)) scaleX_ = scaleY_ = 1;
+    // The window took another size: every picture's sizes on the output
+    // are new, and a pulsing one gets its few textures at them afresh
+    // before it is drawn from the nearest of them.
+    if (scaleX_ != scaleBeforeX || scaleY_ != scaleBeforeY)
+        for (auto& [art, held] : art_) held.changingUntil = 0;
     screenWidth_ = static_cast<int>(std::lround(static_cast<float>(list.width) * scaleX_));
     screenHeight_ = static_cast<int>(std::lround(static_cast<float>(list.height) * scaleY_));
     // The letterbox bars stay black; the game's area gets its clear colour
@@ -656,7 +662,10 @@ SdlRenderer::ArtTexture* SdlRenderer::FindArtTexture(const platform::DrawGeometr
     // places it has textures of, the nearest within half a pixel, until it
     // stands still again.
     if (!nearest && !standing && closestPhase && phaseBytes >= kMostPhaseBytes) return closestPhase;
-    if (!nearest && (otherSizes >= kMostRecentSizes || frame_ <= held.changingUntil)) {
+    // One picture can be shown both still and pulsing (a lane arrow on a
+    // card and in a pulsing logo): where it stands still it gets a texture
+    // of its own size and place all the same.
+    if (!nearest && !standing && (otherSizes >= kMostRecentSizes || frame_ <= held.changingUntil)) {
         held.changingUntil = frame_ + kRecentFrames;
         // Changing size or turn: the whole texture nearest in both.
         if (anchorX != kNotAnchored || anchorY != kNotAnchored) return nullptr;
