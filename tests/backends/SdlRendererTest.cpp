@@ -531,8 +531,13 @@ TEST(SdlRendererArt, WhatAnOpaqueItemHidesIsNotFilledAndThePixelsStayTheSame) {
         {"the panel just moved half a pixel: its opaque part is not known there yet", Color{}, 0.5f, false, 0, 0},
         {"under a plain opaque rectangle", Color{}, 0, true, 1, 3},
     };
+    // At the game's own size, and on an output 1.4 times as large (whose
+    // strips round the hidden part in its own pixels).
+    const std::pair<int, int> outputs[] = {{135, 240}, {189, 336}};
+    for (auto [width, height] : outputs)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        SCOPED_TRACE(width);
         auto make = [&](float shift) {
             DrawList list = OneItem(Quad(0, 0, 135, 240, Color{200, 30, 90, 120}, Color{200, 30, 90, 120},
                                          Color{30, 200, 90, 120}, Color{30, 200, 90, 120}));  // a dimmed screen
@@ -546,7 +551,7 @@ TEST(SdlRendererArt, WhatAnOpaqueItemHidesIsNotFilledAndThePixelsStayTheSame) {
                                           Color{10, 90, 40, 255}, Color{10, 90, 40, 255}));
             return list;
         };
-        SoftwareTarget target(135, 240);
+        SoftwareTarget target(width, height);
         for (int frame = 0; frame < 2; ++frame) target.Draw(make(0));  // the panel stands still: its texture
         const Picture drawn = target.Draw(make(c.secondFrameShift));
         EXPECT_EQ(target.renderer().ArtStats().hidden, c.hidden);
@@ -563,7 +568,7 @@ TEST(SdlRendererArt, WhatAnOpaqueItemHidesIsNotFilledAndThePixelsStayTheSame) {
             plain.items.push_back(top);
             plain.items.push_back(half);
         }
-        SoftwareTarget reference(135, 240);
+        SoftwareTarget reference(width, height);
         reference.Draw(plain);
         // A level at most: the small pictures' own rounding from their textures.
         EXPECT_LE(LargestDifference(drawn, reference.Draw(plain)), 1);

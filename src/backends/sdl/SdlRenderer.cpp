@@ -350,7 +350,7 @@ SDL_Rect SdlRenderer::OpaqueArea(const platform::DrawGeometry& item) {
         y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     }
     float ox0 = 0, oy0 = 0, ox1 = 0, oy1 = 0;  // logical
-    int shrink = 1;
+    const int shrink = 1;
     if (!item.art) {
         // A plain rectangle: four corners in turn round it, its two halves.
         if (item.texture || !(item.indices == std::vector<int>{0, 1, 2, 0, 2, 3})) return {};
@@ -375,7 +375,6 @@ SDL_Rect SdlRenderer::OpaqueArea(const platform::DrawGeometry& item) {
         oy0 = std::max(0.0f, wholeY + static_cast<float>(held.core.y)) / scaleY_;
         ox1 = std::min(static_cast<float>(screenWidth_), wholeX + static_cast<float>(held.core.x + held.core.w)) / scaleX_;
         oy1 = std::min(static_cast<float>(screenHeight_), wholeY + static_cast<float>(held.core.y + held.core.h)) / scaleY_;
-        if (scaleX_ != 1 || scaleY_ != 1) shrink = 2;  // the strips' edges round to output pixels
     }
     // A pixel in from every side: what lies just outside is drawn for sure.
     const int left = static_cast<int>(std::ceil(ox0)) + shrink, top = static_cast<int>(std::ceil(oy0)) + shrink;
@@ -397,25 +396,29 @@ void SdlRenderer::Visible(const SDL_FRect& b, Calls&& draw) {
         ++hiddenItems_;
         return;
     }
-    // On a scaled output the strips' edges round to its pixels each on its
-    // own, so that two strips could meet on a row drawn twice: the item is
-    // drawn whole.
-    if (scaleX_ != 1 || scaleY_ != 1) {
-        draw();
-        return;
-    }
     ++drawnAround_;
-    // The bounds out to whole pixels and one more; the strips round the
-    // hidden rectangle: above it, below it, and either side of it.
-    const int bx0 = static_cast<int>(std::floor(b.x)) - 1, by0 = static_cast<int>(std::floor(b.y)) - 1;
-    const int bx1 = static_cast<int>(std::ceil(b.x + b.w)) + 1, by1 = static_cast<int>(std::ceil(b.y + b.h)) + 1;
-    const SDL_Rect strips[4] = {{bx0, by0, bx1 - bx0, h.y - by0},
-                                {bx0, h.y + h.h, bx1 - bx0, by1 - (h.y + h.h)},
-                                {bx0, h.y, h.x - bx0, h.h},
-                                {h.x + h.w, h.y, bx1 - (h.x + h.w), h.h}};
+    // In output pixels: the hidden rectangle's pixels wholly inside it, the
+    // bounds out to whole pixels and one more. The strips round the hidden
+    // rectangle: above it, below it, and either side of it.
+    const float sx = scaleX_, sy = scaleY_;
+    const int hx = static_cast<int>(std::ceil(hx0 * sx)), hy = static_cast<int>(std::ceil(hy0 * sy));
+    const int hr = static_cast<int>(std::floor(hx1 * sx)), hb = static_cast<int>(std::floor(hy1 * sy));
+    const int bx0 = static_cast<int>(std::floor(b.x * sx)) - 1, by0 = static_cast<int>(std::floor(b.y * sy)) - 1;
+    const int bx1 = static_cast<int>(std::ceil((b.x + b.w) * sx)) + 1;
+    const int by1 = static_cast<int>(std::ceil((b.y + b.h) * sy)) + 1;
+    const SDL_Rect strips[4] = {{bx0, by0, bx1 - bx0, hy - by0},
+                                {bx0, hb, bx1 - bx0, by1 - hb},
+                                {bx0, hy, hx - bx0, hb - hy},
+                                {hr, hy, bx1 - hr, hb - hy}};
+    // SDL takes a clip rectangle in logical pixels and rounds its place
+    // and its size to output pixels each on its own, which can leave a row
+    // between two strips: it is given in output pixels, at a scale of 1.
+    const bool scaled = sx != 1 || sy != 1;
     for (const SDL_Rect& strip : strips) {
         if (strip.w <= 0 || strip.h <= 0) continue;
+        if (scaled) SDL_RenderSetScale(renderer_, 1, 1);
         SDL_RenderSetClipRect(renderer_, &strip);
+        if (scaled) SDL_RenderSetScale(renderer_, sx, sy);
         draw();
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
