@@ -526,10 +526,10 @@ TEST(SdlRendererArt, WhatAnOpaqueItemHidesIsNotFilledAndThePixelsStayTheSame) {
         long hidden, drawnAround;  // in the second frame
     };
     const Case cases[] = {
-        {"under an opaque panel", Color{}, 0, false, 1, 2},
+        {"under an opaque panel", Color{}, 0, false, 1, 3},
         {"under a faded panel: all drawn", Color{255, 255, 255, 200}, 0, false, 0, 0},
         {"the panel just moved half a pixel: its opaque part is not known there yet", Color{}, 0.5f, false, 0, 0},
-        {"under a plain opaque rectangle", Color{}, 0, true, 1, 3},
+        {"under a plain opaque rectangle", Color{}, 0, true, 2, 3},
     };
     // At the game's own size, and on an output 1.4 times as large (whose
     // strips round the hidden part in its own pixels).
@@ -545,6 +545,7 @@ TEST(SdlRendererArt, WhatAnOpaqueItemHidesIsNotFilledAndThePixelsStayTheSame) {
             list.items.push_back(ArtItem(art, {1, 0, 0, -1, 12.5f, 60.5f}, Color{}));    // half under its edge
             list.items.emplace_back(std::in_place_type<DrawText>,
                                     DrawText{"under", engine::Rect{20, 200, 95, 20}, 14, Color{255, 255, 255, 255}});
+            list.items.push_back(Disc(67, 200, 30, Color{240, 200, 60, 160}));  // triangles round the panel's foot
             list.items.push_back(PanelItem(panel, 120, 150, {1, 0, 0, -1, 67.5f + shift, 120.5f}, c.panelTint));
             if (c.plainRectangleOnTop)
                 list.items.push_back(Quad(0, 100, 135, 140, Color{10, 90, 40, 255}, Color{10, 90, 40, 255},

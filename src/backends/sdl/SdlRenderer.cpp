@@ -333,10 +333,44 @@ void SdlRenderer::DrawGeometry(const platform::DrawGeometry& geometry) {
         y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     }
     Visible({x0, y0, x1 - x0, y1 - y0}, [&] {
+        if (const std::vector<int>* some = TrianglesInStrip(v, geometry.indices)) {
+            if (!some->empty())
+                SDL_RenderGeometryRaw(renderer_, texture, xy, stride, color, stride, texture ? uv : nullptr,
+                                      texture ? stride : 0, static_cast<int>(v.size()), some->data(),
+                                      static_cast<int>(some->size()), sizeof(int));
+            return;
+        }
         SDL_RenderGeometryRaw(renderer_, texture, xy, stride, color, stride, texture ? uv : nullptr,
                               texture ? stride : 0, static_cast<int>(v.size()), indices,
                               static_cast<int>(geometry.indices.size()), sizeof(int));
     });
+}
+
+const std::vector<int>* SdlRenderer::TrianglesInStrip(const std::vector<platform::Vertex>& v,
+                                                       const std::vector<int>& indices) {
+    if (!strip_) return nullptr;
+    // A pixel more all round: a triangle's edge pixels are drawn for sure.
+    const float x0 = strip_->x - 1, y0 = strip_->y - 1, x1 = strip_->x + strip_->w + 1, y1 = strip_->y + strip_->h + 1;
+    stripIndices_.clear();
+    const std::size_t count = indices.empty() ? v.size() : indices.size();
+    for (std::size_t i = 0; i + 2 < count; i += 3) {
+        int corner[3];
+        for (std::size_t k = 0; k < 3; ++k) corner[k] = indices.empty() ? static_cast<int>(i + k) : indices[i + k];
+        float tx0 = 1e30f, ty0 = 1e30f, tx1 = -1e30f, ty1 = -1e30f;
+        bool valid = true;
+        for (int c : corner) {
+            if (c < 0 || static_cast<std::size_t>(c) >= v.size()) {
+                valid = false;
+                break;
+            }
+            const platform::Vertex& p = v[static_cast<std::size_t>(c)];
+            tx0 = std::min(tx0, p.x), tx1 = std::max(tx1, p.x);
+            ty0 = std::min(ty0, p.y), ty1 = std::max(ty1, p.y);
+        }
+        if (valid && tx1 >= x0 && tx0 <= x1 && ty1 >= y0 && ty0 <= y1)
+            stripIndices_.insert(stripIndices_.end(), corner, corner + 3);
+    }
+    return &stripIndices_;
 }
 
 SDL_Rect SdlRenderer::OpaqueArea(const platform::DrawGeometry& item) {
@@ -419,7 +453,12 @@ void SdlRenderer::Visible(const SDL_FRect& b, Calls&& draw) {
         if (scaled) SDL_RenderSetScale(renderer_, 1, 1);
         SDL_RenderSetClipRect(renderer_, &strip);
         if (scaled) SDL_RenderSetScale(renderer_, sx, sy);
+        // Triangles drawn shape by shape are sent only where they reach the strip.
+        const SDL_FRect area{static_cast<float>(strip.x) / sx, static_cast<float>(strip.y) / sy,
+                             static_cast<float>(strip.w) / sx, static_cast<float>(strip.h) / sy};
+        strip_ = &area;
         draw();
+        strip_ = nullptr;
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
@@ -536,7 +575,12 @@ void SdlRenderer::DrawArtTriangles(const platform::DrawGeometry& item, bool toSc
     if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     constexpr int stride = sizeof(platform::Vertex);
     const auto* base = reinterpret_cast<const char*>(artScratch_.data());
-    const auto& indices = item.art->indices;
+    const std::vector<int>* some = TrianglesInStrip(artScratch_, item.art->indices);
+    const auto& indices = some ? *some : item.art->indices;
+    if (some && some->empty()) {
+        if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        return;
+    }
     SDL_RenderGeometryRaw(renderer_, nullptr, reinterpret_cast<const float*>(base + offsetof(platform::Vertex, x)),
                           stride, reinterpret_cast<const SDL_Color*>(base + offsetof(platform::Vertex, color)), stride,
                           nullptr, 0, static_cast<int>(artScratch_.size()), indices.empty() ? nullptr : indices.data(),

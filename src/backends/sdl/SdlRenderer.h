@@ -175,6 +175,10 @@ private:
     // An output-pixel rectangle (relative to the game's area) as the
     // logical one that lands on exactly those pixels.
     SDL_FRect ToLogical(const SDL_Rect& output) const;
+    // While an item is drawn a strip at a time: the indices of its
+    // triangles (`indices`, or else `v` three by three) that reach the
+    // strip (logical pixels). Null when it is drawn whole.
+    const std::vector<int>* TrianglesInStrip(const std::vector<platform::Vertex>& v, const std::vector<int>& indices);
     void DrawTextItem(const platform::DrawText& text);
     TTF_Font* Font(int pixelSize, bool bold);
     CachedText* TextTexture(const platform::DrawText& text, int pixelSize);
@@ -232,6 +236,8 @@ private:
     std::vector<SDL_Rect> hiddenUnder_;
     SDL_Rect hidden_{};
     long hiddenItems_ = 0, drawnAround_ = 0;
+    const SDL_FRect* strip_ = nullptr;  // the strip being drawn, if any
+    std::vector<int> stripIndices_;
     int artTargets_ = -1;  // -1 not asked yet; 0 the renderer draws into no textures
     std::vector<platform::Vertex> artScratch_;
     std::vector<unsigned char> pixelScratch_;
