@@ -10,13 +10,16 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <sstream>
 #include <sndfile.h>
 #include <unistd.h>
 
 #include "autochart/AutoChart.h"
+#include "autochart/ChartJob.h"
 #include "songgen/Song.h"
 #include "songgen/SongFiles.h"
 
@@ -125,6 +128,48 @@ void BM_AnalyseThreeMinuteSong(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AnalyseThreeMinuteSong)->Unit(benchmark::kMillisecond);
+
+// Closing the game (or leaving the list) while a long file is charted on
+// the worker: how long the game waits for the job once a third of it is
+// done. /0 stops the job first, as the game does; /1 lets it run to its
+// end, as the game did before a job could stop (what closing waited for).
+// The file: 15 minutes, the three-minute mix five times, as a WAV file.
+void BM_CloseWhileChartingFifteenMinutes(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const bool stop = state.range(0) == 0;
+    const fs::path dir = TempFile("-close");
+    const fs::path audio = dir / "fifteen minutes.wav";
+    fs::create_directories(dir);
+    {
+        const songgen::Pcm three = ThreeMinuteMix();
+        songgen::Pcm fifteen;
+        fifteen.sampleRate = three.sampleRate;
+        for (int k = 0; k < 5; ++k) fifteen.samples.insert(fifteen.samples.end(), three.samples.begin(), three.samples.end());
+        songgen::WriteWav(fifteen, audio);
+    }
+    for (auto _ : state) {
+        fs::remove_all(dir / "data");
+        autochart::ChartJob job(audio, dir / "data");
+        job.Start();
+        while (job.Progress() < 0.33f && !job.Done()) std::this_thread::yield();
+        const auto began = std::chrono::steady_clock::now();
+        if (stop) job.Stop();
+        job.Wait();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+        if (job.Result().stopped != stop) state.SkipWithError("the job did not end as asked");
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_CloseWhileChartingFifteenMinutes)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
+    ->ReportAggregatesOnly()
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

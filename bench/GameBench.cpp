@@ -60,6 +60,8 @@
 #include "backends/sdl/SdlAudio.h"
 #include "backends/sqlite/SqliteStore.h"
 #include "data/Chart.h"
+#include "data/Progress.h"
+#include "data/StoreKeys.h"
 #include "data/SceneNames.h"
 #include "engine/Host.h"
 #include "engine/Object.h"
@@ -522,6 +524,10 @@ private:
     void Count() { ++(nesting_ > 0 ? writesInUpdates : writesAlone); }
 };
 
+// A free-play record, whether the catalogue hands out copies or shared ones.
+const data::FreePlaySong& RecordOf(const data::FreePlaySong& song) { return song; }
+const data::FreePlaySong& RecordOf(const std::shared_ptr<const data::FreePlaySong>& song) { return *song; }
+
 // range(0): songs in the content folder, made from the shipped ones by
 // tools/freeplayfixture; range(1): 0 on a store in memory, 1 on the progress
 // file on disk as the game keeps it. The list opened for the first time,
@@ -530,6 +536,10 @@ private:
 //   records_MB      the heap the catalogue's records take when read, in a
 //                   game of their own (the records the resource store keeps,
 //                   and the list of rows made of them)
+//   store_MB        the heap a fresh store of the same kind keeps once the
+//                   first open's keys are written to it (a price and a lock
+//                   per song), in a game of its own
+//   store_keys_MB   the bytes of those keys' names and values alone
 //   load_ms, start_ms  the frame that builds the scene and the one that starts
 //                   it (the rows built then); build_ms the longer of the two
 //   heap_MB         the heap the open list holds, its records included
@@ -542,7 +552,10 @@ private:
 //   updates, writes_alone  the store changes of the first open: Updates,
 //                   and writes outside any
 // Goals: the frames at 5000 within 1.2 times those at 18; heap_MB at 5000
-// within 1.3 times that at 18 plus records_MB; build_ms within 50.
+// within 1.3 times that at 18 plus the catalogue's own records: records_MB,
+// and store_MB (a price and a lock per song, as that kind of store keeps
+// them: the memory store's map entries, the progress file's pages in
+// SQLite's page cache); build_ms within 50.
 void BM_FreePlayList(benchmark::State& state) {
     const int songs = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -556,18 +569,33 @@ void BM_FreePlayList(benchmark::State& state) {
         }
         app::Options appOptions;
         appOptions.content = folder.string();
-        double recordsMb = 0;
+        double recordsMb = 0, storeMb = 0, storeKeysMb = 0;
         {
             // The catalogue's records read in a game of their own, so that
             // the list measured below reads them afresh.
             headless::HeadlessRunner probe;
             app::SetUpGame(appOptions);
             const double before = HeapInUse();
-            std::vector<data::FreePlaySong> records = game::LoadFreePlaySongs();
+            const auto records = game::LoadFreePlaySongs();
             recordsMb = (HeapInUse() - before) / 1e6;
             if (static_cast<int>(records.size()) != songs) {
                 state.SkipWithError("the catalogue did not read every song of the folder");
                 return;
+            }
+            // The first open's writes alone, on a fresh store of the kind measured.
+            std::vector<data::SongPrice> prices;
+            for (const auto& record : records) prices.push_back({RecordOf(record).songNames, RecordOf(record).price});
+            for (const data::SongPrice& song : prices)
+                storeKeysMb += static_cast<double>(data::keys::SongPrice(song.name).size() +
+                                                   data::keys::SongUnlocked(song.name).size() + 2 * sizeof(std::int32_t)) / 1e6;
+            const fs::path probeFile = folder / "probe" / "progress.sqlite";
+            {
+                std::unique_ptr<platform::KeyValueStore> fresh;
+                if (state.range(1)) fresh = std::make_unique<sqlite_store::SqliteStore>(probeFile);
+                else fresh = std::make_unique<headless::MemoryStore>();
+                const double opened = HeapInUse();
+                data::RunFreePlayFirstRun(*fresh, prices);
+                storeMb = (HeapInUse() - opened) / 1e6;
             }
         }
         {
@@ -641,6 +669,8 @@ void BM_FreePlayList(benchmark::State& state) {
         state.counters["start_ms"] = start * 1000;
         state.counters["build_ms"] = std::max(load, start) * 1000;  // goal: <= 50
         state.counters["heap_MB"] = heapMb;
+        state.counters["store_MB"] = storeMb;
+        state.counters["store_keys_MB"] = storeKeysMb;
         state.counters["idle_p50_us"] = Percentile(idle, 0.5) * 1e6;
         state.counters["scroll_p50_us"] = Percentile(scroll, 0.5) * 1e6;
         state.counters["scroll_p99_us"] = Percentile(scroll, 0.99) * 1e6;

@@ -125,6 +125,7 @@ float Quantile(std::vector<float> v, double share) {
 struct Envelopes {
     std::vector<float> all, low, melody, high;
     std::vector<std::array<float, 12>> chroma;
+    bool stopped = false;
 };
 
 Envelopes Spectra(const std::vector<float>& x, double rate, const Progress& progress) {
@@ -173,7 +174,10 @@ Envelopes Spectra(const std::vector<float>& x, double rate, const Progress& prog
         }
         env.chroma[t] = chroma;
         std::swap(prev, logMag);
-        if (progress && t % 2048 == 0) progress(0.8f * float(t) / float(frames));
+        if (progress && t % 256 == 0 && !progress(0.8f * float(t) / float(frames))) {
+            env.stopped = true;
+            return env;
+        }
     }
     return env;
 }
@@ -427,6 +431,10 @@ Analysis Analyse(const float* samples, std::size_t count, int sampleRate, const 
     const std::vector<float> x = Decimate(samples, count, sampleRate, rate);
     const double hopMs = kHop * 1000.0 / rate;
     const Envelopes env = Spectra(x, rate, progress);
+    if (env.stopped) {
+        out.stopped = true;
+        return out;
+    }
     const long frames = long(env.all.size());
 
     // Tempo and beats.
@@ -455,7 +463,10 @@ Analysis Analyse(const float* samples, std::size_t count, int sampleRate, const 
         for (double& t : grid) t = std::max(0.0, t);
     }
     out.beats = grid;
-    if (progress) progress(0.85f);
+    if (progress && !progress(0.85f)) {
+        out.stopped = true;
+        return out;
+    }
 
     // The downbeat: the beat phase (of four) where the harmony changes most,
     // the kick hits hardest and the snare's backbeat is not.
@@ -560,7 +571,10 @@ Analysis Analyse(const float* samples, std::size_t count, int sampleRate, const 
         if (o.strength >= kLeastHeldStrength && o.tonal >= kLeastHeldTonal)
             o.sustainMs = Sustain(x, rate, sample, o.pitch, std::min(kLongestSustainMs, out.lengthMs - o.ms), fft, window);
         out.onsets.push_back(o);
-        if (progress && i % 64 == 0) progress(0.85f + 0.15f * float(i) / float(peaks.size()));
+        if (progress && i % 64 == 0 && !progress(0.85f + 0.15f * float(i) / float(peaks.size()))) {
+            out.stopped = true;
+            return out;
+        }
     }
     if (progress) progress(1.0f);
     return out;

@@ -38,10 +38,13 @@ struct Analysis {
     std::size_t firstDownbeat = 0;   // its index in `beats`
     std::vector<Onset> onsets;       // in time order
     double lengthMs = 0;             // the audio's length
+    bool stopped = false;            // the progress asked to stop: the rest is left empty
 };
 
-// Called now and then with the share done, 0..1.
-using Progress = std::function<void(float done)>;
+// Called now and then with the share done, 0..1; false stops the work where
+// it stands (what it made so far is dropped). Asked often enough that a
+// stop is heard within a few milliseconds of work.
+using Progress = std::function<bool(float done)>;
 
 // `samples` are mono, -1..1, at `sampleRate`.
 Analysis Analyse(const float* samples, std::size_t count, int sampleRate, const Progress& progress = {});

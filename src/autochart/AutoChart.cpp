@@ -61,7 +61,7 @@ bool WriteWhole(const fs::path& file, const std::string& text, std::string& erro
 
 // Two 64-bit FNV-1a hashes from different starts, over the bytes and the
 // analysis version.
-std::string Key(const std::string& bytes) {
+std::string Key(const std::string& bytes, const Progress& going = {}) {
     std::uint64_t a = 0xcbf29ce484222325ull, b = 0x84222325cbf29ce4ull ^ bytes.size();
     const std::string version = "autochart " + std::to_string(kAnalysisVersion) + "\n";
     auto feed = [&](unsigned char c) {
@@ -70,7 +70,12 @@ std::string Key(const std::string& bytes) {
         b ^= b >> 29;
     };
     for (unsigned char c : version) feed(c);
-    for (unsigned char c : bytes) feed(c);
+    constexpr std::size_t kSlice = std::size_t(1) << 20;  // a stop is asked for between slices
+    for (std::size_t at = 0; at < bytes.size(); at += kSlice) {
+        if (going && !going(0)) return "";
+        const std::size_t end = std::min(bytes.size(), at + kSlice);
+        for (std::size_t i = at; i < end; ++i) feed(static_cast<unsigned char>(bytes[i]));
+    }
     char buf[40];
     std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(a),
                   static_cast<unsigned long long>(b));
@@ -90,11 +95,17 @@ FileStamp StampOf(const fs::path& file) {
 
 }  // namespace
 
-bool DecodeBytes(const std::string& bytes, Mono& out, std::string& error) {
+bool DecodeBytes(const std::string& bytes, Mono& out, std::string& error, const Progress& going) {
     out = {};
+    bool stopped = false;
     auto info = media::DecodeTrackBytes(
         bytes.data(), bytes.size(), error,
-        [&](const float* samples, std::size_t frames, int channels, int rate, std::string&) {
+        [&](const float* samples, std::size_t frames, int channels, int rate, std::string& why) {
+            if (going && !going(0)) {
+                stopped = true;
+                why = "stopped";
+                return false;
+            }
             out.sampleRate = rate;
             const float share = 1.0f / float(channels);
             for (std::size_t f = 0; f < frames; ++f) {
@@ -104,6 +115,7 @@ bool DecodeBytes(const std::string& bytes, Mono& out, std::string& error) {
             }
             return true;
         });
+    if (stopped) error = "stopped";
     if (!info) return false;
     if (out.samples.empty() || out.sampleRate <= 0) {
         error = "it holds no sound";
@@ -128,6 +140,10 @@ std::string SummaryLine(const Summary& s, double ms) {
 bool WriteCharts(const Mono& sound, const std::string& name, const fs::path& folder, Summary& summary,
                  std::string& error, const Progress& progress, bool withSummary) {
     const Analysis analysis = Analyse(sound.samples.data(), sound.samples.size(), sound.sampleRate, progress);
+    if (analysis.stopped) {
+        error = "stopped";
+        return false;
+    }
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) {
@@ -151,7 +167,8 @@ ChartCache::ChartCache(fs::path dataFolder) : root_(std::move(dataFolder) / "Aut
 
 std::string ContentKey(const std::string& bytes) { return Key(bytes); }
 
-fs::path ChartCache::FolderFor(const fs::path& audio, std::string& error, std::string* bytesOut) {
+fs::path ChartCache::FolderFor(const fs::path& audio, std::string& error, std::string* bytesOut,
+                               const Progress& going) {
     std::error_code ec;
     const fs::path path = fs::absolute(audio, ec).lexically_normal();
     const FileStamp stamp = StampOf(path);
@@ -180,7 +197,11 @@ fs::path ChartCache::FolderFor(const fs::path& audio, std::string& error, std::s
     }
     std::string bytes;
     if (!media::ReadTrackFile(path.string(), bytes, error)) return {};
-    const std::string key = Key(bytes);
+    const std::string key = Key(bytes, going);
+    if (key.empty()) {
+        error = "stopped";
+        return {};
+    }
     if (path.string().find('\n') == std::string::npos && stamp.size >= 0) {
         lines.push_back(version + " " + std::to_string(stamp.size) + " " + std::to_string(stamp.mtimeNs) + " " + key +
                         " " + path.string());
@@ -218,12 +239,25 @@ bool ChartCache::Made(const fs::path& folder, Summary& summary) {
 
 Outcome ChartAudio(const fs::path& audio, const fs::path& out, const fs::path& dataFolder, const Progress& progress) {
     Outcome result;
+    // Once told to stop, every later stage hears it too.
+    bool stop = false;
+    const Progress going = [&](float done) {
+        if (!stop && progress && !progress(done)) stop = true;
+        return !stop;
+    };
+    auto stopped = [&] {
+        result = {};
+        result.stopped = true;
+        result.error = "stopped";
+        return result;
+    };
     std::string bytes;
     fs::path folder = out;
     const std::string name = audio.stem().string();
     if (folder.empty()) {
         ChartCache cache(dataFolder);
-        folder = cache.FolderFor(audio, result.error, &bytes);
+        folder = cache.FolderFor(audio, result.error, &bytes, going);
+        if (stop) return stopped();
         if (folder.empty()) {
             result.undecodable = true;
             return result;
@@ -239,14 +273,17 @@ Outcome ChartAudio(const fs::path& audio, const fs::path& out, const fs::path& d
         result.undecodable = true;
         return result;
     }
+    if (!going(0)) return stopped();
     Mono sound;
-    if (!DecodeBytes(bytes, sound, result.error)) {
+    if (!DecodeBytes(bytes, sound, result.error, going)) {
+        if (stop) return stopped();
         result.undecodable = true;
         return result;
     }
     bytes.clear();
     bytes.shrink_to_fit();
-    if (!WriteCharts(sound, name, folder, result.summary, result.error, progress, out.empty())) return result;
+    if (!WriteCharts(sound, name, folder, result.summary, result.error, going, out.empty()))
+        return stop ? stopped() : result;
     result.ok = true;
     result.folder = folder;
     return result;

@@ -8,6 +8,7 @@
 
 #include <simdjson.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -24,6 +25,19 @@ using simdjson::dom::element;
 using json::AsArray;
 using json::AsObject;
 using json::SameKey;
+
+// The free-play index a record read as "Freeplay/<n>" stands for (n - 1),
+// or -1 for a record under any other path.
+int FreePlayIndexOf(std::string_view path) {
+    constexpr std::string_view kPrefix = "Freeplay/";
+    if (path.substr(0, kPrefix.size()) != kPrefix) return -1;
+    const std::string_view digits = path.substr(kPrefix.size());
+    int n = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty() || digits[0] == '0' || n < 1)
+        return -1;
+    return n - 1;
+}
 
 // The record's text parsed, or nothing (with one log line).
 bool ParseText(std::string_view bytes, const std::string& path, simdjson::dom::parser& parser, element& doc) {
@@ -125,6 +139,7 @@ std::shared_ptr<FreePlaySong> ReadFreePlaySong(std::string_view text, const std:
         engine::Log::Write("Record " + path + " refused: the song \"" + song->songNames + "\" is left out (" + clash + ")");
         return nullptr;
     }
+    song->index = FreePlayIndexOf(path);
     return song;
 }
 

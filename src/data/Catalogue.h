@@ -40,8 +40,9 @@ struct FreePlaySong {
     std::string songNames;
     int price = 0;
     int week = 0;
-    // The free-play index the record was loaded as (Freeplay/<index + 1>);
-    // -1 for a record made in code, whose index is its place in the list.
+    // The free-play index the record was loaded as (Freeplay/<index + 1>),
+    // set when it is read; -1 for a record made in code, whose index is its
+    // place in the list.
     int index = -1;
     // A player's own song (free, unlocked, no price): its key,
     // "@song/<folder>", and its artist. Empty for the shipped songs.

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,22 +73,47 @@ public:
     std::string error;
     std::vector<std::string>* warnings = nullptr;
 
-    bool Fail(const Where& where, const std::string& what) {
+    // Faults and warnings are the rare way: never part of the loops.
+    [[gnu::cold, gnu::noinline]] bool Fail(const Where& where, const std::string& what) {
         if (error.empty()) error = "value of " + where.Text() + " " + what;
         return false;
     }
-    bool WrongKind(const Where& where, element v, const char* expected) {
+    [[gnu::cold, gnu::noinline]] bool WrongKind(const Where& where, element v, const char* expected) {
         return Fail(where, std::string("is ") + KindName(v.type()) + ", expected " + expected);
     }
-    void Warn(std::string line) {
+    [[gnu::cold, gnu::noinline]] void Warn(std::string line) {
         if (!warnings) return;
         if (warnings->size() < kMostWarnings) warnings->push_back(std::move(line));
         else ++unsaidWarnings;
+    }
+    // "entry song.notes[2].sectionNotes[0] is null, skipped"
+    [[gnu::cold, gnu::noinline]] void Skipped(const char* what, const Where& where, const std::string& why) {
+        Warn(what + (" " + where.Text()) + " " + why + ", skipped");
+    }
+    [[gnu::cold, gnu::noinline]] void ShortEntry(const Where& where, std::size_t count) {
+        Skipped("entry", where, "has " + std::to_string(count) + " numbers (time, lane and hold length are needed)");
+    }
+    [[gnu::cold, gnu::noinline]] bool TooManyEntries() {
+        error = "the chart holds more than " + std::to_string(kMaxChartEntries) + " entries, more than a chart may";
+        return false;
     }
     // Entries read so far, against the cap.
     std::size_t entriesRead = 0;
     // Every entry of the chart, section after section.
     std::shared_ptr<EntryBuffer> buffer = std::make_shared<EntryBuffer>();
+    // While the chart is read, its buffer's numbers run to their capacity and
+    // the first `numbersUsed` of them are the entries' (Finish cuts them to
+    // that): an entry's numbers are written in place, with no count kept of
+    // each one.
+    std::size_t numbersUsed = 0;
+    void MakeRoom(std::size_t numbers) {
+        std::vector<float>& all = buffer->numbers;
+        if (numbers <= all.size()) return;
+        all.resize(std::max(numbers, 2 * all.size()));
+    }
+    // The most items the parser counts in an array.
+    static constexpr std::size_t kCountedItems = 0xFFFFFF;
+    void Finish() { buffer->numbers.resize(numbersUsed); }
     // Room made for this many entries at the first section that has any:
     // at first a guess from the length of the text (an entry takes some 16
     // bytes of it, or more).
@@ -103,8 +129,7 @@ public:
         return true;
     }
     bool ReadBool(element v, const Where& where, bool& out) {
-        if (!v.is_bool()) return WrongKind(where, v, "a boolean");
-        out = v.get_bool().value();
+        if (v.get_bool().get(out) != simdjson::SUCCESS) return WrongKind(where, v, "a boolean");
         return true;
     }
     bool ReadOptionalBool(element v, const Where& where, std::optional<bool>& out) {
@@ -115,6 +140,12 @@ public:
         return true;
     }
     bool ReadInt(element v, const Where& where, int& out) {
+        std::int64_t whole = 0;
+        if (v.get_int64().get(whole) == simdjson::SUCCESS && whole >= std::numeric_limits<std::int32_t>::min() &&
+            whole <= std::numeric_limits<std::int32_t>::max()) {
+            out = static_cast<int>(whole);  // the usual case, in one look
+            return true;
+        }
         double d = 0;
         switch (v.type()) {
             case element_type::INT64: {
@@ -152,8 +183,25 @@ public:
         return true;
     }
 
+    // Writes an entry's numbers from `put` on while each is a number that
+    // fits a float; false at the first that is not. The loop of a chart's
+    // reading: whatever it calls is made part of it.
+    [[gnu::flatten]] static bool PlainNumbers(simdjson::dom::array items, float*& put) {
+        for (element n : items) {
+            // A whole number, as most of a chart's are, is told by its kind
+            // first; any other is read as any number.
+            double d = 0;
+            if (n.type() == element_type::INT64) d = static_cast<double>(n.get_int64().value_unsafe());
+            else if (n.get_double().get(d) != simdjson::SUCCESS) return false;
+            if (!FitsFloat(d)) return false;
+            *put++ = static_cast<float>(d);
+        }
+        return true;
+    }
+
     // Reads any entry's numbers, or says what is wrong with one.
-    bool ReadNumbers(simdjson::dom::array items, const Where& at, std::vector<float>& numbers) {
+    [[gnu::cold, gnu::noinline]] bool ReadNumbers(simdjson::dom::array items, const Where& at,
+                                                  std::vector<float>& numbers) {
         numbers.reserve(items.size());
         for (element n : items) {
             float f = 0;
@@ -174,7 +222,7 @@ public:
         if (into.ends.capacity() < first + more) {
             const std::size_t room = std::max({2 * into.ends.capacity(), first + more, expectedEntries});
             into.ends.reserve(room);
-            into.numbers.reserve(std::max(2 * into.numbers.capacity(), 3 * room));  // most entries hold 3
+            MakeRoom(3 * room);  // most entries hold 3
         }
         std::size_t index = 0;
         for (element entry : entries) {
@@ -182,53 +230,52 @@ public:
             simdjson::dom::array items;
             if (entry.get_array().get(items) != simdjson::SUCCESS) {
                 if (!entry.is_null()) return WrongKind(where.At(position), entry, "an array of numbers");
-                Warn("entry " + where.At(position).Text() + " is null, skipped");
+                Skipped("entry", where.At(position), "is null");
                 continue;
             }
-            if (++entriesRead > kMaxChartEntries) {
-                error = "the chart holds more than " + std::to_string(kMaxChartEntries) +
-                        " entries, more than a chart may";
-                return false;
-            }
-            // Numbers that fit a float go straight into the buffer; any
-            // other entry is taken back and read again to say what it is.
-            const std::size_t at = into.numbers.size();
-            bool plain = true;
-            for (element n : items) {
-                double d = 0;
-                if (n.get_double().get(d) != simdjson::SUCCESS || !FitsFloat(d)) {
-                    plain = false;
-                    break;
-                }
-                into.numbers.push_back(static_cast<float>(d));
-            }
-            std::size_t count = into.numbers.size() - at;
+            if (++entriesRead > kMaxChartEntries) return TooManyEntries();
+            // Numbers that fit a float go straight into the buffer, in room
+            // made for as many as the parser counted (it counts an array's
+            // items up to kCountedItems only: an entry of more is read the
+            // slow way); any other entry is read again to say what it is.
+            const std::size_t most = items.size();
+            bool plain = most < kCountedItems;
+            if (plain) MakeRoom(numbersUsed + most);
+            float* const start = into.numbers.data() + numbersUsed;
+            float* put = start;
+            plain = plain && PlainNumbers(items, put);
+            std::size_t count = static_cast<std::size_t>(put - start);
             if (plain && count >= 3) {
-                into.ends.push_back(static_cast<std::uint32_t>(into.numbers.size()));
+                numbersUsed += count;
+                into.ends.push_back(static_cast<std::uint32_t>(numbersUsed));
                 continue;
             }
-            into.numbers.resize(at);
             if (!plain) {
                 std::vector<float> numbers;
                 if (!ReadNumbers(items, where.At(position), numbers)) return false;
                 count = numbers.size();
                 if (count >= 3) {
-                    into.Add(numbers.data(), count);
+                    MakeRoom(numbersUsed + count);
+                    std::copy(numbers.begin(), numbers.end(),
+                              into.numbers.begin() + static_cast<std::ptrdiff_t>(numbersUsed));
+                    numbersUsed += count;
+                    into.ends.push_back(static_cast<std::uint32_t>(numbersUsed));
                     continue;
                 }
             }
-            Warn("entry " + where.At(position).Text() + " has " + std::to_string(count) +
-                 " numbers (time, lane and hold length are needed), skipped");
+            ShortEntry(where.At(position), count);
         }
         out = SectionEntries(buffer, first, into.Entries() - first);
         return true;
     }
 
-    // Reads one section; `keep` is false when it must be left out.
-    bool ReadSection(element v, const Where& where, Note& out, bool& keep) {
+    // Reads one section; `keep` is false when it must be left out. Sections
+    // and their entries are most of a chart's reading: whatever this calls is
+    // made part of it, except the faults and warnings, kept out of the way.
+    [[gnu::flatten]] bool ReadSection(element v, const Where& where, Note& out, bool& keep) {
         keep = true;
         if (v.is_null()) {
-            Warn("section " + where.Text() + " is null, skipped");
+            Skipped("section", where, "is null");
             keep = false;
             return true;
         }
@@ -239,20 +286,38 @@ public:
             const Where at = where.Field(key);
             element value = field.value;
             bool ok = true;
-            if (SameKey(key, "mustHitSection")) ok = ReadBool(value, at, out.mustHitSection);
-            else if (SameKey(key, "typeOfSection")) ok = ReadInt(value, at, out.typeOfSection);
-            else if (SameKey(key, "lengthInSteps")) ok = ReadInt(value, at, out.lengthInSteps);
-            else if (SameKey(key, "sectionNotes")) {
-                out.sectionNotes.clear();
-                hasNotes = !value.is_null();
-                if (hasNotes) ok = ReadEntries(value, at, out.sectionNotes);
-            } else if (SameKey(key, "bpm")) ok = ReadOptionalInt(value, at, out.bpm);
-            else if (SameKey(key, "changeBPM")) ok = ReadOptionalBool(value, at, out.changeBPM);
-            else if (SameKey(key, "altAnim")) ok = ReadOptionalBool(value, at, out.altAnim);
+            // A section has many fields and a chart many sections: each key
+            // is told by its length first, then matched once.
+            switch (key.size()) {
+                case 14:
+                    if (SameKey(key, "mustHitSection")) ok = ReadBool(value, at, out.mustHitSection);
+                    break;
+                case 13:
+                    if (SameKey(key, "typeOfSection")) ok = ReadInt(value, at, out.typeOfSection);
+                    else if (SameKey(key, "lengthInSteps")) ok = ReadInt(value, at, out.lengthInSteps);
+                    break;
+                case 12:
+                    if (SameKey(key, "sectionNotes")) {
+                        out.sectionNotes.clear();
+                        hasNotes = !value.is_null();
+                        if (hasNotes) ok = ReadEntries(value, at, out.sectionNotes);
+                    }
+                    break;
+                case 3:
+                    if (SameKey(key, "bpm")) ok = ReadOptionalInt(value, at, out.bpm);
+                    break;
+                case 9:
+                    if (SameKey(key, "changeBPM")) ok = ReadOptionalBool(value, at, out.changeBPM);
+                    break;
+                case 7:
+                    if (SameKey(key, "altAnim")) ok = ReadOptionalBool(value, at, out.altAnim);
+                    break;
+                default: break;
+            }
             if (!ok) return false;
         }
         if (!hasNotes) {
-            Warn("section " + where.Text() + " has no sectionNotes, skipped");
+            Skipped("section", where, "has no sectionNotes");
             keep = false;
         }
         return true;
@@ -450,11 +515,19 @@ std::string CrowdedChart(const Song& song) {
     return "";
 }
 
+// The largest text the reused parser takes.
+constexpr std::size_t kReusedParserBytes = 64 * 1024;
+
 std::optional<Root> ReadChart(std::string_view text, std::string* error, std::vector<std::string>* warnings) {
-    simdjson::dom::parser parser;
-    simdjson::padded_string padded(text);
+    // A chart of the usual size is parsed by this thread's own parser, kept
+    // from one chart to the next with its room for the text and its tree
+    // (some 15 bytes for each byte of text); a bigger one by a parser of its
+    // own, so that the room it needs is not held after it.
+    thread_local simdjson::dom::parser reused;
+    std::optional<simdjson::dom::parser> own;
+    simdjson::dom::parser& parser = text.size() <= kReusedParserBytes ? reused : own.emplace();
     element doc;
-    auto parseError = parser.parse(padded).get(doc);
+    auto parseError = parser.parse(text.data(), text.size()).get(doc);
     if (parseError) {
         if (error) *error = std::string("not JSON: ") + simdjson::error_message(parseError);
         return std::nullopt;
@@ -469,6 +542,7 @@ std::optional<Root> ReadChart(std::string_view text, std::string* error, std::ve
         if (error) *error = reader.error;
         return std::nullopt;
     }
+    reader.Finish();
     if (root.song) {
         if (std::string crowded = CrowdedChart(*root.song); !crowded.empty()) {
             if (error) *error = crowded;

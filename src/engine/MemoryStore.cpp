@@ -1,21 +1,15 @@
 #include "engine/MemoryStore.h"
 
-#include <algorithm>
-
 namespace engine {
 
 std::int32_t MemoryStore::GetInt(const std::string& key) {
-    auto it = values_.find(key);
-    if (it == values_.end()) return 0;
-    const auto* value = std::get_if<std::int32_t>(&it->second);
-    return value ? *value : 0;
+    auto it = ints_.find(key);
+    return it == ints_.end() ? 0 : it->second;
 }
 
 std::string MemoryStore::GetString(const std::string& key) {
-    auto it = values_.find(key);
-    if (it == values_.end()) return {};
-    const auto* value = std::get_if<std::string>(&it->second);
-    return value ? *value : std::string();
+    auto it = texts_.find(key);
+    return it == texts_.end() ? std::string() : it->second;
 }
 
 void MemoryStore::SetInt(const std::string& key, std::int32_t value) { Write(key, value); }
@@ -23,14 +17,20 @@ void MemoryStore::SetInt(const std::string& key, std::int32_t value) { Write(key
 void MemoryStore::SetString(const std::string& key, const std::string& value) { Write(key, value); }
 
 void MemoryStore::Write(const std::string& key, Value value) {
-    if (depth_ > 0) {
-        bool journaled = std::any_of(journal_.begin(), journal_.end(), [&](const Before& b) { return b.key == key; });
-        if (!journaled) {
-            auto it = values_.find(key);
-            journal_.push_back(Before{key, it != values_.end(), it != values_.end() ? it->second : Value{}});
-        }
+    if (depth_ > 0 && !journal_.count(key)) {
+        std::optional<Value> before;
+        if (auto it = ints_.find(key); it != ints_.end()) before = it->second;
+        else if (auto text = texts_.find(key); text != texts_.end()) before = text->second;
+        journal_.emplace(key, std::move(before));
     }
-    values_[key] = std::move(value);
+    // One value of one kind per key: writing the other kind replaces it.
+    if (auto* number = std::get_if<std::int32_t>(&value)) {
+        texts_.erase(key);
+        ints_[key] = *number;
+    } else {
+        ints_.erase(key);
+        texts_[key] = std::move(std::get<std::string>(value));
+    }
 }
 
 bool MemoryStore::Update(const std::function<void(KeyValueStore& keys)>& change) {
@@ -42,27 +42,28 @@ bool MemoryStore::Update(const std::function<void(KeyValueStore& keys)>& change)
     try {
         change(*this);
     } catch (...) {
-        for (auto it = journal_.rbegin(); it != journal_.rend(); ++it) {
-            if (it->existed) values_[it->key] = std::move(it->value);
-            else values_.erase(it->key);
-        }
-        journal_.clear();
         depth_ = 0;
+        for (auto& [key, before] : journal_) {
+            if (before) Write(key, std::move(*before));
+            else {
+                ints_.erase(key);
+                texts_.erase(key);
+            }
+        }
+        std::unordered_map<std::string, std::optional<Value>>().swap(journal_);
         throw;
     }
-    journal_.clear();
     depth_ = 0;
+    std::unordered_map<std::string, std::optional<Value>>().swap(journal_);
     return true;
 }
 
-bool MemoryStore::HasInt(const std::string& key) const {
-    auto it = values_.find(key);
-    return it != values_.end() && std::holds_alternative<std::int32_t>(it->second);
-}
+bool MemoryStore::HasInt(const std::string& key) const { return ints_.count(key) > 0; }
 
 void MemoryStore::Clear() {
-    values_.clear();
-    journal_.clear();
+    ints_.clear();
+    texts_.clear();
+    std::unordered_map<std::string, std::optional<Value>>().swap(journal_);
 }
 
 }  // namespace engine

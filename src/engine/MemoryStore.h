@@ -4,10 +4,10 @@
 // exactly like the store on disk, and an Update that fails part-way (a change
 // that throws) leaves no trace.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <variant>
-#include <vector>
 
 #include "platform/KeyValueStore.h"
 
@@ -29,14 +29,12 @@ private:
     using Value = std::variant<std::int32_t, std::string>;
     void Write(const std::string& key, Value value);
 
-    std::unordered_map<std::string, Value> values_;
-    // While an Update runs: each key's value before its first write in it.
-    struct Before {
-        std::string key;
-        bool existed;
-        Value value;
-    };
-    std::vector<Before> journal_;
+    // A key's value, in the map of its kind (a number needs no room for a text).
+    std::unordered_map<std::string, std::int32_t> ints_;
+    std::unordered_map<std::string, std::string> texts_;
+    // While an Update runs: each key's value before its first write in it
+    // (none when it had none). Let go of, room and all, when the Update ends.
+    std::unordered_map<std::string, std::optional<Value>> journal_;
     int depth_ = 0;
 };
 

@@ -75,6 +75,9 @@ void GameManager::Start() {
 }
 
 engine::Routine GameManager::WaitFewSecThenStartGame() {
+    // A song of only audio not charted yet is charted first (within this
+    // frame under a script).
+    if (!SongCharted()) co_await engine::wait_until([this] { return SongCharted(); });
     co_await engine::wait_seconds(1);
     // A song never starts under an advert: it waits for the advert to close.
     if (interruptions::AdvertOnScreen()) co_await engine::wait_until([] { return !interruptions::AdvertOnScreen(); });
@@ -121,6 +124,22 @@ void GameManager::PrepareTracks() {
         actualSong < 0 || static_cast<size_t>(actualSong) >= week->normal.size() ? 0 : static_cast<size_t>(actualSong);
     prepare(week->insts, pos);
     prepare(week->voices, pos);
+}
+
+bool GameManager::SongCharted() {
+    if (!IsPlayerSong()) return true;
+    library::SongCatalogue& catalogue = library::SongCatalogue::Get();
+    if (!chartingSong_) {
+        auto song = catalogue.Lookup(engine::Store::GetString(data::keys::freeplaySongKey.name));
+        if (!song || song->kind != library::ChartKind::Auto || !song->charts[0].empty()) return true;
+        chartingSong_ = std::make_shared<library::SongRecord>(std::move(*song));
+    }
+    std::string why;
+    const float done = catalogue.ChartFirst(*chartingSong_, why);
+    const bool over = done < 0 || done >= 1;
+    if (done < 0) chartingFailed_ = why;
+    if (uiManager) uiManager->ShowLoading(over ? "" : library::ChartingText(done));
+    return over;
 }
 
 bool GameManager::TracksReady() const {
@@ -233,6 +252,14 @@ void GameManager::SetupPlayerSong() {
     if (!song) {
         FailSetup("the song " + (key.empty() ? std::string("(none named)") : key) + " is not in the song folders");
         return;
+    }
+    if (song->kind == library::ChartKind::Auto && song->charts[0].empty()) {
+        // Charted while the scene opened (SongCharted): its charts are known now.
+        std::string why;
+        if (library::SongCatalogue::Get().ChartFirst(*song, why) < 1) {
+            FailSetup(!chartingFailed_.empty() ? chartingFailed_ : !why.empty() ? why : "its charts are not made yet");
+            return;
+        }
     }
     const int diff = engine::Store::GetInt(data::keys::diff.name);
     double leadInMs = 0;

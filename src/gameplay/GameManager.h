@@ -15,6 +15,10 @@
 #include "engine/Ref.h"
 #include "engine/Render.h"
 
+namespace library {
+struct SongRecord;
+}
+
 namespace game {
 
 class ArrowSpawner;
@@ -131,6 +135,13 @@ private:
     double musicLeadIn_ = 0;
     bool musicPending_ = false;  // the music starts later than the song
     std::vector<float> danceBeatsMs_;  // a simfile song: the opponent's beats
+    // A player's song of only audio with no charts yet (the scene started
+    // on it directly): charted before the song can start, the loading panel
+    // saying how far. True once there is nothing to wait for: it has its
+    // charts, or it cannot have them (`chartingFailed_` says why).
+    bool SongCharted();
+    std::shared_ptr<library::SongRecord> chartingSong_;
+    std::string chartingFailed_;
     engine::Routine waitThenStartMusic();
     engine::Routine waitThenDanceOnTheBeat();
     std::int32_t playedSong_ = -1;  // story mode: the week's song this scene plays

@@ -399,7 +399,13 @@ void UiManager::RateUs() {
     if (platform::UrlOpener* opener = engine::Host::Current().Services().urlOpener) opener->Open(storeListing);
 }
 
+void UiManager::ShowLoading(const std::string& line) {
+    if (!line.empty()) SetText(loadingTxt, line);
+    if (loadingPanel && loadingPanel->ActiveSelf() == line.empty()) loadingPanel->SetActive(!line.empty());
+}
+
 void UiManager::ShowCannotStart(const std::string& message) {
+    ShowLoading("");
     SetActive(getReady, false);
     SetActive(gamePlayPanel, false);
     SetText(cannotStartTxt, message);

@@ -66,6 +66,10 @@ public:
     // The screen of a song that cannot start, and its message.
     engine::Ref<engine::GameObject> cannotStartPanel;
     engine::Ref<engine::UiText> cannotStartTxt;
+    // The loading panel over the stage, and its line: up while a song's
+    // charts are made before it can start.
+    engine::Ref<engine::GameObject> loadingPanel;
+    engine::Ref<engine::UiText> loadingTxt;
 
     void ShowPanel(engine::GameObject& obj);
     void HidePanel(engine::GameObject& obj);
@@ -110,6 +114,8 @@ public:
 
     // Says on screen that the song cannot start and why.
     void ShowCannotStart(const std::string& message);
+    // The loading panel with its line, or (empty) put away.
+    void ShowLoading(const std::string& line);
 
     // Resuming: the 0.7 s after resume (the bar still held). Leaving: the
     // 0.7 s before a replay or the menu.

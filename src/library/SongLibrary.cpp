@@ -597,25 +597,33 @@ struct SongCatalogue::Scan {
     }
 };
 
-// The songs of only audio being charted: the one job under way, and the
-// charts made so far by folder (kept across scans, which list such a song
-// again without them).
+// The songs of only audio being charted: the one job under way, the jobs
+// stopped whose workers are still ending, and the charts made so far by
+// folder (kept across scans, which list such a song again without them).
 struct SongCatalogue::Charting {
 #ifdef ARROWDUEL_HAS_AUTOCHART
     std::unique_ptr<autochart::ChartJob> job;
+    std::vector<std::unique_ptr<autochart::ChartJob>> stopping;
 #endif
-    std::string key;  // the song of the job
+    std::string key;   // the song of the job
+    fs::path dir, music;
+    bool first = false;  // asked for by ChartFirst: charted whether listed or not
     struct Made {
         std::array<fs::path, 3> charts;
         double tempo = 0;
     };
-    std::map<std::string, Made> made;  // by the song's folder path
-    std::set<std::string> failed;                         // folder paths whose audio could not be charted
+    std::map<std::string, Made> made;           // by the song's folder path
+    std::map<std::string, std::string> failed;  // folder paths whose audio could not be charted, and why
 };
+
+namespace {
+// Whether a song still waits for charts made from its audio.
+bool Uncharted(const SongRecord& song) { return song.kind == ChartKind::Auto && song.charts[0].empty(); }
+}  // namespace
 
 float SongCatalogue::ChartingProgress(std::string_view key) const {
     const SongRecord* song = Find(key);
-    if (!song || song->kind != ChartKind::Auto || !song->charts[0].empty() || config_.chartsData.empty()) return -1;
+    if (!song || !Uncharted(*song) || config_.chartsData.empty()) return -1;
     if (charting_ && charting_->failed.count(song->dir.string())) return -1;
 #ifdef ARROWDUEL_HAS_AUTOCHART
     if (charting_ && charting_->job && Lower(charting_->key) == Lower(key)) return charting_->job->Progress();
@@ -633,6 +641,78 @@ bool SongCatalogue::AnyCharting() const {
 #endif
 }
 
+#ifdef ARROWDUEL_HAS_AUTOCHART
+namespace {
+autochart::ChartJob::Run JobRun(const SongCatalogue::Config& config) {
+    if (config.chartByHand) return autochart::ChartJob::Run::Stepped;
+    return config.mode == SongCatalogue::Mode::Inline ? autochart::ChartJob::Run::InThisCall
+                                                      : autochart::ChartJob::Run::Worker;
+}
+}  // namespace
+#endif
+
+bool SongCatalogue::TakeCharted() {
+    bool changed = false;
+#ifdef ARROWDUEL_HAS_AUTOCHART
+    Charting& c = *charting_;
+    // Stopped jobs go once their workers have ended (at once, mostly).
+    std::erase_if(c.stopping, [](const std::unique_ptr<autochart::ChartJob>& job) { return job->Done(); });
+    if (!c.job || !c.job->Done()) return false;
+    const autochart::Outcome& made = c.job->Result();
+    const std::string dir = c.dir.string();
+    if (made.ok) {
+        c.made[dir] = {{made.folder / "normal.json", made.folder / "easy.json", made.folder / "hard.json"},
+                       made.summary.tempo};
+        engine::Log::Write("Song folder " + dir + " charted from " + c.music.filename().string() +
+                           (made.cached ? " (made before)" : ""));
+    } else if (!made.stopped) {
+        c.failed[dir] = made.error;
+        engine::Log::Write("Song folder " + dir + " left out: " + c.music.filename().string() +
+                           " cannot be charted: " + made.error);
+    }
+    for (SongRecord& song : songs_)
+        if (Lower(song.key) == Lower(c.key) && made.ok) {
+            song.charts = c.made[dir].charts;
+            song.bpmLow = song.bpmHigh = made.summary.tempo;  // the row shows the tempo heard
+            changed = true;
+        }
+    c.job.reset();
+    c.key.clear();
+    c.first = false;
+#endif
+    return changed;
+}
+
+void SongCatalogue::StartCharting(const SongRecord& song, bool first) {
+#ifdef ARROWDUEL_HAS_AUTOCHART
+    Charting& c = *charting_;
+    c.key = song.key;
+    c.dir = song.dir;
+    c.music = song.music;
+    c.first = first;
+    c.job = std::make_unique<autochart::ChartJob>(song.music, config_.chartsData, JobRun(config_));
+    c.job->Start();
+#else
+    (void)song;
+    (void)first;
+#endif
+}
+
+void SongCatalogue::StopCharting() {
+#ifdef ARROWDUEL_HAS_AUTOCHART
+    if (!charting_ || !charting_->job) return;
+    Charting& c = *charting_;
+    if (!c.job->Done()) {
+        engine::Log::Write("Song folder " + c.dir.string() + ": charting stopped");
+        c.job->Stop();
+        c.stopping.push_back(std::move(c.job));
+        c.key.clear();
+        c.first = false;
+    }
+    TakeCharted();  // one that was done keeps what it made
+#endif
+}
+
 bool SongCatalogue::ChartPending() {
 #ifdef ARROWDUEL_HAS_AUTOCHART
     if (config_.chartsData.empty()) return false;
@@ -641,39 +721,23 @@ bool SongCatalogue::ChartPending() {
     bool changed = false;
     // Charts already made go back on their songs (a scan lists them bare).
     for (SongRecord& song : songs_)
-        if (song.kind == ChartKind::Auto && song.charts[0].empty())
+        if (Uncharted(song))
             if (auto it = c.made.find(song.dir.string()); it != c.made.end()) {
                 song.charts = it->second.charts;
                 song.bpmLow = song.bpmHigh = it->second.tempo;
             }
-    if (c.job && c.job->Done()) {
-        const autochart::Outcome& made = c.job->Result();
-        for (SongRecord& song : songs_)
-            if (Lower(song.key) == Lower(c.key)) {
-                if (made.ok) {
-                    const std::array<fs::path, 3> charts = {made.folder / "normal.json", made.folder / "easy.json",
-                                                            made.folder / "hard.json"};
-                    c.made[song.dir.string()] = {charts, made.summary.tempo};
-                    song.charts = charts;
-                    song.bpmLow = song.bpmHigh = made.summary.tempo;  // the row shows the tempo heard
-                    engine::Log::Write("Song folder " + song.dir.string() + " charted from " +
-                                       song.music.filename().string() + (made.cached ? " (made before)" : ""));
-                    changed = true;
-                } else {
-                    c.failed.insert(song.dir.string());
-                    engine::Log::Write("Song folder " + song.dir.string() + " left out: " +
-                                       song.music.filename().string() + " cannot be charted: " + made.error);
-                }
-            }
-        c.job.reset();
-        c.key.clear();
+    changed |= TakeCharted();
+    // A song whose folder changed or went while it was charted: its job is
+    // stopped (once a scan has said so; a growing first listing is not the
+    // whole list).
+    if (c.job && !c.first && !scan_) {
+        const SongRecord* song = Find(c.key);
+        if (!song || !Uncharted(*song) || song->music != c.music) StopCharting();
     }
     if (!c.job) {
         for (const SongRecord& song : songs_) {
-            if (song.kind != ChartKind::Auto || !song.charts[0].empty() || c.failed.count(song.dir.string())) continue;
-            c.key = song.key;
-            c.job = std::make_unique<autochart::ChartJob>(song.music, config_.chartsData, config_.mode == Mode::Inline);
-            c.job->Start();
+            if (!Uncharted(song) || c.failed.count(song.dir.string())) continue;
+            StartCharting(song, false);
             break;
         }
         // Within this call (inline): its charts are listed at once.
@@ -683,6 +747,53 @@ bool SongCatalogue::ChartPending() {
 #else
     return false;
 #endif
+}
+
+float SongCatalogue::ChartFirst(SongRecord& song, std::string& why) {
+    if (!Uncharted(song)) return 1;
+#ifdef ARROWDUEL_HAS_AUTOCHART
+    if (config_.chartsData.empty()) {
+        why = "the game has no data folder to keep the charts made from " + song.music.filename().string() + " in";
+        return -1;
+    }
+    if (!charting_) charting_ = std::make_unique<Charting>();
+    Charting& c = *charting_;
+    TakeCharted();
+    auto made = [&] {
+        auto it = c.made.find(song.dir.string());
+        if (it == c.made.end()) return false;
+        song.charts = it->second.charts;
+        song.bpmLow = song.bpmHigh = it->second.tempo;
+        return true;
+    };
+    if (made()) return 1;
+    if (auto it = c.failed.find(song.dir.string()); it != c.failed.end()) {
+        why = song.music.filename().string() + " cannot be charted: " + it->second;
+        return -1;
+    }
+    if (c.job && (c.dir != song.dir || c.music != song.music)) StopCharting();  // this one goes first
+    if (!c.job) StartCharting(song, true);
+    c.first = true;
+    TakeCharted();  // within this call (inline)
+    if (made()) return 1;
+    if (auto it = c.failed.find(song.dir.string()); it != c.failed.end()) {
+        why = song.music.filename().string() + " cannot be charted: " + it->second;
+        return -1;
+    }
+    return c.job ? c.job->Progress() : 0;
+#else
+    why = "this build cannot chart a song from its audio";
+    return -1;
+#endif
+}
+
+float SongCatalogue::StepCharting(float share) {
+#ifdef ARROWDUEL_HAS_AUTOCHART
+    if (charting_ && charting_->job) return charting_->job->StepTo(share);
+#else
+    (void)share;
+#endif
+    return -1;
 }
 
 SongCatalogue& SongCatalogue::Get() {
@@ -720,7 +831,7 @@ void SongCatalogue::Configure(Config config) {
         scan_->worker.join();
     }
     scan_.reset();
-    charting_.reset();  // waits for a job under way
+    charting_.reset();  // stops a job under way; its worker ends within moments
     config_ = std::move(config);
     songs_.clear();
     foldersRead_ = 0;

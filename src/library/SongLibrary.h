@@ -120,6 +120,9 @@ public:
         // Where charts made from a song's audio are kept (<data>, which
         // gets Autocharts/); empty: a folder of only audio is not charted.
         std::filesystem::path chartsData;
+        // Tests: each charting job goes only as far as StepCharting lets
+        // it, whatever the mode.
+        bool chartByHand = false;
     };
 
     static SongCatalogue& Get();
@@ -156,8 +159,22 @@ public:
     bool AnyCharting() const;
     // Charts the listed songs of only audio, one at a time (a worker in
     // Worker mode, within this call inline); true when a song got its
-    // charts. Poll calls it.
+    // charts. Poll calls it. A song whose folder changes or goes while it
+    // is charted has its job stopped.
     bool ChartPending();
+    // Stops the job under way without waiting for it (the list is left):
+    // nothing of it is kept, and the song is charted again at the next
+    // ChartPending. Closing the game (or Configure) stops it too.
+    void StopCharting();
+    // A song of only audio that is to play now (the game scene): charted
+    // ahead of the others, listed or not (inline: within this call). Its
+    // progress 0..1, and 1 once `song` has its charts (filled in); below 0,
+    // with the reason in `why`, when it cannot be charted.
+    float ChartFirst(SongRecord& song, std::string& why);
+    // With Config::chartByHand: lets the job under way go on until its
+    // progress would pass `share` (1: to its end; its charts are taken at
+    // the next ChartPending); its progress then, below 0 with no job.
+    float StepCharting(float share);
 
     ~SongCatalogue();
 
@@ -172,6 +189,8 @@ private:
     void Finish();
     void ListFromCache();
     bool Grow();
+    bool TakeCharted();
+    void StartCharting(const SongRecord& song, bool first);
 };
 
 // Registers the "@song/<folder>/Inst" and ".../Voices" tracks with the

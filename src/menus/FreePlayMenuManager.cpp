@@ -124,15 +124,15 @@ void OnClick(engine::GameObject* button, const std::string& operation, std::func
 
 }  // namespace
 
-std::vector<data::FreePlaySong> LoadFreePlaySongs() {
-    std::vector<data::FreePlaySong> songs;
+std::vector<FreePlayRows::Record> LoadFreePlaySongs() {
+    std::vector<FreePlayRows::Record> songs;
     auto all = engine::Resources::Load<data::AllFreePlaySongs>("Freeplay/AllFreePlaySongs");
     const size_t count = all ? all->listSongData.size() : 0;
+    songs.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         auto song = engine::Resources::Load<data::FreePlaySong>("Freeplay/" + std::to_string(i + 1));
         if (!song) continue;  // the store logged the missing or refused record
-        songs.push_back(*song);
-        songs.back().index = static_cast<int>(i);
+        songs.push_back(std::move(song));  // its index (i) was set when it was read
     }
     return songs;
 }
@@ -185,9 +185,14 @@ void FreePlayMenuManager::Start() {
     library::SongCatalogue& catalogue = library::SongCatalogue::Get();
     catalogue.Refresh();
     catalogue.Poll();
-    std::erase_if(listSongs, [](const data::FreePlaySong& s) { return s.PlayersOwn(); });
-    shippedSongs_ = listSongs;
-    for (data::FreePlaySong& song : PlayerSongRecords()) listSongs.push_back(std::move(song));
+    std::vector<FreePlayRows::Record> records;
+    records.reserve(listSongs.Records().size());
+    for (const FreePlayRows::Record& song : listSongs.Records())
+        if (song && !song->PlayersOwn()) records.push_back(song);
+    shippedCount_ = records.size();
+    for (data::FreePlaySong& song : PlayerSongRecords())
+        records.push_back(std::make_shared<const data::FreePlaySong>(std::move(song)));
+    listSongs = std::move(records);
     SetupContent();
     // Opened by a link to a song (a house advert's PLAY NOW): its row has the focus.
     if (std::optional<int> song = links::TakeSong()) FocusSong(*song);
@@ -222,26 +227,26 @@ void FreePlayMenuManager::Update() {
     if (catalogue.Poll() && !loading_) ShowPlayerSongs();  // a song starting keeps its rows
     ShowChartingRows();  // how far a song of only audio is charted
     ChoosePreviewSong();
-    if (preview) preview->Want(loading_ || !previewSong_ ? nullptr : &*previewSong_);
+    if (preview) preview->Want(loading_ || !previewSong_ ? nullptr : previewSong_.get());
 }
 
-const data::FreePlaySong* FreePlayMenuManager::SongOfRowHolding(const engine::GameObject* control) const {
+FreePlayRows::Record FreePlayMenuManager::SongOfRowHolding(const engine::GameObject* control) const {
     if (!control) return nullptr;
     for (const RowObject& row : pool_)
         if (row.position >= 0 && static_cast<size_t>(row.position) < listSongs.size() && row.object &&
             IsInside(control, *row.object))
-            return &listSongs[static_cast<size_t>(row.position)];
+            return listSongs.Records()[listSongs.RecordOf(static_cast<size_t>(row.position))];
     return nullptr;
 }
 
 // The preview follows the row the focus moves to and the row last touched,
 // whichever came last.
 void FreePlayMenuManager::ChoosePreviewSong() {
-    const data::FreePlaySong* focused = SongOfRowHolding(navigator ? navigator->Focused() : nullptr);
+    FreePlayRows::Record focused = SongOfRowHolding(navigator ? navigator->Focused() : nullptr);
     const std::string focusedId = !focused ? "" : focused->PlayersOwn() ? focused->songKey : "=" + focused->songNames;
     if (focusedId != previewFocus_) {
         previewFocus_ = focusedId;
-        if (focused) previewSong_ = *focused;
+        if (focused) previewSong_ = std::move(focused);
     }
 }
 
@@ -299,15 +304,22 @@ void FreePlayMenuManager::ShowPlayerSongs() {
                     focusControl = focused->Name();
                 }
     if (order_ == SongOrder::Tempo || order_ == SongOrder::Difficulty) ReadShippedCharts();
-    std::vector<data::FreePlaySong> songs = shippedSongs_;
-    for (data::FreePlaySong& song : PlayerSongRecords()) songs.push_back(std::move(song));
+    // The shipped records stay; the player's are made again from the catalogue.
+    std::vector<FreePlayRows::Record> own;
+    for (data::FreePlaySong& song : PlayerSongRecords())
+        own.push_back(std::make_shared<const data::FreePlaySong>(std::move(song)));
+    listSongs.ReplaceFrom(shippedCount_, std::move(own));
     // Only what the filter finds, in its title or artist.
     const std::string want = library::Lower(filter_);
-    std::erase_if(songs, [&want](const data::FreePlaySong& song) {
-        return !want.empty() && library::Lower(song.songNames).find(want) == std::string::npos &&
-               library::Lower(song.sortArtist).find(want) == std::string::npos;
-    });
-    listSongs = std::move(songs);
+    const std::vector<FreePlayRows::Record>& records = listSongs.Records();
+    std::vector<std::uint32_t>& rows = listSongs.Rows();
+    rows.reserve(records.size());
+    for (size_t r = 0; r < records.size(); ++r) {
+        const data::FreePlaySong& song = *records[r];
+        if (want.empty() || library::Lower(song.songNames).find(want) != std::string::npos ||
+            library::Lower(song.sortArtist).find(want) != std::string::npos)
+            rows.push_back(static_cast<std::uint32_t>(r));
+    }
     SortSongs();
     // Every row's button set again, and every row object free for the rows now in view.
     const std::int32_t balance = menus::Balance();
@@ -411,6 +423,9 @@ void FreePlayMenuManager::SearchButton() {
 
 void FreePlayMenuManager::OnDestroy() {
     if (searchOpen_) engine::Input::StopTextInput();
+    // A song being charted is charted again at the next visit; a song
+    // played meanwhile plays without a worker beside it.
+    library::SongCatalogue::Get().StopCharting();
 }
 
 void FreePlayMenuManager::BackOrClearFilter() {
@@ -429,38 +444,51 @@ void FreePlayMenuManager::SortButton() {
 // The listed order (the shipped songs by index, then the player's by
 // title), or every row by the key chosen, the listed order among equals.
 void FreePlayMenuManager::SortSongs() {
-    auto listed = [](const data::FreePlaySong& a, const data::FreePlaySong& b) {
+    const std::vector<FreePlayRows::Record>& records = listSongs.Records();
+    std::vector<std::uint32_t>& rows = listSongs.Rows();
+    auto listed = [&records](std::uint32_t ra, std::uint32_t rb) {
+        const data::FreePlaySong &a = *records[ra], &b = *records[rb];
         if (a.PlayersOwn() != b.PlayersOwn()) return !a.PlayersOwn();
         if (!a.PlayersOwn()) return a.index < b.index;
         return library::Lower(a.songNames) < library::Lower(b.songNames);
     };
-    std::stable_sort(listSongs.begin(), listSongs.end(), listed);
+    std::stable_sort(rows.begin(), rows.end(), listed);
     if (order_ == SongOrder::Listed) return;
     const SongOrder order = order_;
-    std::stable_sort(listSongs.begin(), listSongs.end(), [order](const data::FreePlaySong& a, const data::FreePlaySong& b) {
+    std::stable_sort(rows.begin(), rows.end(), [this, &records, order](std::uint32_t ra, std::uint32_t rb) {
+        const data::FreePlaySong &a = *records[ra], &b = *records[rb];
         switch (order) {
             case SongOrder::Title: return library::Lower(a.songNames) < library::Lower(b.songNames);
             case SongOrder::Artist: return library::Lower(a.sortArtist) < library::Lower(b.sortArtist);
-            case SongOrder::Tempo: return a.tempo < b.tempo;
-            default: return a.difficulty < b.difficulty;
+            case SongOrder::Tempo: return TempoOf(ra) < TempoOf(rb);
+            default: return DifficultyOf(ra) < DifficultyOf(rb);
         }
     });
+}
+
+double FreePlayMenuManager::TempoOf(std::uint32_t record) const {
+    return record < shippedKeys_.size() ? shippedKeys_[record].tempo : listSongs.Records()[record]->tempo;
+}
+
+double FreePlayMenuManager::DifficultyOf(std::uint32_t record) const {
+    return record < shippedKeys_.size() ? shippedKeys_[record].difficulty : listSongs.Records()[record]->difficulty;
 }
 
 // The shipped songs' tempo and difficulty, from their NORMAL charts, read
 // the first time a sort needs them.
 void FreePlayMenuManager::ReadShippedCharts() {
-    if (shippedChartsRead_) return;
-    shippedChartsRead_ = true;
+    if (shippedKeys_.size() == shippedCount_) return;
+    shippedKeys_.assign(shippedCount_, OrderKeys{});
     auto all = engine::Resources::Load<data::AllFreePlaySongs>("Freeplay/AllFreePlaySongs");
-    for (data::FreePlaySong& song : shippedSongs_) {
+    for (size_t r = 0; r < shippedCount_; ++r) {
+        const data::FreePlaySong& song = *listSongs.Records()[r];
+        shippedKeys_[r] = {song.tempo, song.difficulty};
         if (!all || song.index < 0 || static_cast<size_t>(song.index) >= all->listSongData.size())
             continue;
         auto text = all->listSongData[static_cast<size_t>(song.index)].Get();
         auto root = text ? data::ReadChart(text->text) : std::nullopt;
         if (!root || !root->song) continue;
-        song.tempo = root->song->bpm;
-        song.difficulty = library::NotesPerSecond(*root->song);
+        shippedKeys_[r] = {static_cast<double>(root->song->bpm), library::NotesPerSecond(*root->song)};
     }
 }
 
@@ -555,7 +583,8 @@ void FreePlayMenuManager::Bind(RowObject& row, long position) {
     // Only the row being started pulses its Play button.
     if (widgets->playBnt)
         if (auto* anim = widgets->playBnt->Get<engine::Animator>()) anim->SetEnabled(position == playing_);
-    BindRow(*widgets, song, row.weekMarker, row.indexMarker);
+    BindRow(*widgets, listSongs.Records()[listSongs.RecordOf(static_cast<size_t>(position))], row.weekMarker,
+            row.indexMarker);
 }
 
 void FreePlayMenuManager::ShowCharting(FreePlaySongContainer& widgets, float progress) {
@@ -660,7 +689,7 @@ bool FreePlayMenuManager::ShowRow(const std::string& name) {
     return false;
 }
 
-void FreePlayMenuManager::BindRow(FreePlaySongContainer& widgets, const data::FreePlaySong& record,
+void FreePlayMenuManager::BindRow(FreePlaySongContainer& widgets, const FreePlayRows::Record& record,
                                   engine::Ref<engine::GameObject> weekMarker, engine::Ref<engine::GameObject> indexMarker) {
     engine::Ref<FreePlayMenuManager> self(this);
     // A press on any of the row's controls makes its song the one previewed.
@@ -672,8 +701,8 @@ void FreePlayMenuManager::BindRow(FreePlaySongContainer& widgets, const data::Fr
     };
     engine::Ref<engine::UiText> name = widgets.songName;
     const std::string song = name ? name->text : "";
-    if (record.PlayersOwn()) {
-        const std::string key = record.songKey;
+    if (record->PlayersOwn()) {
+        const std::string key = record->songKey;
         OnClick(widgets.playBnt.get(), "PlaySong:" + key, [self, key] {
             if (self) self->PlayPlayerSong(key);
         });
@@ -702,10 +731,10 @@ void FreePlayMenuManager::BindRow(FreePlaySongContainer& widgets, const data::Fr
     });
 }
 
-const data::FreePlaySong* FreePlayMenuManager::SongNamed(const std::string& name) const {
-    for (const auto& song : listSongs)
-        if (!song.PlayersOwn() && song.songNames == name) return &song;
-    return nullptr;
+long FreePlayMenuManager::RowNamed(const std::string& name) const {
+    for (size_t p = 0; p < listSongs.size(); ++p)
+        if (!listSongs[p].PlayersOwn() && listSongs[p].songNames == name) return static_cast<long>(p);
+    return -1;
 }
 
 // The rows out of view take the new balance against the prices they were
@@ -724,16 +753,17 @@ void FreePlayMenuManager::RefreshRows() {
         }
 }
 
-void FreePlayMenuManager::RereadRow(const data::FreePlaySong& song) {
-    const size_t p = static_cast<size_t>(&song - listSongs.data());
-    if (p < states_.size()) states_[p] = StateFor(song, menus::Balance());
+void FreePlayMenuManager::RereadRow(long position) {
+    const size_t p = static_cast<size_t>(position);
+    if (position >= 0 && p < states_.size() && p < listSongs.size()) states_[p] = StateFor(listSongs[p], menus::Balance());
 }
 
 void FreePlayMenuManager::UnlockSong(engine::UiText& name) {
     const std::string key = name.text;
-    const data::FreePlaySong* song = SongNamed(key);
+    const long row = RowNamed(key);
+    const data::FreePlaySong* song = row >= 0 ? &listSongs[static_cast<size_t>(row)] : nullptr;
     if (!song || engine::Store::GetInt(data::keys::SongUnlocked(key)) == 1) {
-        if (song) RereadRow(*song);
+        RereadRow(row);
         RefreshRows();
         return;
     }
@@ -747,7 +777,7 @@ void FreePlayMenuManager::UnlockSong(engine::UiText& name) {
         if (countDown_) StopRoutine(countDown_);
         countDown_ = StartRoutine(waitThenDecreaseCoin(purchase.before, price));
     }
-    RereadRow(*song);
+    RereadRow(row);
     RefreshRows();
 }
 
@@ -768,7 +798,7 @@ void FreePlayMenuManager::WatchOnetimeToUnlockSong(engine::UiText& name) {
 void FreePlayMenuManager::TryOneTimeCallback(const std::string& songName, bool val) {
     if (!val) return;
     menus::UnlockForFree(data::keys::SongUnlocked(songName));
-    if (const data::FreePlaySong* song = SongNamed(songName)) RereadRow(*song);
+    RereadRow(RowNamed(songName));
     RefreshRows();
 }
 

@@ -13,6 +13,9 @@
 // button set is worked out for all rows when the list starts (with the
 // balance read then) and kept; a row object shows the kept set of the row it
 // is given. A row object is named after the free-play index it shows.
+// The rows themselves are places in one list of records (FreePlayRows): the
+// shipped songs' records are the catalogue's own, shared with the resource
+// store, and sorting or filtering only reorders or thins the places.
 //
 // After the shipped songs come the player's own (library::SongCatalogue), by title:
 // free, unlocked, with the difficulty they play at between two arrows (right
@@ -37,6 +40,7 @@
 #include "engine/Ref.h"
 #include "engine/RowList.h"
 #include "engine/Ui.h"
+#include "menus/FreePlayRows.h"
 
 namespace game {
 
@@ -54,8 +58,9 @@ class FreePlayMenuManager : public engine::Component, public engine::RowList {
 public:
     engine::Ref<engine::UiText> coins_txt;
     engine::Ref<engine::GameObject> songContainerTemplate;
-    // The rows, in list order: entry i is the song with free-play index i.
-    std::vector<data::FreePlaySong> listSongs;
+    // The rows, in list order: entry i is the song with free-play index i
+    // until a sort or a filter reorders them (the records stay where they are).
+    FreePlayRows listSongs;
     engine::Ref<engine::GameObject> loadingPnl;
     engine::Ref<engine::Animator> backgroundAnim;
 
@@ -174,8 +179,17 @@ private:
     int playerDiff_ = 0;  // 0 normal, 1 easy, 2 hard
     SongOrder order_ = SongOrder::Listed;
     double sinceCheck_ = 0;
-    bool shippedChartsRead_ = false;
-    std::vector<data::FreePlaySong> shippedSongs_;  // every shipped row, in index order
+    // The shipped songs are the first records of listSongs, in index order;
+    // the player's own come after them.
+    size_t shippedCount_ = 0;
+    // The shipped songs' tempo and difficulty, by record, for the list's
+    // orders: read from their charts the first time an order needs them.
+    struct OrderKeys {
+        double tempo = 0, difficulty = 0;
+    };
+    std::vector<OrderKeys> shippedKeys_;
+    double TempoOf(std::uint32_t record) const;
+    double DifficultyOf(std::uint32_t record) const;
     std::string filter_;
     bool searchOpen_ = false;
     void ShowSearch();
@@ -183,19 +197,20 @@ private:
     bool filterWasOn_ = false;
     void ReadFilterKeys();
     // The song of the row a control lies in, or null.
-    const data::FreePlaySong* SongOfRowHolding(const engine::GameObject* control) const;
+    FreePlayRows::Record SongOfRowHolding(const engine::GameObject* control) const;
     void ChoosePreviewSong();
     std::string previewFocus_;                     // the focused row's song when last looked
-    std::optional<data::FreePlaySong> previewSong_;  // the song the preview plays: the row focused or pressed last
+    FreePlayRows::Record previewSong_;  // the song the preview plays: the row focused or pressed last
     void SortSongs();
     void ReadShippedCharts();
-    const data::FreePlaySong* SongNamed(const std::string& name) const;
+    // The row of the shipped song of that name, or -1.
+    long RowNamed(const std::string& name) const;
     RowState StateFor(const data::FreePlaySong& song, std::int32_t balance);
-    void RereadRow(const data::FreePlaySong& song);  // `song` is an element of listSongs
+    void RereadRow(long position);
     void ShowState(FreePlaySongContainer& row, const RowState& state);
     RowObject* MakeRowObject();
     void Bind(RowObject& row, long position);
-    void BindRow(FreePlaySongContainer& widgets, const data::FreePlaySong& record,
+    void BindRow(FreePlaySongContainer& widgets, const FreePlayRows::Record& record,
                  engine::Ref<engine::GameObject> weekMarker, engine::Ref<engine::GameObject> indexMarker);
     void load_();
     engine::Routine waitThenLoadScene();
@@ -204,8 +219,9 @@ private:
 
 // The free-play songs of the catalogue in index order: the records
 // "Freeplay/1" onwards, one per chart of "Freeplay/AllFreePlaySongs"
-// (a missing record ends the list, with one log line).
-std::vector<data::FreePlaySong> LoadFreePlaySongs();
+// (a missing record is left out, with one log line). They are the
+// resource store's own records, shared, not copies.
+std::vector<FreePlayRows::Record> LoadFreePlaySongs();
 
 // A row's best line: "BEST 97.50 %", or "" when the song has not been played
 // at that difficulty (free play's, unless said).

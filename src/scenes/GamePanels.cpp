@@ -261,6 +261,11 @@ void BuildGamePanels(Scene& scene, GameObject& canvas, GameObject& gamePlayPanel
            [uiRef] { if (uiRef) uiRef->MainMenu(); }, 22);
     ui.cannotStartPanel = *cannot.panel;
 
+    // ---- A song being charted before it starts: the menus' loading panel.
+    GameObject& loading = look::LoadingPanel(scene, canvas);
+    ui.loadingPanel = loading;
+    if (GameObject* line = loading.Find("Loading_txt")) ui.loadingTxt = line->Get<engine::UiText>();
+
     // ---- The note the menus show too, over every panel: no video to show.
     Ref<MenuNote> note;
     look::NotePanel(scene, canvas, note);

@@ -12,6 +12,8 @@
 //       NextSongPanel      the next free-play song: picture, name, week
 //     LosePanel            title, coins, score lines, CLAIM x4, REPLAY, MENU
 //     CannotStartPanel     the message and BACK TO TITLE
+//     LoadingPnl           Loading_txt ("CHARTING 40 %"): a song of only
+//                          audio charted before it starts
 //     NotePnl              Note_txt: "No video available right now. ..."
 //
 // Every control carries the name of the operation it is bound to.

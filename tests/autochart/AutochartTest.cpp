@@ -357,7 +357,7 @@ TEST_F(AutochartCache, AnUnfinishedFolderIsMadeAgain) {
 TEST_F(AutochartCache, AJobOnAWorkerMakesWhatOneWithinTheCallMakes) {
     const fs::path song = dir / "song.wav";
     fs::copy_file(autochart_test::MixFile(kSongs[2]), song);
-    autochart::ChartJob inCall(song, dir / "one", true);
+    autochart::ChartJob inCall(song, dir / "one", autochart::ChartJob::Run::InThisCall);
     EXPECT_FALSE(inCall.Done());
     inCall.Start();
     EXPECT_TRUE(inCall.Done());
@@ -374,6 +374,83 @@ TEST_F(AutochartCache, AJobOnAWorkerMakesWhatOneWithinTheCallMakes) {
     EXPECT_EQ(worker.Result().folder.filename(), inCall.Result().folder.filename());
     for (const char* file : {"easy.json", "normal.json", "hard.json"})
         EXPECT_EQ(ReadText(worker.Result().folder / file), ReadText(inCall.Result().folder / file)) << file;
+}
+
+// Stopped at any stage (while the file is hashed, decoded, heard), a run
+// writes nothing: no cache folder that a later run could take as done, and
+// the next run charts the file whole.
+TEST_F(AutochartCache, StoppedAtAnyStageItLeavesNothingAndTheNextRunChartsIt) {
+    const fs::path song = dir / "song.wav";
+    fs::copy_file(autochart_test::MixFile(kSongs[0]), song);
+    int asks = 0;
+    const autochart::Outcome whole = autochart::ChartAudio(song, {}, dir / "counted", [&](float) { return ++asks, true; });
+    ASSERT_TRUE(whole.ok) << whole.error;
+    ASSERT_GT(asks, 20);
+    const fs::path folder = data / "Autocharts" / whole.folder.filename();
+    for (int at : {1, 2, asks / 2, asks - 1}) {
+        fs::remove_all(data);  // the file is hashed again: the first asks come from there
+        int asked = 0;
+        const autochart::Outcome stopped =
+            autochart::ChartAudio(song, {}, data, [&](float) { return ++asked < at; });
+        EXPECT_TRUE(stopped.stopped) << at;
+        EXPECT_FALSE(stopped.ok) << at;
+        EXPECT_FALSE(stopped.undecodable) << at << ": a stop is not a fault of the file";
+        EXPECT_EQ(asked, at) << "nothing more is done once it is told to stop";
+        EXPECT_FALSE(fs::exists(folder)) << at;
+        autochart::Summary summary;
+        EXPECT_FALSE(autochart::ChartCache::Made(folder, summary)) << at;
+    }
+    const autochart::Outcome after = autochart::ChartAudio(song, {}, data);
+    ASSERT_TRUE(after.ok) << after.error;
+    EXPECT_FALSE(after.cached);
+    EXPECT_EQ(after.folder, folder);
+    EXPECT_EQ(ReadText(folder / "hard.json"), ReadText(whole.folder / "hard.json"));
+}
+
+// A job held by hand goes exactly as far as it is let: the same steps show
+// the same shares on every run. Stopped where it stands (or dropped there,
+// as when the game closes), it ends and leaves no finished folder; a new
+// job charts the file from the start.
+TEST_F(AutochartCache, AJobHeldByHandStepsExactlyAndStopsWhereItStands) {
+    using Run = autochart::ChartJob::Run;
+    const fs::path song = dir / "song.wav";
+    fs::copy_file(autochart_test::MixFile(kSongs[0]), song);
+    std::string error;
+    const fs::path folder = autochart::ChartCache(data).FolderFor(song, error);
+    ASSERT_FALSE(folder.empty()) << error;
+
+    autochart::ChartJob job(song, data, Run::Stepped);
+    job.Start();
+    EXPECT_EQ(job.Progress(), 0.0f);
+    const float at = job.StepTo(0.4f);
+    EXPECT_GT(at, 0.35f);
+    EXPECT_LE(at, 0.4f);
+    EXPECT_FALSE(job.Done());
+    EXPECT_EQ(job.Progress(), at) << "it stands where it was let go";
+    {
+        autochart::ChartJob twin(song, dir / "twin", Run::Stepped);
+        twin.Start();
+        EXPECT_EQ(twin.StepTo(0.4f), at) << "the same share for the same step";
+    }  // dropped at its gate, as a job is when the game closes
+    EXPECT_FALSE(fs::exists(dir / "twin" / "Autocharts" / folder.filename()));
+
+    job.Stop();
+    job.Wait();
+    ASSERT_TRUE(job.Done());
+    EXPECT_TRUE(job.Result().stopped);
+    EXPECT_FALSE(job.Result().ok);
+    EXPECT_LT(job.Progress(), 1.0f);
+    EXPECT_FALSE(fs::exists(folder));
+
+    autochart::ChartJob again(song, data, Run::Stepped);
+    again.Start();
+    EXPECT_EQ(again.StepTo(0.4f), at) << "from the start again";
+    EXPECT_EQ(again.StepTo(1.0f), 1.0f);
+    ASSERT_TRUE(again.Done());
+    ASSERT_TRUE(again.Result().ok) << again.Result().error;
+    EXPECT_FALSE(again.Result().cached);
+    autochart::Summary summary;
+    EXPECT_TRUE(autochart::ChartCache::Made(folder, summary));
 }
 
 struct CommandRun {

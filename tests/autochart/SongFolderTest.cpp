@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "GeneratedSongs.h"
 #include "library/SongLibrary.h"
@@ -31,12 +33,13 @@ protected:
         library::SongCatalogue::Get().Configure({});
         fs::remove_all(dir);
     }
-    void Configure(library::SongCatalogue::Mode mode) {
+    void Configure(library::SongCatalogue::Mode mode, bool byHand = false) {
         library::SongCatalogue::Config config;
         config.roots = {root};
         config.cacheFile = data / "songfolders.cache";
         config.chartsData = data;
         config.mode = mode;
+        config.chartByHand = byHand;
         fs::create_directories(data);
         library::SongCatalogue::Get().Configure(config);
     }
@@ -155,6 +158,81 @@ TEST_F(SongFolders, ASongThatCannotBeChartedSaysWhyAndIsNotChartedAgainAndAgain)
     EXPECT_FALSE(catalogue.Poll()) << "nothing changed, and no second attempt within the run";
 }
 
+// Cache folders that hold a summary: the ones a later run takes as done.
+int FinishedFolders(const fs::path& data) {
+    int n = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(data / "Autocharts", ec), end; !ec && it != end; it.increment(ec))
+        n += it->path().filename() == "summary.json";
+    return n;
+}
+
+// A job stopped as the list is left, or as the game closes, keeps nothing:
+// the song is still to chart, and the next look charts it from the start.
+TEST_F(SongFolders, AJobStoppedAsTheListIsLeftOrTheGameClosesIsChartedAgainNextTime) {
+    OnlyAudio("Held");
+    Configure(library::SongCatalogue::Mode::Inline, true);
+    library::SongCatalogue& catalogue = library::SongCatalogue::Get();
+    catalogue.Refresh();
+    catalogue.Poll();
+    const std::string key = "@song/Held";
+    ASSERT_TRUE(catalogue.AnyCharting());
+    EXPECT_EQ(catalogue.ChartingProgress(key), 0.0f);
+    const float at = catalogue.StepCharting(0.4f);
+    EXPECT_GT(at, 0.0f);
+    EXPECT_EQ(catalogue.ChartingProgress(key), at);
+
+    catalogue.StopCharting();  // the list is left
+    EXPECT_FALSE(catalogue.AnyCharting());
+    ASSERT_NE(catalogue.Find(key), nullptr);
+    EXPECT_TRUE(catalogue.Find(key)->charts[2].empty());
+    EXPECT_EQ(FinishedFolders(data), 0);
+
+    EXPECT_FALSE(catalogue.Poll()) << "the next visit: charted again, from the start";
+    ASSERT_TRUE(catalogue.AnyCharting());
+    EXPECT_EQ(catalogue.ChartingProgress(key), 0.0f);
+    EXPECT_EQ(catalogue.StepCharting(0.4f), at);
+
+    Configure(library::SongCatalogue::Mode::Inline, true);  // the game closes with the job standing there
+    EXPECT_EQ(FinishedFolders(data), 0);
+
+    catalogue.Refresh();  // the next start
+    catalogue.Poll();
+    EXPECT_EQ(catalogue.ChartingProgress(key), 0.0f);
+    EXPECT_EQ(catalogue.StepCharting(1.0f), 1.0f);
+    EXPECT_TRUE(catalogue.Poll()) << "the song got its charts";
+    ASSERT_NE(catalogue.Find(key), nullptr);
+    EXPECT_FALSE(catalogue.Find(key)->charts[2].empty());
+    EXPECT_LT(catalogue.ChartingProgress(key), 0);
+    EXPECT_EQ(FinishedFolders(data), 1);
+}
+
+// The folder of the song being charted goes (or its file changes): a scan
+// that says so stops its job, and the next song's starts.
+TEST_F(SongFolders, ASongWhoseFolderGoesWhileItIsChartedHasItsJobStopped) {
+    OnlyAudio("Going");
+    OnlyAudio("Staying", "other take.wav");
+    Configure(library::SongCatalogue::Mode::Inline, true);
+    library::SongCatalogue& catalogue = library::SongCatalogue::Get();
+    catalogue.Refresh();
+    catalogue.Poll();
+    ASSERT_GT(catalogue.StepCharting(0.3f), 0.0f);
+    EXPECT_GT(catalogue.ChartingProgress("@song/Going"), 0.0f);
+    EXPECT_EQ(catalogue.ChartingProgress("@song/Staying"), 0.0f) << "waits its turn";
+
+    fs::remove_all(root / "Going");
+    catalogue.Refresh();
+    catalogue.Poll();
+    EXPECT_EQ(catalogue.Find("@song/Going"), nullptr);
+    ASSERT_TRUE(catalogue.AnyCharting());
+    EXPECT_EQ(catalogue.ChartingProgress("@song/Staying"), 0.0f) << "its job has begun";
+    EXPECT_EQ(catalogue.StepCharting(1.0f), 1.0f);
+    catalogue.Poll();
+    ASSERT_NE(catalogue.Find("@song/Staying"), nullptr);
+    EXPECT_FALSE(catalogue.Find("@song/Staying")->charts[2].empty());
+    EXPECT_EQ(FinishedFolders(data), 1);
+}
+
 TEST(ChartingRow, SaysHowFarChartingIs) {
     const struct {
         float done;
@@ -191,6 +269,79 @@ TEST_F(SongFolders, AScriptedRunPlaysAFolderOfOnlyAudioAllPerfect) {
     EXPECT_GE(perfect, 10);
     EXPECT_EQ(other, 0);
     EXPECT_EQ(misses, 0);
+}
+
+// The output of a `script` run, and whether it exited 0.
+std::string RunScript(const std::string& args, bool& exitedZero) {
+    FILE* pipe = ::popen((std::string(ARROWDUEL_BINARY) + " script " + args + " 2>&1").c_str(), "r");
+    std::string out;
+    if (!pipe) return out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+    const int raw = ::pclose(pipe);
+    exitedZero = WIFEXITED(raw) && WEXITSTATUS(raw) == 0;
+    return out;
+}
+
+// Started straight in the game scene on a song never charted, from a fresh
+// data folder: it is charted within the scene's first frame and played to
+// its end, every note perfect; a file that is no sound says why the song
+// cannot start, and the run goes on to its end.
+TEST_F(SongFolders, AGameSceneStartedOnASongNeverChartedChartsItFirstOrSaysWhyNot) {
+    const struct {
+        const char* what;
+        bool sound;
+    } cases[] = {{"a song", true}, {"a file that is no sound", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(data);
+        const fs::path folder = data / "Songs" / "Straight In";
+        fs::create_directories(folder);
+        if (c.sound) fs::copy_file(autochart_test::MixFile(kSong), folder / "take 1.wav");
+        else std::ofstream(folder / "take 1.wav") << "RIFF, and then nothing a sound file holds";
+        bool ok = false;
+        const std::string out = RunScript("'" + std::string(ARROWDUEL_PLAYS_DIR) +
+                                              "/game-scene-first.play' --scene Prototype_Protrait --data '" +
+                                              data.string() + "'",
+                                          ok);
+        ASSERT_TRUE(ok) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+        int perfect = 0, other = 0, misses = 0;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(R"("event":"hit")") != std::string::npos)
+                (line.find(R"("judgement":"perfect")") != std::string::npos ? perfect : other) += 1;
+            misses += line.find(R"("event":"miss")") != std::string::npos;
+        }
+        if (c.sound) {
+            // Charted in the frame the scene starts in: the first line after the scene's.
+            std::vector<std::string> all;
+            std::istringstream again(out);
+            for (std::string line; std::getline(again, line);) all.push_back(line);
+            auto timeOf = [](const std::string& line) {
+                const std::size_t at = line.find(R"("t":)");
+                return at == std::string::npos ? -1L : std::strtol(line.c_str() + at + 4, nullptr, 10);
+            };
+            long sceneStarts = -1, chartedAt = -1;
+            for (std::size_t i = 0; i + 1 < all.size(); ++i)
+                if (sceneStarts < 0 && all[i].find(R"("event":"scene","t":)") != std::string::npos &&
+                    all[i].find("Prototype_Protrait") != std::string::npos)
+                    sceneStarts = timeOf(all[i + 1]);
+            for (const std::string& line : all)
+                if (line.find("charted from take 1.wav") != std::string::npos) chartedAt = timeOf(line);
+            ASSERT_GE(chartedAt, 0) << out.substr(0, 3000);
+            EXPECT_EQ(chartedAt, sceneStarts) << "charted in the scene's first frame";
+            EXPECT_NE(out.find(R"("event":"end")"), std::string::npos) << "played to its end within the script";
+            EXPECT_GE(perfect, 10);
+            EXPECT_EQ(other, 0);
+            EXPECT_EQ(misses, 0);
+            EXPECT_TRUE(fs::exists(data / "Autocharts")) << "kept for the next start";
+        } else {
+            EXPECT_NE(out.find("The song cannot start: take 1.wav cannot be charted: "), std::string::npos)
+                << out.substr(0, 3000);
+            EXPECT_EQ(out.find(R"("event":"end")"), std::string::npos);
+            EXPECT_EQ(perfect + other, 0);
+        }
+    }
 }
 
 }  // namespace

@@ -107,14 +107,20 @@ TEST_P(StoreContract, AChangeThatThrowsLeavesNothingBehind) {
     s.SetString("gamemode", "storymode");
     EXPECT_THROW(s.Update([](platform::KeyValueStore& keys) {
         keys.SetInt("coins", 0);
+        keys.SetInt("coins", 7);  // a key written twice goes back to its value before the first
         keys.SetInt("gamemode", 1);
         keys.SetInt("week1unlocked", 1);
+        keys.SetString("diff", "hard");  // a new key written in both kinds
+        keys.SetInt("diff", 2);
         throw std::runtime_error("half-way");
     }),
                  std::runtime_error);
     EXPECT_EQ(s.GetInt("coins"), 500);
     EXPECT_EQ(s.GetString("gamemode"), "storymode");
+    EXPECT_EQ(s.GetInt("gamemode"), 0);
     EXPECT_EQ(s.GetInt("week1unlocked"), 0);
+    EXPECT_EQ(s.GetInt("diff"), 0);
+    EXPECT_EQ(s.GetString("diff"), "");
     // And the store takes the next change normally.
     EXPECT_TRUE(s.Update([](platform::KeyValueStore& keys) { keys.SetInt("coins", 501); }));
     EXPECT_EQ(s.GetInt("coins"), 501);

@@ -71,6 +71,23 @@ TEST_F(Catalogue, FreePlayRecordsAndTheirCatalogue) {
     EXPECT_EQ(all->listVoices.at(0).Path(), "Songs/f0/Voices");
 }
 
+// The free-play index is the record's place in the catalogue: "Freeplay/<n>"
+// is index n - 1, and a record read under any other path has none (-1).
+TEST_F(Catalogue, AFreePlayRecordCarriesTheIndexItsPathGivesIt) {
+    const struct {
+        const char* path;
+        int index;
+    } cases[] = {
+        {"Freeplay/1", 0}, {"Freeplay/12", 11}, {"Freeplay/5000", 4999}, {"Freeplay/0", -1},
+        {"Freeplay/07", -1}, {"Freeplay/3b", -1}, {"Freeplay/", -1}, {"Records/3", -1},
+    };
+    for (const auto& c : cases) {
+        auto song = data::ReadFreePlaySong(R"({"songNames": "Lemon Drop", "price": 1, "week": 0})", c.path);
+        ASSERT_TRUE(song) << c.path;
+        EXPECT_EQ(song->index, c.index) << c.path;
+    }
+}
+
 TEST_F(Catalogue, UnreadableRecordGivesNothingAndOneLineNamingIt) {
     struct Case {
         const char* path;

@@ -385,3 +385,70 @@ TEST(ChartReader, EndlessWarningsAreCountedNotKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// Charts of `entries` entries over sections of `perSection`, each entry of 3
+// to 6 numbers in turn, written tight ("[1,0,0]") or spaced out, with the
+// numbers each entry should read as.
+struct WrittenChart {
+    std::string text;
+    std::vector<std::vector<float>> entries;
+};
+WrittenChart WriteChart(std::size_t entries, std::size_t perSection, bool tight) {
+    WrittenChart out;
+    const char* comma = tight ? "," : ",  ";
+    out.text = R"({"song": {"song": "written", "notes": [)";
+    for (std::size_t i = 0; i < entries; ++i) {
+        if (i % perSection == 0) {
+            if (i) out.text += "]},";
+            out.text += R"({"mustHitSection": true, "sectionNotes": [)";
+        } else {
+            out.text += comma;
+        }
+        std::vector<float> numbers = {static_cast<float>(i) * 10.5f, static_cast<float>(i % 4), 0};
+        for (std::size_t more = 0; more < i % 4; ++more) numbers.push_back(static_cast<float>(more) + 0.25f);
+        out.text += "[";
+        for (std::size_t k = 0; k < numbers.size(); ++k) {
+            char number[32];
+            std::snprintf(number, sizeof number, "%s%.9g", k ? comma : "", static_cast<double>(numbers[k]));
+            out.text += number;
+        }
+        out.text += "]";
+        out.entries.push_back(std::move(numbers));
+    }
+    out.text += entries ? "]}]}}" : "]}}";
+    return out;
+}
+
+// However tight a chart is written (more entries than its length suggests
+// make the buffer grow while a section is read) and however big (the
+// thread's parser is kept for charts up to 64 KB, a bigger one has its own),
+// and in whatever order charts of each size are read, after a text that is
+// not JSON too, every entry reads whole and in order.
+TEST(ChartReader, EveryEntryReadsWholeWhateverTheChartsSizeAndSpacing) {
+    struct Case {
+        const char* name;
+        std::size_t entries, perSection;
+        bool tight;
+    };
+    const Case cases[] = {
+        {"big and tight", 30000, 1000, true},  {"small and tight", 600, 600, true},
+        {"small, spaced", 300, 16, false},     {"big, spaced, many sections", 20000, 7, false},
+        {"small and tight again", 2000, 64, true},
+    };
+    for (const Case& c : cases) {
+        const WrittenChart chart = WriteChart(c.entries, c.perSection, c.tight);
+        std::string error;
+        EXPECT_FALSE(ReadChart(chart.text.substr(0, chart.text.size() / 2), &error)) << c.name;
+        auto root = ReadChart(chart.text, &error);
+        ASSERT_TRUE(root && root->song) << c.name << ": " << error;
+        std::vector<std::vector<float>> read;
+        for (const data::Note& section : root->song->notes)
+            for (const data::Entry e : section.sectionNotes) read.push_back(e.Numbers());
+        EXPECT_EQ(root->song->notes.size(), (c.entries + c.perSection - 1) / c.perSection) << c.name;
+        EXPECT_EQ(read, chart.entries) << c.name << " (" << chart.text.size() << " bytes)";
+    }
+}
+
+}  // namespace

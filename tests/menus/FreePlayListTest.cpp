@@ -5,6 +5,7 @@
 
 #include "MenuHarness.h"
 #include "engine/Object.h"
+#include "engine/Resources.h"
 #include "menus/ScrollList.h"
 
 namespace {
@@ -228,6 +229,57 @@ TEST_F(FreePlayList, APlayedSongsRowShowsItsBestOfTheNormalChart) {
     h.store().SetInt("@best/Song 1/0", 5001);
     h.List().RefreshRows();
     EXPECT_EQ(h.Text("0/Best_txt"), "BEST 50.00 %");
+}
+
+// The orders read the shipped songs' charts (kept beside the records), a
+// filter thins the rows, and through it all each row shows the catalogue's
+// own record: the list never copies one.
+TEST_F(FreePlayList, TempoAndDifficultyOrderTheShippedSongsByTheirChartsAndEveryRowIsTheCataloguesOwnRecord) {
+    auto chart = [](int bpm, const std::string& notes) {
+        return R"({"song": {"song": "x", "bpm": )" + std::to_string(bpm) + R"(, "notes": [)" + notes + "]}}";
+    };
+    const std::string quiet = R"({"mustHitSection": false, "sectionNotes": [[500, 1, 0]]})";
+    h.Chart("Charts/fp4", chart(200, quiet));   // Song 5
+    h.Chart("Charts/fp9", chart(60, quiet));    // Song 10
+    h.Chart("Charts/fp2", chart(90, quiet));    // Song 3
+    h.Chart("Charts/fp6", chart(120, R"({"mustHitSection": true, "sectionNotes": [[500, 0, 0], [900, 1, 0], [1300, 2, 0]]})"));
+    Open();
+    auto& list = h.List();
+    auto titles = [&] {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < list.listSongs.size(); ++i)
+            if (auto* row = list.ShowRowAt(i)) out.push_back(row->songName->text);
+        return out;
+    };
+    auto sharedRecords = [&] {
+        for (size_t i = 0; i < list.listSongs.size(); ++i) {
+            const data::FreePlaySong& song = list.listSongs[i];
+            auto own = engine::Resources::Load<data::FreePlaySong>("Freeplay/" + std::to_string(song.index + 1));
+            if (own.get() != &song) return "row " + std::to_string(i) + " (" + song.songNames + ") is a copy";
+        }
+        return std::string();
+    };
+    EXPECT_EQ(sharedRecords(), "");
+    auto songs = [](std::initializer_list<int> numbers) {
+        std::vector<std::string> out;
+        for (int n : numbers) out.push_back("Song " + std::to_string(n));
+        return out;
+    };
+    for (int i = 0; i < 3; ++i) h.Tap("SortButton");
+    ASSERT_EQ(h.Text("SortButton/Sort_txt"), "TEMPO");
+    EXPECT_EQ(titles(), songs({10, 3, 1, 2, 4, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 5}))
+        << "by their charts' tempo, the listed order among equals";
+    EXPECT_EQ(sharedRecords(), "");
+    h.Tap("SortButton");
+    ASSERT_EQ(h.Text("SortButton/Sort_txt"), "DIFFICULTY");
+    EXPECT_EQ(titles().back(), "Song 7") << "the one chart with the player's notes";
+    h.Key(engine::Key::Num1);
+    EXPECT_EQ(titles(), songs({1, 10, 11, 12, 13, 14, 15, 16, 17, 18}));
+    EXPECT_EQ(sharedRecords(), "");
+    EXPECT_EQ(h.Text("17/Name_txt"), "Song 18") << "a row keeps its free-play index whatever its place";
+    h.Key(engine::Key::Escape);
+    EXPECT_EQ(list.listSongs.size(), 18u);
+    EXPECT_EQ(sharedRecords(), "");
 }
 
 TEST_F(FreePlayList, AnEmptyCatalogueBuildsNoRows) {

@@ -11,9 +11,20 @@
 // generator's own HARD chart of the song ("vsChart": the chart a charter
 // would write from the score, its hard notes and opponent cues).
 //
+// And, also without a goal, against HARD charts written by hand (--hand DIR,
+// by default tools/autochart/hand: seed-<SEED>-hard.json, the game's chart
+// format, both sides' entries): the song of that seed is made and charted,
+// and the auto HARD chart's entries are matched to the hand chart's within
+// 50 ms ("hand" lines, and "vsHand" in the last line). Those charts were
+// written from the songs' scores (--score SEED prints one), placing notes
+// where a person would: the melody's accented and on-beat notes, the kick
+// and snare or clap where the voice rests, a fill's strong hits, not every
+// passing sixteenth; holds for notes sung a beat and a half or longer.
+//
 // The seeds used while the detectors were tuned are 1000..1019, 2000..2019,
 // 3000..3019 and 4000..4099; the figures worth quoting are from seeds never
-// used for tuning (the default, 7000..7019).
+// used for tuning (the default, 7000..7019; the hand charts' 8109, 8118 and
+// 8134).
 //
 // AUTOCHART_DUMP=1 writes every onset to standard error (matched, strength,
 // tonal share, pitch, grid level, style, sustain), AUTOCHART_OFFSETS=1 the
@@ -33,6 +44,7 @@
 #include <vector>
 
 #include "autochart/AutoChart.h"
+#include "data/Chart.h"
 #include "songgen/Song.h"
 #include "songgen/SongFiles.h"
 
@@ -104,19 +116,134 @@ std::vector<double> ChartTimes(const autochart::Chart& chart) {
     return t;
 }
 
+// The song's mix, as a player's file of it would sound, heard.
+bool HearSong(const songgen::Composition& song, const fs::path& wav, autochart::Analysis& out) {
+    songgen::Pcm inst = songgen::SynthesizeInstrumental(song), voice = songgen::SynthesizeVoice(song);
+    songgen::Pcm mix;
+    mix.sampleRate = inst.sampleRate;
+    mix.samples.assign(std::max(inst.samples.size(), voice.samples.size()), 0.0f);
+    for (std::size_t i = 0; i < mix.samples.size(); ++i) {
+        const float a = i < inst.samples.size() ? inst.samples[i] : 0, b = i < voice.samples.size() ? voice.samples[i] : 0;
+        mix.samples[i] = std::clamp(0.5f * (a + b), -1.0f, 1.0f);
+    }
+    songgen::WriteWav(mix, wav);
+    autochart::Mono sound;
+    std::string error;
+    if (!autochart::DecodeFile(wav, sound, error)) {
+        std::fprintf(stderr, "%s: %s\n", wav.c_str(), error.c_str());
+        return false;
+    }
+    out = autochart::Analyse(sound.samples.data(), sound.samples.size(), sound.sampleRate);
+    return true;
+}
+
+double FMeasure(const Match& m) {
+    const double p = m.found ? double(m.hits) / m.found : 0, r = m.truth ? double(m.hits) / m.truth : 0;
+    return p + r > 0 ? 2 * p * r / (p + r) : 0;
+}
+
+// Every entry time of a chart file in the game's format (both sides); false
+// when it cannot be read.
+bool HandTimes(const fs::path& file, std::vector<double>& times) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return false;
+    std::string text;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+    std::fclose(f);
+    std::string error;
+    const std::optional<data::Root> root = data::ReadChart(text, &error);
+    if (!root || !root->song) {
+        std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
+        return false;
+    }
+    for (const data::Note& section : root->song->notes)
+        for (const auto& e : section.sectionNotes)
+            if (e.size() > 0) times.push_back(e[0]);
+    return true;
+}
+
+// The auto HARD chart against each hand chart in `dir`: a line each, and
+// the sums in `total`.
+bool CompareWithHandCharts(const fs::path& dir, const fs::path& temp, Match& total, int& charts) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("seed-", 0) == 0 && name.size() > 14 && name.substr(name.size() - 10) == "-hard.json")
+            files.push_back(it->path());
+    }
+    if (ec) {
+        std::fprintf(stderr, "%s: %s\n", dir.c_str(), ec.message().c_str());
+        return false;
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        const std::uint32_t seed = std::uint32_t(std::strtoul(file.filename().c_str() + 5, nullptr, 10));
+        std::vector<double> hand;
+        if (!HandTimes(file, hand)) return false;
+        const songgen::SongDescription desc = Describe(seed);
+        autochart::Analysis a;
+        if (!HearSong(songgen::Compose(desc), temp / (desc.id + ".wav"), a)) return false;
+        const Match m = MatchTimes(ChartTimes(autochart::MakeChart(a, autochart::Level::Hard)), hand, 50);
+        total.hits += m.hits;
+        total.found += m.found;
+        total.truth += m.truth;
+        ++charts;
+        std::printf("{\"hand\":\"%s\",\"seed\":%u,\"style\":\"%s\",\"tempo\":%d,\"handEntries\":%d,\"autoEntries\":%d,"
+                    "\"precision\":%.3f,\"recall\":%.3f,\"f\":%.3f}\n",
+                    file.filename().c_str(), seed, desc.style.c_str(), desc.tempo, m.truth, m.found,
+                    m.found ? double(m.hits) / m.found : 0, m.truth ? double(m.hits) / m.truth : 0, FMeasure(m));
+        std::fflush(stdout);
+    }
+    return true;
+}
+
+// The song of a seed as a charter reads it, bar by bar: who sings the bar,
+// the melody's notes (beat in the bar, length sung, pitch, * for an accent)
+// and the drums' hits (kick K, snare S, clap C, hat h, open hat o, with
+// their strength).
+void PrintScore(std::uint32_t seed) {
+    const songgen::SongDescription d = Describe(seed);
+    const songgen::Composition song = songgen::Compose(d);
+    std::printf("seed %u: %s, %d BPM, %s %s, %d bars, %.1f s\n", seed, d.style.c_str(), d.tempo, d.key.c_str(),
+                d.scale.c_str(), song.bars, song.LengthSeconds());
+    static const char* kNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    for (int bar = 0; bar < song.bars; ++bar) {
+        const bool player = bar < int(song.playerBar.size()) && song.playerBar[std::size_t(bar)];
+        std::printf("bar %2d %s\n  melody:", bar, player ? "player  " : "opponent");
+        for (const auto& n : song.melody)
+            if (int(std::floor(n.beat / 4)) == bar)
+                std::printf(" %.2f/%.2f%s%d%s", n.beat - 4 * bar, n.sungBeats, kNames[n.midi % 12], n.midi / 12 - 1,
+                            n.accent ? "*" : "");
+        std::printf("\n  drums: ");
+        for (const auto& h : song.drums)
+            if (int(std::floor(h.beat / 4)) == bar) {
+                static const char kKinds[] = {'K', 'S', 'h', 'o', 'C'};
+                std::printf(" %c%.2f:%.1f", kKinds[h.kind], h.beat - 4 * bar, h.velocity);
+            }
+        std::printf("\n");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::uint32_t first = 7000;
     int count = 20;
     bool verbose = false;
+    fs::path handDir = ARROWDUEL_HAND_CHARTS;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--first" && i + 1 < argc) first = std::uint32_t(std::strtoul(argv[++i], nullptr, 10));
         else if (a == "--count" && i + 1 < argc) count = std::atoi(argv[++i]);
         else if (a == "--verbose") verbose = true;
-        else {
-            std::fprintf(stderr, "usage: autochart_quality [--first SEED] [--count N] [--verbose]\n");
+        else if (a == "--hand" && i + 1 < argc) handDir = argv[++i];
+        else if (a == "--score" && i + 1 < argc) {
+            PrintScore(std::uint32_t(std::strtoul(argv[++i], nullptr, 10)));
+            return 0;
+        } else {
+            std::fprintf(stderr, "usage: autochart_quality [--first SEED] [--count N] [--verbose] [--hand DIR | --hand ''] | --score SEED\n");
             return 2;
         }
     }
@@ -128,23 +255,8 @@ int main(int argc, char** argv) {
     for (int k = 0; k < count; ++k) {
         const songgen::SongDescription desc = Describe(first + std::uint32_t(k));
         const songgen::Composition song = songgen::Compose(desc);
-        songgen::Pcm inst = songgen::SynthesizeInstrumental(song), voice = songgen::SynthesizeVoice(song);
-        songgen::Pcm mix;
-        mix.sampleRate = inst.sampleRate;
-        mix.samples.assign(std::max(inst.samples.size(), voice.samples.size()), 0.0f);
-        for (std::size_t i = 0; i < mix.samples.size(); ++i) {
-            const float a = i < inst.samples.size() ? inst.samples[i] : 0, b = i < voice.samples.size() ? voice.samples[i] : 0;
-            mix.samples[i] = std::clamp(0.5f * (a + b), -1.0f, 1.0f);
-        }
-        const fs::path wav = temp / (desc.id + ".wav");
-        songgen::WriteWav(mix, wav);
-        autochart::Mono sound;
-        std::string error;
-        if (!autochart::DecodeFile(wav, sound, error)) {
-            std::fprintf(stderr, "%s: %s\n", wav.c_str(), error.c_str());
-            return 1;
-        }
-        const autochart::Analysis a = autochart::Analyse(sound.samples.data(), sound.samples.size(), sound.sampleRate);
+        autochart::Analysis a;
+        if (!HearSong(song, temp / (desc.id + ".wav"), a)) return 1;
         const autochart::Chart hard = autochart::MakeChart(a, autochart::Level::Hard);
         std::vector<double> truth;
         for (const auto& n : song.melody) truth.push_back(song.BeatToMs(n.beat));
@@ -258,6 +370,9 @@ int main(int argc, char** argv) {
         }
         std::fflush(stdout);
     }
+    Match handTotal;
+    int handCharts = 0;
+    if (!handDir.empty() && !CompareWithHandCharts(handDir, temp, handTotal, handCharts)) return 1;
     std::error_code ec;
     fs::remove_all(temp, ec);
     const double p = total.found ? double(total.hits) / total.found : 0, r = total.truth ? double(total.hits) / total.truth : 0;
@@ -265,9 +380,12 @@ int main(int argc, char** argv) {
     const double cp = chartTotal.found ? double(chartTotal.hits) / chartTotal.found : 0;
     const double cr = chartTotal.truth ? double(chartTotal.hits) / chartTotal.truth : 0;
     std::printf("{\"songs\":%d,\"precision\":%.3f,\"recall\":%.3f,\"f\":%.3f,\"worstF\":%.3f,\"tempoRight\":%d,"
-                "\"downbeatRight\":%d,\"vsChart\":%.3f,\"holdPrecision\":%.3f,\"holdRecall\":%.3f}\n",
+                "\"downbeatRight\":%d,\"vsChart\":%.3f,\"holdPrecision\":%.3f,\"holdRecall\":%.3f,\"handCharts\":%d,"
+                "\"vsHandPrecision\":%.3f,\"vsHandRecall\":%.3f,\"vsHand\":%.3f}\n",
                 count, p, r, f, worstF, tempoRight, downbeatRight, cp + cr > 0 ? 2 * cp * cr / (cp + cr) : 0,
                 heldTotal.found ? double(heldTotal.hits) / heldTotal.found : 0,
-                heldTotal.truth ? double(heldTotal.hits) / heldTotal.truth : 0);
+                heldTotal.truth ? double(heldTotal.hits) / heldTotal.truth : 0, handCharts,
+                handTotal.found ? double(handTotal.hits) / handTotal.found : 0,
+                handTotal.truth ? double(handTotal.hits) / handTotal.truth : 0, FMeasure(handTotal));
     return 0;
 }

@@ -7,10 +7,8 @@ BrowserStore::BrowserStore(ProgressDisk& disk, platform::LogSink* log) : disk_(d
         if (log) log->Write("Progress store: this browser keeps no site data here; progress lasts for this visit only");
         return;
     }
-    for (StoredValue& value : disk_.ReadAll()) {
-        std::string key = value.key;
-        values_[key] = std::move(value);
-    }
+    for (StoredValue& value : disk_.ReadAll())
+        values_[value.key] = Kept{value.isText, value.intValue, std::move(value.textValue)};
 }
 
 std::int32_t BrowserStore::GetInt(const std::string& key) {
@@ -38,6 +36,12 @@ void BrowserStore::SetString(const std::string& key, const std::string& value) {
     Put(std::move(v));
 }
 
+void BrowserStore::EndUpdate() {
+    updateDepth_ = 0;
+    std::vector<StoredValue>().swap(updateWrites_);
+    std::unordered_map<std::string, Before>().swap(updateBefore_);
+}
+
 bool BrowserStore::Update(const std::function<void(KeyValueStore& keys)>& change) {
     if (updateDepth_ > 0) {
         change(*this);
@@ -48,43 +52,37 @@ bool BrowserStore::Update(const std::function<void(KeyValueStore& keys)>& change
         change(*this);
     } catch (...) {
         for (auto& [key, before] : updateBefore_) {
-            if (before)
-                values_[key] = std::move(*before);
+            if (before.value)
+                values_[key] = std::move(*before.value);
             else
                 values_.erase(key);
         }
-        updateBefore_.clear();
-        updateWrites_.clear();
-        updateDepth_ = 0;
+        EndUpdate();
         throw;
     }
-    updateDepth_ = 0;
     std::vector<StoredValue> writes = std::move(updateWrites_);
-    updateWrites_.clear();
-    updateBefore_.clear();
+    EndUpdate();
     if (persistent_ && !writes.empty()) disk_.Write(writes);
     return persistent_;
 }
 
 void BrowserStore::Put(StoredValue value) {
-    const std::string key = value.key;
+    Kept kept{value.isText, value.intValue, value.textValue};
     if (updateDepth_ > 0) {
-        if (!updateBefore_.count(key)) {
-            auto it = values_.find(key);
-            updateBefore_[key] = it != values_.end() ? std::optional<StoredValue>(it->second) : std::nullopt;
+        auto [at, first] = updateBefore_.try_emplace(value.key);
+        if (first) {
+            auto it = values_.find(value.key);
+            if (it != values_.end()) at->second.value = it->second;
+            at->second.write = updateWrites_.size();
+            updateWrites_.push_back(value);
+        } else {
+            // A key written twice in one change goes to the disk once, last value.
+            updateWrites_[at->second.write] = value;
         }
-        // A key written twice in one change goes to the disk once, last value.
-        for (auto it = updateWrites_.begin(); it != updateWrites_.end(); ++it) {
-            if (it->key == key) {
-                updateWrites_.erase(it);
-                break;
-            }
-        }
-        updateWrites_.push_back(value);
     } else if (persistent_) {
         disk_.Write({value});
     }
-    values_[key] = std::move(value);
+    values_[value.key] = std::move(kept);
 }
 
 }  // namespace browser

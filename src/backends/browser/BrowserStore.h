@@ -58,13 +58,27 @@ public:
 private:
     void Put(StoredValue value);
 
+    // A value as kept in memory: its key is the map's (held once).
+    struct Kept {
+        bool isText = false;
+        std::int32_t intValue = 0;
+        std::string textValue;
+    };
+
     ProgressDisk& disk_;
     bool persistent_;
-    std::unordered_map<std::string, StoredValue> values_;
-    // Inside an Update: its writes so far, and each key's value before it.
+    std::unordered_map<std::string, Kept> values_;
+    // Inside an Update: its writes so far, and for each key written its value
+    // before the Update and where its write stands in updateWrites_. Both
+    // are let go of, room and all, when the Update ends.
+    struct Before {
+        std::optional<Kept> value;
+        std::size_t write = 0;
+    };
     int updateDepth_ = 0;
     std::vector<StoredValue> updateWrites_;
-    std::unordered_map<std::string, std::optional<StoredValue>> updateBefore_;
+    std::unordered_map<std::string, Before> updateBefore_;
+    void EndUpdate();
 };
 
 }  // namespace browser

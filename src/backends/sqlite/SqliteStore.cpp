@@ -691,12 +691,19 @@ bool SqliteStore::FinishUpdate() {
     pendingLock_.Release();
     replayedBatches_.clear();
     replayedChanges_ = 0;
-    updateWrites_.clear();
-    updateChanges_.clear();
+    ReleaseUpdateLists();
     updateDepth_ = 0;
     updateOpen_ = false;
     keptReplayed_ = false;
     return committed && mode_ != Mode::MemoryOnly;
+}
+
+// What an Update wrote goes with it, and so does the room it took: the first
+// open of the song list writes thousands of keys in one Update, and a
+// cleared list would keep their room for the rest of the session.
+void SqliteStore::ReleaseUpdateLists() {
+    std::unordered_map<std::string, Entry>().swap(updateWrites_);
+    std::vector<Change>().swap(updateChanges_);
 }
 
 // Adds a change to those kept, merged with the kept ones of its key: a value
@@ -722,8 +729,7 @@ void SqliteStore::AbandonUpdate() {
     pendingLock_.Release();
     replayedBatches_.clear();
     replayedChanges_ = 0;
-    updateWrites_.clear();
-    updateChanges_.clear();
+    ReleaseUpdateLists();
     updateDepth_ = 0;
     updateOpen_ = false;
     keptReplayed_ = false;

@@ -141,6 +141,7 @@ private:
     void WriteFailed(const char* what, const std::string& key);
     bool FinishUpdate();
     void AbandonUpdate();
+    void ReleaseUpdateLists();
     void Keep(Change change);
     // progress.pending: what another copy or an earlier session left there,
     // and this store's own batch in it.
