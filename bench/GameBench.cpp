@@ -303,8 +303,9 @@ public:
     double SongTime() const { return now_ - start_; }
 
     // One frame of 1/60 s with the bot's keys of that frame; returns the
-    // seconds the host spent on it (and on the draw list, when asked for).
-    double Frame(bool draw) {
+    // seconds the host spent on it (and on the draw list, when asked for:
+    // those alone in `drawSeconds`).
+    double Frame(bool draw, double* drawSeconds = nullptr) {
         const double end = now_ + 1.0 / 60;
         while (!keys_.empty() && keys_.begin()->first <= end) {
             auto [lane, down] = keys_.begin()->second;
@@ -320,14 +321,17 @@ public:
         }
         auto t0 = Clock::now();
         run_->host().Frame(1.0 / 60);
+        auto hostDone = Clock::now();
         if (draw) {
             BuildDrawList(run_->host(), list_);
             benchmark::DoNotOptimize(list_);
         }
         auto t1 = Clock::now();
+        if (drawSeconds) *drawSeconds = Seconds(t1 - hostDone);
         now_ = end;
         return Seconds(t1 - t0);
     }
+    const platform::DrawList& List() const { return list_; }
 
     // Runs to `songSeconds` without measuring.
     void RunTo(double songSeconds) {
@@ -405,6 +409,58 @@ BENCHMARK(BM_FramePlayable)->Iterations(1)->UseManualTime()->Unit(benchmark::kMi
 // frame carries every note falling.
 void BM_FrameLoad(benchmark::State& state) { FrameCost(state, static_cast<double>(state.range(0)), false); }
 BENCHMARK(BM_FrameLoad)->Arg(100)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The frames of song seconds 4 to 34 of the densest hard song, each host
+// frame and its draw list as the window builds them. Kept out of line:
+// under callgrind, --toggle-collect='*DrawnFrames*' counts only these.
+struct DrawnFigures {
+    std::vector<double> frames, lists;
+    double items = 0, vertices = 0;  // per list, on average
+};
+[[gnu::noinline]] DrawnFigures DrawnFrames(BotGame& game) {
+    DrawnFigures f;
+    long lists = 0;
+    while (game.SongTime() < 34 && !game.Ended()) {
+        double list = 0;
+        f.frames.push_back(game.Frame(true, &list));
+        f.lists.push_back(list);
+        ++lists;
+        f.items += static_cast<double>(game.List().items.size());
+        for (const auto& item : game.List().items)
+            if (const auto* g = std::get_if<platform::DrawGeometry>(&item))
+                f.vertices += static_cast<double>(g->vertices.size());
+    }
+    if (lists > 0) f.items /= static_cast<double>(lists), f.vertices /= static_cast<double>(lists);
+    return f;
+}
+
+// The densest hard song (Eye of the Storm) played by the bot: a frame's
+// cost and the draw list's share of it. Under callgrind:
+//   valgrind --tool=callgrind --toggle-collect='*DrawnFrames*' \
+//     build/bench/game_bench --benchmark_filter=DrawListDensestSong
+// then callgrind_annotate --inclusive=yes: HostImpl::BuildDrawList and
+// memcpy set against DrawnFrames.
+void BM_DrawListDensestSong(benchmark::State& state) {
+    const std::string chart = ReadFile(fs::path(ARROWDUEL_CONTENT_DIR) / "Songs/eye-of-the-storm/hard.json");
+    for (auto _ : state) {
+        BotGame game(chart, 120);
+        game.RunTo(4);
+        const DrawnFigures f = DrawnFrames(game);
+        double total = 0, lists = 0;
+        for (double t : f.frames) total += t;
+        for (double t : f.lists) lists += t;
+        state.SetIterationTime(total);
+        state.counters["frame_p50_us"] = Percentile(f.frames, 0.5) * 1e6;
+        state.counters["list_p50_us"] = Percentile(f.lists, 0.5) * 1e6;
+        state.counters["list_share"] = total > 0 ? lists / total : 0;
+        state.counters["items"] = f.items;
+        state.counters["vertices"] = f.vertices;
+        state.counters["hits"] = game.Hits();
+        state.counters["notes"] = game.NotesDueBy(game.SongTime());
+        state.counters["song_s"] = game.SongTime();
+    }
+}
+BENCHMARK(BM_DrawListDensestSong)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- Memory per note --------------------------------------------------------------
 

@@ -26,7 +26,9 @@ DevTools protocol over a pipe. Every wait is on the page's own signals
     the page;
   - a touch whose handler ran late counts from the browser's stamp of it;
   - the back gesture is the game's Escape, and only the quit question leaves;
-  - memory after each of twelve different songs (?tour=12);
+  - memory after each of twelve different songs (?tour=12): what is in use
+    and the WebAssembly memory itself within 1.2 times their size after the
+    first;
   - the game follows the phone turning, with a card while it is sideways;
   - the page's files come precompressed (br, gzip), and the first frame
     with the processor slowed four times is measured.
@@ -453,8 +455,9 @@ class PageTest(unittest.TestCase):
     def test_memory_comes_back_after_each_song(self):
         # Twelve different songs in turn: a song's tracks go with its scene,
         # so what the page holds after each song stays near what it held after
-        # the first; the WebAssembly memory (which never shrinks) stops
-        # growing once it has room for one song being made.
+        # the first; and as the tracks take room of their own, which the next
+        # song's take again, the WebAssembly memory itself (which never
+        # shrinks) stays within the same bound of its size after the first.
         browser = self.browser()
         browser.open(self.page("?tour=12"))
         first = browser.wait_for("memory-first", timeout=300)
@@ -465,9 +468,12 @@ class PageTest(unittest.TestCase):
         in_use = [a[1] for a in after]
         FIGURES["memoryMBAfterEachSong"] = [round(b / 1048576, 1) for b in heap]
         FIGURES["memoryInUseMBAfterEachSong"] = [round(b / 1048576, 1) for b in in_use]
+        self.assertEqual(len(heap), 12, FIGURES)
         for song, held in enumerate(in_use):
             self.assertLessEqual(held, 1.2 * in_use[0], "after song %d: %s" % (song + 1, FIGURES))
-        self.assertLessEqual(heap[-1], 1.2 * heap[6], FIGURES["memoryMBAfterEachSong"])
+        for song, size in enumerate(heap):
+            self.assertLessEqual(size, 1.2 * heap[0], "the page's memory after song %d: %s" % (
+                song + 1, FIGURES["memoryMBAfterEachSong"]))
 
     def test_the_game_follows_the_phone_turning(self):
         browser = self.browser()

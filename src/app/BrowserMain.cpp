@@ -45,6 +45,7 @@
 #include "backends/browser/IndexedDbDisk.h"
 #include "backends/browser/PageAudio.h"
 #include "backends/browser/PageFetch.h"
+#include "backends/browser/PageHeap.h"
 #include "backends/headless/MemoryAttribution.h"
 #include "backends/headless/MemoryStore.h"
 #include "backends/sdl/DesktopWindow.h"
@@ -251,13 +252,37 @@ void WatchSong(Page& page) {
     if (page.tour) page.tour->Frame(*page.store, emscripten_get_now() / 1000.0);
 }
 
-// After each song of the tour: the page's memory, and what of it is in use.
+// After each song of the tour: the page's memory, and what of it is in use
+// (the big blocks' free room not counted).
 void SignalMemory(int songsDone, int week, int song) {
     char json[200];
     const struct mallinfo heap = mallinfo();
+    const browser::BigBlocks* blocks = browser::PageBigBlocks();
+    const double inUse = static_cast<double>(heap.uordblks) - (blocks ? static_cast<double>(blocks->FreeBytes()) : 0.0);
     std::snprintf(json, sizeof json, "{\"songs\":%d,\"bytes\":%.0f,\"inUse\":%.0f,\"week\":%d,\"song\":%d}",
-                  songsDone, arrowduel_memory_bytes(), static_cast<double>(heap.uordblks), week, song);
+                  songsDone, arrowduel_memory_bytes(), inUse, week, song);
     arrowduel_page_signal(songsDone == 1 ? "memory-first" : "memory", json);
+}
+
+// Song-sized blocks (the tracks' samples) get room of their own, apart from
+// the game's small pieces, which would otherwise settle in the holes a
+// song's tracks leave and push the next song's on top: the page's memory
+// never shrinks. The room is what the page holds at once at most: the
+// menus' music (its samples at their own rate, then its clip) and the two
+// tracks of the longest song, each made at the mixer's rate and turned into
+// the mixer's format in its own buffer.
+void UseRoomForSound(int mixerRate, Uint16 mixerFormat, int mixerChannels) {
+#ifdef ARROWDUEL_HAS_CONTENT
+    const content::ShippedSoundLengths lengths = content::SoundLengths();
+    const int rate = mixerRate > 0 ? mixerRate : lengths.menuRate;
+    const double frameBytes = mixerRate > 0 ? mixerChannels * (SDL_AUDIO_BITSIZE(mixerFormat) / 8) : sizeof(float);
+    const double trackFrameBytes = std::max<double>(frameBytes, sizeof(float));  // a mono float track
+    const double bytes = lengths.menuSeconds * (lengths.menuRate * sizeof(float) + rate * frameBytes) +
+                         2 * lengths.longestSongSeconds * rate * trackFrameBytes;
+    browser::UseBigBlocks(static_cast<std::size_t>(bytes) + (std::size_t(1) << 20));
+#else
+    (void)mixerRate, (void)mixerFormat, (void)mixerChannels;
+#endif
 }
 
 // Every judged press of the player's lanes, counted by lane.
@@ -601,6 +626,7 @@ int main(int argc, char** argv) {
     int mixerRate = 0, mixerChannels = 0;
     Uint16 mixerFormat = 0;
     if (Mix_QuerySpec(&mixerRate, &mixerFormat, &mixerChannels) == 0) mixerRate = 0;
+    UseRoomForSound(mixerRate, mixerFormat, mixerChannels);
     // Their samples go over to the mixer's format a piece per frame too.
     struct MixerHandOver : browser::HandOver {
         std::unique_ptr<sdl::SdlAudio::SteppedClip> clip;

@@ -10,11 +10,23 @@ namespace {
 // Beyond this a frame rate means nothing (and a run's frame count would
 // overflow).
 constexpr int kFastestFps = 1000;
+// No display is larger than this on a side.
+constexpr int kLargestWindowSide = 16384;
 
 bool ParseCount(const std::string& text, int& out, int most) {
     const auto value = ReadWhole(text);
     if (!value || *value <= 0 || *value > most) return false;
     out = static_cast<int>(*value);
+    return true;
+}
+
+// "720x1280": two whole numbers from 1 to `most` around an 'x'.
+bool ParseSize(const std::string& text, int& width, int& height, int most) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    int w = 0, h = 0;
+    if (!ParseCount(text.substr(0, x), w, most) || !ParseCount(text.substr(x + 1), h, most)) return false;
+    width = w, height = h;
     return true;
 }
 
@@ -73,6 +85,10 @@ ParseResult ParseFlags(int argc, const char* const* argv) {
             if (takeValue() && value != "local" && value != "scripted" && value != "none")
                 result.error = "--ads needs local, scripted or none, not \"" + value + "\"";
             else o.ads = value;
+        } else if (name == "--window-size") {
+            if (takeValue() && !ParseSize(value, o.windowWidth, o.windowHeight, kLargestWindowSide))
+                result.error = "--window-size needs a width and a height in pixels such as 720x1280, not \"" + value +
+                               "\"";
         } else if (name == "--frames") {
             if (takeValue() && !ParseCount(value, o.frames, std::numeric_limits<int>::max()))
                 result.error = "--frames needs a whole number above 0, not \"" + value + "\"";
@@ -108,6 +124,8 @@ std::string Usage() {
            "  --headless          no window and no sound card: run the scene on a virtual clock\n"
            "  --frames N          how many frames --headless (default: 5 seconds) or --screenshot (60) runs\n"
            "  --screenshot FILE   run --frames N frames in the window, save the last as a PNG, quit\n"
+           "  --window-size WxH   the window's first size in pixels, such as 720x1280 (default 540x960);\n"
+           "                      the game's picture is scaled to fit it\n"
            "  --help              this text\n"
            "\n"
            "Keys: the arrow keys and D F J K play the lanes (SETTINGS on the title changes them),\n"

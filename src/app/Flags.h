@@ -20,6 +20,9 @@ struct Options {
     std::string ads = "local";  // --ads local|scripted|none
     std::string moreGamesUrl;   // --more-games-url ADDRESS: the more-games list
     std::string showAd;         // --show-ad interstitial|rewarded|offerwall|banner
+    // --window-size WxH: the window's first size in screen pixels (0: the
+    // game's own 540x960); the game's picture is scaled to fit it.
+    int windowWidth = 0, windowHeight = 0;
 };
 
 struct ParseResult {

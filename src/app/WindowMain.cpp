@@ -112,6 +112,8 @@ int RunDesktop(const app::Options& options, const data::Settings& gameSettings, 
                platform::Attribution& attribution, platform::LogSink& log, const std::filesystem::path& dataFolder) {
     sdl::DesktopOptions desktop;
     desktop.fpsCap = options.fps;
+    desktop.windowWidth = options.windowWidth;
+    desktop.windowHeight = options.windowHeight;
     desktop.frames = app::FramesToRun(options);
     desktop.screenshot = options.screenshot;
     if (!options.screenshot.empty()) {

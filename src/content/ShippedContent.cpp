@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -238,6 +239,22 @@ void RegisterShippedContent() {
     RegisterStage();
     RegisterLanes();
     RegisterPictures();
+}
+
+ShippedSoundLengths SoundLengths() {
+    ShippedSoundLengths lengths;
+    const std::filesystem::path folder = ShippedContentFolder();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "songs", ec)) {
+        if (entry.path().extension() != ".json") continue;
+        if (auto desc = songgen::LoadDescription(entry.path(), nullptr, folder))
+            lengths.longestSongSeconds = std::max(lengths.longestSongSeconds, songgen::TrackSeconds(*desc));
+    }
+    if (auto desc = songgen::LoadDescription(folder / "music" / "menu.json", nullptr, folder)) {
+        lengths.menuSeconds = songgen::TrackSeconds(*desc);
+        lengths.menuRate = songgen::kSampleRate;  // MenuMusic's
+    }
+    return lengths;
 }
 
 }  // namespace content

@@ -85,8 +85,7 @@ public:
         Composition song;
         song.desc = desc_;
         const int P = style_.phraseBars;
-        // Room for the intro bar, one call and its answer, and the outro bar.
-        song.bars = std::max({desc_.bars, 8, 2 * P + 2});
+        song.bars = SongBars(desc_);
         const int intro = song.bars >= 24 ? 2 : 1;
         const int pairs = std::max(1, (song.bars - intro - 1) / (2 * P));
         song.playerBar.assign(song.bars, false);
@@ -383,6 +382,13 @@ private:
 }  // namespace
 
 Composition Compose(const SongDescription& desc) { return Composer(desc).Run(); }
+
+int SongBars(const SongDescription& desc) {
+    // Room for the intro bar, one call and its answer, and the outro bar.
+    return std::max({desc.bars, 8, 2 * FindStyle(desc.style).phraseBars + 2});
+}
+
+double TrackSeconds(const SongDescription& desc) { return SongBars(desc) * 4 * (60.0 / desc.tempo) + 1.0; }
 
 const char* DifficultyFile(Difficulty d) {
     switch (d) {

@@ -78,6 +78,11 @@ struct Composition {
 };
 
 Composition Compose(const SongDescription& desc);
+// The song's bars and its tracks' length (Composition::bars and
+// LengthSeconds()), known from the description without composing it: what
+// a device needs to know to find room for the tracks before they are made.
+int SongBars(const SongDescription& desc);
+double TrackSeconds(const SongDescription& desc);
 
 // Mono float samples, -1..1.
 struct Pcm {

@@ -16,7 +16,7 @@ app::ParseResult Parse(std::vector<std::string> words) {
 
 TEST(Flags, EveryFlagWithItsValue) {
     auto r = Parse({"--headless", "--scene", "StoryMode", "--content=/my/songs", "--data", "/tmp/d", "--fps", "30",
-                    "--frames=90", "--more-games-url", "http://127.0.0.1:8080/games.json"});
+                    "--frames=90", "--more-games-url", "http://127.0.0.1:8080/games.json", "--window-size", "720x1280"});
     ASSERT_TRUE(r.ok()) << r.error;
     const auto& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -27,6 +27,8 @@ TEST(Flags, EveryFlagWithItsValue) {
     EXPECT_EQ(o.fps, 30);
     EXPECT_EQ(o.frames, 90);
     EXPECT_EQ(o.moreGamesUrl, "http://127.0.0.1:8080/games.json");
+    EXPECT_EQ(o.windowWidth, 720);
+    EXPECT_EQ(o.windowHeight, 1280);
     EXPECT_EQ(app::FramesToRun(o), 90);
     EXPECT_EQ(app::FixedFps(o), 30);
 
@@ -57,6 +59,9 @@ TEST(Flags, MistakesAreReportedNotGuessed) {
         {"--headless", "--screenshot", "a.png"},      {"--more-games-url"}, {"--more-games-url="},
         {"--fps", "0x3c"},         {"--fps", " 60"},      {"--fps", "60 "},    {"--fps", "+60"},
         {"--frames", "1e2"},       {"--fps=6e1"},
+        {"--window-size"},         {"--window-size", "720"}, {"--window-size", "720x"}, {"--window-size", "x1280"},
+        {"--window-size", "0x960"}, {"--window-size", "720x-5"}, {"--window-size", "720X1280"},
+        {"--window-size", "720x1280x2"}, {"--window-size", "99999x99999"},
     };
     for (const auto& words : bad) {
         std::string line;
@@ -72,7 +77,7 @@ TEST(Flags, MistakesAreReportedNotGuessed) {
 TEST(Flags, UsageNamesEveryFlag) {
     std::string usage = app::Usage();
     for (const char* flag : {"--headless", "--scene", "--content", "--data", "--fps", "--screenshot", "--frames", "--help",
-                             "--more-games-url", "simulate"})
+                             "--more-games-url", "--window-size", "simulate"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 

@@ -11,6 +11,7 @@
 #include "backends/media/MediaProbe.h"
 #include "platform/AudioDevice.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -165,24 +166,94 @@ TEST_F(SdlAudioTest, GeneratedSoundIsMadeOffTheCallersThreadAtTheMixersRate) {
     audio.CreateGeneratedClip(dropped).reset();
 }
 
-// The page's way: samples go over to the mixer's format a piece per call,
-// and come out as they would at once.
-TEST_F(SdlAudioTest, AClipConvertedInPiecesIsTheClipConvertedAtOnce) {
+// SDL's own conversion of `pcm` to the mixer's format, fed to its stream in
+// slices of 16384 frames as the game feeds it (a resampler's output depends
+// on where the slices fall): what every clip of those samples must hold,
+// however it was converted.
+std::vector<std::uint8_t> MixerBytes(const platform::PcmData& pcm) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(pcm.channels), pcm.sampleRate,
+                                                 format, static_cast<Uint8>(channels), rate);
+    std::vector<std::uint8_t> bytes;
+    auto drain = [&] {
+        const size_t at = bytes.size();
+        bytes.resize(at + static_cast<size_t>(SDL_AudioStreamAvailable(stream)));
+        const int got = SDL_AudioStreamGet(stream, bytes.data() + at, static_cast<int>(bytes.size() - at));
+        bytes.resize(at + static_cast<size_t>(std::max(got, 0)));
+    };
+    const size_t slice = 16384 * static_cast<size_t>(pcm.channels);
+    for (size_t at = 0; at < pcm.samples.size(); at += slice) {
+        const size_t n = std::min(slice, pcm.samples.size() - at);
+        SDL_AudioStreamPut(stream, pcm.samples.data() + at, static_cast<int>(n * sizeof(float)));
+        drain();
+    }
+    SDL_AudioStreamFlush(stream);
+    drain();
+    SDL_FreeAudioStream(stream);
+    return bytes;
+}
+
+// Whether the clip's mixer chunk holds exactly `expected`; where not, what differs.
+::testing::AssertionResult HoldsBytes(const std::shared_ptr<platform::SoundClip>& clip,
+                                      const std::vector<std::uint8_t>& expected) {
+    auto own = std::dynamic_pointer_cast<sdl::SdlClip>(clip);
+    if (!own || !own->Chunk()) return ::testing::AssertionFailure() << "no mixer chunk";
+    const Mix_Chunk& chunk = *own->Chunk();
+    if (chunk.alen != expected.size())
+        return ::testing::AssertionFailure() << chunk.alen << " bytes, not " << expected.size();
+    auto at = std::mismatch(expected.begin(), expected.end(), chunk.abuf).first;
+    if (at != expected.end())
+        return ::testing::AssertionFailure() << "byte " << (at - expected.begin()) << " differs";
+    return ::testing::AssertionSuccess();
+}
+
+// Samples go over to the mixer's format at once, on the worker, or a piece
+// per call (the page's way), and always come out as SDL converts them: at
+// the mixer's own rate, where a track's bytes are written over its float
+// samples, and at another rate, where they are not. A loud stretch checks
+// the clipping too.
+TEST_F(SdlAudioTest, EveryWayOfConvertingGivesSdlsOwnBytes) {
     sdl::SdlAudio audio(&log);
     ASSERT_NE(audio.OutputKind(), sdl::SdlAudio::Output::ClockOnly);
-    for (int rate : {48000, 22050}) {
-        SCOPED_TRACE(std::to_string(rate) + " Hz");
-        auto whole = std::dynamic_pointer_cast<sdl::SdlClip>(audio.CreateClip(Tone(1.5, rate)));
-        auto stepped = audio.CreateClipInSteps(Tone(1.5, rate));
+    int mixerRate = 0, mixerChannels = 0;
+    Uint16 mixerFormat = 0;
+    Mix_QuerySpec(&mixerRate, &mixerFormat, &mixerChannels);
+    struct Case {
+        int rate, channels;
+        size_t piece;  // frames a step
+    };
+    for (const Case& c : {Case{mixerRate, 1, 4000}, Case{mixerRate, 2, 16384}, Case{mixerRate, 1, 1},
+                          Case{22050, 1, 4000}, Case{44100, 2, 7000}}) {
+        SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.channels) + " channel(s), pieces of " +
+                     std::to_string(c.piece));
+        platform::PcmData pcm = Tone(1.5, c.rate, c.channels);
+        for (size_t i = pcm.samples.size() / 2; i < pcm.samples.size() / 2 + 2000; ++i) pcm.samples[i] *= 5;
+        const std::vector<std::uint8_t> expected = MixerBytes(pcm);
+        ASSERT_GT(expected.size(), 100000u);
+
+        EXPECT_TRUE(HoldsBytes(audio.CreateClip(pcm), expected)) << "at once";
+
+        platform::GeneratedSound sound;
+        sound.seconds = 1.5;
+        sound.make = [&pcm](int) { return pcm; };
+        auto generated = audio.CreateGeneratedClip(sound);
+        WaitFor([&] { return generated->Ready(); });
+        const auto first = audio.Play(generated, false, 1.0f);
+        audio.Commit();  // hands the worker's samples to the mixer
+        audio.Stop(first);
+        EXPECT_TRUE(HoldsBytes(generated, expected)) << "on the worker";
+
+        auto stepped = audio.CreateClipInSteps(pcm);
         EXPECT_FALSE(stepped->Clip()) << "no clip before the last piece";
         int steps = 1;
-        while (!stepped->Step(4000)) ++steps;
+        while (!stepped->Step(c.piece)) ++steps;
         EXPECT_GE(steps, 3);
-        auto clip = std::dynamic_pointer_cast<sdl::SdlClip>(stepped->Clip());
-        ASSERT_TRUE(clip && whole && clip->Chunk() && whole->Chunk());
+        auto clip = stepped->Clip();
+        ASSERT_TRUE(clip);
         EXPECT_NEAR(clip->Length(), 1.5, 1e-3);
-        ASSERT_EQ(clip->Chunk()->alen, whole->Chunk()->alen);
-        EXPECT_EQ(std::memcmp(clip->Chunk()->abuf, whole->Chunk()->abuf, whole->Chunk()->alen), 0);
+        EXPECT_TRUE(HoldsBytes(clip, expected)) << "a piece per step";
         auto voice = audio.Play(clip, false, 1.0f);
         audio.Commit();
         EXPECT_TRUE(audio.IsPlaying(voice));

@@ -492,3 +492,163 @@ TEST(SdlRendererArt, APictureOffTheScreenOrFullyClearDrawsNothing) {
     nothing.items.clear();
     EXPECT_EQ(LargestDifference(blank, plain.Draw(nothing)), 0);
 }
+
+// ---- What an opaque picture hides ---------------------------------------------------------
+
+// A panel of the kind menus have: an opaque octagon (corners cut), big and
+// simple, `width` by `height` pixels at scale 1.
+std::shared_ptr<platform::Art> PanelPicture(float width, float height, float cut) {
+    auto art = std::make_shared<platform::Art>();
+    const float x = width / 2, y = height / 2;
+    const std::pair<float, float> points[8] = {{-x + cut, -y}, {x - cut, -y}, {x, -y + cut}, {x, y - cut},
+                                               {x - cut, y},   {-x + cut, y}, {-x, y - cut}, {-x, -y + cut}};
+    for (auto [px, py] : points) art->vertices.push_back({px, py, Color{70, 40, 160, 255}, 0, 0});
+    for (int i = 1; i + 1 < 8; ++i) art->indices.insert(art->indices.end(), {0, i, i + 1});
+    return art;
+}
+
+DrawGeometry PanelItem(std::shared_ptr<const platform::Art> art, float width, float height, platform::ArtPlace place,
+                       Color tint) {
+    DrawGeometry g = ArtItem(std::move(art), place, tint);
+    const float xs[4] = {-width / 2, width / 2, width / 2, -width / 2}, ys[4] = {-height / 2, -height / 2, height / 2, height / 2};
+    for (int i = 0; i < 4; ++i) g.vertices[static_cast<size_t>(i)] = place.Map({xs[i], ys[i], tint, 0, 0});
+    return g;
+}
+
+TEST(SdlRendererArt, WhatAnOpaqueItemHidesIsNotFilledAndThePixelsStayTheSame) {
+    const auto art = SamplePicture();
+    const auto panel = PanelPicture(120, 150, 14);
+    struct Case {
+        const char* what;
+        Color panelTint;
+        float secondFrameShift;  // the panel's move between the frames (pixels)
+        bool plainRectangleOnTop;
+        long hidden, drawnAround;  // in the second frame
+    };
+    const Case cases[] = {
+        {"under an opaque panel", Color{}, 0, false, 1, 3},
+        {"under a faded panel: all drawn", Color{255, 255, 255, 200}, 0, false, 0, 0},
+        {"the panel just moved half a pixel: its opaque part is not known there yet", Color{}, 0.5f, false, 0, 0},
+        {"under a plain opaque rectangle", Color{}, 0, true, 2, 3},
+    };
+    // At the game's own size, and on an output 1.4 times as large (whose
+    // strips round the hidden part in its own pixels).
+    const std::pair<int, int> outputs[] = {{135, 240}, {189, 336}};
+    for (auto [width, height] : outputs)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(width);
+        auto make = [&](float shift) {
+            DrawList list = OneItem(Quad(0, 0, 135, 240, Color{200, 30, 90, 120}, Color{200, 30, 90, 120},
+                                         Color{30, 200, 90, 120}, Color{30, 200, 90, 120}));  // a dimmed screen
+            list.items.push_back(ArtItem(art, {1, 0, 0, -1, 67.5f, 120.25f}, Color{}));  // wholly under the panel
+            list.items.push_back(ArtItem(art, {1, 0, 0, -1, 12.5f, 60.5f}, Color{}));    // half under its edge
+            list.items.emplace_back(std::in_place_type<DrawText>,
+                                    DrawText{"under", engine::Rect{20, 200, 95, 20}, 14, Color{255, 255, 255, 255}});
+            list.items.push_back(Disc(67, 200, 30, Color{240, 200, 60, 160}));  // triangles round the panel's foot
+            list.items.push_back(PanelItem(panel, 120, 150, {1, 0, 0, -1, 67.5f + shift, 120.5f}, c.panelTint));
+            if (c.plainRectangleOnTop)
+                list.items.push_back(Quad(0, 100, 135, 140, Color{10, 90, 40, 255}, Color{10, 90, 40, 255},
+                                          Color{10, 90, 40, 255}, Color{10, 90, 40, 255}));
+            return list;
+        };
+        SoftwareTarget target(width, height);
+        for (int frame = 0; frame < 2; ++frame) target.Draw(make(0));  // the panel stands still: its texture
+        const Picture drawn = target.Draw(make(c.secondFrameShift));
+        EXPECT_EQ(target.renderer().ArtStats().hidden, c.hidden);
+        EXPECT_EQ(target.renderer().ArtStats().drawnAround, c.drawnAround);
+
+        // The same list with nothing known to be opaque: the pictures as
+        // their shapes, a plain rectangle as its two halves.
+        DrawList plain = ShapeByShape(make(c.secondFrameShift));
+        if (c.plainRectangleOnTop) {
+            DrawGeometry top = std::get<DrawGeometry>(plain.items.back()), half = top;
+            plain.items.pop_back();
+            top.indices = {0, 1, 2};
+            half.indices = {0, 2, 3};
+            plain.items.push_back(top);
+            plain.items.push_back(half);
+        }
+        SoftwareTarget reference(width, height);
+        reference.Draw(plain);
+        // A level at most: the small pictures' own rounding from their textures.
+        EXPECT_LE(LargestDifference(drawn, reference.Draw(plain)), 1);
+    }
+}
+
+// ---- Outputs of other sizes ---------------------------------------------------------------
+
+TEST(SdlRendererArt, OnAScaledOutputPicturesComeFromTexturesAtItsOwnScale) {
+    struct Case {
+        const char* what;
+        int width, height;  // of the output, for the game's 135x240
+    };
+    const Case cases[] = {{"twice the size", 270, 480}, {"1.4 times", 189, 336}, {"smaller", 108, 192},
+                          {"wider: letterboxed", 400, 336}};
+    const auto art = SamplePicture();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawList list = OneItem(ArtItem(art, {1.5f, 0, 0, -1.5f, 60.3f, 120.7f}, Color{}));
+        list.items.push_back(ArtItem(art, {-0.9f, 1.1f, 1.1f, 0.9f, 10.6f, 30.1f}, Color{}));  // cut by the edge
+        SoftwareTarget cached(c.width, c.height), direct(c.width, c.height);
+        cached.Draw(list);
+        const Picture fromTextures = cached.Draw(list);
+        EXPECT_EQ(cached.renderer().ArtStats().copied, 2);
+        const Picture fromShapes = direct.Draw(ShapeByShape(list));
+        ASSERT_EQ(fromTextures.rgba.size(), fromShapes.rgba.size());
+        // As at the game's own size: a level of rounding of the half-clear disc.
+        EXPECT_LE(LargestDifference(fromTextures, fromShapes), 1);
+        // Textures at the output's scale: twice the size has four times the pixels.
+        if (c.width == 270) {
+            SoftwareTarget game(135, 240);
+            game.Draw(list);
+            game.Draw(list);
+            EXPECT_GE(cached.renderer().ArtStats().bytes, 3 * game.renderer().ArtStats().bytes);
+        }
+    }
+}
+
+TEST(SdlRendererArt, APictureShownStillAndPulsingAtOnceGetsItsOwnTextureWhereItIsStill) {
+    struct Case {
+        const char* what;
+        int width, height;  // of the output, for the game's 135x240
+        int resizeAt;       // the output takes this size from this frame on (0: from the start)
+    };
+    const Case cases[] = {{"at the game's size", 135, 240, 0}, {"the window made larger while it pulses", 270, 480, 20}};
+    const auto art = SamplePicture();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto frame = [&](int n) {
+            const float k = 1.2f + 0.1f * std::sin(static_cast<float>(n) * 0.3f);
+            DrawList list = OneItem(ArtItem(art, {k, 0, 0, -k, 40.5f, 60.25f}, Color{}));  // pulsing
+            list.items.push_back(ArtItem(art, {1.5f, 0, 0, -1.5f, 80.5f, 180.25f}, Color{}));  // still
+            return list;
+        };
+        auto still = [&] {
+            DrawList list = frame(0);
+            list.items.erase(list.items.begin());
+            return list;
+        };
+        // Before the window grows, the game's picture fills it at one
+        // output pixel per pixel: a list the output's size.
+        SoftwareTarget target(c.width, c.height);
+        target.renderer().SetArtExactOnly(false);  // as on a GL renderer
+        Picture both;
+        for (int n = 0; n < 60; ++n) {
+            DrawList list = frame(n);
+            if (n < c.resizeAt) list.width = c.width, list.height = c.height;
+            both = target.Draw(list);
+        }
+        SoftwareTarget direct(c.width, c.height);
+        const Picture alone = direct.Draw(ShapeByShape(still()));
+        // The still one's half of the screen, drawn from a texture of its
+        // own size: its shapes' pixels within a level.
+        int most = 0;
+        for (int y = both.height / 2; y < both.height; ++y)
+            for (int x = 0; x < both.width * 4; ++x) {
+                const size_t i = static_cast<size_t>(y * both.width * 4 + x);
+                most = std::max(most, std::abs(int(both.rgba[i]) - int(alone.rgba[i])));
+            }
+        EXPECT_LE(most, 1);
+    }
+}

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "SongList.h"
+#include "content/ShippedContent.h"
 #include "data/Chart.h"
 
 namespace {
@@ -78,6 +79,30 @@ TEST(Songs, TheShortestSongOfEveryStyleHoldsACallAndItsAnswer) {
         EXPECT_NE(std::count(song.playerBar.begin(), song.playerBar.end(), true), 0) << style;
         for (const auto& note : song.melody) EXPECT_LT(note.beat, song.bars * 4.0) << style;
     }
+}
+
+// A song's tracks are as long before it is composed as after, shipped or
+// asked for shorter than a call and its answer; the shipped sound's lengths
+// (what the page makes room for) are the menus' music and the longest song.
+TEST(Songs, TrackLengthsAreKnownBeforeTheSongIsComposed) {
+    double longest = 0;
+    for (const auto& song : ShippedSongs()) {
+        EXPECT_EQ(songgen::TrackSeconds(song.desc), song.LengthSeconds()) << song.desc.id;
+        longest = std::max(longest, song.LengthSeconds());
+    }
+    for (const char* style : {"tutorial", "bounce", "funk", "spooky", "drive", "storm"}) {
+        songgen::SongDescription d;
+        d.bars = 1;
+        d.tempo = 97;
+        d.style = style;
+        EXPECT_EQ(songgen::TrackSeconds(d), songgen::Compose(d).LengthSeconds()) << style;
+    }
+    const content::ShippedSoundLengths lengths = content::SoundLengths();
+    EXPECT_EQ(lengths.longestSongSeconds, longest);
+    auto menu = songgen::LoadDescription(content_test::ContentDir() / "music" / "menu.json");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(lengths.menuSeconds, songgen::Compose(*menu).LengthSeconds());
+    EXPECT_EQ(lengths.menuRate, songgen::kSampleRate);
 }
 
 TEST(Songs, LengthsAndCallAndAnswer) {

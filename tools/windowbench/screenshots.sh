@@ -6,6 +6,9 @@
 #   build/tools/pixeldiff OLD/title.png NEW/title.png
 # SDL_RENDER_DRIVER=software gives the same pixels on every run; the
 # display's GL renderer may differ slightly from run to run.
+# SCREENSHOTS_WINDOW=720x1280 opens the window at that size, and
+# ARROWDUEL_ART_TEXTURES=0 gives the pictures drawn shape by shape to
+# compare with.
 set -euo pipefail
 build=${1:?usage: screenshots.sh BUILD_DIR OUT_DIR}
 out=${2:?usage: screenshots.sh BUILD_DIR OUT_DIR}
@@ -26,7 +29,7 @@ shot() {
         INSERT OR REPLACE INTO prefs VALUES ('freeplaysong',0,15,NULL);
         INSERT OR REPLACE INTO prefs VALUES ('diff',0,2,NULL);"
     ARROWDUEL_AUTOPLAY=$autoplay SDL_AUDIODRIVER=dummy "$window" --data "$folder" --scene "$scene" \
-        --frames "$frames" --screenshot "$out/$name.png" >/dev/null
+        --frames "$frames" ${SCREENSHOTS_WINDOW:+--window-size "$SCREENSHOTS_WINDOW"} --screenshot "$out/$name.png" >/dev/null
 }
 
 shot title Main 120 0

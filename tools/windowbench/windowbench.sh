@@ -7,8 +7,10 @@
 # Runs each case once and prints one JSON line per case (see
 # WindowProbe.cpp for the figures). PROBE_LIB defaults to the build's own
 # probe, so an older build (which has none) can be measured with this one's.
-# WINDOWBENCH_CASES="title list song" picks the cases (all by default). Run
-# under `taskset -c N,M` to hold it to two cores.
+# WINDOWBENCH_CASES="title list song" picks the cases (all by default).
+# WINDOWBENCH_WINDOW=720x1280 opens the window at that size (the X screen
+# must be as large; builds without --window-size cannot). Run under
+# `taskset -c N,M` to hold it to two cores.
 set -euo pipefail
 build=${1:?usage: windowbench.sh BUILD_DIR [SECONDS] [PROBE_LIB]}
 seconds=${2:-20}
@@ -20,6 +22,7 @@ window=$build/src/app/arrowduel-window
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 frames=$(( (seconds + 2) * 60 ))
+size=${WINDOWBENCH_WINDOW:-}
 
 # A data folder whose progress file says: privacy terms agreed, and the
 # given free-play song and difficulty chosen.
@@ -44,7 +47,7 @@ run() {
     prepare "$folder"
     : > "$work/$name.json"
     ARROWDUEL_AUTOPLAY=$autoplay ARROWDUEL_PROBE_OUT="$work/$name.json" SDL_AUDIODRIVER=dummy \
-        LD_PRELOAD="$(realpath "$probe")" "$window" --data "$folder" --scene "$scene" --frames "$frames" \
+        LD_PRELOAD="$(realpath "$probe")" "$window" --data "$folder" --scene "$scene" --frames "$frames" ${size:+--window-size "$size"} \
         >/dev/null 2>"$work/$name.log" || { echo "windowbench: $name failed:" >&2; cat "$work/$name.log" >&2; exit 1; }
     printf '{"case":"%s",%s\n' "$name" "$(tail -1 "$work/$name.json" | cut -c2-)"
 }

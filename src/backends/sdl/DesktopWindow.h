@@ -23,6 +23,7 @@ class SdlRenderer;
 struct DesktopOptions {
     std::string title = "Arrow Duel";
     int width = 540, height = 960;  // the logical size, and the window's first size
+    int windowWidth = 0, windowHeight = 0;  // > 0: the window's first size instead
     // Off: frames are paced by the window itself, reading input between
     // them, rather than by a present that blocks until the display's refresh.
     bool vsync = false;

@@ -54,11 +54,25 @@ SdlClip::~SdlClip() {
     if (chunk_) Mix_FreeChunk(chunk_);
 }
 
-// Turns float samples into the mixer's format, a slice at a time, so that
-// no buffer beyond the result and one slice is ever held. Safe on any thread.
+void SdlClip::MakeChunk() {
+    if (inPlaceBytes_ > 0)
+        chunk_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(madeInPlace_.data()), static_cast<Uint32>(inPlaceBytes_));
+    else if (!samples_.empty())
+        chunk_ = Mix_QuickLoad_RAW(samples_.data(), static_cast<Uint32>(samples_.size()));
+}
+
+// Turns float samples into the mixer's format, a slice at a time. Where a
+// frame in the mixer's format is no bigger than a float frame and the rates
+// are the same (a track made at the mixer's rate), the result is written over
+// the float samples already taken, so a track never needs room for both
+// (`inPlace`: the clip then keeps the float buffer as its bytes). Otherwise
+// it goes to `out`, and no buffer beyond the result and one slice is held.
+// Either way the bytes are SDL's own conversion of the same samples. Safe on
+// any thread.
 class SdlAudio::Conversion {
 public:
-    Conversion(platform::PcmData pcm, std::uint16_t format, int channels, int frequency, std::vector<std::uint8_t>& out)
+    Conversion(platform::PcmData pcm, std::uint16_t format, int channels, int frequency, std::vector<std::uint8_t>& out,
+               std::vector<float>* inPlace = nullptr)
         : pcm_(std::move(pcm)), out_(out) {
         frames_ = pcm_.channels > 0 ? pcm_.samples.size() / static_cast<size_t>(pcm_.channels) : 0;
         if (pcm_.channels <= 0 || pcm_.sampleRate <= 0 || frames_ == 0) {
@@ -70,6 +84,12 @@ public:
         if (!stream_) {
             error_ = SDL_GetError();
             done_ = true;
+            return;
+        }
+        const size_t outFrameBytes = static_cast<size_t>(channels) * (SDL_AUDIO_BITSIZE(format) / 8);
+        if (inPlace && pcm_.sampleRate == frequency && outFrameBytes <= pcm_.channels * sizeof(float)) {
+            inPlace_ = inPlace;
+            *inPlace_ = std::move(pcm_.samples);
             return;
         }
         const double outFrames = static_cast<double>(frames_) * frequency / pcm_.sampleRate;
@@ -95,22 +115,41 @@ public:
                 break;
             }
             const size_t n = std::min(kSliceFrames, frames_ - at_);
-            SDL_AudioStreamPut(stream_, pcm_.samples.data() + at_ * pcm_.channels,
+            SDL_AudioStreamPut(stream_, Samples() + at_ * pcm_.channels,
                                static_cast<int>(n * pcm_.channels * sizeof(float)));
-            Drain();
             at_ += n;
             done += n;
+            Drain();
         }
-        if (done_) pcm_.samples = {};
+        if (done_) {
+            pcm_.samples = {};
+            if (inPlace_) inPlace_->resize((written_ + sizeof(float) - 1) / sizeof(float));
+        }
         return done_;
     }
     // Why SDL could not convert ("" when it could).
     const std::string& Error() const { return error_; }
+    // The converted bytes, in the float buffer's place or in `out`.
+    std::uint8_t* Bytes() const { return inPlace_ ? reinterpret_cast<std::uint8_t*>(inPlace_->data()) : out_.data(); }
+    size_t ByteCount() const { return inPlace_ ? written_ : out_.size(); }
+    bool InPlace() const { return inPlace_ != nullptr; }
 
 private:
+    const float* Samples() const { return inPlace_ ? inPlace_->data() : pcm_.samples.data(); }
+
     void Drain() {
         int available = SDL_AudioStreamAvailable(stream_);
         if (available <= 0) return;
+        if (inPlace_) {
+            // Only over samples the stream has already taken.
+            const size_t taken = at_ * static_cast<size_t>(pcm_.channels) * sizeof(float);
+            const size_t room = taken > written_ ? taken - written_ : 0;
+            const int want = static_cast<int>(std::min(room, static_cast<size_t>(available)));
+            if (want <= 0) return;
+            int got = SDL_AudioStreamGet(stream_, Bytes() + written_, want);
+            written_ += static_cast<size_t>(std::max(got, 0));
+            return;
+        }
         size_t at = out_.size();
         out_.resize(at + static_cast<size_t>(available));
         int got = SDL_AudioStreamGet(stream_, out_.data() + at, available);
@@ -119,7 +158,8 @@ private:
 
     platform::PcmData pcm_;
     std::vector<std::uint8_t>& out_;
-    size_t frames_ = 0, at_ = 0;
+    std::vector<float>* inPlace_ = nullptr;
+    size_t frames_ = 0, at_ = 0, written_ = 0;
     SDL_AudioStream* stream_ = nullptr;
     bool done_ = false;
     std::string error_;
@@ -127,13 +167,17 @@ private:
 
 namespace {
 
-// The whole of `pcm` in the mixer's format; false (with the reason) when SDL
-// cannot convert.
+// The whole of `pcm` in the mixer's format (in `inPlace` where it fits, see
+// Conversion); false (with the reason) when SDL cannot convert.
 bool Convert(platform::PcmData pcm, std::uint16_t format, int channels, int frequency, std::vector<std::uint8_t>& out,
-             std::string& error) {
-    SdlAudio::Conversion conversion(std::move(pcm), format, channels, frequency, out);
+             std::vector<float>* inPlace, std::size_t& inPlaceBytes, std::string& error) {
+    SdlAudio::Conversion conversion(std::move(pcm), format, channels, frequency, out, inPlace);
     conversion.Step(static_cast<size_t>(-1));
     error = conversion.Error();
+    if (conversion.InPlace() && conversion.ByteCount() > 0)
+        inPlaceBytes = conversion.ByteCount();
+    else if (inPlace)
+        *inPlace = {};
     return error.empty();
 }
 
@@ -144,15 +188,19 @@ class SdlAudio::ConversionInSteps : public SteppedClip {
 public:
     ConversionInSteps(std::shared_ptr<SdlClip> clip, platform::PcmData pcm, std::uint16_t format, int channels,
                       int frequency, SdlAudio& audio)
-        : clip_(std::move(clip)), conversion_(std::move(pcm), format, channels, frequency, clip_->samples_),
+        : clip_(std::move(clip)),
+          conversion_(std::move(pcm), format, channels, frequency, clip_->samples_, &clip_->madeInPlace_),
           audio_(audio) {}
     bool Step(size_t samples) override {
         if (finished_) return true;
         if (!conversion_.Step(samples)) return false;
         finished_ = true;
         if (!conversion_.Error().empty()) audio_.Report("Audio: cannot convert generated sound (" + conversion_.Error() + ")");
-        if (!clip_->samples_.empty())
-            clip_->chunk_ = Mix_QuickLoad_RAW(clip_->samples_.data(), static_cast<Uint32>(clip_->samples_.size()));
+        if (conversion_.InPlace() && conversion_.ByteCount() > 0)
+            clip_->inPlaceBytes_ = conversion_.ByteCount();
+        else
+            clip_->madeInPlace_ = {};
+        clip_->MakeChunk();
         return true;
     }
     std::shared_ptr<platform::SoundClip> Clip() override { return finished_ ? clip_ : nullptr; }
@@ -271,12 +319,12 @@ std::shared_ptr<platform::SoundClip> SdlAudio::CreateClip(platform::PcmData pcm)
     if (output_ == Output::ClockOnly || frames == 0) return clip;
 
     std::string error;
-    if (!Convert(std::move(pcm), format_, channelsOut_, frequency_, clip->samples_, error)) {
+    if (!Convert(std::move(pcm), format_, channelsOut_, frequency_, clip->samples_, &clip->madeInPlace_,
+                 clip->inPlaceBytes_, error)) {
         Report("Audio: cannot convert generated sound (" + error + ")");
         return clip;
     }
-    if (!clip->samples_.empty())
-        clip->chunk_ = Mix_QuickLoad_RAW(clip->samples_.data(), static_cast<Uint32>(clip->samples_.size()));
+    clip->MakeChunk();
     return clip;
 }
 
@@ -291,7 +339,8 @@ std::shared_ptr<platform::SoundClip> SdlAudio::CreateGeneratedClip(platform::Gen
                                  channels = channelsOut_, frequency = frequency_] {
         platform::PcmData pcm = make(frequency);
         if (pcm.channels > 0 && pcm.sampleRate > 0 && !pcm.samples.empty())
-            Convert(std::move(pcm), format, channels, frequency, c->samples_, c->error_);
+            Convert(std::move(pcm), format, channels, frequency, c->samples_, &c->madeInPlace_, c->inPlaceBytes_,
+                    c->error_);
         c->ready_.store(true, std::memory_order_release);
     });
     return clip;
@@ -311,8 +360,7 @@ void SdlAudio::Finish(SdlClip& clip) {
     }
     clip.finished_ = true;
     if (!clip.error_.empty()) Report("Audio: cannot convert generated sound (" + clip.error_ + ")");
-    if (!clip.samples_.empty())
-        clip.chunk_ = Mix_QuickLoad_RAW(clip.samples_.data(), static_cast<Uint32>(clip.samples_.size()));
+    clip.MakeChunk();
 }
 
 std::shared_ptr<platform::SoundClip> SdlAudio::LoadClip(const std::string& filePath) {
@@ -374,8 +422,7 @@ std::shared_ptr<platform::SoundClip> SdlAudio::LoadClip(const std::string& fileP
         return nullptr;
     }
     clip->length_ = track->seconds;
-    if (!clip->samples_.empty())
-        clip->chunk_ = Mix_QuickLoad_RAW(clip->samples_.data(), static_cast<Uint32>(clip->samples_.size()));
+    clip->MakeChunk();
     return clip;
 }
 

@@ -31,8 +31,15 @@ public:
 
 private:
     friend class SdlAudio;
+    // Hands the clip's bytes (in `samples_`, or in `madeInPlace_`'s place)
+    // to the mixer.
+    void MakeChunk();
     Mix_Chunk* chunk_ = nullptr;
     std::vector<std::uint8_t> samples_;  // owned here for generated clips
+    // A track made at the mixer's rate: its float samples' own buffer, the
+    // first `inPlaceBytes_` of it turned into the mixer's format.
+    std::vector<float> madeInPlace_;
+    std::size_t inPlaceBytes_ = 0;
     double length_ = 0;
     // A generated clip: its samples are made by `worker_`, which sets
     // `ready_` when done; the chunk is made on the main thread after that.

@@ -58,6 +58,48 @@ constexpr std::size_t kMostPhaseBytes = std::size_t{2} << 20;
 // faster than it reads a texture, which outweighs so few vertices. Below
 // this many screen pixels per vertex a picture is worth a texture.
 constexpr float kPixelsPerVertexForTriangles = 2000;
+// An opaque item hides what was drawn under it before: those pixels are not
+// filled at all (a software GL fills every layer of a full-screen panel and
+// the dimmed screen behind it). Only a hidden part this big (logical pixels)
+// is worth drawing the items under it a strip at a time.
+constexpr long kLeastHiddenArea = 64 * 64;
+
+// The largest rectangle of opaque pixels among `rgba`'s columns x0..x1 and
+// rows y0..y1 (the part that lands on the screen): rows of pixel columns
+// opaque from above, each row's largest rectangle under them found with a
+// stack of rising heights.
+SDL_Rect LargestOpaqueRect(const unsigned char* rgba, int width, int x0, int y0, int x1, int y1) {
+    SDL_Rect best{};
+    long bestArea = 0;
+    std::vector<int> heights(static_cast<std::size_t>(std::max(0, x1 - x0)), 0);
+    std::vector<int> rising;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const bool opaque =
+                rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4 +
+                     3] == 255;
+            int& h = heights[static_cast<std::size_t>(x - x0)];
+            h = opaque ? h + 1 : 0;
+        }
+        rising.clear();
+        const int columns = x1 - x0;
+        for (int i = 0; i <= columns; ++i) {
+            const int h = i < columns ? heights[static_cast<std::size_t>(i)] : 0;
+            while (!rising.empty() && heights[static_cast<std::size_t>(rising.back())] >= h) {
+                const int top = heights[static_cast<std::size_t>(rising.back())];
+                rising.pop_back();
+                const int from = rising.empty() ? 0 : rising.back() + 1;
+                const long area = static_cast<long>(top) * (i - from);
+                if (area > bestArea) {
+                    bestArea = area;
+                    best = {x0 + from, y - top + 1, i - from, top};
+                }
+            }
+            rising.push_back(i);
+        }
+    }
+    return best;
+}
 
 std::string MatchFont(const char* family, bool bold) {
     std::string file;
@@ -200,6 +242,7 @@ void SdlRenderer::Present(const platform::DrawList& list) {
 void SdlRenderer::Draw(const platform::DrawList& list) {
     ++frame_;
     artCopied_ = artDrawn_ = 0;
+    hiddenItems_ = drawnAround_ = 0;
     madeThisFrame_ = 0;
     listWidth_ = list.width;
     listHeight_ = list.height;
@@ -208,6 +251,16 @@ void SdlRenderer::Draw(const platform::DrawList& list) {
         SDL_RenderGetLogicalSize(renderer_, &w, &h);
         if (w != list.width || h != list.height) SDL_RenderSetLogicalSize(renderer_, list.width, list.height);
     }
+    const float scaleBeforeX = scaleX_, scaleBeforeY = scaleY_;
+    SDL_RenderGetScale(renderer_, &scaleX_, &scaleY_);
+    if (!(scaleX_ > 0) || !(scaleY_ > 0)) scaleX_ = scaleY_ = 1;
+    // The window took another size: every picture's sizes on the output
+    // are new, and a pulsing one gets its few textures at them afresh
+    // before it is drawn from the nearest of them.
+    if (scaleX_ != scaleBeforeX || scaleY_ != scaleBeforeY)
+        for (auto& [art, held] : art_) held.changingUntil = 0;
+    screenWidth_ = static_cast<int>(std::lround(static_cast<float>(list.width) * scaleX_));
+    screenHeight_ = static_cast<int>(std::lround(static_cast<float>(list.height) * scaleY_));
     // The letterbox bars stay black; the game's area gets its clear colour
     // (when the game fills the output, one clear in that colour does both).
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -226,12 +279,31 @@ void SdlRenderer::Draw(const platform::DrawList& list) {
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
-    for (const auto& item : list.items) {
+    // What each item has over it: the largest opaque area of the items
+    // drawn after it.
+    hiddenUnder_.assign(list.items.size(), SDL_Rect{});
+    SDL_Rect over{};
+    long overArea = 0;
+    for (std::size_t i = list.items.size(); i-- > 0;) {
+        hiddenUnder_[i] = over;
+        if (const auto* geometry = std::get_if<platform::DrawGeometry>(&list.items[i])) {
+            const SDL_Rect opaque = OpaqueArea(*geometry);
+            const long area = static_cast<long>(opaque.w) * opaque.h;
+            if (area >= kLeastHiddenArea && area > overArea) {
+                over = opaque;
+                overArea = area;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        hidden_ = hiddenUnder_[i];
+        const auto& item = list.items[i];
         if (const auto* geometry = std::get_if<platform::DrawGeometry>(&item))
             DrawGeometry(*geometry);
         else
             DrawTextItem(std::get<platform::DrawText>(item));
     }
+    hidden_ = {};
     DropUnusedText();
     DropUnusedArt();
 }
@@ -255,37 +327,184 @@ void SdlRenderer::DrawGeometry(const platform::DrawGeometry& geometry) {
     const auto* color = reinterpret_cast<const SDL_Color*>(base + offsetof(platform::Vertex, color));
     const auto* uv = reinterpret_cast<const float*>(base + offsetof(platform::Vertex, u));
     const void* indices = geometry.indices.empty() ? nullptr : geometry.indices.data();
-    SDL_RenderGeometryRaw(renderer_, texture, xy, stride, color, stride, texture ? uv : nullptr,
-                          texture ? stride : 0, static_cast<int>(v.size()), indices,
-                          static_cast<int>(geometry.indices.size()), sizeof(int));
+    float x0 = v[0].x, x1 = x0, y0 = v[0].y, y1 = y0;
+    for (const platform::Vertex& p : v) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    Visible({x0, y0, x1 - x0, y1 - y0}, [&] {
+        if (const std::vector<int>* some = TrianglesInStrip(v, geometry.indices)) {
+            if (!some->empty())
+                SDL_RenderGeometryRaw(renderer_, texture, xy, stride, color, stride, texture ? uv : nullptr,
+                                      texture ? stride : 0, static_cast<int>(v.size()), some->data(),
+                                      static_cast<int>(some->size()), sizeof(int));
+            return;
+        }
+        SDL_RenderGeometryRaw(renderer_, texture, xy, stride, color, stride, texture ? uv : nullptr,
+                              texture ? stride : 0, static_cast<int>(v.size()), indices,
+                              static_cast<int>(geometry.indices.size()), sizeof(int));
+    });
 }
 
-void SdlRenderer::DrawArt(const platform::DrawGeometry& item) {
-    if (item.art->vertices.empty() || item.vertices.size() != 4) return;
+const std::vector<int>* SdlRenderer::TrianglesInStrip(const std::vector<platform::Vertex>& v,
+                                                       const std::vector<int>& indices) {
+    if (!strip_) return nullptr;
+    // A pixel more all round: a triangle's edge pixels are drawn for sure.
+    const float x0 = strip_->x - 1, y0 = strip_->y - 1, x1 = strip_->x + strip_->w + 1, y1 = strip_->y + strip_->h + 1;
+    stripIndices_.clear();
+    const std::size_t count = indices.empty() ? v.size() : indices.size();
+    for (std::size_t i = 0; i + 2 < count; i += 3) {
+        int corner[3];
+        for (std::size_t k = 0; k < 3; ++k) corner[k] = indices.empty() ? static_cast<int>(i + k) : indices[i + k];
+        float tx0 = 1e30f, ty0 = 1e30f, tx1 = -1e30f, ty1 = -1e30f;
+        bool valid = true;
+        for (int c : corner) {
+            if (c < 0 || static_cast<std::size_t>(c) >= v.size()) {
+                valid = false;
+                break;
+            }
+            const platform::Vertex& p = v[static_cast<std::size_t>(c)];
+            tx0 = std::min(tx0, p.x), tx1 = std::max(tx1, p.x);
+            ty0 = std::min(ty0, p.y), ty1 = std::max(ty1, p.y);
+        }
+        if (valid && tx1 >= x0 && tx0 <= x1 && ty1 >= y0 && ty0 <= y1)
+            stripIndices_.insert(stripIndices_.end(), corner, corner + 3);
+    }
+    return &stripIndices_;
+}
+
+SDL_Rect SdlRenderer::OpaqueArea(const platform::DrawGeometry& item) {
+    const auto& v = item.vertices;
+    if (v.size() != 4) return {};
+    for (const platform::Vertex& p : v)
+        if (p.color.a != 255) return {};
+    float x0 = v[0].x, x1 = x0, y0 = v[0].y, y1 = y0;
+    for (const platform::Vertex& p : v) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    float ox0 = 0, oy0 = 0, ox1 = 0, oy1 = 0;  // logical
+    const int shrink = 1;
+    if (!item.art) {
+        // A plain rectangle: four corners in turn round it, its two halves.
+        if (item.texture || !(item.indices == std::vector<int>{0, 1, 2, 0, 2, 3})) return {};
+        for (int i = 0; i < 4; ++i) {
+            const platform::Vertex &p = v[static_cast<std::size_t>(i)], &q = v[static_cast<std::size_t>((i + 1) % 4)];
+            if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1) || ((p.x == q.x) == (p.y == q.y))) return {};
+        }
+        ox0 = x0, oy0 = y0, ox1 = x1, oy1 = y1;
+    } else {
+        auto found = art_.find(item.art.get());
+        if (found == art_.end() || !found->second.hasCore || item.art->vertices.empty()) return {};
+        const ArtTextures& held = found->second;
+        const platform::ArtPlace& p = item.place;
+        const float tx = p.tx * scaleX_, ty = p.ty * scaleY_;
+        if (!(std::fabs(tx) < 1e6f && std::fabs(ty) < 1e6f)) return {};
+        const std::array<float, 6> at{p.a * scaleX_, p.b * scaleX_, p.c * scaleY_, p.d * scaleY_, tx - std::floor(tx),
+                                      ty - std::floor(ty)};
+        if (at != held.coreAt) return {};
+        // Output pixels, cut to the screen, then the logical pixels wholly inside.
+        const float wholeX = std::floor(tx), wholeY = std::floor(ty);
+        ox0 = std::max(0.0f, wholeX + static_cast<float>(held.core.x)) / scaleX_;
+        oy0 = std::max(0.0f, wholeY + static_cast<float>(held.core.y)) / scaleY_;
+        ox1 = std::min(static_cast<float>(screenWidth_), wholeX + static_cast<float>(held.core.x + held.core.w)) / scaleX_;
+        oy1 = std::min(static_cast<float>(screenHeight_), wholeY + static_cast<float>(held.core.y + held.core.h)) / scaleY_;
+    }
+    // A pixel in from every side: what lies just outside is drawn for sure.
+    const int left = static_cast<int>(std::ceil(ox0)) + shrink, top = static_cast<int>(std::ceil(oy0)) + shrink;
+    const int right = static_cast<int>(std::floor(ox1)) - shrink, bottom = static_cast<int>(std::floor(oy1)) - shrink;
+    if (right <= left || bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
+}
+
+template <class Calls>
+void SdlRenderer::Visible(const SDL_FRect& b, Calls&& draw) {
+    const SDL_Rect& h = hidden_;
+    const float hx0 = static_cast<float>(h.x), hy0 = static_cast<float>(h.y);
+    const float hx1 = static_cast<float>(h.x + h.w), hy1 = static_cast<float>(h.y + h.h);
+    if (h.w <= 0 || h.h <= 0 || b.x >= hx1 || b.y >= hy1 || b.x + b.w <= hx0 || b.y + b.h <= hy0) {
+        draw();
+        return;
+    }
+    if (b.x >= hx0 && b.y >= hy0 && b.x + b.w <= hx1 && b.y + b.h <= hy1) {
+        ++hiddenItems_;
+        return;
+    }
+    ++drawnAround_;
+    // In output pixels: the hidden rectangle's pixels wholly inside it, the
+    // bounds out to whole pixels and one more. The strips round the hidden
+    // rectangle: above it, below it, and either side of it.
+    const float sx = scaleX_, sy = scaleY_;
+    const int hx = static_cast<int>(std::ceil(hx0 * sx)), hy = static_cast<int>(std::ceil(hy0 * sy));
+    const int hr = static_cast<int>(std::floor(hx1 * sx)), hb = static_cast<int>(std::floor(hy1 * sy));
+    const int bx0 = static_cast<int>(std::floor(b.x * sx)) - 1, by0 = static_cast<int>(std::floor(b.y * sy)) - 1;
+    const int bx1 = static_cast<int>(std::ceil((b.x + b.w) * sx)) + 1;
+    const int by1 = static_cast<int>(std::ceil((b.y + b.h) * sy)) + 1;
+    const SDL_Rect strips[4] = {{bx0, by0, bx1 - bx0, hy - by0},
+                                {bx0, hb, bx1 - bx0, by1 - hb},
+                                {bx0, hy, hx - bx0, hb - hy},
+                                {hr, hy, bx1 - hr, hb - hy}};
+    // SDL takes a clip rectangle in logical pixels and rounds its place
+    // and its size to output pixels each on its own, which can leave a row
+    // between two strips: it is given in output pixels, at a scale of 1.
+    const bool scaled = sx != 1 || sy != 1;
+    for (const SDL_Rect& strip : strips) {
+        if (strip.w <= 0 || strip.h <= 0) continue;
+        if (scaled) SDL_RenderSetScale(renderer_, 1, 1);
+        SDL_RenderSetClipRect(renderer_, &strip);
+        if (scaled) SDL_RenderSetScale(renderer_, sx, sy);
+        // Triangles drawn shape by shape are sent only where they reach the strip.
+        const SDL_FRect area{static_cast<float>(strip.x) / sx, static_cast<float>(strip.y) / sy,
+                             static_cast<float>(strip.w) / sx, static_cast<float>(strip.h) / sy};
+        strip_ = &area;
+        draw();
+        strip_ = nullptr;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+SDL_FRect SdlRenderer::ToLogical(const SDL_Rect& r) const {
+    if (scaleX_ == 1 && scaleY_ == 1)
+        return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w), static_cast<float>(r.h)};
+    // A little inside the pixels' edges, so that a renderer that cuts
+    // scaled places down to whole pixels lands on the same ones.
+    return {(static_cast<float>(r.x) + 0.25f) / scaleX_, (static_cast<float>(r.y) + 0.25f) / scaleY_,
+            (static_cast<float>(r.w) + 0.125f) / scaleX_, (static_cast<float>(r.h) + 0.125f) / scaleY_};
+}
+
+void SdlRenderer::DrawArt(const platform::DrawGeometry& given) {
+    if (given.art->vertices.empty() || given.vertices.size() != 4) return;
     // Wholly off the screen: nothing of it would show.
-    float x0 = item.vertices[0].x, x1 = x0, y0 = item.vertices[0].y, y1 = y0;
-    for (const platform::Vertex& v : item.vertices) {
+    float x0 = given.vertices[0].x, x1 = x0, y0 = given.vertices[0].y, y1 = y0;
+    for (const platform::Vertex& v : given.vertices) {
         x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
         y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
     }
     if (listWidth_ > 0 && (x1 < -1 || y1 < -1 || x0 > listWidth_ + 1 || y0 > listHeight_ + 1)) return;
-    // A window sized away from the game's own size draws the shapes at its
-    // own pixels, as sharp as ever (textures are made at the game's size).
-    float scaleX = 1, scaleY = 1;
-    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
-    if (scaleX != 1 || scaleY != 1) {
-        DrawArtTriangles(item);
+    const SDL_FRect bounds{x0, y0, x1 - x0, y1 - y0};
+    auto shapes = [&] {
+        Visible(bounds, [&] { DrawArtTriangles(given, true); });
         ++artDrawn_;
-        return;
+    };
+    // Textures are made in the output's own pixels: a window sized away
+    // from the game's own size gets its pictures as sharp as their shapes.
+    const bool scaled = scaleX_ != 1 || scaleY_ != 1;
+    platform::DrawGeometry onOutput;
+    if (scaled) {
+        onOutput.art = given.art;
+        onOutput.vertices = given.vertices;
+        for (platform::Vertex& v : onOutput.vertices) v.x *= scaleX_, v.y *= scaleY_;
+        const platform::ArtPlace& p = given.place;
+        onOutput.place = {p.a * scaleX_, p.b * scaleX_, p.c * scaleY_, p.d * scaleY_, p.tx * scaleX_, p.ty * scaleY_};
     }
+    const platform::DrawGeometry& item = scaled ? onOutput : given;
     // A big, simple picture is worth a texture only where that texture
     // needs no blending (an opaque backdrop).
-    const bool simple =
-        (x1 - x0) * (y1 - y0) > kPixelsPerVertexForTriangles * static_cast<float>(item.art->vertices.size());
+    const bool simple = (x1 - x0) * scaleX_ * (y1 - y0) * scaleY_ >
+                        kPixelsPerVertexForTriangles * static_cast<float>(item.art->vertices.size());
     if (ArtTextures& held = art_[item.art.get()]; simple && held.seeThrough) {
         held.askedFrame = frame_;  // still in use: keep knowing it
-        DrawArtTriangles(item);
-        ++artDrawn_;
+        shapes();
         return;
     }
     const float tx = item.place.tx, ty = item.place.ty;
@@ -296,8 +515,15 @@ void SdlRenderer::DrawArt(const platform::DrawGeometry& item) {
         // Only a renderer that snaps to its own grid cuts differently at
         // the screen's edge than inside a texture.
         const bool cut = ExactOnly();
-        const ArtRequest request{tx - std::floor(tx), ty - std::floor(ty),   cut && x0 < 0 ? wholeX : kNotAnchored,
-                                 cut && y0 < 0 ? wholeY : kNotAnchored, wholeX, wholeY, simple};
+        const float ox0 = x0 * scaleX_, oy0 = y0 * scaleY_;
+        const ArtRequest request{tx - std::floor(tx),
+                                 ty - std::floor(ty),
+                                 cut && ox0 < 0 ? wholeX : kNotAnchored,
+                                 cut && oy0 < 0 ? wholeY : kNotAnchored,
+                                 wholeX,
+                                 wholeY,
+                                 simple,
+                                 scaled ? &given : nullptr};
         t = FindArtTexture(item, request);
     }
     const engine::Color tint = item.vertices[0].color;
@@ -307,8 +533,7 @@ void SdlRenderer::DrawArt(const platform::DrawGeometry& item) {
         t = nullptr;
     }
     if (!t) {
-        DrawArtTriangles(item);
-        ++artDrawn_;
+        shapes();
         return;
     }
     t->lastFrame = frame_;
@@ -323,10 +548,15 @@ void SdlRenderer::DrawArt(const platform::DrawGeometry& item) {
                                                                : SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(t->texture, mod.r, mod.g, mod.b);
         SDL_SetTextureAlphaMod(t->texture, tint.a);
-        SDL_RenderCopy(renderer_, t->texture, nullptr, &dest);
+        if (scaled) {
+            const SDL_FRect to = ToLogical(dest);
+            Visible(bounds, [&] { SDL_RenderCopyF(renderer_, t->texture, nullptr, &to); });
+        } else {
+            Visible(bounds, [&] { SDL_RenderCopy(renderer_, t->texture, nullptr, &dest); });
+        }
         return;
     }
-    DrawArtQuad(item, *t, sameSize);
+    DrawArtQuad(item, *t, sameSize, given, bounds);
 }
 
 engine::Color SdlRenderer::Faded(engine::Color tint) {
@@ -335,19 +565,31 @@ engine::Color SdlRenderer::Faded(engine::Color tint) {
     return {faded(tint.r), faded(tint.g), faded(tint.b), tint.a};
 }
 
-void SdlRenderer::DrawArtTriangles(const platform::DrawGeometry& item) {
+void SdlRenderer::DrawArtTriangles(const platform::DrawGeometry& item, bool toScreen) {
     platform::ArtTriangles(item, artScratch_);
     if (artScratch_.empty()) return;
+    // Every shape opaque: each pixel takes the colour of the last shape
+    // over it, blended or not, and not blending spares reading the screen.
+    const bool opaque = toScreen && std::all_of(artScratch_.begin(), artScratch_.end(),
+                                                [](const platform::Vertex& v) { return v.color.a == 255; });
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     constexpr int stride = sizeof(platform::Vertex);
     const auto* base = reinterpret_cast<const char*>(artScratch_.data());
-    const auto& indices = item.art->indices;
+    const std::vector<int>* some = TrianglesInStrip(artScratch_, item.art->indices);
+    const auto& indices = some ? *some : item.art->indices;
+    if (some && some->empty()) {
+        if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        return;
+    }
     SDL_RenderGeometryRaw(renderer_, nullptr, reinterpret_cast<const float*>(base + offsetof(platform::Vertex, x)),
                           stride, reinterpret_cast<const SDL_Color*>(base + offsetof(platform::Vertex, color)), stride,
                           nullptr, 0, static_cast<int>(artScratch_.size()), indices.empty() ? nullptr : indices.data(),
                           static_cast<int>(indices.size()), sizeof(int));
+    if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-void SdlRenderer::DrawArtQuad(const platform::DrawGeometry& item, const ArtTexture& t, bool sameSize) {
+void SdlRenderer::DrawArtQuad(const platform::DrawGeometry& item, const ArtTexture& t, bool sameSize,
+                              const platform::DrawGeometry& given, const SDL_FRect& bounds) {
     // Texture pixel u holds picture point P = L0^-1 (u + corner - phase) (L0
     // the texture's size and turn); on screen that point is L P + origin.
     // At the texture's own size and turn that is a whole-pixel move.
@@ -356,7 +598,7 @@ void SdlRenderer::DrawArtQuad(const platform::DrawGeometry& item, const ArtTextu
     if (!sameSize) {
         const float det = t.a * t.d - t.b * t.c;
         if (std::fabs(det) < 1e-12f) {
-            DrawArtTriangles(item);
+            Visible(bounds, [&] { DrawArtTriangles(given, true); });
             return;
         }
         const float ia = t.d / det, ib = -t.b / det, ic = -t.c / det, id = t.a / det;
@@ -378,7 +620,7 @@ void SdlRenderer::DrawArtQuad(const platform::DrawGeometry& item, const ArtTextu
     for (int i = 0; i < 4; ++i) {
         const float ux = us[i] * static_cast<float>(t.width) + static_cast<float>(t.left) - phaseX;
         const float uy = vs[i] * static_cast<float>(t.height) + static_cast<float>(t.top) - phaseY;
-        corners[i] = {ma * ux + mb * uy + ox, mc * ux + md * uy + oy, color,
+        corners[i] = {(ma * ux + mb * uy + ox) / scaleX_, (mc * ux + md * uy + oy) / scaleY_, color,
                       (static_cast<float>(from.x) + us[i] * static_cast<float>(from.w)) / static_cast<float>(textureWidth),
                       (static_cast<float>(from.y) + vs[i] * static_cast<float>(from.h)) / static_cast<float>(textureHeight)};
     }
@@ -390,10 +632,12 @@ void SdlRenderer::DrawArtQuad(const platform::DrawGeometry& item, const ArtTextu
     }
     constexpr int stride = sizeof(platform::Vertex);
     const auto* base = reinterpret_cast<const char*>(corners);
-    SDL_RenderGeometryRaw(renderer_, t.texture, reinterpret_cast<const float*>(base + offsetof(platform::Vertex, x)),
-                          stride, reinterpret_cast<const SDL_Color*>(base + offsetof(platform::Vertex, color)), stride,
-                          reinterpret_cast<const float*>(base + offsetof(platform::Vertex, u)), stride, 4, quad, 6,
-                          sizeof(int));
+    Visible(bounds, [&] {
+        SDL_RenderGeometryRaw(renderer_, t.texture, reinterpret_cast<const float*>(base + offsetof(platform::Vertex, x)),
+                              stride, reinterpret_cast<const SDL_Color*>(base + offsetof(platform::Vertex, color)),
+                              stride, reinterpret_cast<const float*>(base + offsetof(platform::Vertex, u)), stride, 4,
+                              quad, 6, sizeof(int));
+    });
 }
 
 bool SdlRenderer::ExactOnly() {
@@ -465,7 +709,10 @@ SdlRenderer::ArtTexture* SdlRenderer::FindArtTexture(const platform::DrawGeometr
     // places it has textures of, the nearest within half a pixel, until it
     // stands still again.
     if (!nearest && !standing && closestPhase && phaseBytes >= kMostPhaseBytes) return closestPhase;
-    if (!nearest && (otherSizes >= kMostRecentSizes || frame_ <= held.changingUntil)) {
+    // One picture can be shown both still and pulsing (a lane arrow on a
+    // card and in a pulsing logo): where it stands still it gets a texture
+    // of its own size and place all the same.
+    if (!nearest && !standing && (otherSizes >= kMostRecentSizes || frame_ <= held.changingUntil)) {
         held.changingUntil = frame_ + kRecentFrames;
         // Changing size or turn: the whole texture nearest in both.
         if (anchorX != kNotAnchored || anchorY != kNotAnchored) return nullptr;
@@ -546,8 +793,8 @@ bool SdlRenderer::OpaqueOnScreen(const unsigned char* rgba, int width, int left,
                                  const ArtRequest& request) const {
     // The texture's pixels that land inside the screen at the place asked.
     const int x0 = std::max(0, -(request.wholeX + left)), y0 = std::max(0, -(request.wholeY + top));
-    const int x1 = std::min(width, listWidth_ - (request.wholeX + left));
-    const int y1 = std::min(height, listHeight_ - (request.wholeY + top));
+    const int x1 = std::min(width, screenWidth_ - (request.wholeX + left));
+    const int y1 = std::min(height, screenHeight_ - (request.wholeY + top));
     if (x0 >= x1 || y0 >= y1) return false;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
@@ -555,6 +802,22 @@ bool SdlRenderer::OpaqueOnScreen(const unsigned char* rgba, int width, int left,
                      3] != 255)
                 return false;
     return true;
+}
+
+void SdlRenderer::KeepOpaqueCore(const platform::DrawGeometry& item, const ArtRequest& request,
+                                 const unsigned char* rgba, int width, int left, int top, int height) {
+    // The texture's pixels that land inside the screen at the place asked.
+    const int x0 = std::max(0, -(request.wholeX + left)), y0 = std::max(0, -(request.wholeY + top));
+    const int x1 = std::min(width, screenWidth_ - (request.wholeX + left));
+    const int y1 = std::min(height, screenHeight_ - (request.wholeY + top));
+    if (x0 >= x1 || y0 >= y1) return;
+    const SDL_Rect core = LargestOpaqueRect(rgba, width, x0, y0, x1, y1);
+    if (core.w <= 0 || core.h <= 0) return;
+    ArtTextures& held = art_[item.art.get()];
+    const platform::ArtPlace& p = item.place;
+    held.hasCore = true;
+    held.coreAt = {p.a, p.b, p.c, p.d, request.phaseX, request.phaseY};
+    held.core = {core.x + left, core.y + top, core.w, core.h};
 }
 
 bool SdlRenderer::MakeArtTexture(const platform::DrawGeometry& item, const ArtRequest& request, ArtTexture& out) {
@@ -586,6 +849,36 @@ bool SdlRenderer::MakeArtTexture(const platform::DrawGeometry& item, const ArtRe
     platform::DrawGeometry shifted;
     shifted.art = item.art;
     shifted.vertices.push_back({0, 0, engine::Color{}, 0, 0});  // no tint
+    // The shapes with texture pixel (0, 0) at output pixel shiftX, shiftY
+    // (the origin's whole pixel plus `left`, `top`, less the place on a
+    // page). On a scaled output each point is first put where the output
+    // puts it, the picture's logical place times the scale, and then moved
+    // by whole pixels: its edges fall on the same pixels as there.
+    auto drawShapes = [&](int shiftX, int shiftY) {
+        if (!request.listed) {
+            shifted.place = {p.a, p.b, p.c, p.d, phaseX - static_cast<float>(shiftX - request.wholeX),
+                             phaseY - static_cast<float>(shiftY - request.wholeY)};
+            DrawArtTriangles(shifted);
+            return;
+        }
+        platform::DrawGeometry listed;
+        listed.art = item.art;
+        listed.place = request.listed->place;
+        listed.vertices.push_back({0, 0, engine::Color{}, 0, 0});
+        platform::ArtTriangles(listed, artScratch_);
+        for (platform::Vertex& v : artScratch_) {
+            v.x = v.x * scaleX_ - static_cast<float>(shiftX);
+            v.y = v.y * scaleY_ - static_cast<float>(shiftY);
+        }
+        constexpr int stride = sizeof(platform::Vertex);
+        const auto* base = reinterpret_cast<const char*>(artScratch_.data());
+        const auto& indices = item.art->indices;
+        SDL_RenderGeometryRaw(renderer_, nullptr, reinterpret_cast<const float*>(base + offsetof(platform::Vertex, x)),
+                              stride, reinterpret_cast<const SDL_Color*>(base + offsetof(platform::Vertex, color)),
+                              stride, nullptr, 0, static_cast<int>(artScratch_.size()),
+                              indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()),
+                              sizeof(int));
+    };
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     int page = -1;
     SDL_Rect place{};
@@ -598,9 +891,7 @@ bool SdlRenderer::MakeArtTexture(const platform::DrawGeometry& item, const ArtRe
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
         SDL_RenderFillRect(renderer_, &place);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        shifted.place = {p.a, p.b, p.c, p.d, phaseX - static_cast<float>(left - place.x),
-                         phaseY - static_cast<float>(top - place.y)};
-        DrawArtTriangles(shifted);
+        drawShapes(request.wholeX + left - place.x, request.wholeY + top - place.y);
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderTarget(renderer_, previous);
         out.texture = pages_[static_cast<std::size_t>(page)].texture;
@@ -620,8 +911,7 @@ bool SdlRenderer::MakeArtTexture(const platform::DrawGeometry& item, const ArtRe
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
         SDL_RenderClear(renderer_);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        shifted.place = {p.a, p.b, p.c, p.d, phaseX - static_cast<float>(left), phaseY - static_cast<float>(top)};
-        DrawArtTriangles(shifted);
+        drawShapes(request.wholeX + left, request.wholeY + top);
         SDL_Texture* texture = nullptr;
         bool isPremultiplied = false;
         if (SDL_SetTextureBlendMode(target, PremultipliedBlend()) == 0) {
@@ -629,15 +919,18 @@ bool SdlRenderer::MakeArtTexture(const platform::DrawGeometry& item, const ArtRe
             isPremultiplied = true;
             if (request.checkOpaque) {
                 pixelScratch_.resize(bytes);
-                opaque = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixelScratch_.data(),
-                                              width * 4) == 0 &&
-                         OpaqueOnScreen(pixelScratch_.data(), width, left, top, height, request);
+                if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixelScratch_.data(),
+                                         width * 4) == 0) {
+                    opaque = OpaqueOnScreen(pixelScratch_.data(), width, left, top, height, request);
+                    KeepOpaqueCore(item, request, pixelScratch_.data(), width, left, top, height);
+                }
             }
         } else {
             pixelScratch_.resize(bytes);
             if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixelScratch_.data(), width * 4) ==
                 0) {
                 opaque = request.checkOpaque && OpaqueOnScreen(pixelScratch_.data(), width, left, top, height, request);
+                if (request.checkOpaque) KeepOpaqueCore(item, request, pixelScratch_.data(), width, left, top, height);
                 for (std::size_t i = 0; i < bytes; i += 4) {
                     const unsigned alpha = pixelScratch_[i + 3];
                     if (alpha == 0 || alpha == 255) continue;
@@ -707,6 +1000,8 @@ SdlRenderer::ArtFigures SdlRenderer::ArtStats() const {
     f.made = artMade_;
     f.copied = artCopied_;
     f.drawn = artDrawn_;
+    f.hidden = hiddenItems_;
+    f.drawnAround = drawnAround_;
     return f;
 }
 
@@ -856,7 +1151,7 @@ void SdlRenderer::DrawTextItem(const platform::DrawText& given) {
     SDL_FRect dest{std::round(x), std::round(y), static_cast<float>(cached->width), static_cast<float>(cached->height)};
     SDL_SetTextureColorMod(cached->texture, text.color.r, text.color.g, text.color.b);
     SDL_SetTextureAlphaMod(cached->texture, text.color.a);
-    SDL_RenderCopyF(renderer_, cached->texture, nullptr, &dest);
+    Visible(dest, [&] { SDL_RenderCopyF(renderer_, cached->texture, nullptr, &dest); });
 }
 
 void SdlRenderer::DropUnusedText() {

@@ -2,9 +2,11 @@
 // Draws the engine's DrawList with an SDL_Renderer: triangles through
 // SDL_RenderGeometry, text through SDL2_ttf with DejaVu Sans, pictures
 // through SDL2_image. A vector picture that stands still or only moves is
-// drawn once into a texture at its size and turn on screen and from then on
-// copied (see ArtCache). Works on a window's renderer and on a software
-// renderer drawing into a surface (screenshots, golden-image tests).
+// drawn once into a texture at its size and turn on screen (in the output's
+// own pixels, whatever the window's size) and from then on copied (see
+// ArtCache). What lies wholly under an opaque picture drawn later in the
+// frame is not filled (see Hidden). Works on a window's renderer and on a
+// software renderer drawing into a surface (screenshots, golden-image tests).
 #include <array>
 #include <cstdint>
 #include <map>
@@ -80,6 +82,9 @@ public:
         std::size_t bytes = 0;          // their pixels
         long made = 0;                  // made since the start
         long copied = 0, drawn = 0;     // art items of the last frame: from a texture, shape by shape
+        // Items of the last frame under an opaque picture drawn after them:
+        // wholly (not drawn at all), in part (drawn only around it).
+        long hidden = 0, drawnAround = 0;
     };
     ArtFigures ArtStats() const;
     // Whether only pictures standing still come from textures (at their
@@ -129,8 +134,13 @@ private:
 
     void DrawGeometry(const platform::DrawGeometry& geometry);
     void DrawArt(const platform::DrawGeometry& item);
-    void DrawArtTriangles(const platform::DrawGeometry& item);
-    void DrawArtQuad(const platform::DrawGeometry& item, const ArtTexture& texture, bool sameSize);
+    // `toScreen`: a picture whose shapes are all opaque is drawn there
+    // without blending (the same pixels, less work).
+    void DrawArtTriangles(const platform::DrawGeometry& item, bool toScreen = false);
+    // `given`: the item as listed (logical pixels), `item` in output pixels;
+    // `bounds` its logical bounds.
+    void DrawArtQuad(const platform::DrawGeometry& item, const ArtTexture& texture, bool sameSize,
+                     const platform::DrawGeometry& given, const SDL_FRect& bounds);
     static engine::Color Faded(engine::Color tint);
     static SDL_BlendMode PremultipliedBlend();
     bool PlaceOnPage(int width, int height, int& page, SDL_Rect& place);
@@ -141,11 +151,34 @@ private:
         float phaseX, phaseY;
         int anchorX, anchorY, wholeX, wholeY;
         bool checkOpaque;
+        // On a scaled output: the item as listed, in logical pixels.
+        const platform::DrawGeometry* listed = nullptr;
     };
     ArtTexture* FindArtTexture(const platform::DrawGeometry& item, const ArtRequest& request);
     bool MakeArtTexture(const platform::DrawGeometry& item, const ArtRequest& request, ArtTexture& out);
     bool OpaqueOnScreen(const unsigned char* rgba, int width, int left, int top, int height, const ArtRequest& request) const;
+    // Keeps where a picture's texture, read back, is opaque on the screen.
+    void KeepOpaqueCore(const platform::DrawGeometry& item, const ArtRequest& request, const unsigned char* rgba,
+                        int width, int left, int top, int height);
     void DropUnusedArt();
+    // The screen's rectangle (logical pixels) that an item covers with
+    // opaque pixels, as far as is known: a plain opaque rectangle, or a
+    // picture whose texture at this very size and place was read back.
+    // Empty if none.
+    SDL_Rect OpaqueArea(const platform::DrawGeometry& item);
+    // Runs `draw` (one item's drawing calls, covering `bounds` in logical
+    // pixels) with the part of the screen hidden under a later opaque item
+    // left out: not at all when the bounds lie wholly inside it, else once
+    // per strip of the screen around it that the bounds reach.
+    template <class Calls>
+    void Visible(const SDL_FRect& bounds, Calls&& draw);
+    // An output-pixel rectangle (relative to the game's area) as the
+    // logical one that lands on exactly those pixels.
+    SDL_FRect ToLogical(const SDL_Rect& output) const;
+    // While an item is drawn a strip at a time: the indices of its
+    // triangles (`indices`, or else `v` three by three) that reach the
+    // strip (logical pixels). Null when it is drawn whole.
+    const std::vector<int>* TrianglesInStrip(const std::vector<platform::Vertex>& v, const std::vector<int>& indices);
     void DrawTextItem(const platform::DrawText& text);
     TTF_Font* Font(int pixelSize, bool bold);
     CachedText* TextTexture(const platform::DrawText& text, int pixelSize);
@@ -174,6 +207,12 @@ private:
         // stands still, and gets a texture of its own exact place.
         std::vector<std::array<float, 6>> askedBefore, askedNow;
         std::uint64_t askedFrame = 0;
+        // Where it is opaque for sure, known from a texture read back: at
+        // size and turn a..d with its origin at phase (output pixels),
+        // `core` relative to the origin's whole pixel.
+        bool hasCore = false;
+        std::array<float, 6> coreAt{};
+        SDL_Rect core{};
     };
     std::map<const platform::Art*, ArtTextures> art_;
     static constexpr int kPageSide = 2048;
@@ -188,6 +227,17 @@ private:
     std::size_t artBytes_ = 0;
     long artMade_ = 0, artCopied_ = 0, artDrawn_ = 0, madeThisFrame_ = 0;
     int listWidth_ = 0, listHeight_ = 0;
+    // The output's pixels per logical pixel, and the game's area in output
+    // pixels: pictures are drawn into textures at the output's own scale.
+    float scaleX_ = 1, scaleY_ = 1;
+    int screenWidth_ = 0, screenHeight_ = 0;
+    // Per item of the list being drawn: the logical rectangle hidden under
+    // an opaque item after it (empty: none), and the one for the item now.
+    std::vector<SDL_Rect> hiddenUnder_;
+    SDL_Rect hidden_{};
+    long hiddenItems_ = 0, drawnAround_ = 0;
+    const SDL_FRect* strip_ = nullptr;  // the strip being drawn, if any
+    std::vector<int> stripIndices_;
     int artTargets_ = -1;  // -1 not asked yet; 0 the renderer draws into no textures
     std::vector<platform::Vertex> artScratch_;
     std::vector<unsigned char> pixelScratch_;
