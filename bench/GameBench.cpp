@@ -64,7 +64,6 @@
 #include "data/StoreKeys.h"
 #include "data/SceneNames.h"
 #include "engine/Host.h"
-#include "engine/Object.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
