@@ -337,7 +337,9 @@ TEST_P(AutoplayPause, EveryNoteInFlightWaitsAndComesOnItsBeatEveryPressPerfect) 
     run.chart = &chart;
     run.Play(c.pauses);
     ASSERT_EQ(run.pauses, int(c.pauses.size()));
-    if (c.advertSeconds > 0) EXPECT_GT(run.advertHolds, 0) << "an advert held a resume";
+    if (c.advertSeconds > 0) {
+        EXPECT_GT(run.advertHolds, 0) << "an advert held a resume";
+    }
 
     EXPECT_EQ(run.judgedWhileStopped, 0) << "the bot presses only while the song's clock runs";
     EXPECT_EQ(run.judged, std::vector<std::string>(chart.size(), "perfect")) << "every note once, perfect";

@@ -358,9 +358,10 @@ TEST_F(LongFreePlayList, AFewRowObjectsShowWhicheverRowsTheScrollBringsIn) {
             EXPECT_EQ(h.Text(row + "/Week_txt"), "WEEK " + std::to_string(i % 3));
             EXPECT_TRUE(h.Path(row + "/" + row)) << "the index marker of row " << i;
             EXPECT_EQ(h.RowSet(i), Expected(i)) << "row " << i;
-            if (Expected(i) != "play")
+            if (Expected(i) != "play") {
                 EXPECT_EQ(h.Text(row + (i % 5 == 4 ? "/OUT OF COINS" : "/Unlock") + "/Price_txt"),
                           i % 5 == 4 ? "200" : "100");
+            }
         }
         EXPECT_LE(list.RowObjects(), most) << "row objects are reused, not made anew";
     }

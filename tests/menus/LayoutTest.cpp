@@ -151,7 +151,7 @@ TEST_P(Layout, EveryOverlayFitsTheScreen) {
         const Overlay overlay = entry.first;
         const char* layerName = entry.second;  // a plain name: lambdas below capture it
         ads::LocalAds local({{"NEON FUNK", "Story week 2: Odd Friend, Velvet Groove, Bassline Alley",
-                              "Pictures/Weeks/Week2"}},
+                              "Pictures/Weeks/Week2", ""}},
                             ads::LocalAdsSettings{});
         services::RatingDialog rating(nullptr, services::RatingRules{0, 0, ""}, {}, [] { return 20000.0; });
         headless::HeadlessOptions options;
@@ -482,10 +482,10 @@ TEST_P(Layout, EveryTextOfTheHouseAdvertsShowsWholeAtItsSize) {
     for (std::size_t week = 1; week < content::kWeekNames.size(); ++week) {
         std::string songs = content::kWeekSongLists[week];
         for (std::size_t at; (at = songs.find("\\n")) != std::string::npos;) songs.replace(at, 2, ", ");
-        promos.push_back({content::kWeekNames[week], "Story week " + std::to_string(week) + ": " + songs, ""});
+        promos.push_back({content::kWeekNames[week], "Story week " + std::to_string(week) + ": " + songs, "", ""});
     }
     for (const char* name : content::kFreePlaySongNames)
-        promos.push_back({name, "A free-play song: unlock it and duel!", ""});
+        promos.push_back({name, "A free-play song: unlock it and duel!", "", ""});
     ads::LocalAds local(promos, ads::LocalAdsSettings{});
     headless::HeadlessOptions options;
     options.ads = &local;
