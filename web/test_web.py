@@ -77,12 +77,14 @@ class Server:
         line = self.process.stdout.readline()
         if "http://" not in line:
             self.process.kill()
+            self.process.stdout.close()
             raise RuntimeError("the page server did not start: " + line)
         self.url = line.split()[1]
 
     def close(self):
         self.process.terminate()
         self.process.wait(timeout=10)
+        self.process.stdout.close()
 
 
 class Browser:
