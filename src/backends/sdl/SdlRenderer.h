@@ -101,6 +101,13 @@ public:
     };
     TextLayout LayOut(const platform::DrawText& text);
 
+    // Whether `indices` are triangles that tile the shape of the corners `v`
+    // in turn round a strictly convex shape, all of one opaque colour: such
+    // a shape may be drawn by other triangles of the same corners. And the
+    // triangles of such a shape in bands from its top corner down.
+    static bool FlatConvexFan(const std::vector<platform::Vertex>& v, const std::vector<int>& indices);
+    static void SweepIndices(const std::vector<platform::Vertex>& v, std::vector<int>& out);
+
 private:
     struct CachedText {
         SDL_Texture* texture = nullptr;
@@ -172,11 +179,6 @@ private:
     // Whether an item with these bounds (logical pixels) is drawn a strip
     // at a time round the hidden rectangle.
     bool InStrips(const SDL_FRect& bounds) const;
-    // Triangles that tile the shape of corners in turn round a strictly
-    // convex shape, all of one opaque colour; and that shape's triangles in
-    // bands from its top down.
-    static bool FlatConvexFan(const std::vector<platform::Vertex>& v, const std::vector<int>& indices);
-    static void SweepIndices(const std::vector<platform::Vertex>& v, std::vector<int>& out);
     // Runs `draw` (one item's drawing calls, covering `bounds` in logical
     // pixels) with the part of the screen hidden under a later opaque item
     // left out: not at all when the bounds lie wholly inside it, else once
