@@ -64,7 +64,6 @@
 #include "data/StoreKeys.h"
 #include "data/SceneNames.h"
 #include "engine/Host.h"
-#include "engine/Object.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
@@ -437,8 +436,9 @@ struct DrawnFigures {
 
 // The densest hard song (Eye of the Storm) played by the bot: a frame's
 // cost and the draw list's share of it. Under callgrind:
-//   valgrind --tool=callgrind --toggle-collect='*DrawnFrames*' \
+//   valgrind --tool=callgrind --toggle-collect='*DrawnFrames*'
 //     build/bench/game_bench --benchmark_filter=DrawListDensestSong
+// (one command line),
 // then callgrind_annotate --inclusive=yes: HostImpl::BuildDrawList and
 // memcpy set against DrawnFrames.
 void BM_DrawListDensestSong(benchmark::State& state) {
@@ -580,10 +580,6 @@ private:
     void Count() { ++(nesting_ > 0 ? writesInUpdates : writesAlone); }
 };
 
-// A free-play record, whether the catalogue hands out copies or shared ones.
-const data::FreePlaySong& RecordOf(const data::FreePlaySong& song) { return song; }
-const data::FreePlaySong& RecordOf(const std::shared_ptr<const data::FreePlaySong>& song) { return *song; }
-
 // range(0): songs in the content folder, made from the shipped ones by
 // tools/freeplayfixture; range(1): 0 on a store in memory, 1 on the progress
 // file on disk as the game keeps it. The list opened for the first time,
@@ -640,7 +636,7 @@ void BM_FreePlayList(benchmark::State& state) {
             }
             // The first open's writes alone, on a fresh store of the kind measured.
             std::vector<data::SongPrice> prices;
-            for (const auto& record : records) prices.push_back({RecordOf(record).songNames, RecordOf(record).price});
+            for (const auto& record : records) prices.push_back({record->songNames, record->price});
             for (const data::SongPrice& song : prices)
                 storeKeysMb += static_cast<double>(data::keys::SongPrice(song.name).size() +
                                                    data::keys::SongUnlocked(song.name).size() + 2 * sizeof(std::int32_t)) / 1e6;

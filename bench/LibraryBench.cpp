@@ -16,7 +16,6 @@
 #include "app/Flags.h"
 #include "app/GameSetup.h"
 #include "backends/headless/HeadlessRunner.h"
-#include "engine/Object.h"
 #include "engine/SceneManager.h"
 #include "engine/Store.h"
 #include "library/SongLibrary.h"

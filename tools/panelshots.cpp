@@ -24,7 +24,6 @@
 #include "backends/sdl/SdlRenderer.h"
 #include "data/SceneNames.h"
 #include "engine/Input.h"
-#include "engine/Object.h"
 #include "engine/SceneManager.h"
 #include "gameplay/ArrowSpawner.h"
 #include "gameplay/GameManager.h"

@@ -19,7 +19,7 @@
 #include "backends/sqlite/SqliteAttribution.h"
 #include "backends/sqlite/SqliteStore.h"
 #include "backends/web/CurlWeb.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 
 namespace app {
 namespace {
@@ -56,7 +56,7 @@ int RunHeadless(const Options& options, const data::Settings& gameSettings, plat
     for (int frame = 1; frame <= frames && !run.host().QuitRequested(); ++frame) {
         run.RunFrame();
         if (frame % settings.fps == 0 || frame == frames)
-            std::printf("headless: %s, frame %d of %d, %.1f s\n", engine::SceneManager::GetActiveScene().Name().c_str(),
+            std::printf("headless: %s, frame %d of %d, %.1f s\n", engine::SceneManager::ActiveSceneName().c_str(),
                         frame, frames, run.Now());
     }
     std::fflush(stdout);

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/HostImpl.h"
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "engine/Time.h"
 #include "engine/Ui.h"
 
@@ -22,14 +22,14 @@ namespace {
 // The picture of a frame goes onto the object's display, as a picture set by code would.
 void ShowPicture(GameObject& o, const AnimationFrame* f) {
     if (!f || !f->sprite) return;
-    if (auto* sr = o.Get<SpriteRenderer>()) sr->sprite = f->sprite;
-    else if (auto* img = o.Get<UiImage>()) img->sprite = f->sprite;
+    if (auto* sr = Get<SpriteRenderer>(o)) sr->sprite = f->sprite;
+    else if (auto* img = Get<UiImage>(o)) img->sprite = f->sprite;
 }
 }  // namespace
 
 void Animator::Play(const std::string& state) {
     if (!controller || !controller->FindState(state)) {
-        std::string line = "Animator: no state \"" + state + "\" on " + gameObject().Name();
+        std::string line = "Animator: no state \"" + state + "\" on " + Name(gameObject());
         if (HostImpl* h = ImplOf(gameObject())) h->Write(line);
         else if (HostImpl* c = CurrentImpl()) c->Write(line);
         return;

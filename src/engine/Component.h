@@ -2,7 +2,8 @@
 // The component: what carries behaviour on a scene object, and the calls
 // the host makes to it (see Object.h for the objects and the order of the
 // calls). A header that only declares a component needs this one; code that
-// walks or changes the objects includes Object.h.
+// walks or changes the objects includes Object.h, or ObjectFwd.h when the
+// common calls declared there are all it makes.
 #include <cstddef>
 #include <cstdint>
 #include <typeinfo>
@@ -26,6 +27,15 @@ class PhysicsWorld;
 class RoutineScheduler;
 class SceneSet;
 struct RoutineNode;
+
+namespace detail {
+// Whether a component (of the class `type`) is of a kind: the kind's own
+// pointer to it, or nullptr.
+using KindTest = void* (*)(Component* c, const std::type_info* type);
+// The first component of `object` (not being destroyed) that `isKind` takes,
+// as that pointer, or nullptr (see Get<T> below).
+void* FirstOfKind(const GameObject& object, KindTest isKind);
+}  // namespace detail
 
 struct PointerEvent {
     int pointerId = 0;  // 0 for the mouse, touch fingers from 1
@@ -91,6 +101,7 @@ private:
     friend class RoutineScheduler;
     friend class SceneSet;
     friend GameObject& Instantiate(const GameObject&, GameObject*);
+    friend void* detail::FirstOfKind(const GameObject&, detail::KindTest);
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -130,6 +141,20 @@ struct KindOf {
         return t;
     }
 };
+
+// KindOf<T>::Cast as a plain function (a KindTest), so that the lookup below
+// runs in Object.cpp without knowing T.
+template <class T>
+void* IsKind(Component* c, const std::type_info* type) {
+    return KindOf<T>::Cast(c, type);
+}
 }  // namespace detail
+
+// object.Get<T>(): the first component of kind T on the object (not being
+// destroyed), or nullptr; for code that does not include Object.h.
+template <class T>
+T* Get(const GameObject& object) {
+    return static_cast<T*>(detail::FirstOfKind(object, &detail::IsKind<T>));
+}
 
 }  // namespace engine

@@ -386,4 +386,25 @@ void DontDestroyOnLoad(GameObject& object) {
     if (HostImpl* host = ImplOf(object)) host->lifecycle.KeepAcrossLoads(object);
 }
 
+void* detail::FirstOfKind(const GameObject& object, KindTest isKind) {
+    for (auto& slot : object.components_)
+        if (!slot.component->destroyPending_)
+            if (void* c = isKind(slot.component.get(), slot.type)) return c;
+    return nullptr;
+}
+
+const std::shared_ptr<Life>& LifeOf(const GameObject& object) { return object.life(); }
+
+const std::string& Name(const GameObject& object) { return object.Name(); }
+bool ActiveSelf(const GameObject& object) { return object.ActiveSelf(); }
+bool ActiveInHierarchy(const GameObject& object) { return object.ActiveInHierarchy(); }
+void SetActive(GameObject& object, bool active) { object.SetActive(active); }
+GameObject* Parent(const GameObject& object) { return object.Parent(); }
+GameObject* FindChild(const GameObject& object, std::string_view childName) { return object.Find(childName); }
+Vec3 Position(const GameObject& object) { return object.Position(); }
+void SetPosition(GameObject& object, Vec3 world) { object.SetPosition(world); }
+Vec3 LocalScale(const GameObject& object) { return object.LocalScale(); }
+void SetLocalScale(GameObject& object, Vec3 scale) { object.SetLocalScale(scale); }
+Vec3 LossyScale(const GameObject& object) { return object.LossyScale(); }
+
 }  // namespace engine

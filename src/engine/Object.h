@@ -180,6 +180,7 @@ private:
     friend class PhysicsWorld;
     friend class SceneSet;
     friend GameObject& Instantiate(const GameObject&, GameObject*);
+    friend void* detail::FirstOfKind(const GameObject&, detail::KindTest);
     using Cloner = std::unique_ptr<Component> (*)(const Component&);
     // Whether T has its own Update / FixedUpdate. A private override cannot
     // be seen from here, and counts as one.
@@ -258,6 +259,7 @@ private:
     mutable bool positionKnown_ = false, scaleKnown_ = false, rotationKnown_ = false;
 };
 
-// Instantiate, Destroy and DontDestroyOnLoad: see ObjectFwd.h.
+// Instantiate, Destroy, DontDestroyOnLoad and the common calls as free
+// functions: see ObjectFwd.h; Get<T>(object): see Component.h.
 
 }  // namespace engine

@@ -1,8 +1,14 @@
 #pragma once
-// The scene objects' names and the calls that make and remove them, for code
-// that passes objects along by reference or pointer, destroys them or copies
-// a template, without walking them or reading their transform (that code
-// includes Object.h, which holds the whole GameObject class).
+// The scene objects' names, the calls that make and remove them, and the
+// calls most code makes on an object it holds (its name, its active flag, its
+// parent, a child by name, its world position, its own and its world scale),
+// for code that needs no more of an object than that. Code that walks an
+// object's children, adds components or works with the rest of its transform
+// includes Object.h, which holds the whole GameObject class. A component of
+// an object: engine::Get<T> in Component.h.
+#include <string>
+#include <string_view>
+
 #include "base/Math.h"
 
 namespace engine {
@@ -25,5 +31,19 @@ void Destroy(Component& component);
 
 // Keeps a root object (and its subtree) alive across scene changes.
 void DontDestroyOnLoad(GameObject& object);
+
+// The common calls, each the GameObject member of the same name (FindChild
+// is Find: the first direct child of that name, or nullptr).
+const std::string& Name(const GameObject& object);
+bool ActiveSelf(const GameObject& object);
+bool ActiveInHierarchy(const GameObject& object);
+void SetActive(GameObject& object, bool active);
+GameObject* Parent(const GameObject& object);
+GameObject* FindChild(const GameObject& object, std::string_view childName);
+Vec3 Position(const GameObject& object);
+void SetPosition(GameObject& object, Vec3 world);
+Vec3 LocalScale(const GameObject& object);
+void SetLocalScale(GameObject& object, Vec3 scale);
+Vec3 LossyScale(const GameObject& object);
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 // end of the frame.
 #include "engine/PhaseList.h"
 
-#include "engine/Object.h"
+#include "engine/Component.h"
 
 namespace engine {
 

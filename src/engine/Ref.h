@@ -30,13 +30,19 @@ private:
     std::shared_ptr<Life> life_ = std::make_shared<Life>();
 };
 
+class GameObject;
+// What a Ref keeps of its target. An object's is read in Object.cpp, so a
+// Ref to an object can be made where the object's class is not known.
+inline const std::shared_ptr<Life>& LifeOf(const Trackable& target) { return target.life(); }
+const std::shared_ptr<Life>& LifeOf(const GameObject& object);
+
 template <class T>
 class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : ptr_(target) {
-        if (target) life_ = target->life();
+        if (target) life_ = LifeOf(*target);
     }
     Ref(T& target) : Ref(&target) {}
     template <class U>

@@ -7,7 +7,7 @@
 
 #include "engine/HostImpl.h"
 #include "engine/Log.h"
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 
 namespace engine {
 
@@ -46,7 +46,7 @@ void Routine::promise_type::unhandled_exception() noexcept {
     } catch (...) {
     }
     std::string line = "Routine failed";
-    if (owner) line += " in " + TypeName(*owner) + " on " + owner->gameObject().Name();
+    if (owner) line += " in " + TypeName(*owner) + " on " + Name(owner->gameObject());
     line += ": " + what;
     if (host) host->Write(line);
     else Log::Write(line);

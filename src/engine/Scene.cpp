@@ -197,6 +197,8 @@ Scene& SceneManager::GetActiveScene() {
     return *h->scenes.activeScene;
 }
 
+const std::string& SceneManager::ActiveSceneName() { return GetActiveScene().Name(); }
+
 Component* SceneManager::FindFirst(const std::function<Component*(GameObject&)>& find) {
     for (Scene* scene : {&GetActiveScene(), &KeptObjects()}) {
         Component* found = nullptr;

@@ -34,6 +34,8 @@ public:
     static void LoadScene(const std::string& name);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
     static Scene& GetActiveScene();
+    // GetActiveScene().Name(), for code that only asks which scene is up.
+    static const std::string& ActiveSceneName();
 
     // The first component of kind T in the active scene or among the objects
     // kept across scene changes.
@@ -53,11 +55,11 @@ T* FindObjectOfType() {
     return SceneManager::FindObjectOfType<T>();
 }
 
-// (A T is a Component, whose header, Object.h, also gives GameObject: the
-// object is met as `auto&` so that this header needs neither.)
+// (A T is a Component: its header, Component.h, declares engine::Get, which
+// the call finds by the object's namespace, so this header needs neither.)
 template <class T>
 T* SceneManager::FindObjectOfType() {
-    return static_cast<T*>(FindFirst([](auto& o) -> Component* { return o.template Get<T>(); }));
+    return static_cast<T*>(FindFirst([](GameObject& o) -> Component* { return Get<T>(o); }));
 }
 
 }  // namespace engine

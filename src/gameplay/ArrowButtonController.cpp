@@ -2,7 +2,6 @@
 
 #include "data/PlayerSettings.h"
 #include "engine/Input.h"
-#include "engine/Object.h"
 #include "engine/Time.h"
 #include "gameplay/ArrowTopFixed.h"
 #include "gameplay/CameraCtrl.h"

@@ -1,9 +1,9 @@
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "gameplay/ArrowController.h"
 
 namespace game {
 
-void ArrowController::Start() { animC = gameObject().Get<engine::Animator>(); }
+void ArrowController::Start() { animC = engine::Get<engine::Animator>(gameObject()); }
 
 void ArrowController::OnPointerDown(const engine::PointerEvent&) {
     if (animC) animC->SetBool("IsPressed", true);

@@ -1,4 +1,4 @@
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "gameplay/AudioCntrl.h"
 
 #include "data/PlayerSettings.h"
@@ -14,20 +14,20 @@ void AudioCntrl::Awake() {
         return;
     }
     instance = this;
-    if (gameObject().Parent() == nullptr) engine::DontDestroyOnLoad(gameObject());
+    if (engine::Parent(gameObject()) == nullptr) engine::DontDestroyOnLoad(gameObject());
 }
 
 void AudioCntrl::SwitchOn() {
     ApplyVolume();
-    if (AudioCntrl* music = instance.get(); music && !music->gameObject().ActiveSelf())
-        music->gameObject().SetActive(true);
+    if (AudioCntrl* music = instance.get(); music && !engine::ActiveSelf(music->gameObject()))
+        engine::SetActive(music->gameObject(), true);
 }
 
 float AudioCntrl::Volume() { return kLevel * settings::ReadVolume(settings::Volume::Music); }
 
 void AudioCntrl::ApplyVolume() {
     if (AudioCntrl* music = instance.get())
-        if (auto* player = music->gameObject().Get<engine::AudioSource>()) player->SetVolume(Volume());
+        if (auto* player = engine::Get<engine::AudioSource>(music->gameObject())) player->SetVolume(Volume());
 }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #include "gameplay/CameraCtrl.h"
 
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "engine/Tween.h"
 
 namespace game {
@@ -8,8 +8,8 @@ namespace game {
 void CameraCtrl::FocusOn(engine::GameObject& marker) {
     // Scale and position run side by side; a later focus change starts its
     // own pair without stopping these.
-    engine::Tweens::Scale(*wholeScene, marker.LocalScale(), kFocusSeconds);
-    engine::Tweens::Move(*wholeScene, marker.Position(), kFocusSeconds);
+    engine::Tweens::Scale(*wholeScene, engine::LocalScale(marker), kFocusSeconds);
+    engine::Tweens::Move(*wholeScene, engine::Position(marker), kFocusSeconds);
 }
 
 void CameraCtrl::FocusOnPlayer() {

@@ -3,7 +3,7 @@
 #include "data/SongReader.h"
 #include "engine/Animator.h"
 #include "engine/Log.h"
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "engine/Tween.h"
 #include "gameplay/ArrowButtonController.h"
 #include "gameplay/GameManager.h"
@@ -35,8 +35,8 @@ engine::Routine CustomEvents::WaitThenPlayScared() {
 engine::Routine CustomEvents::WaitThenBlayBlue() {
     co_await engine::wait_seconds(DelaySeconds(1));
     if (blueWalkObj && blueTargetPos) {
-        blueWalkObj->SetActive(true);
-        engine::Tweens::Move(*blueWalkObj, blueTargetPos->Position(), kWalkSeconds);
+        engine::SetActive(*blueWalkObj, true);
+        engine::Tweens::Move(*blueWalkObj, engine::Position(*blueTargetPos), kWalkSeconds);
     }
     engine::Log::Write("blueWalk");
 }
@@ -56,12 +56,12 @@ engine::Routine CustomEvents::WaitThenPlayBox(float dur) {
 void CustomEvents::SwapCharacter() {
     GameManager* gm = GameManager::instance.get();
     if (!gm || !boxPlayer) return;  // an optional piece: skipped when missing
-    if (gm->playerParent) gm->playerParent->SetActive(true);
-    boxPlayer->SetActive(true);
+    if (gm->playerParent) engine::SetActive(*gm->playerParent, true);
+    engine::SetActive(*boxPlayer, true);
     if (gm->uiManager)
-        if (auto* buttons = gm->uiManager->gameObject().Get<ArrowButtonController>())
-            buttons->bfAnimC = boxPlayer->Get<engine::Animator>();
-    if (gm->playerAnim) gm->playerAnim->gameObject().SetActive(false);
+        if (auto* buttons = engine::Get<ArrowButtonController>(gm->uiManager->gameObject()))
+            buttons->bfAnimC = engine::Get<engine::Animator>(*boxPlayer);
+    if (gm->playerAnim) engine::SetActive(gm->playerAnim->gameObject(), false);
 }
 
 }  // namespace game

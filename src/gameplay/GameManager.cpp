@@ -12,10 +12,10 @@
 #include "data/SongReader.h"
 #include "data/StoreKeys.h"
 #include "engine/Log.h"
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/Store.h"
 #include "engine/Time.h"
 #include "engine/Ui.h"
@@ -50,12 +50,12 @@ engine::GameObject* CreatePiece(const std::string& path, engine::GameObject* par
     auto piece = engine::Resources::Load<engine::Prefab>(path);
     if (!piece) return nullptr;
     engine::GameObject& copy = engine::Instantiate(piece->Root(), parent);
-    copy.SetActive(true);
+    engine::SetActive(copy, true);
     return &copy;
 }
 
 void ReloadActiveScene() {
-    engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().Name());
+    engine::SceneManager::LoadScene(engine::SceneManager::ActiveSceneName());
 }
 
 }  // namespace
@@ -149,9 +149,9 @@ bool GameManager::TracksReady() const {
 }
 
 void GameManager::Starting() {
-    arrowSpawner = gameObject().Get<ArrowSpawner>();
-    if (auto* menuMusic = engine::FindObjectOfType<AudioCntrl>()) menuMusic->gameObject().SetActive(false);
-    arrowsLastPos->SetPosition(engine::Camera::Main()->ScreenToWorldPoint(
+    arrowSpawner = engine::Get<ArrowSpawner>(gameObject());
+    if (auto* menuMusic = engine::FindObjectOfType<AudioCntrl>()) engine::SetActive(menuMusic->gameObject(), false);
+    engine::SetPosition(*arrowsLastPos, engine::Camera::Main()->ScreenToWorldPoint(
         engine::Vec3(0, -static_cast<float>(engine::Screen::Height()), 0)));
     score = 0.5f;
 
@@ -337,7 +337,7 @@ bool GameManager::SetupStage() {
 
     engine::GameObject* bf = CreatePiece(player, bfParent.get());
     newBf_ = bf;
-    playerAnim = bf ? bf->Get<engine::Animator>() : nullptr;
+    playerAnim = bf ? engine::Get<engine::Animator>(*bf) : nullptr;
     if (auto* buttons = engine::FindObjectOfType<ArrowButtonController>()) buttons->bfAnimC = playerAnim;
     return true;
 }
@@ -346,12 +346,12 @@ void GameManager::SetupCharacters() { SetupCharacters(std::to_string(actualWeekI
 
 void GameManager::SetupCharacters(const std::string& characterName) {
     engine::GameObject* opponent = CreatePiece("Players/" + characterName, playerParent.get());
-    if (opponent && player2) player2->animC = opponent->Get<engine::Animator>();
+    if (opponent && player2) player2->animC = engine::Get<engine::Animator>(*opponent);
 }
 
 void GameManager::StartGame() {
     if (gameStarted || !setUp) return;  // a song starts once, once it is set up
-    if (uiManager && uiManager->getReady) uiManager->getReady->SetActive(false);
+    if (uiManager && uiManager->getReady) engine::SetActive(*uiManager->getReady, false);
     // The player's volumes, as set in the settings.
     instMusic->volume = settings::ReadVolume(settings::Volume::Music);
     if (voices) voices->volume = settings::ReadVolume(settings::Volume::Voices);
@@ -542,11 +542,11 @@ void GameManager::ShowCompliment() {
 void GameManager::SpawnCompliment() {
     engine::GameObject* popup = outputObj.get();
     if (!popup) return;
-    engine::GameObject& copy = engine::Instantiate(*popup, popup->Parent());
-    copy.SetPosition(popup->Position());
-    copy.SetLocalScale(popup->LocalScale());
-    if (auto* c = copy.Get<OutputCompliment>()) c->importal = false;
-    copy.SetActive(true);
+    engine::GameObject& copy = engine::Instantiate(*popup, engine::Parent(*popup));
+    engine::SetPosition(copy, engine::Position(*popup));
+    engine::SetLocalScale(copy, engine::LocalScale(*popup));
+    if (auto* c = engine::Get<OutputCompliment>(copy)) c->importal = false;
+    engine::SetActive(copy, true);
 }
 
 }  // namespace game

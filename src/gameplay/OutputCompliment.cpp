@@ -1,19 +1,19 @@
 #include "gameplay/OutputCompliment.h"
 
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "engine/Tween.h"
 
 namespace game {
 
 void OutputCompliment::HideCompliment() {
-    gameObject().SetActive(false);
+    engine::SetActive(gameObject(), false);
     if (!importal) engine::Destroy(gameObject());
 }
 
 void OutputCompliment::OnEnable() {
     if (importal) return;  // the template is never shown itself
     engine::GameObject& me = gameObject();
-    engine::Vec3 p = me.Position();
+    engine::Vec3 p = engine::Position(me);
     engine::Tweens::Move(me, {p.x, p.y + kRise, p.z}, kShowSeconds);
     StartRoutine(waitThenHide());
 }

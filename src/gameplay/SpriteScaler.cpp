@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "engine/Render.h"
 #include "gameplay/ScreenSize.h"
 
@@ -20,14 +20,14 @@ void SpriteScaler::ScaleScene() {
     // Under a moved and scaled stage, the picture's world width is its scale
     // times the stage's, centred where the stage stands: it must reach both
     // sides of the view from there, and from as far to the other side.
-    if (const engine::GameObject* stage = gameObject().Parent()) {
-        const float stageScale = std::fabs(stage->LossyScale().x);
+    if (const engine::GameObject* stage = engine::Parent(gameObject())) {
+        const float stageScale = std::fabs(engine::LossyScale(*stage).x);
         const engine::Camera* camera = engine::Camera::Main();
-        const float viewCentre = camera ? camera->gameObject().Position().x : 0.0f;
-        const float shift = std::fabs(gameObject().Position().x - viewCentre);
+        const float viewCentre = camera ? engine::Position(camera->gameObject()).x : 0.0f;
+        const float shift = std::fabs(engine::Position(gameObject()).x - viewCentre);
         if (stageScale > 0) scale = std::max(scale, (w + 2 * (shift + kEdgeMargin)) / stageScale);
     }
-    gameObject().SetLocalScale(engine::Vec3(scale, scale, 1));
+    engine::SetLocalScale(gameObject(), engine::Vec3(scale, scale, 1));
 }
 
 }  // namespace game

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "engine/Time.h"
 #include "gameplay/Arrow.h"
 #include "gameplay/SongClock.h"
@@ -39,13 +39,13 @@ double NoteTravelSinceStep(double realSecondsBefore) {
 }  // namespace lanes
 
 void TimingBox::OnWorldScaleChanged() {
-    if (!fitted_ || gameObject().LossyScale() != fittedScale_) Fit();
+    if (!fitted_ || engine::LossyScale(gameObject()) != fittedScale_) Fit();
 }
 
 void TimingBox::Fit() {
-    auto* box = gameObject().Get<engine::Collider>();
+    auto* box = engine::Get<engine::Collider>(gameObject());
     if (!box) return;
-    engine::Vec3 s = gameObject().LossyScale();
+    engine::Vec3 s = engine::LossyScale(gameObject());
     fitted_ = true;
     fittedScale_ = s;
     float sx = s.x != 0 ? s.x : 1;
@@ -60,9 +60,9 @@ void TimingProbe::FallOn(const Arrow& note) {
         falling_ = true;
         noteClock_ = note.noteClock;
     }
-    engine::Vec3 p = gameObject().Position();
+    engine::Vec3 p = engine::Position(gameObject());
     p.y -= static_cast<float>(note.speed * lanes::NoteStepSeconds(noteClock_));
-    gameObject().SetPosition(p);
+    engine::SetPosition(gameObject(), p);
 }
 
 }  // namespace game

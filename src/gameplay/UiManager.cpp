@@ -12,10 +12,10 @@
 #include "engine/Host.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
-#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/Store.h"
 #include "engine/Time.h"
 #include "gameplay/DisplayText.h"
@@ -32,12 +32,12 @@ void SetText(const engine::Ref<engine::UiText>& t, const std::string& text) {
 }
 
 void SetActive(const engine::Ref<engine::GameObject>& o, bool active) {
-    if (o) o->SetActive(active);
+    if (o) engine::SetActive(*o, active);
 }
 
 void SetChildActive(engine::GameObject* parent, const char* name, bool active) {
     if (!parent) return;
-    if (engine::GameObject* child = parent->Find(name)) child->SetActive(active);
+    if (engine::GameObject* child = engine::FindChild(*parent, name)) engine::SetActive(*child, active);
 }
 
 bool IsFreePlay() {
@@ -54,11 +54,11 @@ bool ReadNumber(const std::string& text, std::int32_t& out) {
 }  // namespace
 
 void UiManager::ShowPanel(engine::GameObject& obj) {
-    if (!obj.ActiveSelf()) obj.SetActive(true);
+    if (!engine::ActiveSelf(obj)) engine::SetActive(obj, true);
 }
 
 void UiManager::HidePanel(engine::GameObject& obj) {
-    if (obj.ActiveSelf()) obj.SetActive(false);
+    if (engine::ActiveSelf(obj)) engine::SetActive(obj, false);
 }
 
 // ---- Pause --------------------------------------------------------------------
@@ -72,7 +72,7 @@ void UiManager::StopTheSong(bool stopped) {
 
 void UiManager::EnablePanelAnimator() {
     if (!pausePanel) return;
-    if (auto* anim = pausePanel->Get<engine::Animator>()) anim->SetEnabled(true);
+    if (auto* anim = engine::Get<engine::Animator>(*pausePanel)) anim->SetEnabled(true);
 }
 
 void UiManager::PauseGame() {
@@ -160,7 +160,7 @@ engine::Routine UiManager::WaitThenReplayGame() {
         gm->gameStarted = false;
     }
     engine::AudioListener::SetPause(false);
-    engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().Name());
+    engine::SceneManager::LoadScene(engine::SceneManager::ActiveSceneName());
 }
 
 engine::Routine UiManager::WaitThenShowMainMenu() {
@@ -181,7 +181,7 @@ void UiManager::ShowComboAndPoints() {
         comboShown_ = combo;
         const bool shown = combo >= kComboShownFrom;
         comboTxt->text = shown ? std::to_string(combo) + " COMBO" : "";
-        comboTxt->gameObject().SetActive(shown);
+        engine::SetActive(comboTxt->gameObject(), shown);
     }
     if (pointsTxt && points != pointsShown_) {
         pointsShown_ = points;
@@ -235,7 +235,7 @@ engine::Routine UiManager::WaitThenAskForRating() {
     co_await engine::wait_seconds_realtime(kRatingAfterSeconds);
     // Never over an advert: the prompt waits for it to close.
     if (interruptions::AdvertOnScreen()) co_await engine::wait_until([] { return !interruptions::AdvertOnScreen(); });
-    if (winPanel && winPanel->ActiveInHierarchy()) interruptions::AskForRating();
+    if (winPanel && engine::ActiveInHierarchy(*winPanel)) interruptions::AskForRating();
 }
 
 void UiManager::ShowLosePanel() {
@@ -303,14 +303,14 @@ void UiManager::LoadNextSongData() {
         if (const library::SongRecord* next =
                 catalogue.After(engine::Store::GetString(data::keys::freeplaySongKey.name))) {
             if (nextSongName) {
-                nextSongName->gameObject().SetActive(true);
+                engine::SetActive(nextSongName->gameObject(), true);
                 nextSongName->text =
                     "NEXT SONG : " + display::Upper(library::DisplayTitle(*next, library::GameFontShows));
             }
-            if (songLogo) songLogo->gameObject().SetActive(false);
+            if (songLogo) engine::SetActive(songLogo->gameObject(), false);
             if (weekInNextSong) {
                 const std::string artist = library::DisplayArtist(*next, library::GameFontShows);
-                weekInNextSong->gameObject().SetActive(!artist.empty());
+                engine::SetActive(weekInNextSong->gameObject(), !artist.empty());
                 weekInNextSong->text = artist;
             }
             return;
@@ -322,21 +322,21 @@ void UiManager::LoadNextSongData() {
     if (!record) {
         // The panel keeps its frame; the picture and the name it cannot fill are hidden.
         engine::Log::Write("Free-play song record " + path + " is missing; the next song is not shown");
-        if (songLogo) songLogo->gameObject().SetActive(false);
-        if (nextSongName) nextSongName->gameObject().SetActive(false);
-        if (weekInNextSong) weekInNextSong->gameObject().SetActive(false);
+        if (songLogo) engine::SetActive(songLogo->gameObject(), false);
+        if (nextSongName) engine::SetActive(nextSongName->gameObject(), false);
+        if (weekInNextSong) engine::SetActive(weekInNextSong->gameObject(), false);
         return;
     }
     if (nextSongName) {
-        nextSongName->gameObject().SetActive(true);
+        engine::SetActive(nextSongName->gameObject(), true);
         nextSongName->text = "NEXT SONG : " + display::Upper(record->songNames);
     }
     if (songLogo) {
         songLogo->sprite = record->playerLogos.Get();
-        songLogo->gameObject().SetActive(songLogo->sprite != nullptr);
+        engine::SetActive(songLogo->gameObject(), songLogo->sprite != nullptr);
     }
     if (weekInNextSong) {
-        weekInNextSong->gameObject().SetActive(true);
+        engine::SetActive(weekInNextSong->gameObject(), true);
         weekInNextSong->text = "-WEEK" + std::to_string(record->week) + "-";
     }
 }
@@ -390,7 +390,7 @@ void UiManager::PayClaim(engine::Ref<engine::GameObject> claimBtn) {
     if (isClaimedDone) return;
     isClaimedDone = true;
     data::ChangeCoins(4 * static_cast<std::int64_t>(newCoin));
-    if (claimBtn) claimBtn->SetActive(false);
+    if (claimBtn) engine::SetActive(*claimBtn, false);
     StartRoutine(ShowCoinsIncreasingInWallet(4 * newCoin, gameState == "win" ? coinsTxt_win : coinsTxt_lose));
 }
 
@@ -401,7 +401,8 @@ void UiManager::RateUs() {
 
 void UiManager::ShowLoading(const std::string& line) {
     if (!line.empty()) SetText(loadingTxt, line);
-    if (loadingPanel && loadingPanel->ActiveSelf() == line.empty()) loadingPanel->SetActive(!line.empty());
+    if (loadingPanel && engine::ActiveSelf(*loadingPanel) == line.empty())
+        engine::SetActive(*loadingPanel, !line.empty());
 }
 
 void UiManager::ShowCannotStart(const std::string& message) {

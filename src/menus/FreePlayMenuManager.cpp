@@ -107,13 +107,6 @@ int DiffPlace(int diff) {
     return 1;
 }
 
-// The row object a control lies in (a direct child of the list's content).
-engine::GameObject* RowOf(engine::GameObject* control, const engine::GameObject* content) {
-    for (engine::GameObject* o = control; o; o = o->Parent())
-        if (o->Parent() == content) return o;
-    return nullptr;
-}
-
 void OnClick(engine::GameObject* button, const std::string& operation, std::function<void()> call) {
     if (!button) return;
     if (auto* b = button->Get<engine::UiButton>()) {

@@ -8,7 +8,6 @@
 #include "engine/Host.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
-#include "engine/Scene.h"
 #include "engine/SceneManager.h"
 
 namespace game::links {
@@ -19,7 +18,7 @@ std::optional<int> pendingWeek, pendingSong;
 
 void OpenPromo(const std::string& link) {
     if (link.empty() || !engine::Host::HasCurrent()) return;
-    if (engine::SceneManager::GetActiveScene().Name() == kGameSceneName) return;  // a song is up: it stays
+    if (engine::SceneManager::ActiveSceneName() == kGameSceneName) return;  // a song is up: it stays
     if (platform::UrlOpener* opener = engine::Host::Current().Services().urlOpener) opener->Open(link);
 }
 

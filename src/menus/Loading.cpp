@@ -1,14 +1,14 @@
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "menus/Loading.h"
 
 namespace game {
 
 void Loading::ShowLoadingPanel() {
-    if (loadingPanel && !loadingPanel->ActiveSelf()) loadingPanel->SetActive(true);
+    if (loadingPanel && !engine::ActiveSelf(*loadingPanel)) engine::SetActive(*loadingPanel, true);
 }
 
 void Loading::CloseLoadigPanel() {
-    if (loadingPanel && loadingPanel->ActiveSelf()) loadingPanel->SetActive(false);
+    if (loadingPanel && engine::ActiveSelf(*loadingPanel)) engine::SetActive(*loadingPanel, false);
 }
 
 }  // namespace game

@@ -7,7 +7,7 @@
 #include "data/Progress.h"
 #include "data/SceneNames.h"
 #include "engine/Log.h"
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "engine/SceneManager.h"
 #include "engine/Store.h"
 #include "engine/Tween.h"
@@ -23,7 +23,7 @@ namespace game {
 namespace {
 
 void SetActive(const engine::Ref<engine::GameObject>& o, bool active) {
-    if (o) o->SetActive(active);
+    if (o) engine::SetActive(*o, active);
 }
 
 template <class T>
@@ -241,10 +241,10 @@ void MainMenuManager::LoadStoryMode() { engine::SceneManager::LoadScene(kStorySc
 void MainMenuManager::LoadScene(const std::string& sceneName) { engine::SceneManager::LoadScene(sceneName); }
 
 void MainMenuManager::ShowPanel(engine::GameObject& obj) {
-    if (!obj.ActiveSelf()) obj.SetActive(true);
+    if (!engine::ActiveSelf(obj)) engine::SetActive(obj, true);
 }
 void MainMenuManager::HidePanel(engine::GameObject& obj) {
-    if (obj.ActiveSelf()) obj.SetActive(false);
+    if (engine::ActiveSelf(obj)) engine::SetActive(obj, false);
 }
 
 }  // namespace game

@@ -3,7 +3,7 @@
 #include "data/SceneNames.h"
 #include "engine/Host.h"
 #include "engine/Log.h"
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "engine/SceneManager.h"
 #include "engine/Store.h"
 #include "engine/Tween.h"
@@ -16,7 +16,7 @@ namespace game {
 
 namespace {
 void SetActive(const engine::Ref<engine::GameObject>& o, bool active) {
-    if (o) o->SetActive(active);
+    if (o) engine::SetActive(*o, active);
 }
 }  // namespace
 
@@ -25,11 +25,11 @@ void MenuManager::Start() {
     AudioCntrl::SwitchOn();
     if (logo && btnStart) {
         for (engine::GameObject* o : {logo.get(), btnStart.get()})
-            engine::Tweens::Scale(*o, o->LocalScale() * 1.06f, 0.5f)
+            engine::Tweens::Scale(*o, engine::LocalScale(*o) * 1.06f, 0.5f)
                 .SetEase(engine::Ease::Linear)
                 .SetLoops(-1, engine::LoopType::Yoyo);
     }
-    if (howToPlayCard && engine::Store::GetInt(menus::kHowToPlaySeen) != 1) howToPlayCard->SetActive(true);
+    if (howToPlayCard && engine::Store::GetInt(menus::kHowToPlaySeen) != 1) engine::SetActive(*howToPlayCard, true);
 }
 
 void MenuManager::StartGame() {
@@ -54,7 +54,7 @@ void MenuManager::StartMode(bool story) {
     CountAndShowInterstitial();
     if (clickAudio) clickAudio->Play();
     if (panel) {
-        panel->gameObject().SetActive(true);
+        engine::SetActive(panel->gameObject(), true);
         panel->SetEnabled(true);
     }
     StartRoutine(story ? waitThenLoadStoryMode() : waitThenLoadFreePlayMode());
@@ -71,7 +71,7 @@ engine::Routine MenuManager::LoadInBackground(std::string scene) {
     if (!engine::SceneManager::IsRegistered(scene)) {
         engine::Log::Write("Scene \"" + scene + "\" is not registered; nothing loaded");
         leaving_ = false;  // the menu stays usable
-        if (panel) panel->gameObject().SetActive(false);
+        if (panel) engine::SetActive(panel->gameObject(), false);
         co_return;
     }
     auto op = engine::SceneManager::LoadSceneAsync(scene);

@@ -1,4 +1,4 @@
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "moregames/Demo.h"
 
 #include <algorithm>
@@ -41,7 +41,7 @@ void Demo::Start() { StartRoutine(GetGames()); }
 
 void Demo::Hide() {
     state_ = State::Hidden;
-    if (moreGamesParent) moreGamesParent->SetActive(false);
+    if (moreGamesParent) engine::SetActive(*moreGamesParent, false);
 }
 
 std::string Demo::Admit(const std::string& reference, bool link) const {

@@ -1,6 +1,5 @@
 #include "services/BannerAdManager.h"
 
-#include "engine/Object.h"
 #include "engine/SceneManager.h"
 #include "services/SdkInitializer.h"
 

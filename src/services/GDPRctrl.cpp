@@ -4,7 +4,7 @@
 
 #include "engine/Host.h"
 #include "engine/Log.h"
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "engine/SceneManager.h"
 #include "engine/Store.h"
 #include "engine/Time.h"
@@ -37,7 +37,7 @@ bool ConsentGranted() {
 }  // namespace keys
 
 void GDPRctrl::Awake() {
-    if (GDPR_panel) GDPR_panel->SetActive(!keys::ConsentAnswered());
+    if (GDPR_panel) engine::SetActive(*GDPR_panel, !keys::ConsentAnswered());
 }
 
 void GDPRctrl::Start() {

@@ -7,7 +7,7 @@
 #include "data/PlayerSettings.h"
 #include "data/SceneNames.h"
 #include "engine/Input.h"
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "gameplay/SongClock.h"
@@ -48,7 +48,7 @@ std::shared_ptr<engine::AudioClip> Calibration::ClickTrack() {
 
 void Calibration::Start() {
     if (metronome && !metronome->clip) metronome->clip = ClickTrack();
-    if (acceptBtn) acceptBtn->SetActive(false);
+    if (acceptBtn) engine::SetActive(*acceptBtn, false);
     Show();
 }
 
@@ -61,7 +61,7 @@ void Calibration::StartCalibration() {
     done_ = false;
     padTapped_ = false;
     deltas_.assign(kBeats, std::nullopt);
-    if (acceptBtn) acceptBtn->SetActive(false);
+    if (acceptBtn) engine::SetActive(*acceptBtn, false);
     Show();
 }
 
@@ -113,7 +113,7 @@ void Calibration::Finish() {
     for (double d : taps) apart.push_back(std::fabs(d - median));
     medianMs_ = static_cast<int>(std::lround(median * 1000));
     spreadMs_ = static_cast<int>(std::lround(Median(apart) * 1000));
-    if (acceptBtn) acceptBtn->SetActive(true);
+    if (acceptBtn) engine::SetActive(*acceptBtn, true);
 }
 
 void Calibration::Show() {

@@ -11,7 +11,7 @@
 #include "SceneLookup.h"
 #include "backends/headless/HeadlessRunner.h"
 #include "backends/sdl/SdlRenderer.h"
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "engine/SceneManager.h"
 #include "engine/Ui.h"
 
@@ -54,7 +54,7 @@ TEST(DemoScene, TheButtonCountsTaps) {
     run.RunSeconds(0.5);
     auto* counter = testing_scenes::FindInActiveScene("Taps_txt");
     ASSERT_NE(counter, nullptr);
-    EXPECT_EQ(counter->Get<engine::UiText>()->text, "Taps: 2");
+    EXPECT_EQ(engine::Get<engine::UiText>(*counter)->text, "Taps: 2");
 }
 
 }  // namespace

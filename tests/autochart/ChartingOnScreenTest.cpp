@@ -13,7 +13,6 @@
 #include "GeneratedSongs.h"
 #include "MenuHarness.h"
 #include "SongFolders.h"
-#include "engine/Object.h"
 #include "gameplay/UiManager.h"
 #include "library/SongLibrary.h"
 #include "menus/ScrollList.h"

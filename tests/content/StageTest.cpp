@@ -2,13 +2,13 @@
 // poses it plays exist and come back to idle.
 #include <gtest/gtest.h>
 
+#include "SceneLookup.h"
 #include "backends/headless/HeadlessRunner.h"
 #include "content/ShippedContent.h"
 #include "engine/Animator.h"
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "engine/Render.h"
 #include "engine/Resources.h"
-#include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/Ui.h"
 #include "gameplay/SpriteScaler.h"
@@ -46,12 +46,12 @@ protected:
 TEST_F(Stage, BackgroundsFillTheViewWidth) {
     for (int w = 0; w < 6; ++w) {
         auto& bg = Make("Backgrounds/Background _ Week" + std::to_string(w));
-        auto* renderer = bg.Get<engine::SpriteRenderer>();
+        auto* renderer = engine::Get<engine::SpriteRenderer>(bg);
         ASSERT_TRUE(renderer && renderer->sprite);
         engine::Vec2 size = renderer->sprite->Size();
         EXPECT_NEAR(size.x, 1.0f, 0.01f);
         EXPECT_NEAR(size.y, 2.4f, 0.01f);
-        auto* scaler = bg.Get<game::SpriteScaler>();
+        auto* scaler = engine::Get<game::SpriteScaler>(bg);
         ASSERT_TRUE(scaler);
         EXPECT_EQ(scaler->offset, 1.0f);
     }
@@ -61,8 +61,8 @@ TEST_F(Stage, OpponentsSingAndReturnToIdle) {
     for (int w = 0; w < 6; ++w) {
         SCOPED_TRACE("Players/" + std::to_string(w));
         auto& opponent = Make("Players/" + std::to_string(w));
-        ASSERT_TRUE(opponent.Get<engine::SpriteRenderer>());
-        auto* animator = opponent.Get<engine::Animator>();
+        ASSERT_TRUE(engine::Get<engine::SpriteRenderer>(opponent));
+        auto* animator = engine::Get<engine::Animator>(opponent);
         ASSERT_TRUE(animator && animator->controller);
         for (const char* pose : {"LEFT", "DOWN", "UP", "RIGHT"}) EXPECT_EQ(AfterPlaying(*animator, pose, 1.0), "IDLE") << pose;
         // Feet at the origin, about four units tall.
@@ -76,8 +76,8 @@ TEST_F(Stage, PlayersHaveEveryPose) {
     for (const char* path : {"Bf/PlayerBf", "Bf/PlayerBox"}) {
         SCOPED_TRACE(path);
         auto& player = Make(path);
-        auto* animator = player.Get<engine::Animator>();
-        ASSERT_TRUE(animator && animator->controller && player.Get<engine::SpriteRenderer>());
+        auto* animator = engine::Get<engine::Animator>(player);
+        ASSERT_TRUE(animator && animator->controller && engine::Get<engine::SpriteRenderer>(player));
         EXPECT_EQ(animator->controller->defaultState, "BF IDLE");
         EXPECT_EQ(animator->GetFloat("motionT"), 1.0f);
         for (const char* lane : {"LEFT", "DOWN", "UP", "RIGHT"}) {
@@ -92,8 +92,8 @@ TEST_F(Stage, PlayersHaveEveryPose) {
 
 TEST_F(Stage, WalkerWalks) {
     auto& walker = Make("Stage/Walker");
-    auto* animator = walker.Get<engine::Animator>();
-    ASSERT_TRUE(animator && walker.Get<engine::SpriteRenderer>());
+    auto* animator = engine::Get<engine::Animator>(walker);
+    ASSERT_TRUE(animator && engine::Get<engine::SpriteRenderer>(walker));
     runner.RunSeconds(0.2);
     EXPECT_EQ(animator->CurrentState(), "WALK");
     const auto* state = animator->controller->FindState("WALK");
@@ -105,15 +105,16 @@ TEST_F(Stage, LaneArrowsCarryAHiddenTail) {
     for (const char* lane : {"Left", "Down", "Up", "Right"}) {
         SCOPED_TRACE(lane);
         auto& arrow = Make(std::string("Lanes/Arrow") + lane);
-        auto* renderer = arrow.Get<engine::SpriteRenderer>();
+        auto* renderer = engine::Get<engine::SpriteRenderer>(arrow);
         ASSERT_TRUE(renderer && renderer->sprite);
         engine::Vec2 size = renderer->sprite->Size();
         EXPECT_NEAR(size.x, 2.2f, 0.3f);
         EXPECT_NEAR(size.y, 2.2f, 0.3f);
-        ASSERT_GE(arrow.ChildCount(), 1u);
-        auto& tail = arrow.GetChild(0);
-        EXPECT_TRUE(tail.Get<engine::TrailRenderer>());
-        EXPECT_FALSE(tail.ActiveSelf());
+        const auto children = testing_scenes::ChildrenOf(arrow);
+        ASSERT_GE(children.size(), 1u);
+        auto& tail = *children[0];
+        EXPECT_TRUE(engine::Get<engine::TrailRenderer>(tail));
+        EXPECT_FALSE(engine::ActiveSelf(tail));
     }
 }
 
@@ -122,8 +123,8 @@ TEST_F(Stage, ReceptorsPressAndConfirm) {
         std::string name = lane;
         name[0] = char(name[0] - 'a' + 'A');
         auto& receptor = Make("Lanes/Receptor" + name);
-        auto* animator = receptor.Get<engine::Animator>();
-        ASSERT_TRUE(animator && receptor.Get<engine::SpriteRenderer>());
+        auto* animator = engine::Get<engine::Animator>(receptor);
+        ASSERT_TRUE(animator && engine::Get<engine::SpriteRenderer>(receptor));
         EXPECT_EQ(animator->CurrentState(), std::string(lane) + " idle");
         EXPECT_EQ(animator->GetFloat("motionT"), 1.0f);
         EXPECT_EQ(AfterPlaying(*animator, std::string(lane) + " press", 0.5), std::string(lane) + " idle");
@@ -134,7 +135,7 @@ TEST_F(Stage, ReceptorsPressAndConfirm) {
 
 TEST_F(Stage, JuicyBurstsThenHides) {
     auto& juicy = Make("Lanes/Juicy");
-    auto* animator = juicy.Get<engine::Animator>();
+    auto* animator = engine::Get<engine::Animator>(juicy);
     ASSERT_TRUE(animator);
     const auto* idle = animator->controller->FindState(animator->controller->defaultState);
     ASSERT_TRUE(idle);
@@ -159,12 +160,12 @@ TEST_F(Stage, TheSettingsShowEachLanesKeysInItsNotesColour) {
     const char* lanes[4] = {"LEFT", "DOWN", "UP", "RIGHT"};
     const char* pieces[4] = {"Left", "Down", "Up", "Right"};
     for (int lane = 0; lane < 4; ++lane) {
-        auto* label = engine::SceneManager::GetActiveScene().Find(std::string(lanes[lane]) + "_label");
+        auto* label = testing_scenes::FindInActiveScene(std::string(lanes[lane]) + "_label");
         ASSERT_NE(label, nullptr) << lanes[lane];
-        const engine::Color shown = label->Get<engine::UiText>()->color;
+        const engine::Color shown = engine::Get<engine::UiText>(*label)->color;
         auto note = Resources::Load<engine::Prefab>(std::string("Lanes/Arrow") + pieces[lane]);
         ASSERT_TRUE(note);
-        const auto& sprite = note->Root().Get<engine::SpriteRenderer>()->sprite;
+        const auto& sprite = engine::Get<engine::SpriteRenderer>(note->Root())->sprite;
         bool inTheNote = false;
         for (const auto& shape : sprite->shapes) inTheNote = inTheNote || shape.color == shown;
         EXPECT_TRUE(inTheNote) << lanes[lane];

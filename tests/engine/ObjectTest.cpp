@@ -175,6 +175,36 @@ TEST_F(LifecycleTest, DestroyingOneComponentLeavesTheOthers) {
     EXPECT_EQ(CallsOf("B", true).back(), "Update");
 }
 
+// A kind that is not a component and does not start where the component does.
+struct Labelled {
+    virtual ~Labelled() = default;
+    std::string text = "labelled";
+};
+class LabelledPart : public Labelled, public Component {};
+
+// engine::Get<T>(object), which code that does not include this class uses,
+// gives what object.Get<T>() gives, by the same rule.
+TEST_F(LifecycleTest, TheFreeGetFindsWhatTheMemberGetFinds) {
+    GameObject& o = Make("o");
+    Recorder& a = Rec(o, "A");
+    Rec(o, "B");
+    o.Add<LabelledPart>();
+    run.RunFrame();
+    auto same = [&](const char* when) {
+        EXPECT_EQ(engine::Get<Recorder>(o), o.Get<Recorder>()) << when;
+        EXPECT_EQ(engine::Get<Component>(o), o.Get<Component>()) << when;
+        EXPECT_EQ(engine::Get<Labelled>(o), o.Get<Labelled>()) << when;
+        EXPECT_EQ(engine::Get<Collider>(o), nullptr) << when;
+    };
+    same("asked first through the free call");
+    same("asked again");
+    ASSERT_NE(engine::Get<Labelled>(o), nullptr);
+    EXPECT_EQ(engine::Get<Labelled>(o)->text, "labelled") << "the kind's own pointer, not the component's";
+    Destroy(a);
+    EXPECT_EQ(engine::Get<Recorder>(o)->label, "B") << "a component being destroyed is skipped";
+    same("after a Destroy");
+}
+
 // The class-wide single-instance pattern: a later copy removes itself.
 class Single : public Component {
 public:

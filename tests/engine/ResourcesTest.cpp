@@ -164,7 +164,7 @@ TEST_F(ResourcesTest, PathsThatLeaveTheContentFoldersAreRefused) {
     Write(root / "outside.json", "not content");
     Write(root / "user/Charts/song.json", "inside");
     const std::string outside = (root / "outside").string();
-    for (const std::string path : {std::string("../outside"), std::string("Charts/../../outside"), outside,
+    for (const std::string& path : {std::string("../outside"), std::string("Charts/../../outside"), outside,
                                    std::string("./Charts/song"), std::string("Charts//song")}) {
         const size_t before = run.log().Lines().size();
         EXPECT_EQ(Resources::Load<TextAsset>(path), nullptr) << path;

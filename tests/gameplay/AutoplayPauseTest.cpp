@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../support/Wav.h"
+#include "SceneLookup.h"
 #include "app/GameSetup.h"
 #include "app/PlayRunner.h"
 #include "data/ChartCheck.h"
@@ -28,7 +29,7 @@
 #include "data/SceneNames.h"
 #include "data/StoreKeys.h"
 #include "engine/Audio.h"
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "engine/Resources.h"
 #include "engine/Time.h"
 #include "gameplay/Arrow.h"
@@ -227,18 +228,18 @@ public:
         if (!g || !g->instMusic || !g->arrowSpawner || !g->arrowSpawner->arrowsParent) return;
         const double music = g->instMusic->Time() - (engine::Time::GameTime() - engine::Time::FixedTime());
         game::ArrowTopFixed* receptors[4] = {g->left.get(), g->down.get(), g->up.get(), g->right.get()};
-        for (auto& child : g->arrowSpawner->arrowsParent->Children()) {
-            if (!child->ActiveInHierarchy() || !child->Get<game::Arrow>()) continue;
+        for (engine::GameObject* child : testing_scenes::ChildrenOf(*g->arrowSpawner->arrowsParent)) {
+            if (!engine::ActiveInHierarchy(*child) || !engine::Get<game::Arrow>(*child)) continue;
             engine::GameObject* probe = nullptr;
-            for (auto& c : child->Children())
-                if (c->Get<game::TimingProbe>()) probe = c.get();
+            for (engine::GameObject* c : testing_scenes::ChildrenOf(*child))
+                if (engine::Get<game::TimingProbe>(*c)) probe = c;
             if (!probe) continue;
             int lane = 0;
             for (int l = 1; l < 4; ++l)
-                if (std::fabs(receptors[l]->gameObject().Position().x - child->Position().x) <
-                    std::fabs(receptors[lane]->gameObject().Position().x - child->Position().x))
+                if (std::fabs(engine::Position(receptors[l]->gameObject()).x - engine::Position(*child).x) <
+                    std::fabs(engine::Position(receptors[lane]->gameObject()).x - engine::Position(*child).x))
                     lane = l;
-            const double above = probe->Position().y - receptors[lane]->gameObject().Position().y;
+            const double above = engine::Position(*probe).y - engine::Position(receptors[lane]->gameObject()).y;
             if (above < -0.05 * game::Arrow::kSpeed) continue;  // a hold's probe long past its receptor
             const double arrival = music + above / game::Arrow::kSpeed;
             const ChartNote* nearest = nullptr;
@@ -336,7 +337,9 @@ TEST_P(AutoplayPause, EveryNoteInFlightWaitsAndComesOnItsBeatEveryPressPerfect) 
     run.chart = &chart;
     run.Play(c.pauses);
     ASSERT_EQ(run.pauses, int(c.pauses.size()));
-    if (c.advertSeconds > 0) EXPECT_GT(run.advertHolds, 0) << "an advert held a resume";
+    if (c.advertSeconds > 0) {
+        EXPECT_GT(run.advertHolds, 0) << "an advert held a resume";
+    }
 
     EXPECT_EQ(run.judgedWhileStopped, 0) << "the bot presses only while the song's clock runs";
     EXPECT_EQ(run.judged, std::vector<std::string>(chart.size(), "perfect")) << "every note once, perfect";
@@ -344,7 +347,7 @@ TEST_P(AutoplayPause, EveryNoteInFlightWaitsAndComesOnItsBeatEveryPressPerfect) 
     EXPECT_EQ(run.seen.size(), chart.size()) << "every note was seen falling";
     EXPECT_LT(run.worstError, 0.001) << "seconds between a note's arrival and its chart time (the note at "
                                      << run.worstAt << " s)";
-    EXPECT_TRUE(run.gm()->uiManager->winPanel->ActiveSelf()) << "the song is won";
+    EXPECT_TRUE(engine::ActiveSelf(*run.gm()->uiManager->winPanel)) << "the song is won";
 }
 
 INSTANTIATE_TEST_SUITE_P(Charts, AutoplayPause,

@@ -13,7 +13,7 @@
 #include "app/GameSetup.h"
 #include "backends/headless/HeadlessRunner.h"
 #include "data/SceneNames.h"
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "engine/SceneManager.h"
 #include "engine/Ui.h"
 #include "gameplay/ArrowButtonController.h"
@@ -60,11 +60,11 @@ TEST_P(RealScene, RowsAre1372UnitsApartInLineWithTheirReceptors) {
     const float scale = game::ScreenSize::GetScreenToWorldWidth() / 20;
     for (int lane = 0; lane < 4; ++lane) {
         ASSERT_TRUE(spawn[lane] && receptors[lane]);
-        engine::Vec3 s = spawn[lane]->Position(), r = receptors[lane]->gameObject().Position();
+        engine::Vec3 s = engine::Position(*spawn[lane]), r = engine::Position(receptors[lane]->gameObject());
         EXPECT_NEAR(s.y - r.y, game::lanes::kSpawnDistance, 0.5) << "lane " << lane;
         EXPECT_NEAR(s.x, r.x, 0.01) << "lane " << lane;
-        EXPECT_FLOAT_EQ(spawn[lane]->LocalScale().x, scale);
-        EXPECT_FLOAT_EQ(receptors[lane]->gameObject().LocalScale().x, scale);
+        EXPECT_FLOAT_EQ(engine::LocalScale(*spawn[lane]).x, scale);
+        EXPECT_FLOAT_EQ(engine::LocalScale(receptors[lane]->gameObject()).x, scale);
     }
     EXPECT_FALSE(run->log().Contains("rows are")) << "the layout found the rows where the notes expect them";
 }
@@ -98,7 +98,7 @@ TEST(RealScene, TouchOnALaneButtonAsTheFirstNoteArrivesIsAPerfectHit) {
     const char* buttons[4] = {"arrowLeftBtn", "arrowDownBtn", "arrowTopBtn", "arrowRightBtn"};
     auto* button = testing_scenes::FindInActiveScene(buttons[first.lane]);
     ASSERT_NE(button, nullptr);
-    engine::Rect r = button->Get<engine::UiRect>()->ScreenRect();
+    engine::Rect r = engine::Get<engine::UiRect>(*button)->ScreenRect();
     run->Tap(1, {r.x + r.w / 2, r.y + r.h / 2}, first.arrival, 0.1);
     run->RunUntilTime(first.arrival + 0.05);
 

@@ -11,7 +11,7 @@
 #include "LaneRig.h"
 #include "data/PlayerSettings.h"
 #include "engine/AudioClip.h"
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "gameplay/SongClock.h"
 
 namespace {
@@ -66,8 +66,8 @@ TEST_P(NotesOnTheMusic, NoteStaysWithinAMillisecondOfTheMusicAllSong) {
         for (engine::GameObject* note : rig.Notes(true)) {
             int lane = 0;
             for (int l = 0; l < 4; ++l)
-                if (std::fabs(note->Position().x - lanetest::kLaneX[l]) < 1) lane = l;
-            const double above = (note->Position().y - lanetest::kReceptorY) / 700.0;
+                if (std::fabs(engine::Position(*note).x - lanetest::kLaneX[l]) < 1) lane = l;
+            const double above = (engine::Position(*note).y - lanetest::kReceptorY) / 700.0;
             if (above > 1.95) continue;  // just made: its first step is still to come
             const double arrives = music + above;  // music time at which it reaches the receptor
             double nearest = 1e9;
@@ -137,7 +137,8 @@ TEST_P(Offset, MovesTheNotesAndTheJudgementTogether) {
         rig.RunTo(3.0 + c.offsetMs / 1000.0);
         if (c.pressMs > c.offsetMs) {
             ASSERT_EQ(rig.Notes(true).size(), 1u);
-            EXPECT_NEAR(rig.Notes(true)[0]->Position().y, lanetest::kReceptorY, 1.5) << (withMusic ? "music" : "no music");
+            EXPECT_NEAR(engine::Position(*rig.Notes(true)[0]).y, lanetest::kReceptorY, 1.5)
+                << (withMusic ? "music" : "no music");
         }
         rig.RunTo(3.6);
         ASSERT_EQ(rig.judged.size(), 1u);

@@ -4,7 +4,7 @@
 
 #include "LaneRig.h"
 #include "data/PlayerSettings.h"
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "engine/SceneManager.h"
 #include "gameplay/HitErrorMeter.h"
 #include "gameplay/SongSummary.h"
@@ -30,7 +30,7 @@ TEST(HitErrorMeter, MarksEachHitEarlyOrLateWhenTurnedOn) {
             }
         }
         EXPECT_EQ(meter->TicksShown(), on ? 3 : 0);
-        EXPECT_EQ(meter->gameObject().Find("Bar")->ActiveSelf(), on);
+        EXPECT_EQ(engine::ActiveSelf(*engine::FindChild(meter->gameObject(), "Bar")), on);
         if (on) {
             rig.RunTo(5.0 + game::HitErrorMeter::kFadeSeconds + 0.1);
             EXPECT_EQ(meter->TicksShown(), 0) << "ticks fade out";

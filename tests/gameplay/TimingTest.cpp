@@ -11,7 +11,7 @@
 
 #include "LaneRig.h"
 #include "data/PlayerSettings.h"
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "gameplay/HitErrorMeter.h"
 
 namespace {
@@ -45,11 +45,11 @@ TEST_P(Arrival, NoteMeetsItsReceptorAtItsChartTimeWhateverTheFrameRate) {
         rig.RunTo(p.songTime);
         engine::GameObject* note = nullptr;
         for (auto* n : rig.Notes())
-            if (std::fabs(n->Position().x - lanetest::kLaneX[p.lane]) < 1) note = n;
+            if (std::fabs(engine::Position(*n).x - lanetest::kLaneX[p.lane]) < 1) note = n;
         ASSERT_NE(note, nullptr) << "lane " << p.lane << " at " << p.songTime;
         // Frozen notes aside, the physics clock may stand up to one 2 ms step
         // behind the frame: 1.4 units.
-        EXPECT_NEAR(note->Position().y - lanetest::kReceptorY, p.expectedAbove, 1.5)
+        EXPECT_NEAR(engine::Position(*note).y - lanetest::kReceptorY, p.expectedAbove, 1.5)
             << "lane " << p.lane << " at " << p.songTime << " s, " << GetParam() << " fps";
     }
 }
@@ -153,7 +153,7 @@ TEST(ScrollSpeed, NotesFallFasterAndShowLaterButMeetTheirReceptorsOnTheBeat) {
         rig.PlayNotes({{float(kBeat * 1000), 1, 0}, {500, 2, 0}});
         auto noteIn = [&](int lane) -> engine::GameObject* {
             for (auto* n : rig.Notes())
-                if (std::fabs(n->Position().x - lanetest::kLaneX[lane]) < 1) return n;
+                if (std::fabs(engine::Position(*n).x - lanetest::kLaneX[lane]) < 1) return n;
             return nullptr;
         };
         const double lead = 1.96 / speed;
@@ -165,7 +165,7 @@ TEST(ScrollSpeed, NotesFallFasterAndShowLaterButMeetTheirReceptorsOnTheBeat) {
             rig.RunTo(songTime);
             engine::GameObject* note = noteIn(lane);
             ASSERT_NE(note, nullptr) << "lane " << lane << " at " << songTime << " s, " << speed << "x";
-            EXPECT_NEAR(note->Position().y - lanetest::kReceptorY, above, 1.5 * speed)
+            EXPECT_NEAR(engine::Position(*note).y - lanetest::kReceptorY, above, 1.5 * speed)
                 << "lane " << lane << " at " << songTime << " s, " << speed << "x";
         }
     }

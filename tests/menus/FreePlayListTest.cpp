@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "MenuHarness.h"
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "engine/Resources.h"
 #include "menus/ScrollList.h"
 
@@ -181,10 +181,10 @@ TEST_F(FreePlayList, ScrollsByDragWheelAndFocus) {
     Open();
     auto& scroll = h.Get<game::ScrollList>();
     ASSERT_GT(scroll.MaxOffset(), 1000);
-    engine::Rect area = scroll.gameObject().Get<engine::UiRect>()->ScreenRect();
+    engine::Rect area = engine::Get<engine::UiRect>(scroll.gameObject())->ScreenRect();
     // A drag that starts on a row's button scrolls and presses nothing.
     engine::GameObject* button = h.Path("1/Try 1 Time");
-    engine::Rect b = button->Get<engine::UiRect>()->ScreenRect();
+    engine::Rect b = engine::Get<engine::UiRect>(*button)->ScreenRect();
     engine::Vec2 from{b.x + b.w / 2, b.y + b.h / 2};
     h.runner->Drag(1, from, {from.x, from.y + 300}, h.runner->Now() + 0.01, 0.2);
     h.RunFor(0.4);
@@ -208,7 +208,7 @@ TEST_F(FreePlayList, ScrollsByDragWheelAndFocus) {
     }
     ASSERT_NE(last, nullptr) << "the focus reached the last row";
     const float rowSpacing = h.List().rowSpacing;
-    engine::Rect r = last->Get<engine::UiRect>()->ScreenRect();
+    engine::Rect r = engine::Get<engine::UiRect>(*last)->ScreenRect();
     EXPECT_GE(r.y, area.y);
     EXPECT_LE(r.y + r.h, area.y + area.h);
     EXPECT_GT(scroll.Offset(), scroll.MaxOffset() - rowSpacing);
@@ -358,9 +358,10 @@ TEST_F(LongFreePlayList, AFewRowObjectsShowWhicheverRowsTheScrollBringsIn) {
             EXPECT_EQ(h.Text(row + "/Week_txt"), "WEEK " + std::to_string(i % 3));
             EXPECT_TRUE(h.Path(row + "/" + row)) << "the index marker of row " << i;
             EXPECT_EQ(h.RowSet(i), Expected(i)) << "row " << i;
-            if (Expected(i) != "play")
+            if (Expected(i) != "play") {
                 EXPECT_EQ(h.Text(row + (i % 5 == 4 ? "/OUT OF COINS" : "/Unlock") + "/Price_txt"),
                           i % 5 == 4 ? "200" : "100");
+            }
         }
         EXPECT_LE(list.RowObjects(), most) << "row objects are reused, not made anew";
     }

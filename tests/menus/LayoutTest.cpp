@@ -17,7 +17,7 @@
 #include "content/MenuContent.h"
 #include "data/PlayerSettings.h"
 #include "engine/Host.h"
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "gameplay/UiManager.h"
@@ -39,17 +39,17 @@ struct Screen {
 std::vector<engine::GameObject*> Visible(bool controlsOnly) {
     std::vector<engine::GameObject*> out;
     testing_scenes::ForEachInActiveScene([&](engine::GameObject& o) {
-        if (!o.ActiveInHierarchy() || !o.Get<engine::UiRect>()) return;
-        bool control = o.Get<engine::UiButton>() != nullptr;
-        bool text = o.Get<engine::UiText>() && !o.Get<engine::UiText>()->text.empty();
+        if (!engine::ActiveInHierarchy(o) || !engine::Get<engine::UiRect>(o)) return;
+        bool control = engine::Get<engine::UiButton>(o) != nullptr;
+        bool text = engine::Get<engine::UiText>(o) && !engine::Get<engine::UiText>(o)->text.empty();
         if (control || (!controlsOnly && text)) out.push_back(&o);
     });
     return out;
 }
 
 std::string PathOf(const engine::GameObject& o) {
-    std::string p = o.Name();
-    for (auto* q = o.Parent(); q; q = q->Parent()) p = q->Name() + "/" + p;
+    std::string p = engine::Name(o);
+    for (auto* q = engine::Parent(o); q; q = engine::Parent(*q)) p = engine::Name(*q) + "/" + p;
     return p;
 }
 
@@ -77,10 +77,10 @@ TEST_P(Layout, EveryMenuFitsTheScreen) {
         engine::GameObject* panel = nullptr;
         if (*v.panel) {
             testing_scenes::ForEachInActiveScene([&](engine::GameObject& o) {
-                if (!panel && o.Name() == v.panel) panel = &o;
+                if (!panel && engine::Name(o) == v.panel) panel = &o;
             });
             ASSERT_NE(panel, nullptr) << v.panel;
-            panel->SetActive(true);
+            engine::SetActive(*panel, true);
         }
         const engine::Rect all{0, 0, static_cast<float>(screen.w), static_cast<float>(screen.h)};
         std::vector<engine::GameObject*> shown = Visible(false);
@@ -88,9 +88,9 @@ TEST_P(Layout, EveryMenuFitsTheScreen) {
         for (engine::GameObject* o : shown) {
             // Rows of the free-play list may run past the screen: the list scrolls.
             bool inList = false;
-            for (auto* p = o; p; p = p->Parent()) inList = inList || p->Name() == "Content";
+            for (auto* p = o; p; p = engine::Parent(*p)) inList = inList || engine::Name(*p) == "Content";
             if (inList) continue;
-            engine::Rect r = o->Get<engine::UiRect>()->ScreenRect();
+            engine::Rect r = engine::Get<engine::UiRect>(*o)->ScreenRect();
             EXPECT_TRUE(r.x >= all.x - 0.5f && r.y >= all.y - 0.5f && r.x + r.w <= all.w + 0.5f && r.y + r.h <= all.h + 0.5f)
                 << screen.name << " " << v.scene << "/" << v.panel << ": " << PathOf(*o) << " at " << r.x << "," << r.y
                 << " " << r.w << "x" << r.h;
@@ -100,23 +100,23 @@ TEST_P(Layout, EveryMenuFitsTheScreen) {
         std::vector<engine::GameObject*> cover;
         for (engine::GameObject* c : Pressable()) {
             bool scrolls = false;
-            for (auto* p = c; p; p = p->Parent()) scrolls = scrolls || p->Name() == "Content";
+            for (auto* p = c; p; p = engine::Parent(*p)) scrolls = scrolls || engine::Name(*p) == "Content";
             if (!scrolls) cover.push_back(c);
         }
         testing_scenes::ForEachInActiveScene([&](engine::GameObject& o) {
-            if (o.ActiveInHierarchy() && o.Name() == "CoinsPill") cover.push_back(&o);
+            if (engine::ActiveInHierarchy(o) && engine::Name(o) == "CoinsPill") cover.push_back(&o);
         });
         for (engine::GameObject* t : shown) {
-            if (!t->Get<engine::UiText>()) continue;
+            if (!engine::Get<engine::UiText>(*t)) continue;
             bool inside = false, inList = false;
-            for (auto* p = t; p; p = p->Parent()) {
-                inside = inside || p->Get<engine::UiButton>() != nullptr || p->Name() == "CoinsPill";
-                inList = inList || p->Name() == "Content";
+            for (auto* p = t; p; p = engine::Parent(*p)) {
+                inside = inside || engine::Get<engine::UiButton>(*p) != nullptr || engine::Name(*p) == "CoinsPill";
+                inList = inList || engine::Name(*p) == "Content";
             }
             if (inside || inList) continue;
-            const engine::Rect a = t->Get<engine::UiRect>()->ScreenRect();
+            const engine::Rect a = engine::Get<engine::UiRect>(*t)->ScreenRect();
             for (engine::GameObject* c : cover) {
-                const engine::Rect b = c->Get<engine::UiRect>()->ScreenRect();
+                const engine::Rect b = engine::Get<engine::UiRect>(*c)->ScreenRect();
                 bool overlap = a.x < b.x + b.w - 1 && b.x < a.x + a.w - 1 && a.y < b.y + b.h - 1 && b.y < a.y + a.h - 1;
                 EXPECT_FALSE(overlap) << screen.name << " " << v.scene << "/" << v.panel << ": " << PathOf(*t)
                                       << " under " << PathOf(*c);
@@ -127,8 +127,8 @@ TEST_P(Layout, EveryMenuFitsTheScreen) {
         for (engine::GameObject* c : Pressable()) controls.push_back(c);
         for (size_t i = 0; i < controls.size(); ++i)
             for (size_t j = i + 1; j < controls.size(); ++j) {
-                engine::Rect a = controls[i]->Get<engine::UiRect>()->ScreenRect();
-                engine::Rect b = controls[j]->Get<engine::UiRect>()->ScreenRect();
+                engine::Rect a = engine::Get<engine::UiRect>(*controls[i])->ScreenRect();
+                engine::Rect b = engine::Get<engine::UiRect>(*controls[j])->ScreenRect();
                 bool overlap = a.x < b.x + b.w - 1 && b.x < a.x + a.w - 1 && a.y < b.y + b.h - 1 && b.y < a.y + a.h - 1;
                 EXPECT_FALSE(overlap) << screen.name << " " << v.scene << ": " << PathOf(*controls[i]) << " and "
                                       << PathOf(*controls[j]);
@@ -151,7 +151,7 @@ TEST_P(Layout, EveryOverlayFitsTheScreen) {
         const Overlay overlay = entry.first;
         const char* layerName = entry.second;  // a plain name: lambdas below capture it
         ads::LocalAds local({{"NEON FUNK", "Story week 2: Odd Friend, Velvet Groove, Bassline Alley",
-                              "Pictures/Weeks/Week2"}},
+                              "Pictures/Weeks/Week2", ""}},
                             ads::LocalAdsSettings{});
         services::RatingDialog rating(nullptr, services::RatingRules{0, 0, ""}, {}, [] { return 20000.0; });
         headless::HeadlessOptions options;
@@ -177,15 +177,15 @@ TEST_P(Layout, EveryOverlayFitsTheScreen) {
         ASSERT_EQ(layers.size(), 1u) << screen.name << " " << layerName;
         int checked = 0;
         std::function<void(engine::GameObject&)> check = [&](engine::GameObject& o) {
-            if (!o.ActiveInHierarchy()) return;
-            if (o.Get<engine::UiRect>() && !o.Get<engine::Canvas>()) {
+            if (!engine::ActiveInHierarchy(o)) return;
+            if (engine::Get<engine::UiRect>(o) && !engine::Get<engine::Canvas>(o)) {
                 ++checked;
-                const engine::Rect r = o.Get<engine::UiRect>()->ScreenRect();
+                const engine::Rect r = engine::Get<engine::UiRect>(o)->ScreenRect();
                 EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= screen.w + 0.5f && r.y + r.h <= screen.h + 0.5f)
                     << screen.name << " " << layerName << ": " << PathOf(o) << " at " << r.x << "," << r.y << " " << r.w
                     << "x" << r.h;
             }
-            for (const auto& child : o.Children()) check(*child);
+            for (engine::GameObject* child : testing_scenes::ChildrenOf(o)) check(*child);
         };
         check(*layers[0]);
         EXPECT_GT(checked, 3) << screen.name << " " << layerName;
@@ -202,27 +202,29 @@ TEST_P(Layout, EveryGamePanelFitsTheScreen) {
     for (const char* name : {"PausePanel", "WinPanel", "LosePanel"}) {
         engine::GameObject* panel = nullptr;
         engine::SceneManager::GetActiveScene().ForEachObject([&](engine::GameObject& o) {
-            if (!panel && o.Name() == name) panel = &o;
+            if (!panel && engine::Name(o) == name) panel = &o;
         });
         ASSERT_NE(panel, nullptr) << name;
-        panel->SetActive(true);
+        engine::SetActive(*panel, true);
         int checked = 0;
         std::function<void(engine::GameObject&)> check = [&](engine::GameObject& o) {
-            if (!o.ActiveInHierarchy()) return;
-            auto* rect = o.Get<engine::UiRect>();
+            if (!engine::ActiveInHierarchy(o)) return;
+            auto* rect = engine::Get<engine::UiRect>(o);
             // Only what shows: controls and texts, and the panels' cards.
-            if (rect && (o.Get<engine::UiButton>() || (o.Get<engine::UiText>() && !o.Get<engine::UiText>()->text.empty()))) {
+            const bool shows = engine::Get<engine::UiButton>(o) ||
+                               (engine::Get<engine::UiText>(o) && !engine::Get<engine::UiText>(o)->text.empty());
+            if (rect && shows) {
                 ++checked;
                 const engine::Rect r = rect->ScreenRect();
                 EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.w <= screen.w + 0.5f && r.y + r.h <= screen.h + 0.5f)
                     << screen.name << " " << name << ": " << PathOf(o) << " at " << r.x << "," << r.y << " " << r.w
                     << "x" << r.h;
             }
-            for (const auto& child : o.Children()) check(*child);
+            for (engine::GameObject* child : testing_scenes::ChildrenOf(o)) check(*child);
         };
         check(*panel);
         EXPECT_GT(checked, 0) << screen.name << " " << name;
-        panel->SetActive(false);
+        engine::SetActive(*panel, false);
     }
 }
 
@@ -235,17 +237,17 @@ TEST_P(Layout, TheTitlesArrowsStandClearOfItsName) {
     h.Open("Main");
     engine::GameObject* logo = nullptr;
     testing_scenes::ForEachInActiveScene([&](engine::GameObject& o) {
-        if (!logo && o.Name() == "Logo") logo = &o;
+        if (!logo && engine::Name(o) == "Logo") logo = &o;
     });
     ASSERT_NE(logo, nullptr);
-    engine::GameObject* name = logo->Find("Title_txt");
+    engine::GameObject* name = engine::FindChild(*logo, "Title_txt");
     ASSERT_NE(name, nullptr);
-    const engine::Rect letters = name->Get<engine::UiRect>()->ScreenRect();
+    const engine::Rect letters = engine::Get<engine::UiRect>(*name)->ScreenRect();
     engine::Rect previous{};
     for (int lane = 0; lane < 4; ++lane) {
-        engine::GameObject* arrow = logo->Find("Arrow" + std::to_string(lane));
+        engine::GameObject* arrow = engine::FindChild(*logo, "Arrow" + std::to_string(lane));
         ASSERT_NE(arrow, nullptr) << lane;
-        const engine::Rect r = arrow->Get<engine::UiRect>()->ScreenRect();
+        const engine::Rect r = engine::Get<engine::UiRect>(*arrow)->ScreenRect();
         EXPECT_GE(r.y, letters.y + letters.h) << screen.name << ": arrow " << lane << " reaches into the name";
         if (lane > 0) {
             EXPECT_GE(r.x, previous.x + previous.w) << screen.name << ": arrows " << lane - 1 << " and " << lane;
@@ -276,10 +278,10 @@ TEST_P(Layout, NothingOnTheSelectorsLiesUnderTheBanner) {
         int checked = 0;
         for (engine::GameObject* o : Visible(false)) {
             bool inList = false;  // rows scroll under the footer, which covers them
-            for (auto* p = o; p; p = p->Parent()) inList = inList || p->Name() == "Content";
+            for (auto* p = o; p; p = engine::Parent(*p)) inList = inList || engine::Name(*p) == "Content";
             if (inList) continue;
             ++checked;
-            const engine::Rect r = o->Get<engine::UiRect>()->ScreenRect();
+            const engine::Rect r = engine::Get<engine::UiRect>(*o)->ScreenRect();
             EXPECT_GE(r.y, strip - 0.5f) << screen.name << " " << v.scene << " week " << v.week << ", " << v.coins
                                          << " coins: " << PathOf(*o) << " lies under the banner";
         }
@@ -290,8 +292,8 @@ TEST_P(Layout, NothingOnTheSelectorsLiesUnderTheBanner) {
 #ifdef ARROWDUEL_TEXT_LAYOUT
 
 float CanvasScale(const engine::GameObject& o) {
-    for (const engine::GameObject* p = &o; p; p = p->Parent())
-        if (auto* c = p->Get<engine::Canvas>()) return c->ScaleFactor();
+    for (const engine::GameObject* p = &o; p; p = engine::Parent(*p))
+        if (auto* c = engine::Get<engine::Canvas>(*p)) return c->ScaleFactor();
     return 1;
 }
 
@@ -316,9 +318,9 @@ public:
         // The active scene and the objects kept across scenes (the adverts' layers).
         for (engine::Scene* scene : engine::Host::Current().Scenes())
             if (scene) scene->ForEachObject([&](engine::GameObject& o) {
-            auto* t = o.Get<engine::UiText>();
-            if (!o.ActiveInHierarchy() || !t || t->text.empty() || !o.Get<engine::UiRect>()) return;
-            const engine::Rect r = o.Get<engine::UiRect>()->ScreenRect();
+            auto* t = engine::Get<engine::UiText>(o);
+            if (!engine::ActiveInHierarchy(o) || !t || t->text.empty() || !engine::Get<engine::UiRect>(o)) return;
+            const engine::Rect r = engine::Get<engine::UiRect>(o)->ScreenRect();
             platform::DrawText d;
             d.text = t->text;
             d.box = {r.x, 0, r.w, r.h};
@@ -345,13 +347,13 @@ private:
 
 void EachBelow(engine::GameObject& o, const std::function<void(engine::GameObject&)>& f) {
     f(o);
-    for (auto& child : o.Children()) EachBelow(*child, f);
+    for (engine::GameObject* child : testing_scenes::ChildrenOf(o)) EachBelow(*child, f);
 }
 
 engine::GameObject* Named(const std::string& name) {
     engine::GameObject* found = nullptr;
     engine::SceneManager::GetActiveScene().ForEachObject([&](engine::GameObject& o) {
-        if (!found && o.Name() == name) found = &o;
+        if (!found && engine::Name(o) == name) found = &o;
     });
     return found;
 }
@@ -390,10 +392,10 @@ TEST_P(Layout, EveryTextOfTheMenusShowsWholeAtItsSize) {
         if (*v.panel) {
             engine::GameObject* panel = Named(v.panel);
             ASSERT_NE(panel, nullptr) << v.panel;
-            panel->SetActive(true);
+            engine::SetActive(*panel, true);
         }
         if (engine::GameObject* result = Named("Result_txt"))  // the calibration's widest result
-            result->Get<engine::UiText>()->text = "OFFSET -250 ms   SPREAD +-250 ms";
+            engine::Get<engine::UiText>(*result)->text = "OFFSET -250 ms   SPREAD +-250 ms";
         h.Frame();
         const std::string where =
             std::string(screen.name) + " " + v.scene + "/" + v.panel + " week " + std::to_string(v.week);
@@ -431,7 +433,7 @@ TEST_P(Layout, EveryTextOfTheSongsPanelsShowsWholeAndNoneLiesUnderTheBanner) {
     // While the song plays: its name, the combo and the points.
     ui.songName->text = "SONG NAME : " + longest;
     ui.comboTxt->text = "999 COMBO";
-    ui.comboTxt->gameObject().SetActive(true);
+    engine::SetActive(ui.comboTxt->gameObject(), true);
     ui.pointsTxt->text = "999999";
     h.Frame();
     check.ExpectAllWhole(std::string(screen.name) + " song");
@@ -442,16 +444,16 @@ TEST_P(Layout, EveryTextOfTheSongsPanelsShowsWholeAndNoneLiesUnderTheBanner) {
     for (View v : {View{ui.pausePanel.get(), "pause"}, View{ui.winPanel.get(), "win"}, View{ui.losePanel.get(), "lose"},
                    View{ui.cannotStartPanel.get(), "cannot start"}}) {
         ASSERT_NE(v.panel, nullptr) << v.name;
-        v.panel->SetActive(true);
-        if (v.panel == ui.winPanel.get()) ui.nextSongPanel->SetActive(true);
+        engine::SetActive(*v.panel, true);
+        if (v.panel == ui.winPanel.get()) engine::SetActive(*ui.nextSongPanel, true);
         if (v.panel == ui.cannotStartPanel.get())
             ui.cannotStartTxt->text = "This song cannot start: its chart Charts/fp0 is missing.";
         EachBelow(*v.panel, [&](engine::GameObject& o) {
-            auto* t = o.Get<engine::UiText>();
+            auto* t = engine::Get<engine::UiText>(o);
             if (!t) return;
             for (auto [name, text] : widest)
-                if (o.Name() == name) t->text = text;
-            if (o.Name() == "NextSongName_txt") t->text = "NEXT SONG : " + longest;
+                if (engine::Name(o) == name) t->text = text;
+            if (engine::Name(o) == "NextSongName_txt") t->text = "NEXT SONG : " + longest;
         });
         h.Frame();
         check.ExpectAllWhole(std::string(screen.name) + " " + v.name + " panel");
@@ -459,13 +461,15 @@ TEST_P(Layout, EveryTextOfTheSongsPanelsShowsWholeAndNoneLiesUnderTheBanner) {
         if (v.panel == ui.pausePanel.get()) {
             const float strip = 86.0f / 960 * static_cast<float>(screen.h);
             EachBelow(*v.panel, [&](engine::GameObject& o) {
-                const bool text = o.Get<engine::UiText>() && !o.Get<engine::UiText>()->text.empty();
-                if (!o.ActiveInHierarchy() || !o.Get<engine::UiRect>() || (!text && !o.Get<engine::UiButton>())) return;
-                EXPECT_GE(o.Get<engine::UiRect>()->ScreenRect().y, strip - 0.5f)
+                const bool text = engine::Get<engine::UiText>(o) && !engine::Get<engine::UiText>(o)->text.empty();
+                if (!engine::ActiveInHierarchy(o) || !engine::Get<engine::UiRect>(o) ||
+                    (!text && !engine::Get<engine::UiButton>(o)))
+                    return;
+                EXPECT_GE(engine::Get<engine::UiRect>(o)->ScreenRect().y, strip - 0.5f)
                     << screen.name << ": " << PathOf(o) << " lies under the banner";
             });
         }
-        v.panel->SetActive(false);
+        engine::SetActive(*v.panel, false);
     }
 }
 
@@ -478,10 +482,10 @@ TEST_P(Layout, EveryTextOfTheHouseAdvertsShowsWholeAtItsSize) {
     for (std::size_t week = 1; week < content::kWeekNames.size(); ++week) {
         std::string songs = content::kWeekSongLists[week];
         for (std::size_t at; (at = songs.find("\\n")) != std::string::npos;) songs.replace(at, 2, ", ");
-        promos.push_back({content::kWeekNames[week], "Story week " + std::to_string(week) + ": " + songs, ""});
+        promos.push_back({content::kWeekNames[week], "Story week " + std::to_string(week) + ": " + songs, "", ""});
     }
     for (const char* name : content::kFreePlaySongNames)
-        promos.push_back({name, "A free-play song: unlock it and duel!", ""});
+        promos.push_back({name, "A free-play song: unlock it and duel!", "", ""});
     ads::LocalAds local(promos, ads::LocalAdsSettings{});
     headless::HeadlessOptions options;
     options.ads = &local;
@@ -492,7 +496,7 @@ TEST_P(Layout, EveryTextOfTheHouseAdvertsShowsWholeAtItsSize) {
     run.LoadScene("Plain");
     auto close = [&] {
         for (engine::GameObject* o : run.FindByPath("CloseAd")) {
-            auto calls = o->Get<engine::UiButton>()->onClick;  // as a press would, closable yet or not
+            auto calls = engine::Get<engine::UiButton>(*o)->onClick;  // as a press would, closable yet or not
             for (auto& call : calls) call();
             break;
         }

@@ -3,7 +3,7 @@
 #include "MenuHarness.h"
 #include "engine/Audio.h"
 #include "engine/Host.h"
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "engine/Scene.h"
 #include "engine/Tween.h"
 #include "gameplay/AudioCntrl.h"
@@ -23,9 +23,9 @@ protected:
 
 TEST_F(MenuFlow, TitleLeadsToTheModesAfterOneSecond) {
     h.Open("Main");
-    engine::Vec3 logo = h.Path("Logo")->LocalScale();
+    engine::Vec3 logo = engine::LocalScale(*h.Path("Logo"));
     h.RunFor(0.25);
-    EXPECT_GT(h.Path("Logo")->LocalScale().x, logo.x) << "the logo pulses";
+    EXPECT_GT(engine::LocalScale(*h.Path("Logo")).x, logo.x) << "the logo pulses";
     h.Tap("StartGame");
     EXPECT_EQ(h.Menu().textStartAnimC->CurrentState(), "mainmenutextclick");
     h.Tap("StartGame");  // a second press starts nothing more
@@ -97,7 +97,7 @@ TEST_F(MenuFlow, CoinShopPaysEachRewardAndKeepsItsStateUntilItsBackButton) {
     EXPECT_FALSE(h.Shown("GetRewardCoin"));
     EXPECT_EQ(h.Text("CoinsPill/Coins_txt"), "1250");
     // Hidden some other way and shown again: still the congratulation.
-    h.Menu().coinShop->SetActive(false);
+    engine::SetActive(*h.Menu().coinShop, false);
     h.Menu().CoinShop();
     EXPECT_EQ(h.Text("Label_txt"), game::kCoinShopRewarded);
     h.Tap("BackBtnFromCoinShop");
@@ -130,18 +130,19 @@ TEST_F(MenuFlow, OneMenuTrackPlaysAcrossTheMenusAndReturnsAfterASong) {
     h.Open("GameModes");
     h.Open("Main");
     int kept = 0;
-    h.runner->host().Scenes()[1]->ForEachObject([&](engine::GameObject& o) { kept += o.Get<game::AudioCntrl>() != nullptr; });
+    h.runner->host().Scenes()[1]->ForEachObject(
+        [&](engine::GameObject& o) { kept += engine::Get<game::AudioCntrl>(o) != nullptr; });
     EXPECT_EQ(kept, 1) << "every visit builds one; only the first is kept";
     ASSERT_TRUE(game::AudioCntrl::instance);
-    EXPECT_TRUE(game::AudioCntrl::instance->gameObject().Get<engine::AudioSource>()->IsPlaying());
+    EXPECT_TRUE(engine::Get<engine::AudioSource>(game::AudioCntrl::instance->gameObject())->IsPlaying());
     h.StoryMode(0);
     ASSERT_TRUE(h.StartSong());
-    EXPECT_FALSE(game::AudioCntrl::instance->gameObject().ActiveSelf()) << "the game scene silences it";
+    EXPECT_FALSE(engine::ActiveSelf(game::AudioCntrl::instance->gameObject())) << "the game scene silences it";
     h.gm()->LoadMenu();
     h.runner->RunFrames(2);
     EXPECT_EQ(h.Scene(), "Main");
-    EXPECT_TRUE(game::AudioCntrl::instance->gameObject().ActiveSelf());
-    EXPECT_TRUE(game::AudioCntrl::instance->gameObject().Get<engine::AudioSource>()->IsPlaying());
+    EXPECT_TRUE(engine::ActiveSelf(game::AudioCntrl::instance->gameObject()));
+    EXPECT_TRUE(engine::Get<engine::AudioSource>(game::AudioCntrl::instance->gameObject())->IsPlaying());
     EXPECT_FLOAT_EQ(engine::AudioListener::Volume(), 1);
 }
 
@@ -164,7 +165,7 @@ TEST_F(MenuFlow, MenuMusicAndClicksPlayAtThePlayersVolumesAndTheMusicFollowsTheS
     EXPECT_FLOAT_EQ(volumeOf("Sounds/Click"), 0.3f);
     // The menu track plays on into the settings, and follows the music volume at once.
     h.Open("Settings");
-    ASSERT_TRUE(game::AudioCntrl::instance->gameObject().Get<engine::AudioSource>()->IsPlaying());
+    ASSERT_TRUE(engine::Get<engine::AudioSource>(game::AudioCntrl::instance->gameObject())->IsPlaying());
     const size_t voices = h.audio().Voices().size();
     h.Tap("MusicDownBtn");
     EXPECT_FLOAT_EQ(volumeOf("Music/Menu"), game::AudioCntrl::kLevel * 0.4f);
@@ -245,13 +246,13 @@ TEST_F(MenuFlow, KeyboardMovesTheFocusAndPresses) {
     auto& nav = h.Nav();
     h.Key(engine::Key::Down);
     ASSERT_NE(nav.Focused(), nullptr);
-    EXPECT_EQ(nav.Focused()->Name(), "StartStoryMode") << "the first key focuses the first control";
+    EXPECT_EQ(engine::Name(*nav.Focused()), "StartStoryMode") << "the first key focuses the first control";
     EXPECT_TRUE(h.Shown("FocusFrame"));
     h.Key(engine::Key::Down);
-    EXPECT_EQ(nav.Focused()->Name(), "StartFreePlayMode");
+    EXPECT_EQ(engine::Name(*nav.Focused()), "StartFreePlayMode");
     h.Key(engine::Key::Up);
     h.Key(engine::Key::Up);
-    EXPECT_EQ(nav.Focused()->Name(), "BackButton");
+    EXPECT_EQ(engine::Name(*nav.Focused()), "BackButton");
     h.Key(engine::Key::Down);
     h.Key(engine::Key::Down);
     h.Key(engine::Key::Enter);
@@ -268,7 +269,7 @@ TEST_F(MenuFlow, EscapeOnTheTitleAsksBeforeQuitting) {
     h.Key(engine::Key::Escape);
     h.Key(engine::Key::Right);  // the focus goes into the panel: STAY, then QUIT
     h.Key(engine::Key::Right);
-    EXPECT_EQ(h.Nav().Focused()->Name(), "QuitGame");
+    EXPECT_EQ(engine::Name(*h.Nav().Focused()), "QuitGame");
     h.Key(engine::Key::Enter);
     EXPECT_TRUE(h.runner->host().QuitRequested());
 }
@@ -281,8 +282,8 @@ TEST_F(MenuFlow, PanelsTakeTheKeysWhileTheyAreUp) {
         engine::GameObject* f = h.Nav().Focused();
         ASSERT_NE(f, nullptr);
         bool inShop = false;
-        for (auto* p = f; p; p = p->Parent()) inShop = inShop || p->Name() == "CoinShopPnl";
-        EXPECT_TRUE(inShop) << f->Name();
+        for (auto* p = f; p; p = engine::Parent(*p)) inShop = inShop || engine::Name(*p) == "CoinShopPnl";
+        EXPECT_TRUE(inShop) << engine::Name(*f);
     }
     h.Key(engine::Key::Escape);
     EXPECT_FALSE(h.Shown("CoinShopPnl"));
@@ -312,9 +313,9 @@ TEST(GameLinks, AWeekLinkOpensTheSelectorOnThatWeekAndASongLinkFocusesItsRow) {
     engine::GameObject* focused = h.Nav().Focused();
     ASSERT_NE(focused, nullptr);
     bool inRow = false;
-    for (auto* p = focused; p; p = p->Parent()) inRow = inRow || p->Name() == "13";
-    EXPECT_TRUE(inRow) << focused->Name();
-    const engine::Rect r = focused->Get<engine::UiRect>()->ScreenRect();
+    for (auto* p = focused; p; p = engine::Parent(*p)) inRow = inRow || engine::Name(*p) == "13";
+    EXPECT_TRUE(inRow) << engine::Name(*focused);
+    const engine::Rect r = engine::Get<engine::UiRect>(*focused)->ScreenRect();
     EXPECT_GT(r.y, 0.14f * 960) << "scrolled into view, above the footer";
     EXPECT_LT(r.y + r.h, 0.865f * 960) << "and below the header";
 

@@ -10,7 +10,7 @@
 #include "SongFolders.h"
 #include "data/Catalogue.h"
 #include "engine/Audio.h"
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "gameplay/AudioCntrl.h"
 #include "gameplay/Interruptions.h"
 #include "library/SongLibrary.h"
@@ -59,7 +59,7 @@ protected:
     void Focus(const std::string& path) { h.Nav().Focus(*h.Path(path)); }
     float MenuMusicVolume() {
         game::AudioCntrl* music = game::AudioCntrl::instance.get();
-        return music ? music->gameObject().Get<engine::AudioSource>()->volume : -1;
+        return music ? engine::Get<engine::AudioSource>(music->gameObject())->volume : -1;
     }
     // The voice started last (the preview's, once it plays).
     const headless::HeadlessAudio::Voice& LastVoice() { return h.audio().Voices().back(); }

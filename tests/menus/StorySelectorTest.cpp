@@ -1,7 +1,8 @@
 // The story week selector: first run, the week and difficulty choice, the
 // button sets, unlocking with coins, "Try 1 Time" and Play.
 #include "MenuHarness.h"
-#include "engine/Object.h"
+#include "SceneLookup.h"
+#include "engine/ObjectFwd.h"
 #include "engine/Store.h"
 
 namespace {
@@ -68,7 +69,8 @@ TEST_F(StorySelector, WeeksAndDifficultiesWrapAround) {
     EXPECT_EQ(h.Text("WeekName_txt"), "WARM-UP");
 
     EXPECT_EQ(h.store().GetInt("diff"), 0);
-    EXPECT_EQ(s.rolletteArrow->gameObject().RotationZ(), 0) << "the pointer keeps its scene rotation until a change";
+    EXPECT_EQ(testing_scenes::RotationZOf(s.rolletteArrow->gameObject()), 0)
+        << "the pointer keeps its scene rotation until a change";
     // The arrows move the way they point (EASY left, NORMAL, HARD right) and
     // stop at either end; the stored values are 0 normal, 1 easy, 2 hard.
     struct Step {
@@ -89,7 +91,7 @@ TEST_F(StorySelector, WeeksAndDifficultiesWrapAround) {
     h.Tap("PreviousDiff");
     // easy: the pointer turns to its angle in 0.3 s
     h.RunFor(0.35);
-    EXPECT_NEAR(s.rolletteArrow->gameObject().RotationZ(), s.rotationsRoulette[1], 0.01f);
+    EXPECT_NEAR(testing_scenes::RotationZOf(s.rolletteArrow->gameObject()), s.rotationsRoulette[1], 0.01f);
 }
 
 // By keys alone: the first key shows the focus on the week's main action,
@@ -102,7 +104,7 @@ TEST_F(StorySelector, TheKeyboardStartsOnTheWeeksMainAction) {
     auto focused = [&] {
         std::string name;
         for (engine::GameObject* o : h.Nav().Pressable())
-            if (o->Get<engine::UiButton>()->focused) name = o->Name();
+            if (engine::Get<engine::UiButton>(*o)->focused) name = engine::Name(*o);
         return name;
     };
     h.Key(engine::Key::Enter);

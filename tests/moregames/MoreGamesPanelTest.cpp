@@ -9,7 +9,7 @@
 #include "Pictures.h"
 #include "backends/web/ScriptedWeb.h"
 #include "data/Settings.h"
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "moregames/JsonHelper.h"
 
 namespace {
@@ -148,7 +148,7 @@ TEST_F(MoreGamesPanel, AnAnswerThatIsNoListKeepsTheScenesPictureAndAPressDoesNot
         Open();
         Settle();
         EXPECT_EQ(rig->demo()->state(), Demo::State::NoList);
-        EXPECT_TRUE(rig->panel().ActiveSelf());
+        EXPECT_TRUE(engine::ActiveSelf(rig->panel()));
         EXPECT_TRUE(rig->ShowsWaitingPicture());
         rig->Press();
         EXPECT_TRUE(rig->urls.opened.empty());
@@ -173,7 +173,7 @@ TEST_F(MoreGamesPanel, AListThatCannotBeReachedHidesThePanel) {
         Open();
         Settle();
         EXPECT_EQ(rig->demo()->state(), Demo::State::Hidden);
-        EXPECT_FALSE(rig->panel().ActiveSelf());
+        EXPECT_FALSE(engine::ActiveSelf(rig->panel()));
         EXPECT_LE(web.Requests().size(), asked + 1);
     }
 }

@@ -11,7 +11,7 @@
 #include "MoreGamesRig.h"
 #include "Pictures.h"
 #include "backends/web/CurlWeb.h"
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ TEST_F(MoreGamesOverHttp, EveryHostileListEndsInASoundStateWithBoundedMemory) {
         SCOPED_TRACE(c.name);
         OpenAndSettle(server.Url(c.path));
         EXPECT_EQ(rig->demo()->state(), c.state);
-        EXPECT_EQ(rig->panel().ActiveSelf(), c.state != Demo::State::Hidden);
+        EXPECT_EQ(engine::ActiveSelf(rig->panel()), c.state != Demo::State::Hidden);
         if (c.state == Demo::State::NoList) {
             EXPECT_TRUE(rig->ShowsWaitingPicture());
         }
@@ -90,7 +90,7 @@ TEST_F(MoreGamesOverHttp, ARefusedConnectionHidesThePanel) {
     probe.stop();
     OpenAndSettle("http://127.0.0.1:" + std::to_string(port) + "/games.json");
     EXPECT_EQ(rig->demo()->state(), Demo::State::Hidden);
-    EXPECT_FALSE(rig->panel().ActiveSelf());
+    EXPECT_FALSE(engine::ActiveSelf(rig->panel()));
 }
 
 TEST_F(MoreGamesOverHttp, BadIconsGetTheDefaultIconAndBadLinksAreRefused) {

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "GameHarness.h"
-#include "engine/Object.h"
+#include "SceneLookup.h"
+#include "engine/ObjectFwd.h"
 #include "engine/Render.h"
 #include "engine/Ui.h"
 #include "gameplay/ArrowButtonController.h"
@@ -45,24 +46,24 @@ TEST_P(LaneLayout, SpawnRowIs1372UnitsAboveTheReceptorRow) {
     for (int lane = 0; lane < 4; ++lane) {
         SCOPED_TRACE(lane);
         ASSERT_TRUE(spawn[lane] && row[lane] && receptors[lane]);
-        EXPECT_NEAR(spawn[lane]->Position().y - row[lane]->Position().y, 1372.0f, 0.05f);
-        EXPECT_NEAR(spawn[lane]->Position().x, row[lane]->Position().x, 0.01f);
+        EXPECT_NEAR(engine::Position(*spawn[lane]).y - engine::Position(*row[lane]).y, 1372.0f, 0.05f);
+        EXPECT_NEAR(engine::Position(*spawn[lane]).x, engine::Position(*row[lane]).x, 0.01f);
         // On its anchor, sized by the view width alone.
-        const engine::Vec3 onScreen = cam->WorldToScreenPoint(row[lane]->Position());
-        EXPECT_NEAR(onScreen.x, anchors[lane]->Position().x, 0.05f);
-        EXPECT_NEAR(onScreen.y, anchors[lane]->Position().y, 0.05f);
-        EXPECT_NEAR(spawn[lane]->LocalScale().x, width / 20, 0.001f);
-        EXPECT_NEAR(row[lane]->LocalScale().y, width / 20, 0.001f);
+        const engine::Vec3 onScreen = cam->WorldToScreenPoint(engine::Position(*row[lane]));
+        EXPECT_NEAR(onScreen.x, engine::Position(*anchors[lane]).x, 0.05f);
+        EXPECT_NEAR(onScreen.y, engine::Position(*anchors[lane]).y, 0.05f);
+        EXPECT_NEAR(engine::LocalScale(*spawn[lane]).x, width / 20, 0.001f);
+        EXPECT_NEAR(engine::LocalScale(*row[lane]).y, width / 20, 0.001f);
         // The receptor sits on its row sprite.
-        EXPECT_NEAR(receptors[lane]->gameObject().Position().y, row[lane]->Position().y, 0.05f);
+        EXPECT_NEAR(engine::Position(receptors[lane]->gameObject()).y, engine::Position(*row[lane]).y, 0.05f);
         if (lane > 0) {
-            EXPECT_GT(row[lane]->Position().x, row[lane - 1]->Position().x);
+            EXPECT_GT(engine::Position(*row[lane]).x, engine::Position(*row[lane - 1]).x);
         }
     }
     // Both rows are on the screen: receptors near the bottom, spawn row near the top.
-    EXPECT_GT(row[0]->Position().y, -960.0f);
-    EXPECT_LT(spawn[0]->Position().y, 960.0f);
-    EXPECT_LT(row[0]->Position().y, -600.0f);
+    EXPECT_GT(engine::Position(*row[0]).y, -960.0f);
+    EXPECT_LT(engine::Position(*spawn[0]).y, 960.0f);
+    EXPECT_LT(engine::Position(*row[0]).y, -600.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LaneLayout,
@@ -89,9 +90,9 @@ TEST_F(ScriptedEvents, RunForTheOddFriendSongAfterTheirDelays) {
     ASSERT_TRUE(h.RunUntil([&] { return h.Started(); }, 3));
     engine::GameObject& firstPlayer = h.gm()->playerAnim->gameObject();
     engine::GameObject& walker = *events().blueWalkObj;
-    const engine::Vec3 target = events().blueTargetPos->Position();
-    EXPECT_FALSE(walker.ActiveSelf());
-    EXPECT_FALSE(events().boxPlayer->ActiveSelf());
+    const engine::Vec3 target = engine::Position(*events().blueTargetPos);
+    EXPECT_FALSE(engine::ActiveSelf(walker));
+    EXPECT_FALSE(engine::ActiveSelf(*events().boxPlayer));
 
     h.RunFor(0.25);
     EXPECT_EQ(h.LogCount("bf scared"), 0);
@@ -101,20 +102,20 @@ TEST_F(ScriptedEvents, RunForTheOddFriendSongAfterTheirDelays) {
 
     h.RunFor(0.3);
     EXPECT_EQ(h.LogCount("blueWalk"), 1);
-    EXPECT_TRUE(walker.ActiveSelf());
-    EXPECT_NE(walker.Position(), target) << "walks over 3 s";
+    EXPECT_TRUE(engine::ActiveSelf(walker));
+    EXPECT_NE(engine::Position(walker), target) << "walks over 3 s";
 
     h.RunFor(0.3);
     EXPECT_EQ(h.LogCount("bf box"), 1);
-    EXPECT_TRUE(events().boxPlayer->ActiveSelf());
-    EXPECT_FALSE(firstPlayer.ActiveSelf());
-    auto* buttons = h.gm()->uiManager->gameObject().Get<game::ArrowButtonController>();
+    EXPECT_TRUE(engine::ActiveSelf(*events().boxPlayer));
+    EXPECT_FALSE(engine::ActiveSelf(firstPlayer));
+    auto* buttons = engine::Get<game::ArrowButtonController>(h.gm()->uiManager->gameObject());
     ASSERT_NE(buttons, nullptr);
-    EXPECT_EQ(buttons->bfAnimC.get(), events().boxPlayer->Get<engine::Animator>());
+    EXPECT_EQ(buttons->bfAnimC.get(), engine::Get<engine::Animator>(*events().boxPlayer));
 
     h.RunFor(3);
-    EXPECT_NEAR(walker.Position().x, target.x, 0.01f);
-    EXPECT_NEAR(walker.Position().y, target.y, 0.01f);
+    EXPECT_NEAR(engine::Position(walker).x, target.x, 0.01f);
+    EXPECT_NEAR(engine::Position(walker).y, target.y, 0.01f);
     EXPECT_EQ(h.LogCount("bf scared") + h.LogCount("blueWalk") + h.LogCount("bf box"), 3);
 }
 
@@ -125,7 +126,7 @@ TEST_F(ScriptedEvents, DoNotRunForAnyOtherSong) {
     ASSERT_TRUE(h.RunUntil([&] { return h.Started(); }, 3));
     h.RunFor(1);
     EXPECT_EQ(h.LogContaining("bf scared") + h.LogContaining("blueWalk") + h.LogContaining("bf box"), 0);
-    EXPECT_FALSE(events().boxPlayer->ActiveSelf());
+    EXPECT_FALSE(engine::ActiveSelf(*events().boxPlayer));
 }
 
 TEST_F(ScriptedEvents, StandStillWhileTheClockIsStopped) {
@@ -148,7 +149,7 @@ TEST_F(ScriptedEvents, SwapWithItsOwnDelayInSeconds) {
     EXPECT_EQ(h.LogCount("bf box"), 0);
     h.RunFor(0.1);
     EXPECT_EQ(h.LogCount("bf box"), 1);
-    EXPECT_TRUE(events().boxPlayer->ActiveSelf());
+    EXPECT_TRUE(engine::ActiveSelf(*events().boxPlayer));
 }
 
 #if ARROWDUEL_HAVE_CONTENT
@@ -160,7 +161,7 @@ TEST(ShippedContent, OddFriendPlaysItsScriptedEventsAndIsLostUnplayed) {
     h.StoryMode(2);
     ASSERT_TRUE(h.StartSong());
     EXPECT_EQ(h.gm()->uiManager->songName->text, "SONG NAME : ODD FRIEND");
-    EXPECT_EQ(h.gm()->backgroundsParent->ChildCount(), 1u);
+    EXPECT_EQ(testing_scenes::ChildrenOf(*h.gm()->backgroundsParent).size(), 1u);
     EXPECT_TRUE(h.gm()->player2->animC);
     EXPECT_TRUE(h.gm()->playerAnim);
     EXPECT_TRUE(h.gm()->voices->IsPlaying());
@@ -168,7 +169,7 @@ TEST(ShippedContent, OddFriendPlaysItsScriptedEventsAndIsLostUnplayed) {
     EXPECT_EQ(h.LogCount("bf scared"), 1);
     EXPECT_EQ(h.LogCount("blueWalk"), 1);
     ASSERT_TRUE(h.RunUntil([&] { return h.Ended(); }, 120));
-    EXPECT_TRUE(h.gm()->uiManager->losePanel->ActiveSelf());
+    EXPECT_TRUE(engine::ActiveSelf(*h.gm()->uiManager->losePanel));
     EXPECT_EQ(h.LogContaining("cannot"), 0);
 }
 

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "GameHarness.h"
+#include "SceneLookup.h"
 #include "backends/headless/MemoryUrlOpener.h"
 #include "backends/services/RatingDialog.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
-#include "engine/Object.h"
-#include "engine/Scene.h"
+#include "engine/ObjectFwd.h"
+#include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/Ui.h"
 #include "gameplay/ArrowTopFixed.h"
@@ -33,7 +34,7 @@ protected:
     GameHarness h;
     void SetUp() override { h.StandardCatalogue(); }
     game::UiManager& ui() { return *h.gm()->uiManager; }
-    bool Shown(const engine::Ref<engine::GameObject>& panel) { return panel && panel->ActiveInHierarchy(); }
+    bool Shown(const engine::Ref<engine::GameObject>& panel) { return panel && engine::ActiveInHierarchy(*panel); }
     // Plays the current song to its end, won (bar held low) or lost.
     void PlayToTheEnd(bool win) {
         ASSERT_TRUE(h.StartSong());
@@ -43,7 +44,7 @@ protected:
     int Coins() { return h.store().GetInt("coins"); }
     engine::GameObject& ClaimButton() {
         auto& panel = ui().GameState() == "win" ? *ui().winPanel : *ui().losePanel;
-        return *panel.Find("Card")->Find("ClaimBtn");
+        return *engine::FindChild(*engine::FindChild(panel, "Card"), "ClaimBtn");
     }
 };
 
@@ -116,7 +117,7 @@ TEST_F(Panels, AClaimPaysFourTimesOnceAndOnlyForAWatchedVideo) {
     ASSERT_TRUE(h.TapControl("Claim"));
     h.RunFor(0.5);
     EXPECT_EQ(Coins(), afterReward);
-    EXPECT_TRUE(ClaimButton().ActiveSelf());
+    EXPECT_TRUE(engine::ActiveSelf(ClaimButton()));
 
     // A video that fails or is closed early pays nothing either.
     h.ads().SetAvailable(true);
@@ -125,7 +126,7 @@ TEST_F(Panels, AClaimPaysFourTimesOnceAndOnlyForAWatchedVideo) {
     h.RunFor(0.5);
     EXPECT_EQ(h.ads().Shows().size(), 1u);
     EXPECT_EQ(Coins(), afterReward);
-    EXPECT_TRUE(ClaimButton().ActiveSelf());
+    EXPECT_TRUE(engine::ActiveSelf(ClaimButton()));
     EXPECT_FALSE(ui().ClaimDone());
 
     // Closed before the reward: no report comes, nothing is paid, and the
@@ -135,14 +136,14 @@ TEST_F(Panels, AClaimPaysFourTimesOnceAndOnlyForAWatchedVideo) {
     h.RunFor(1);
     EXPECT_EQ(h.ads().Shows().size(), 2u);
     EXPECT_EQ(Coins(), afterReward);
-    EXPECT_TRUE(ClaimButton().ActiveSelf());
+    EXPECT_TRUE(engine::ActiveSelf(ClaimButton()));
 
     // A watched one pays four times the reward and takes the control away.
     h.ads().QueueOutcome(true);
     ASSERT_TRUE(h.TapControl("Claim"));
     h.RunFor(0.5);
     EXPECT_EQ(Coins(), afterReward + 4 * paid);
-    EXPECT_FALSE(ClaimButton().ActiveSelf());
+    EXPECT_FALSE(engine::ActiveSelf(ClaimButton()));
     EXPECT_TRUE(ui().ClaimDone());
 
     // Once per panel: a second claim shows nothing and pays nothing.
@@ -194,12 +195,12 @@ TEST_F(Panels, FreePlayWinShowsTheNextSongOfTheCatalogue) {
         g.gm()->score = 0.1f;
         ASSERT_TRUE(g.RunUntil([&] { return g.Ended(); }, 6));
         auto& panelUi = *g.gm()->uiManager;
-        EXPECT_TRUE(panelUi.nextSongPanel->ActiveInHierarchy()) << c.song;
+        EXPECT_TRUE(engine::ActiveInHierarchy(*panelUi.nextSongPanel)) << c.song;
         EXPECT_EQ(panelUi.nextSongName->text, c.name);
         EXPECT_EQ(panelUi.weekInNextSong->text, c.week);
-        EXPECT_TRUE(panelUi.nextButton->Find("img")->ActiveSelf());
-        EXPECT_TRUE(panelUi.nextButton->Find("TextFR")->ActiveSelf());
-        EXPECT_FALSE(panelUi.nextButton->Find("Text")->ActiveSelf());
+        EXPECT_TRUE(engine::ActiveSelf(*engine::FindChild(*panelUi.nextButton, "img")));
+        EXPECT_TRUE(engine::ActiveSelf(*engine::FindChild(*panelUi.nextButton, "TextFR")));
+        EXPECT_FALSE(engine::ActiveSelf(*engine::FindChild(*panelUi.nextButton, "Text")));
     }
 }
 
@@ -208,8 +209,8 @@ TEST_F(Panels, AMissingNextSongRecordHidesItsPictureAndName) {
     h.FreePlay(4, 1);
     PlayToTheEnd(true);
     EXPECT_TRUE(Shown(ui().winPanel));
-    EXPECT_FALSE(ui().nextSongName->gameObject().ActiveSelf());
-    EXPECT_FALSE(ui().songLogo->gameObject().ActiveSelf());
+    EXPECT_FALSE(engine::ActiveSelf(ui().nextSongName->gameObject()));
+    EXPECT_FALSE(engine::ActiveSelf(ui().songLogo->gameObject()));
     EXPECT_EQ(h.LogContaining("Freeplay/6 is missing"), 1);
 }
 
@@ -232,21 +233,21 @@ TEST_F(Panels, ClaimAndFreePlaysNextWithNoVideoSaySoAndStay) {
         auto& panels = *g.gm()->uiManager;
         engine::GameObject* note = g.Find("NotePnl");
         ASSERT_NE(note, nullptr);
-        EXPECT_FALSE(note->ActiveSelf());
+        EXPECT_FALSE(engine::ActiveSelf(*note));
         const int coins = g.store().GetInt("coins");
         g.ads().SetAvailable(false);
         ASSERT_TRUE(g.TapControl(c.operation));
         g.RunFor(0.5);
-        EXPECT_TRUE(note->ActiveInHierarchy()) << "the note is up";
-        EXPECT_EQ(g.Find("Note_txt")->Get<engine::UiText>()->text,
+        EXPECT_TRUE(engine::ActiveInHierarchy(*note)) << "the note is up";
+        EXPECT_EQ(engine::Get<engine::UiText>(*g.Find("Note_txt"))->text,
                   "No video available right now. Please try again later.");
         EXPECT_EQ(g.store().GetInt("coins"), coins);
-        EXPECT_TRUE(panels.winPanel->ActiveSelf()) << "the same panel, in the same scene";
-        EXPECT_TRUE(panels.winPanel->Find("Card")->Find("ClaimBtn")->ActiveSelf());
-        EXPECT_TRUE(panels.nextButton->ActiveInHierarchy());
+        EXPECT_TRUE(engine::ActiveSelf(*panels.winPanel)) << "the same panel, in the same scene";
+        EXPECT_TRUE(engine::ActiveSelf(*engine::FindChild(*engine::FindChild(*panels.winPanel, "Card"), "ClaimBtn")));
+        EXPECT_TRUE(engine::ActiveInHierarchy(*panels.nextButton));
         EXPECT_EQ(g.store().GetInt("freeplaysong"), c.freePlay ? 2 : 0);
         g.RunFor(3);
-        EXPECT_FALSE(note->ActiveSelf()) << "and goes away";
+        EXPECT_FALSE(engine::ActiveSelf(*note)) << "and goes away";
     }
 }
 
@@ -254,9 +255,9 @@ TEST_F(Panels, StoryWinHidesTheNextSongPanelAndKeepsTheNextButton) {
     h.StoryMode(1);
     PlayToTheEnd(true);
     EXPECT_TRUE(Shown(ui().winPanel));
-    EXPECT_FALSE(ui().nextSongPanel->ActiveSelf());
-    EXPECT_FALSE(ui().nextButton->Find("img")->ActiveSelf());
-    EXPECT_TRUE(ui().nextButton->Find("Text")->ActiveSelf());
+    EXPECT_FALSE(engine::ActiveSelf(*ui().nextSongPanel));
+    EXPECT_FALSE(engine::ActiveSelf(*engine::FindChild(*ui().nextButton, "img")));
+    EXPECT_TRUE(engine::ActiveSelf(*engine::FindChild(*ui().nextButton, "Text")));
     EXPECT_EQ(ui().perfect_txt_Win->text, "Perfect : 0");
 }
 
@@ -311,19 +312,19 @@ TEST_F(Panels, TheBannerShowsWhileTheSongStandsPausedOnly) {
     h.Frame();
     EXPECT_TRUE(h.ads().BannerVisible());
     const float strip = 86.0f / 960 * 960;
-    engine::SceneManager::GetActiveScene().ForEachActiveObject([&](engine::GameObject& o) {
+    testing_scenes::ForEachActiveInActiveScene([&](engine::GameObject& o) {
         bool onPanel = false;
-        for (auto* p = &o; p; p = p->Parent()) onPanel = onPanel || p == ui().pausePanel.get();
-        if (!onPanel || !o.Get<engine::UiButton>()) return;
-        const engine::Rect r = o.Get<engine::UiRect>()->ScreenRect();
-        EXPECT_GE(r.y, strip) << o.Name();
-        EXPECT_LE(r.y + r.h, 960 - strip) << o.Name();
+        for (auto* p = &o; p; p = engine::Parent(*p)) onPanel = onPanel || p == ui().pausePanel.get();
+        if (!onPanel || !engine::Get<engine::UiButton>(o)) return;
+        const engine::Rect r = engine::Get<engine::UiRect>(o)->ScreenRect();
+        EXPECT_GE(r.y, strip) << engine::Name(o);
+        EXPECT_LE(r.y + r.h, 960 - strip) << engine::Name(o);
     });
 
     ASSERT_TRUE(h.TapControl("ResumeGame"));
     h.Frame();
     EXPECT_EQ(ui().Pause(), PauseState::Resuming);
-    EXPECT_TRUE(ui().pausePanel->ActiveSelf()) << "the panel still closing";
+    EXPECT_TRUE(engine::ActiveSelf(*ui().pausePanel)) << "the panel still closing";
     EXPECT_FALSE(h.ads().BannerVisible()) << "the song goes on: the banner goes";
     // Paused again within the 0.7 s (the panel covers the pause control:
     // Escape).
@@ -353,7 +354,7 @@ TEST_F(Panels, TheBannerShowsWhileTheSongStandsPausedOnly) {
         EXPECT_TRUE(h.ads().BannerVisible()) << leave;
         ASSERT_TRUE(h.TapControl(leave));
         h.Frame();
-        EXPECT_TRUE(ui().pausePanel->ActiveSelf()) << leave << ": the panel still closing";
+        EXPECT_TRUE(engine::ActiveSelf(*ui().pausePanel)) << leave << ": the panel still closing";
         EXPECT_FALSE(h.ads().BannerVisible()) << leave << ": the banner goes at once";
     }
 }
@@ -438,8 +439,9 @@ protected:
     // The control the keyboard's focus stands on ("" none).
     std::string Focused() {
         std::string name;
-        engine::SceneManager::GetActiveScene().ForEachObject([&](engine::GameObject& o) {
-            if (auto* b = o.Get<engine::UiButton>(); b && b->focused && o.ActiveInHierarchy()) name = o.Name();
+        testing_scenes::ForEachInActiveScene([&](engine::GameObject& o) {
+            if (auto* b = engine::Get<engine::UiButton>(o); b && b->focused && engine::ActiveInHierarchy(o))
+                name = engine::Name(o);
         });
         return name;
     }
@@ -545,10 +547,10 @@ TEST_F(Panels, GetReadyShowsUntilTheSongStarts) {
     h.StoryMode(1);
     h.OpenGameScene();
     h.RunFor(0.5);
-    EXPECT_TRUE(ui().getReady->ActiveSelf());
+    EXPECT_TRUE(engine::ActiveSelf(*ui().getReady));
     EXPECT_EQ(ui().songName->text, "GET READY");
     ASSERT_TRUE(h.RunUntil([&] { return h.Started(); }, 1));
-    EXPECT_FALSE(ui().getReady->ActiveSelf());
+    EXPECT_FALSE(engine::ActiveSelf(*ui().getReady));
     EXPECT_EQ(ui().songName->text, "SONG NAME : CHARTS/W1S0-NORMAL");
 }
 
@@ -605,13 +607,13 @@ TEST_F(Panels, ASongThatCannotStartSaysWhichFileAndOffersTheTitle) {
         EXPECT_TRUE(g.gm()->SetupFailed());
         EXPECT_FALSE(g.gm()->gameStarted);
         auto& panelUi = *g.gm()->uiManager;
-        EXPECT_TRUE(panelUi.cannotStartPanel->ActiveSelf());
+        EXPECT_TRUE(engine::ActiveSelf(*panelUi.cannotStartPanel));
         EXPECT_NE(panelUi.cannotStartTxt->text.find(c.file), std::string::npos) << panelUi.cannotStartTxt->text;
         if (std::string(c.what) == "unreadable track") {
             EXPECT_EQ(g.LogContaining("is missing"), 0);
             EXPECT_GE(g.LogContaining("Clips/bad.wav (it is not a sound file that can be read"), 1);
         }
-        EXPECT_FALSE(panelUi.getReady->ActiveSelf());
+        EXPECT_FALSE(engine::ActiveSelf(*panelUi.getReady));
         EXPECT_TRUE(g.audio().Voices().empty()) << "nothing plays";
         g.RunFor(10);
         EXPECT_FALSE(mainBuilt) << "the screen stays until the player leaves";
@@ -838,7 +840,7 @@ namespace {
 
 // ---- During and after the song: combo, points, grade -----------------------------
 
-engine::UiText* TextOf(engine::GameObject* o) { return o ? o->Get<engine::UiText>() : nullptr; }
+engine::UiText* TextOf(engine::GameObject* o) { return o ? engine::Get<engine::UiText>(*o) : nullptr; }
 
 TEST_F(Panels, ComboFromTenHitsAndPointsInTheCornerWhileTheSongPlays) {
     h.StoryMode(0);
@@ -850,24 +852,24 @@ TEST_F(Panels, ComboFromTenHitsAndPointsInTheCornerWhileTheSongPlays) {
     ASSERT_NE(combo, nullptr);
     ASSERT_NE(points, nullptr);
     EXPECT_EQ(points->text, "0");
-    EXPECT_FALSE(combo->ActiveInHierarchy());
+    EXPECT_FALSE(engine::ActiveInHierarchy(*combo));
     for (int i = 0; i < 9; ++i) summary->stats.Hit(i % 2 ? "good" : "perfect", false, 0);
     h.Frame();
-    EXPECT_FALSE(combo->ActiveInHierarchy()) << "nine hits: no combo yet";
+    EXPECT_FALSE(engine::ActiveInHierarchy(*combo)) << "nine hits: no combo yet";
     EXPECT_EQ(points->text, std::to_string(5 * 300 + 4 * 200));
     summary->stats.Hit("bad", false, 0);
     h.Frame();
-    EXPECT_TRUE(combo->ActiveInHierarchy());
+    EXPECT_TRUE(engine::ActiveInHierarchy(*combo));
     EXPECT_EQ(TextOf(combo)->text, "10 COMBO");
     EXPECT_EQ(points->text, std::to_string(5 * 300 + 4 * 200 + 100));
     summary->stats.Miss();
     h.Frame();
-    EXPECT_FALSE(combo->ActiveInHierarchy()) << "a miss ends the run";
+    EXPECT_FALSE(engine::ActiveInHierarchy(*combo)) << "a miss ends the run";
     EXPECT_EQ(points->text, "2400") << "a miss adds nothing";
     // The combo stands just above the receptors, the points at the top right.
-    const engine::Rect c = combo->Get<engine::UiRect>()->ScreenRect();
-    const engine::Rect receptor = ui().arrowLeft_ui_t->Get<engine::UiRect>()->ScreenRect();
-    const engine::Rect p = points->gameObject().Get<engine::UiRect>()->ScreenRect();
+    const engine::Rect c = engine::Get<engine::UiRect>(*combo)->ScreenRect();
+    const engine::Rect receptor = engine::Get<engine::UiRect>(*ui().arrowLeft_ui_t)->ScreenRect();
+    const engine::Rect p = engine::Get<engine::UiRect>(points->gameObject())->ScreenRect();
     EXPECT_GE(c.y, receptor.y + receptor.h - 1);
     EXPECT_LE(c.y, receptor.y + receptor.h + 120);
     EXPECT_GT(p.x, 540 / 2);
@@ -903,16 +905,16 @@ TEST_F(Panels, TheEndPanelsShowTheGradeTheLongestComboAndEarlyAndLate) {
         ASSERT_TRUE(g.RunUntil([&] { return g.Ended(); }, 6));
         g.Frame();
         auto& panelUi = *g.gm()->uiManager;
-        engine::GameObject* card = (win ? panelUi.winPanel : panelUi.losePanel)->Find("Card");
+        engine::GameObject* card = engine::FindChild(*(win ? panelUi.winPanel : panelUi.losePanel), "Card");
         ASSERT_NE(card, nullptr);
-        engine::UiText* grade = TextOf(card->Find("Grade_txt"));
+        engine::UiText* grade = TextOf(engine::FindChild(*card, "Grade_txt"));
         ASSERT_NE(grade, nullptr);
         EXPECT_EQ(grade->text, game::Grade(stats.AccuracyHundredths())) << win;
         EXPECT_NE(grade->text, "");
-        EXPECT_EQ(TextOf(card->Find("Stats_txt"))->text,
+        EXPECT_EQ(TextOf(engine::FindChild(*card, "Stats_txt"))->text,
                   "ACCURACY " + game::AccuracyText(stats.AccuracyHundredths()) + "   MAX COMBO 12");
-        EXPECT_EQ(TextOf(card->Find("Timing_txt"))->text.rfind("EARLY 3   LATE 2   ", 0), 0u)
-            << TextOf(card->Find("Timing_txt"))->text;
+        EXPECT_EQ(TextOf(engine::FindChild(*card, "Timing_txt"))->text.rfind("EARLY 3   LATE 2   ", 0), 0u)
+            << TextOf(engine::FindChild(*card, "Timing_txt"))->text;
     }
 }
 
@@ -920,7 +922,7 @@ TEST_F(Panels, NoHitsNoOnTheBeat) {
     h.StoryMode(0);
     PlayToTheEnd(false);
     h.Frame();
-    engine::UiText* timing = TextOf(ui().losePanel->Find("Card")->Find("Timing_txt"));
+    engine::UiText* timing = TextOf(engine::FindChild(*engine::FindChild(*ui().losePanel, "Card"), "Timing_txt"));
     ASSERT_NE(timing, nullptr);
     EXPECT_EQ(timing->text, "EARLY 0   LATE 0");
 }

@@ -9,7 +9,7 @@
 
 #include "GameHarness.h"
 #include "engine/Input.h"
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "engine/Time.h"
 #include "gameplay/ArrowButtonController.h"
 #include "gameplay/ArrowSpawner.h"
@@ -118,7 +118,7 @@ TEST(PauseSync, ThreeLongPausesAndEveryNoteStillPerfectOnTheMusic) {
     }
     ASSERT_EQ(pauses, 3);
     ASSERT_TRUE(h.gm()->Ended());
-    EXPECT_TRUE(ui.winPanel->ActiveSelf()) << "the song is won";
+    EXPECT_TRUE(engine::ActiveSelf(*ui.winPanel)) << "the song is won";
     EXPECT_GT(bot.perfect, 20);
     EXPECT_EQ(bot.others, 0) << "every press on a note is perfect";
     EXPECT_EQ(bot.misses, 0);

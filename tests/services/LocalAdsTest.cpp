@@ -35,7 +35,7 @@ class LocalAdvert : public testing::Test {
 protected:
     std::vector<bool> ducked;
     ads::LocalAds local{{{"NEON FUNK", "Story week 2", "Pictures/Weeks/Week2", "arrowduel://week/2"},
-                         {"TAIL LIGHTS", "A song", ""}},
+                         {"TAIL LIGHTS", "A song", "", ""}},
                         ads::LocalAdsSettings{},
                         [this](bool d) { ducked.push_back(d); }};
     headless::HeadlessRunner run{[this] {

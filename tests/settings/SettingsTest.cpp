@@ -17,8 +17,7 @@
 #include "backends/sqlite/SqliteStore.h"
 #include "data/PlayerSettings.h"
 #include "data/SceneNames.h"
-#include "engine/Object.h"
-#include "engine/Scene.h"
+#include "engine/ObjectFwd.h"
 #include "engine/SceneManager.h"
 #include "engine/Store.h"
 #include "scenes/MenuWidgets.h"
@@ -47,8 +46,8 @@ void Tap(headless::HeadlessRunner& run, const char* name) {
 std::string TextOf(const char* object) {
     auto* o = testing_scenes::FindInActiveScene(object);
     if (!o) return "(no " + std::string(object) + ")";
-    if (auto* t = o->Get<engine::UiText>()) return t->text;
-    if (auto* label = o->Find("Text")) return label->Get<engine::UiText>()->text;
+    if (auto* t = engine::Get<engine::UiText>(*o)) return t->text;
+    if (auto* label = engine::FindChild(*o, "Text")) return engine::Get<engine::UiText>(*label)->text;
     return "";
 }
 
@@ -173,8 +172,9 @@ TEST(SettingsPanel, TheRetryKeyIsReboundAndSwapsWithALaneKey) {
 // The control the keyboard's focus stands on ("" none).
 std::string Focused() {
     std::string name;
-    engine::SceneManager::GetActiveScene().ForEachObject([&](engine::GameObject& o) {
-        if (auto* b = o.Get<engine::UiButton>(); b && b->focused && o.ActiveInHierarchy()) name = o.Name();
+    testing_scenes::ForEachInActiveScene([&](engine::GameObject& o) {
+        if (auto* b = engine::Get<engine::UiButton>(o); b && b->focused && engine::ActiveInHierarchy(o))
+            name = engine::Name(o);
     });
     return name;
 }
@@ -231,7 +231,7 @@ TEST(SettingsPanel, TheHitMeterToggleIsAGreenOnOrAGreyOff) {
     run.LoadScene(game::kSettingsSceneName);
     run.RunFrames(2);
     auto face = [] {
-        auto* image = engine::SceneManager::GetActiveScene().Find("HitMeterBtn")->Get<engine::UiImage>();
+        auto* image = engine::Get<engine::UiImage>(*testing_scenes::FindInActiveScene("HitMeterBtn"));
         return image->sprite->shapes.back().color;  // the face, inside the white edge
     };
     EXPECT_EQ(TextOf("HitMeterBtn"), "OFF");
@@ -372,7 +372,7 @@ TEST(CalibrationScreen, StartsAndStopsByTheKeyboard) {
     EXPECT_EQ(Focused(), "StartBtn");
     key(Key::Escape);
     run.RunFrames(2);
-    EXPECT_EQ(engine::SceneManager::GetActiveScene().Name(), game::kSettingsSceneName);
+    EXPECT_EQ(testing_scenes::ActiveSceneName(), game::kSettingsSceneName);
 }
 
 TEST(CalibrationScreen, TapsReadLateCountWhenTheyWereMade) {

@@ -2,7 +2,7 @@
 
 #include "SceneLookup.h"
 #include "data/Settings.h"
-#include "engine/Object.h"
+#include "engine/ObjectFwd.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 #include "engine/Ui.h"
@@ -54,10 +54,10 @@ GameObject* MenuHarness::Path(const std::string& path) const {
             if (!part.empty() && part.find_first_not_of("0123456789") == std::string::npos && list->ShowRow(part)) break;
     GameObject* found = nullptr;
     testing_scenes::ForEachInActiveScene([&](GameObject& o) {
-        if (found || !o.ActiveInHierarchy()) return;
+        if (found || !engine::ActiveInHierarchy(o)) return;
         const GameObject* at = &o;
-        for (auto it = parts.rbegin(); it != parts.rend(); ++it, at = at ? at->Parent() : nullptr)
-            if (!at || at->Name() != *it) return;
+        for (auto it = parts.rbegin(); it != parts.rend(); ++it, at = at ? engine::Parent(*at) : nullptr)
+            if (!at || engine::Name(*at) != *it) return;
         found = &o;
     });
     return found;
@@ -66,7 +66,7 @@ GameObject* MenuHarness::Path(const std::string& path) const {
 void MenuHarness::Tap(const std::string& path) {
     GameObject* o = Path(path);
     ASSERT_NE(o, nullptr) << "no active control " << path;
-    engine::Rect r = o->Get<engine::UiRect>()->ScreenRect();
+    engine::Rect r = engine::Get<engine::UiRect>(*o)->ScreenRect();
     runner->Tap(1, {r.x + r.w / 2, r.y + r.h / 2}, runner->Now() + kFrame / 2, kFrame / 2);
     runner->RunFrames(2);
 }
@@ -79,7 +79,7 @@ void MenuHarness::Key(engine::Key key) {
 std::string MenuHarness::Text(const std::string& path) const {
     GameObject* o = Path(path);
     if (!o) return "<none>";
-    auto* t = o->Get<engine::UiText>();
+    auto* t = engine::Get<engine::UiText>(*o);
     return t ? t->text : "<no text>";
 }
 
@@ -101,15 +101,15 @@ std::string MenuHarness::SetOf(bool lock, bool play, bool unlock, bool outOfCoin
 
 std::string MenuHarness::WeekSet() {
     auto& s = Selector();
-    return SetOf(s.lockImg->ActiveSelf(), s.playBnt->ActiveSelf(), s.unlockBtn->ActiveSelf(),
-                 s.outofcoinsBtn->ActiveSelf(), s.tryOneTimeBtn->ActiveSelf());
+    return SetOf(engine::ActiveSelf(*s.lockImg), engine::ActiveSelf(*s.playBnt), engine::ActiveSelf(*s.unlockBtn),
+                 engine::ActiveSelf(*s.outofcoinsBtn), engine::ActiveSelf(*s.tryOneTimeBtn));
 }
 
 std::string MenuHarness::RowSet(int index) {
     game::FreePlaySongContainer* r = List().ShowRowAt(static_cast<size_t>(index));  // scrolled into view
     if (!r) return "<no row>";
-    return SetOf(r->lockImg->ActiveSelf(), r->playBnt->ActiveSelf(), r->unlockBtn->ActiveSelf(),
-                 r->outofcoinsBtn->ActiveSelf(), r->tryOneTimeBtn->ActiveSelf());
+    return SetOf(engine::ActiveSelf(*r->lockImg), engine::ActiveSelf(*r->playBnt), engine::ActiveSelf(*r->unlockBtn),
+                 engine::ActiveSelf(*r->outofcoinsBtn), engine::ActiveSelf(*r->tryOneTimeBtn));
 }
 
 }  // namespace testing_menus

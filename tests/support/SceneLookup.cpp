@@ -1,5 +1,6 @@
 #include "SceneLookup.h"
 
+#include "engine/Object.h"
 #include "engine/Scene.h"
 
 namespace testing_scenes {
@@ -13,5 +14,17 @@ engine::GameObject* FindInActiveScene(std::string_view name) {
 void ForEachInActiveScene(const std::function<void(engine::GameObject&)>& visit) {
     engine::SceneManager::GetActiveScene().ForEachObject(visit);
 }
+
+void ForEachActiveInActiveScene(const std::function<void(engine::GameObject&)>& visit) {
+    engine::SceneManager::GetActiveScene().ForEachActiveObject(visit);
+}
+
+std::vector<engine::GameObject*> ChildrenOf(const engine::GameObject& object) {
+    std::vector<engine::GameObject*> children;
+    for (const auto& child : object.Children()) children.push_back(child.get());
+    return children;
+}
+
+float RotationZOf(const engine::GameObject& object) { return object.RotationZ(); }
 
 }  // namespace testing_scenes
