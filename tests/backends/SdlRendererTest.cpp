@@ -576,6 +576,71 @@ TEST(SdlRendererArt, WhatAnOpaqueItemHidesIsNotFilledAndThePixelsStayTheSame) {
     }
 }
 
+// A convex shape drawn round an opaque panel may be sent as other
+// triangles of its corners: only when its own triangles tile exactly that
+// shape in one opaque colour, and the new ones tile it too.
+TEST(SdlRendererArt, OnlyAFlatConvexShapeIsSentAsBandsAndTheBandsTileIt) {
+    // A rounded frame like a menu panel's: corners in turn, clockwise.
+    std::vector<Vertex> frame;
+    const Color violet{110, 90, 240, 255};
+    const float cx[4] = {472, 68, 68, 472}, cy[4] = {732, 732, 228, 228};
+    for (int corner = 0; corner < 4; ++corner)
+        for (int step = 0; step <= 6; ++step) {
+            const float t = 1.5707963f * static_cast<float>(corner + step / 6.0f);
+            frame.push_back({cx[corner] + 28 * std::cos(t), cy[corner] + 28 * std::sin(t), violet, 0, 0});
+        }
+    const int n = static_cast<int>(frame.size());
+    auto fanFrom = [&](int apex) {
+        std::vector<int> fan;
+        for (int k = 1; k + 1 < n; ++k) fan.insert(fan.end(), {apex, (apex + k) % n, (apex + k + 1) % n});
+        return fan;
+    };
+    std::vector<Vertex> faded = frame, twoColours = frame, dented = frame;
+    for (Vertex& v : faded) v.color.a = 200;
+    twoColours[5].color = Color{255, 255, 255, 255};
+    dented[10].x = 300, dented[10].y = 480;  // a corner pulled into the middle
+    std::vector<int> gap = fanFrom(0);
+    gap.resize(gap.size() - 3);
+    gap.insert(gap.end(), {0, 1, 2});  // one triangle twice, one missing
+    DrawGeometry disc = Disc(67, 200, 30, violet);  // a fan from its centre
+    struct Case {
+        const char* what;
+        const std::vector<Vertex>& vertices;
+        std::vector<int> indices;
+        bool banded;
+    };
+    const Case cases[] = {
+        {"a fan from the first corner", frame, fanFrom(0), true},
+        {"a fan from the last corner", frame, fanFrom(n - 1), true},
+        {"a fan from a corner in between", frame, fanFrom(13), true},
+        {"faded", faded, fanFrom(0), false},
+        {"of two colours", twoColours, fanFrom(0), false},
+        {"not convex", dented, fanFrom(0), false},
+        {"its triangles leave a gap", frame, gap, false},
+        {"a disc's fan from its centre", disc.vertices, disc.indices, false},
+    };
+    auto area = [](const Vertex& p, const Vertex& q, const Vertex& r) {
+        return std::fabs((q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x)) / 2;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(sdl::SdlRenderer::FlatConvexFan(c.vertices, c.indices), c.banded);
+        if (!c.banded) continue;
+        std::vector<int> bands;
+        sdl::SdlRenderer::SweepIndices(c.vertices, bands);
+        ASSERT_EQ(bands.size(), c.indices.size());
+        double given = 0, banded = 0;
+        for (size_t i = 0; i < bands.size(); i += 3) {
+            for (size_t k = 0; k < 3; ++k) ASSERT_TRUE(bands[i + k] >= 0 && bands[i + k] < n);
+            banded += area(c.vertices[size_t(bands[i])], c.vertices[size_t(bands[i + 1])], c.vertices[size_t(bands[i + 2])]);
+            given += area(c.vertices[size_t(c.indices[i])], c.vertices[size_t(c.indices[i + 1])],
+                          c.vertices[size_t(c.indices[i + 2])]);
+        }
+        EXPECT_NEAR(banded, given, 1e-3 * given);
+        EXPECT_TRUE(sdl::SdlRenderer::FlatConvexFan(c.vertices, bands)) << "the bands tile the same shape";
+    }
+}
+
 // ---- Outputs of other sizes ---------------------------------------------------------------
 
 TEST(SdlRendererArt, OnAScaledOutputPicturesComeFromTexturesAtItsOwnScale) {

@@ -101,6 +101,27 @@ SDL_Rect LargestOpaqueRect(const unsigned char* rgba, int width, int x0, int y0,
     return best;
 }
 
+// Whether triangle p q r lies wholly outside the rectangle x0..x1, y0..y1
+// across one of its edges (the rectangle's four corners on the far side of
+// it). False for a triangle with no area: it is kept, as it may be drawn.
+bool MissesRect(const platform::Vertex& p, const platform::Vertex& q, const platform::Vertex& r, float x0, float y0,
+                float x1, float y1) {
+    const double area = (static_cast<double>(q.x) - p.x) * (static_cast<double>(r.y) - p.y) -
+                        (static_cast<double>(q.y) - p.y) * (static_cast<double>(r.x) - p.x);
+    if (area == 0) return false;
+    const platform::Vertex* corners[3] = {&p, &q, &r};
+    for (int i = 0; i < 3; ++i) {
+        const platform::Vertex& a = *corners[i];
+        const platform::Vertex& b = *corners[(i + 1) % 3];
+        const double ex = static_cast<double>(b.x) - a.x, ey = static_cast<double>(b.y) - a.y;
+        // Inside the triangle is where the cross product has area's sign.
+        auto side = [&](float x, float y) { return ex * (static_cast<double>(y) - a.y) - ey * (static_cast<double>(x) - a.x); };
+        const double s0 = side(x0, y0), s1 = side(x1, y0), s2 = side(x1, y1), s3 = side(x0, y1);
+        if (area > 0 ? (s0 < 0 && s1 < 0 && s2 < 0 && s3 < 0) : (s0 > 0 && s1 > 0 && s2 > 0 && s3 > 0)) return true;
+    }
+    return false;
+}
+
 std::string MatchFont(const char* family, bool bold) {
     std::string file;
 #ifdef ARROWDUEL_HAS_FONTCONFIG
@@ -332,8 +353,35 @@ void SdlRenderer::DrawGeometry(const platform::DrawGeometry& geometry) {
         x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
         y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     }
+    // A plain rectangle of one colour on whole pixels is a rectangle fill:
+    // the same pixels from four corners rather than two triangles' six.
+    // Not on SDL's software renderer, which fills and blends a rectangle by
+    // other sums than its triangles.
+    if (!texture && PlainRect(geometry) && scaleX_ == 1 && scaleY_ == 1 && !ExactOnly() && x0 == std::floor(x0) &&
+        y0 == std::floor(y0) && x1 == std::floor(x1) && y1 == std::floor(y1)) {
+        const SDL_Color c = *color;
+        const SDL_Rect rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                            static_cast<int>(y1 - y0)};
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        Visible({x0, y0, x1 - x0, y1 - y0}, [&] { SDL_RenderFillRect(renderer_, &rect); });
+        return;
+    }
+    // A flat opaque convex shape laid out as a fan from one corner (a
+    // panel's rounded frame), drawn a strip at a time, would send its long
+    // slivers to every strip they cross: it is sent as bands from its top
+    // down instead, the same shape of the same corners covering the same
+    // pixels (GL fills triangles that share an edge without a gap or an
+    // overlap; SDL's software renderer is left as it was).
+    const std::vector<int>* shape = &geometry.indices;
+    if (!texture && !ExactOnly() && InStrips({x0, y0, x1 - x0, y1 - y0}) && FlatConvexFan(v, geometry.indices)) {
+        SweepIndices(v, bandIndices_);
+        shape = &bandIndices_;
+    }
+    const std::pair<const std::vector<platform::Vertex>*, const std::vector<int>*> mesh{&v, shape};
+    stripMesh_ = &mesh;
     Visible({x0, y0, x1 - x0, y1 - y0}, [&] {
-        if (const std::vector<int>* some = TrianglesInStrip(v, geometry.indices)) {
+        stripMesh_ = nullptr;
+        if (const std::vector<int>* some = TrianglesInStrip(v, *shape)) {
             if (!some->empty())
                 SDL_RenderGeometryRaw(renderer_, texture, xy, stride, color, stride, texture ? uv : nullptr,
                                       texture ? stride : 0, static_cast<int>(v.size()), some->data(),
@@ -344,6 +392,7 @@ void SdlRenderer::DrawGeometry(const platform::DrawGeometry& geometry) {
                               texture ? stride : 0, static_cast<int>(v.size()), indices,
                               static_cast<int>(geometry.indices.size()), sizeof(int));
     });
+    stripMesh_ = nullptr;
 }
 
 const std::vector<int>* SdlRenderer::TrianglesInStrip(const std::vector<platform::Vertex>& v,
@@ -367,10 +416,127 @@ const std::vector<int>* SdlRenderer::TrianglesInStrip(const std::vector<platform
             tx0 = std::min(tx0, p.x), tx1 = std::max(tx1, p.x);
             ty0 = std::min(ty0, p.y), ty1 = std::max(ty1, p.y);
         }
-        if (valid && tx1 >= x0 && tx0 <= x1 && ty1 >= y0 && ty0 <= y1)
-            stripIndices_.insert(stripIndices_.end(), corner, corner + 3);
+        if (!valid || tx1 < x0 || tx0 > x1 || ty1 < y0 || ty0 > y1) continue;
+        // A long thin triangle (a fan's sliver across a panel) can reach
+        // round a strip without touching it: it misses it when the strip
+        // lies wholly outside one of its edges.
+        if (MissesRect(v[static_cast<std::size_t>(corner[0])], v[static_cast<std::size_t>(corner[1])],
+                       v[static_cast<std::size_t>(corner[2])], x0, y0, x1, y1))
+            continue;
+        stripIndices_.insert(stripIndices_.end(), corner, corner + 3);
     }
     return &stripIndices_;
+}
+
+bool SdlRenderer::InStrips(const SDL_FRect& b) const {
+    const SDL_Rect& h = hidden_;
+    const float hx0 = static_cast<float>(h.x), hy0 = static_cast<float>(h.y);
+    const float hx1 = static_cast<float>(h.x + h.w), hy1 = static_cast<float>(h.y + h.h);
+    if (h.w <= 0 || h.h <= 0 || b.x >= hx1 || b.y >= hy1 || b.x + b.w <= hx0 || b.y + b.h <= hy0) return false;
+    return !(b.x >= hx0 && b.y >= hy0 && b.x + b.w <= hx1 && b.y + b.h <= hy1);
+}
+
+bool SdlRenderer::FlatConvexFan(const std::vector<platform::Vertex>& v, const std::vector<int>& indices) {
+    const std::size_t n = v.size();
+    if (n < 5 || indices.size() != 3 * (n - 2)) return false;
+    // The triangles tile the shape its corners make in turn: each side of
+    // it belongs to one triangle, each other edge to two, and their areas
+    // add up to the shape's.
+    std::map<std::pair<int, int>, int> edges;
+    double area = 0;
+    for (std::size_t t = 0; t < indices.size(); t += 3) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            const int a = indices[t + k], b = indices[t + (k + 1) % 3];
+            if (a < 0 || b < 0 || static_cast<std::size_t>(a) >= n || static_cast<std::size_t>(b) >= n || a == b)
+                return false;
+            ++edges[{std::min(a, b), std::max(a, b)}];
+        }
+        const platform::Vertex &p = v[static_cast<std::size_t>(indices[t])],
+                               &q = v[static_cast<std::size_t>(indices[t + 1])],
+                               &r = v[static_cast<std::size_t>(indices[t + 2])];
+        area += std::fabs((static_cast<double>(q.x) - p.x) * (static_cast<double>(r.y) - p.y) -
+                          (static_cast<double>(q.y) - p.y) * (static_cast<double>(r.x) - p.x));
+    }
+    for (const auto& [edge, count] : edges) {
+        const bool side = edge.second == edge.first + 1 || (edge.first == 0 && edge.second == static_cast<int>(n - 1));
+        if (count != (side ? 1 : 2)) return false;
+    }
+    if (edges.size() != 2 * n - 3) return false;
+    double shapeArea = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const platform::Vertex &a = v[i], &b = v[(i + 1) % n];
+        shapeArea += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    if (std::fabs(std::fabs(shapeArea) - area) > 1e-3 * std::max(1.0, area)) return false;
+    const engine::Color c = v[0].color;
+    if (c.a != 255) return false;
+    double turn = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const platform::Vertex &a = v[i], &b = v[(i + 1) % n], &d = v[(i + 2) % n];
+        if (b.color.r != c.r || b.color.g != c.g || b.color.b != c.b || b.color.a != c.a) return false;
+        const double cross = (static_cast<double>(b.x) - a.x) * (static_cast<double>(d.y) - b.y) -
+                             (static_cast<double>(b.y) - a.y) * (static_cast<double>(d.x) - b.x);
+        if (cross == 0 || (turn != 0 && (cross > 0) != (turn > 0))) return false;
+        turn = cross;
+    }
+    // Once round, not twice: the corners' angles add up to a single turn.
+    double winding = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const platform::Vertex &a = v[i], &b = v[(i + 1) % n], &d = v[(i + 2) % n];
+        const double e1 = std::atan2(static_cast<double>(b.y) - a.y, static_cast<double>(b.x) - a.x);
+        const double e2 = std::atan2(static_cast<double>(d.y) - b.y, static_cast<double>(d.x) - b.x);
+        double step = e2 - e1;
+        while (step > M_PI) step -= 2 * M_PI;
+        while (step < -M_PI) step += 2 * M_PI;
+        winding += step;
+    }
+    return turn != 0 && std::fabs(std::fabs(winding) - 2 * M_PI) < 0.5;
+}
+
+void SdlRenderer::SweepIndices(const std::vector<platform::Vertex>& v, std::vector<int>& out) {
+    // From the top corner down both sides at once, each triangle taking
+    // the next corner of whichever side reaches less far down.
+    const int n = static_cast<int>(v.size());
+    int top = 0;
+    for (int i = 1; i < n; ++i)
+        if (v[static_cast<std::size_t>(i)].y < v[static_cast<std::size_t>(top)].y ||
+            (v[static_cast<std::size_t>(i)].y == v[static_cast<std::size_t>(top)].y &&
+             v[static_cast<std::size_t>(i)].x < v[static_cast<std::size_t>(top)].x))
+            top = i;
+    out.clear();
+    int right = (top + 1) % n, left = (top + n - 1) % n;
+    out.insert(out.end(), {top, right, left});
+    int nextRight = (right + 1) % n, nextLeft = (left + n - 1) % n;
+    for (int made = 1; made < n - 2; ++made) {
+        if (v[static_cast<std::size_t>(nextRight)].y <= v[static_cast<std::size_t>(nextLeft)].y) {
+            out.insert(out.end(), {left, right, nextRight});
+            right = nextRight;
+            nextRight = (right + 1) % n;
+        } else {
+            out.insert(out.end(), {left, right, nextLeft});
+            left = nextLeft;
+            nextLeft = (left + n - 1) % n;
+        }
+    }
+}
+
+bool SdlRenderer::PlainRect(const platform::DrawGeometry& item) {
+    const auto& v = item.vertices;
+    if (v.size() != 4 || item.art || item.texture || !(item.indices == std::vector<int>{0, 1, 2, 0, 2, 3})) return false;
+    float x0 = v[0].x, x1 = x0, y0 = v[0].y, y1 = y0;
+    for (const platform::Vertex& p : v) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    // Four corners in turn round it, all of one colour.
+    for (int i = 0; i < 4; ++i) {
+        const platform::Vertex &p = v[static_cast<std::size_t>(i)], &q = v[static_cast<std::size_t>((i + 1) % 4)];
+        if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1) || ((p.x == q.x) == (p.y == q.y))) return false;
+        if (p.color.r != v[0].color.r || p.color.g != v[0].color.g || p.color.b != v[0].color.b ||
+            p.color.a != v[0].color.a)
+            return false;
+    }
+    return x1 > x0 && y1 > y0;
 }
 
 SDL_Rect SdlRenderer::OpaqueArea(const platform::DrawGeometry& item) {
@@ -440,22 +606,46 @@ void SdlRenderer::Visible(const SDL_FRect& b, Calls&& draw) {
     const int bx0 = static_cast<int>(std::floor(b.x * sx)) - 1, by0 = static_cast<int>(std::floor(b.y * sy)) - 1;
     const int bx1 = static_cast<int>(std::ceil((b.x + b.w) * sx)) + 1;
     const int by1 = static_cast<int>(std::ceil((b.y + b.h) * sy)) + 1;
-    const SDL_Rect strips[4] = {{bx0, by0, bx1 - bx0, hy - by0},
-                                {bx0, hb, bx1 - bx0, by1 - hb},
-                                {bx0, hy, hx - bx0, hb - hy},
-                                {hr, hy, bx1 - hr, hb - hy}};
+    SDL_Rect strips[4] = {{bx0, by0, bx1 - bx0, hy - by0},
+                          {bx0, hb, bx1 - bx0, by1 - hb},
+                          {bx0, hy, hx - bx0, hb - hy},
+                          {hr, hy, bx1 - hr, hb - hy}};
+    const bool scaled = sx != 1 || sy != 1;
+    auto logical = [&](const SDL_Rect& strip) {
+        return SDL_FRect{static_cast<float>(strip.x) / sx, static_cast<float>(strip.y) / sy,
+                         static_cast<float>(strip.w) / sx, static_cast<float>(strip.h) / sy};
+    };
+    if (stripMesh_) {
+        // Triangles drawn shape by shape are sent once for each strip they
+        // reach: the corners go with the strips above and below, or with
+        // those either side, whichever sends fewer.
+        const SDL_Rect sides[4] = {{hx, by0, hr - hx, hy - by0},
+                                   {hx, hb, hr - hx, by1 - hb},
+                                   {bx0, by0, hx - bx0, by1 - by0},
+                                   {hr, by0, bx1 - hr, by1 - by0}};
+        auto sent = [&](const SDL_Rect (&set)[4]) {
+            std::size_t total = 0;
+            for (const SDL_Rect& strip : set) {
+                if (strip.w <= 0 || strip.h <= 0) continue;
+                const SDL_FRect area = logical(strip);
+                strip_ = &area;
+                total += TrianglesInStrip(*stripMesh_->first, *stripMesh_->second)->size();
+                strip_ = nullptr;
+            }
+            return total;
+        };
+        if (sent(sides) < sent(strips)) std::copy(std::begin(sides), std::end(sides), std::begin(strips));
+    }
     // SDL takes a clip rectangle in logical pixels and rounds its place
     // and its size to output pixels each on its own, which can leave a row
     // between two strips: it is given in output pixels, at a scale of 1.
-    const bool scaled = sx != 1 || sy != 1;
     for (const SDL_Rect& strip : strips) {
         if (strip.w <= 0 || strip.h <= 0) continue;
         if (scaled) SDL_RenderSetScale(renderer_, 1, 1);
         SDL_RenderSetClipRect(renderer_, &strip);
         if (scaled) SDL_RenderSetScale(renderer_, sx, sy);
         // Triangles drawn shape by shape are sent only where they reach the strip.
-        const SDL_FRect area{static_cast<float>(strip.x) / sx, static_cast<float>(strip.y) / sy,
-                             static_cast<float>(strip.w) / sx, static_cast<float>(strip.h) / sy};
+        const SDL_FRect area = logical(strip);
         strip_ = &area;
         draw();
         strip_ = nullptr;
@@ -483,7 +673,21 @@ void SdlRenderer::DrawArt(const platform::DrawGeometry& given) {
     if (listWidth_ > 0 && (x1 < -1 || y1 < -1 || x0 > listWidth_ + 1 || y0 > listHeight_ + 1)) return;
     const SDL_FRect bounds{x0, y0, x1 - x0, y1 - y0};
     auto shapes = [&] {
-        Visible(bounds, [&] { DrawArtTriangles(given, true); });
+        platform::ArtTriangles(given, artScratch_);
+        const std::vector<int>* shape = &given.art->indices;
+        if (!ExactOnly() && InStrips(bounds) && FlatConvexFan(artScratch_, given.art->indices)) {
+            SweepIndices(artScratch_, bandIndices_);
+            shape = &bandIndices_;
+        }
+        const std::pair<const std::vector<platform::Vertex>*, const std::vector<int>*> mesh{&artScratch_, shape};
+        stripMesh_ = &mesh;
+        artShape_ = shape;
+        Visible(bounds, [&] {
+            stripMesh_ = nullptr;
+            DrawArtTriangles(given, true);
+        });
+        stripMesh_ = nullptr;
+        artShape_ = nullptr;
         ++artDrawn_;
     };
     // Textures are made in the output's own pixels: a window sized away
@@ -575,8 +779,9 @@ void SdlRenderer::DrawArtTriangles(const platform::DrawGeometry& item, bool toSc
     if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     constexpr int stride = sizeof(platform::Vertex);
     const auto* base = reinterpret_cast<const char*>(artScratch_.data());
-    const std::vector<int>* some = TrianglesInStrip(artScratch_, item.art->indices);
-    const auto& indices = some ? *some : item.art->indices;
+    const std::vector<int>& shape = toScreen && artShape_ ? *artShape_ : item.art->indices;
+    const std::vector<int>* some = TrianglesInStrip(artScratch_, shape);
+    const auto& indices = some ? *some : shape;
     if (some && some->empty()) {
         if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         return;
@@ -623,6 +828,18 @@ void SdlRenderer::DrawArtQuad(const platform::DrawGeometry& item, const ArtTextu
         corners[i] = {(ma * ux + mb * uy + ox) / scaleX_, (mc * ux + md * uy + oy) / scaleY_, color,
                       (static_cast<float>(from.x) + us[i] * static_cast<float>(from.w)) / static_cast<float>(textureWidth),
                       (static_cast<float>(from.y) + vs[i] * static_cast<float>(from.h)) / static_cast<float>(textureHeight)};
+    }
+    // A page's picture at its own size, whole pixel for whole pixel: a copy
+    // of its place on the page (four corners, not six) lands on the same
+    // pixels. Not on SDL's software renderer, which copies by other sums.
+    if (sameSize && t.page >= 0 && scaleX_ == 1 && scaleY_ == 1 && !ExactOnly()) {
+        const SDL_Rect dest{static_cast<int>(ox) + t.left, static_cast<int>(oy) + t.top, t.width, t.height};
+        SDL_SetTextureColorMod(t.texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(t.texture, color.a);
+        Visible(bounds, [&] { SDL_RenderCopy(renderer_, t.texture, &from, &dest); });
+        SDL_SetTextureColorMod(t.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t.texture, 255);
+        return;
     }
     static const int quad[6] = {0, 1, 2, 0, 2, 3};
     if (t.page < 0) {

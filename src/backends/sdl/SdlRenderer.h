@@ -101,6 +101,13 @@ public:
     };
     TextLayout LayOut(const platform::DrawText& text);
 
+    // Whether `indices` are triangles that tile the shape of the corners `v`
+    // in turn round a strictly convex shape, all of one opaque colour: such
+    // a shape may be drawn by other triangles of the same corners. And the
+    // triangles of such a shape in bands from its top corner down.
+    static bool FlatConvexFan(const std::vector<platform::Vertex>& v, const std::vector<int>& indices);
+    static void SweepIndices(const std::vector<platform::Vertex>& v, std::vector<int>& out);
+
 private:
     struct CachedText {
         SDL_Texture* texture = nullptr;
@@ -166,6 +173,12 @@ private:
     // picture whose texture at this very size and place was read back.
     // Empty if none.
     SDL_Rect OpaqueArea(const platform::DrawGeometry& item);
+    // An untextured rectangle on the axes, four corners in turn round it,
+    // all of one colour.
+    static bool PlainRect(const platform::DrawGeometry& item);
+    // Whether an item with these bounds (logical pixels) is drawn a strip
+    // at a time round the hidden rectangle.
+    bool InStrips(const SDL_FRect& bounds) const;
     // Runs `draw` (one item's drawing calls, covering `bounds` in logical
     // pixels) with the part of the screen hidden under a later opaque item
     // left out: not at all when the bounds lie wholly inside it, else once
@@ -237,7 +250,11 @@ private:
     SDL_Rect hidden_{};
     long hiddenItems_ = 0, drawnAround_ = 0;
     const SDL_FRect* strip_ = nullptr;  // the strip being drawn, if any
-    std::vector<int> stripIndices_;
+    std::vector<int> stripIndices_, bandIndices_;
+    const std::vector<int>* artShape_ = nullptr;  // a picture's triangles as drawn on screen, if not its own
+    // The triangles of the item about to be drawn a strip at a time, if it
+    // is drawn shape by shape: its strips are laid to send fewer of them.
+    const std::pair<const std::vector<platform::Vertex>*, const std::vector<int>*>* stripMesh_ = nullptr;
     int artTargets_ = -1;  // -1 not asked yet; 0 the renderer draws into no textures
     std::vector<platform::Vertex> artScratch_;
     std::vector<unsigned char> pixelScratch_;
