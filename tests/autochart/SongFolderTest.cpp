@@ -242,35 +242,6 @@ TEST(ChartingRow, SaysHowFarChartingIs) {
     for (const auto& c : cases) EXPECT_EQ(library::ChartingText(c.done), c.text) << c.done;
 }
 
-// From the title: free play, the folder's row, HARD, PLAY; the bot plays
-// the song it charted to its end, every note perfect.
-TEST_F(SongFolders, AScriptedRunPlaysAFolderOfOnlyAudioAllPerfect) {
-    OnlyAudio("My Own Song");
-    const std::string cmd = std::string(ARROWDUEL_BINARY) + " script '" + ARROWDUEL_PLAYS_DIR +
-                            "/only-audio-song.play' --content '" + dir.string() + "' --data '" + data.string() + "' 2>&1";
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
-    const int raw = ::pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
-    EXPECT_NE(out.find(R"("name":"18/Name_txt","text":"My Own Song")"), std::string::npos) << "listed as row 18";
-    EXPECT_NE(out.find(R"("name":"18/Diff_txt","text":"HARD")"), std::string::npos);
-    EXPECT_NE(out.find("charted from take 1.wav"), std::string::npos);
-    int perfect = 0, other = 0, misses = 0;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find(R"("event":"hit")") != std::string::npos)
-            (line.find(R"("judgement":"perfect")") != std::string::npos ? perfect : other) += 1;
-        misses += line.find(R"("event":"miss")") != std::string::npos;
-    }
-    EXPECT_NE(out.find(R"("event":"end")"), std::string::npos) << "the song ended within the script";
-    EXPECT_GE(perfect, 10);
-    EXPECT_EQ(other, 0);
-    EXPECT_EQ(misses, 0);
-}
-
 // The output of a `script` run, and whether it exited 0.
 std::string RunScript(const std::string& args, bool& exitedZero) {
     FILE* pipe = ::popen((std::string(ARROWDUEL_BINARY) + " script " + args + " 2>&1").c_str(), "r");
@@ -281,6 +252,40 @@ std::string RunScript(const std::string& args, bool& exitedZero) {
     const int raw = ::pclose(pipe);
     exitedZero = WIFEXITED(raw) && WEXITSTATUS(raw) == 0;
     return out;
+}
+
+// The judgements a `script` run reported: perfect hits, other hits, misses.
+struct Judged {
+    int perfect = 0, other = 0, misses = 0;
+};
+Judged CountJudgements(const std::string& out) {
+    Judged judged;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(R"("event":"hit")") != std::string::npos)
+            (line.find(R"("judgement":"perfect")") != std::string::npos ? judged.perfect : judged.other) += 1;
+        judged.misses += line.find(R"("event":"miss")") != std::string::npos;
+    }
+    return judged;
+}
+
+// From the title: free play, the folder's row, HARD, PLAY; the bot plays
+// the song it charted to its end, every note perfect.
+TEST_F(SongFolders, AScriptedRunPlaysAFolderOfOnlyAudioAllPerfect) {
+    OnlyAudio("My Own Song");
+    bool ok = false;
+    const std::string out = RunScript("'" + std::string(ARROWDUEL_PLAYS_DIR) + "/only-audio-song.play' --content '" +
+                                          dir.string() + "' --data '" + data.string() + "'",
+                                      ok);
+    ASSERT_TRUE(ok) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
+    EXPECT_NE(out.find(R"("name":"18/Name_txt","text":"My Own Song")"), std::string::npos) << "listed as row 18";
+    EXPECT_NE(out.find(R"("name":"18/Diff_txt","text":"HARD")"), std::string::npos);
+    EXPECT_NE(out.find("charted from take 1.wav"), std::string::npos);
+    const Judged judged = CountJudgements(out);
+    EXPECT_NE(out.find(R"("event":"end")"), std::string::npos) << "the song ended within the script";
+    EXPECT_GE(judged.perfect, 10);
+    EXPECT_EQ(judged.other, 0);
+    EXPECT_EQ(judged.misses, 0);
 }
 
 // Started straight in the game scene on a song never charted, from a fresh
@@ -305,13 +310,7 @@ TEST_F(SongFolders, AGameSceneStartedOnASongNeverChartedChartsItFirstOrSaysWhyNo
                                               data.string() + "'",
                                           ok);
         ASSERT_TRUE(ok) << out.substr(out.size() > 2000 ? out.size() - 2000 : 0);
-        int perfect = 0, other = 0, misses = 0;
-        std::istringstream lines(out);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.find(R"("event":"hit")") != std::string::npos)
-                (line.find(R"("judgement":"perfect")") != std::string::npos ? perfect : other) += 1;
-            misses += line.find(R"("event":"miss")") != std::string::npos;
-        }
+        const auto [perfect, other, misses] = CountJudgements(out);
         if (c.sound) {
             // Charted in the frame the scene starts in: the first line after the scene's.
             std::vector<std::string> all;
