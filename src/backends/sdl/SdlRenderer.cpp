@@ -152,6 +152,22 @@ std::string MatchFont(const char* family, bool bold) {
     return file;
 }
 
+// A rectangle's two halves, as a quad of four corners is indexed.
+bool QuadIndices(const std::vector<int>& indices) {
+    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    return indices.size() == 6 && std::equal(indices.begin(), indices.end(), kQuad);
+}
+
+// Whether four corners lie on the box x0..x1 × y0..y1 and go round it in
+// turn (each side along one axis).
+bool CornersInTurn(const std::vector<platform::Vertex>& v, float x0, float y0, float x1, float y1) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        const platform::Vertex &p = v[i], &q = v[(i + 1) % 4];
+        if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1) || ((p.x == q.x) == (p.y == q.y))) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 FontFiles FindFontFiles() {
@@ -357,8 +373,8 @@ void SdlRenderer::DrawGeometry(const platform::DrawGeometry& geometry) {
     // the same pixels from four corners rather than two triangles' six.
     // Not on SDL's software renderer, which fills and blends a rectangle by
     // other sums than its triangles.
-    if (!texture && PlainRect(geometry) && scaleX_ == 1 && scaleY_ == 1 && !ExactOnly() && x0 == std::floor(x0) &&
-        y0 == std::floor(y0) && x1 == std::floor(x1) && y1 == std::floor(y1)) {
+    if (!texture && scaleX_ == 1 && scaleY_ == 1 && !ExactOnly() && x0 == std::floor(x0) && y0 == std::floor(y0) &&
+        x1 == std::floor(x1) && y1 == std::floor(y1) && PlainRect(geometry)) {
         const SDL_Color c = *color;
         const SDL_Rect rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
                             static_cast<int>(y1 - y0)};
@@ -522,20 +538,18 @@ void SdlRenderer::SweepIndices(const std::vector<platform::Vertex>& v, std::vect
 
 bool SdlRenderer::PlainRect(const platform::DrawGeometry& item) {
     const auto& v = item.vertices;
-    if (v.size() != 4 || item.art || item.texture || !(item.indices == std::vector<int>{0, 1, 2, 0, 2, 3})) return false;
+    if (v.size() != 4 || item.art || item.texture || !QuadIndices(item.indices)) return false;
     float x0 = v[0].x, x1 = x0, y0 = v[0].y, y1 = y0;
     for (const platform::Vertex& p : v) {
         x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
         y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
     }
     // Four corners in turn round it, all of one colour.
-    for (int i = 0; i < 4; ++i) {
-        const platform::Vertex &p = v[static_cast<std::size_t>(i)], &q = v[static_cast<std::size_t>((i + 1) % 4)];
-        if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1) || ((p.x == q.x) == (p.y == q.y))) return false;
+    if (!CornersInTurn(v, x0, y0, x1, y1)) return false;
+    for (const platform::Vertex& p : v)
         if (p.color.r != v[0].color.r || p.color.g != v[0].color.g || p.color.b != v[0].color.b ||
             p.color.a != v[0].color.a)
             return false;
-    }
     return x1 > x0 && y1 > y0;
 }
 
@@ -553,11 +567,7 @@ SDL_Rect SdlRenderer::OpaqueArea(const platform::DrawGeometry& item) {
     const int shrink = 1;
     if (!item.art) {
         // A plain rectangle: four corners in turn round it, its two halves.
-        if (item.texture || !(item.indices == std::vector<int>{0, 1, 2, 0, 2, 3})) return {};
-        for (int i = 0; i < 4; ++i) {
-            const platform::Vertex &p = v[static_cast<std::size_t>(i)], &q = v[static_cast<std::size_t>((i + 1) % 4)];
-            if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1) || ((p.x == q.x) == (p.y == q.y))) return {};
-        }
+        if (item.texture || !QuadIndices(item.indices) || !CornersInTurn(v, x0, y0, x1, y1)) return {};
         ox0 = x0, oy0 = y0, ox1 = x1, oy1 = y1;
     } else {
         auto found = art_.find(item.art.get());
