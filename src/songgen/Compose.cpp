@@ -388,7 +388,7 @@ int SongBars(const SongDescription& desc) {
     return std::max({desc.bars, 8, 2 * FindStyle(desc.style).phraseBars + 2});
 }
 
-double TrackSeconds(const SongDescription& desc) { return SongBars(desc) * 4 * (60.0 / desc.tempo) + 1.0; }
+double TrackSeconds(const SongDescription& desc) { return TrackSeconds(SongBars(desc), desc.tempo); }
 
 const char* DifficultyFile(Difficulty d) {
     switch (d) {

@@ -61,6 +61,10 @@ struct BassNote {
     int midi = 36;
 };
 
+// Length of both tracks of a song of `bars` bars: the bars plus a short
+// tail for the last ring.
+inline double TrackSeconds(int bars, int tempo) { return bars * 4 * (60.0 / tempo) + 1.0; }
+
 struct Composition {
     SongDescription desc;
     int bars = 0;
@@ -73,8 +77,7 @@ struct Composition {
 
     double SecondsPerBeat() const { return 60.0 / desc.tempo; }
     double BeatToMs(double beat) const { return beat * 60000.0 / desc.tempo; }
-    // Length of both tracks: the bars plus a short tail for the last ring.
-    double LengthSeconds() const { return bars * 4 * SecondsPerBeat() + 1.0; }
+    double LengthSeconds() const { return TrackSeconds(bars, desc.tempo); }
 };
 
 Composition Compose(const SongDescription& desc);
